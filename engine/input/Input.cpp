@@ -1,0 +1,62 @@
+#include "engine/input/Input.h"
+
+#include <array>
+
+namespace engine {
+
+namespace {
+struct State {
+  std::vector<PointerEvent> Queue;
+  std::vector<PointerEvent> Frame;
+  std::array<bool, Input::kButtonCount> Held{};
+  std::array<bool, Input::kButtonCount> Down{};
+  std::array<bool, Input::kButtonCount> Up{};
+  Vector2 Position;
+};
+State& S() {
+  static State s;
+  return s;
+}
+bool Valid(int b) { return b >= 0 && b < Input::kButtonCount; }
+}  // namespace
+
+void Input::PushDown(Vector2 rPosition, int nButton) {
+  S().Queue.push_back({PointerEvent::Kind::Down, nButton, rPosition});
+}
+void Input::PushUp(Vector2 rPosition, int nButton) { S().Queue.push_back({PointerEvent::Kind::Up, nButton, rPosition}); }
+void Input::PushMove(Vector2 rPosition) { S().Queue.push_back({PointerEvent::Kind::Move, 0, rPosition}); }
+
+Vector2 Input::PointerPosition() { return S().Position; }
+bool Input::ButtonDown(int nButton) { return Valid(nButton) && S().Down[static_cast<size_t>(nButton)]; }
+bool Input::ButtonHeld(int nButton) { return Valid(nButton) && S().Held[static_cast<size_t>(nButton)]; }
+bool Input::ButtonUp(int nButton) { return Valid(nButton) && S().Up[static_cast<size_t>(nButton)]; }
+const std::vector<PointerEvent>& Input::FrameEvents() { return S().Frame; }
+
+void Input::BeginFrame() {
+  State& s = S();
+  s.Down.fill(false);
+  s.Up.fill(false);
+  s.Frame.swap(s.Queue);
+  s.Queue.clear();
+  for (const PointerEvent& e : s.Frame) {
+    if (!Valid(e.Button)) continue;
+    size_t b = static_cast<size_t>(e.Button);
+    if (e.Button == 0) s.Position = e.Position;
+    switch (e.Type) {
+      case PointerEvent::Kind::Down:
+        if (!s.Held[b]) s.Down[b] = true;
+        s.Held[b] = true;
+        break;
+      case PointerEvent::Kind::Up:
+        if (s.Held[b]) s.Up[b] = true;
+        s.Held[b] = false;
+        break;
+      case PointerEvent::Kind::Move:
+        break;
+    }
+  }
+}
+
+void Input::Reset() { S() = State{}; }
+
+}  // namespace engine

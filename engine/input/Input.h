@@ -1,0 +1,44 @@
+#pragma once
+// Pointer input. The primary pointer is the first touch or the main mouse
+// button; other mouse buttons are reported apart. Raw events are queued by
+// the front-end (or by tests and scripts) and applied at the start of the
+// next frame, so a frame sees a consistent state. Positions are screen pixels
+// with the origin at the bottom left.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct PointerEvent {
+  enum class Kind { Down, Up, Move };
+  Kind Type = Kind::Move;
+  int Button = 0;  // 0 primary, 1 secondary (right), 2 middle
+  Vector2 Position;
+};
+
+class Input {
+ public:
+  static constexpr int kButtonCount = 3;
+
+  // Queueing, for the front-end and for synthetic input.
+  static void PushDown(Vector2 rPosition, int nButton = 0);
+  static void PushUp(Vector2 rPosition, int nButton = 0);
+  static void PushMove(Vector2 rPosition);
+
+  // The state of the current frame.
+  static bool PointerDown() { return ButtonDown(0); }  // pressed this frame
+  static bool PointerHeld() { return ButtonHeld(0); }
+  static bool PointerUp() { return ButtonUp(0); }      // released this frame
+  static Vector2 PointerPosition();
+  static bool ButtonDown(int nButton);
+  static bool ButtonHeld(int nButton);
+  static bool ButtonUp(int nButton);
+  // This frame's raw events in order, for routing presses to interface controls.
+  static const std::vector<PointerEvent>& FrameEvents();
+
+  static void BeginFrame();  // called by the scene at the start of each frame
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+PhysicsWorld::PhysicsWorld(Scene& rScene) : mScene(rScene), mWorld(b2Vec2(0, -9.81f)), mListener(*this) {
+  mWorld.SetContactListener(&mListener);
+  mMasks.fill(0xFFFF);
+  mEvents.reserve(256);
+  mDispatching.reserve(256);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vector2 PhysicsWorld::Gravity() const {
+  b2Vec2 g = mWorld.GetGravity();
+  return {g.x, g.y};
+}
+
+void PhysicsWorld::SetGravity(Vector2 rGravity) { mWorld.SetGravity(b2Vec2(rGravity.x, rGravity.y)); }
+
+void PhysicsWorld::SetLayerCollision(int nLayerA, int nLayerB, bool bCollide) {
+  auto set = [&](int a, int b) {
+    uint16_t bit = static_cast<uint16_t>(1u << b);
+    auto& mask = mMasks[static_cast<size_t>(a)];
+    mask = bCollide ? static_cast<uint16_t>(mask | bit) : static_cast<uint16_t>(mask & ~bit);
+  };
+  set(nLayerA, nLayerB);
+  set(nLayerB, nLayerA);
+}
+
+bool PhysicsWorld::LayersCollide(int nLayerA, int nLayerB) const {
+  return (mMasks[static_cast<size_t>(nLayerA)] >> nLayerB) & 1u;
+}
+
+void PhysicsWorld::Step() {
+  SyncMoved();
+  mWorld.Step(Time::kDeltaTime, kVelocityIterations, kPositionIterations);
+  WriteBack();
+  Dispatch();
+}
+
+void PhysicsWorld::MarkDirty(GameObject& rObject) {
+  if (rObject.mPhysicsDirty) return;
+  rObject.mPhysicsDirty = true;
+  mDirty.push_back(&rObject);
+}
+
+void PhysicsWorld::Forget(GameObject& rObject) {
+  std::erase(mDirty, &rObject);
+  rObject.mPhysicsDirty = false;
+}
+
+void PhysicsWorld::AddMoving(Rigidbody& rBody) {
+  if (std::find(mMoving.begin(), mMoving.end(), &rBody) == mMoving.end()) mMoving.push_back(&rBody);
+}
+
+void PhysicsWorld::RemoveMoving(Rigidbody& rBody) { std::erase(mMoving, &rBody); }
+
+void PhysicsWorld::SyncMoved() {
+  for (GameObject* obj : mDirty) {
+    obj->mPhysicsDirty = false;
+    for (size_t i = 0; i < obj->ComponentCount(); ++i) {
+      Component& c = obj->ComponentAt(i);
+      if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
+        rb->SyncFromTransform();
+      } else if (auto* col = dynamic_cast<Collider*>(&c)) {
+        if (col->OwnsBody()) col->SyncFromTransform();
+      }
+    }
+  }
+  mDirty.clear();
+}
+
+void PhysicsWorld::WriteBack() {
+  for (Rigidbody* rb : mMoving) {
+    b2Body* body = rb->Body();
+    if (!body || !body->IsEnabled() || !body->IsAwake()) continue;
+    const b2Vec2& p = body->GetPosition();
+    rb->GetTransform().SetWorldPoseFromPhysics({p.x, p.y}, body->GetAngle() / kDegToRad);
+  }
+}
+
+void PhysicsWorld::Listener::BeginContact(b2Contact* pContact) {
+  b2Fixture* fa = pContact->GetFixtureA();
+  b2Fixture* fb = pContact->GetFixtureB();
+  auto* a = reinterpret_cast<Collider*>(fa->GetUserData().pointer);
+  auto* b = reinterpret_cast<Collider*>(fb->GetUserData().pointer);
+  if (!a || !b) return;
+  Event e{a, b, fa->IsSensor() || fb->IsSensor(), {}, {}};
+  if (!e.Sensor) {
+    b2WorldManifold manifold;
+    pContact->GetWorldManifold(&manifold);
+    e.Point = {manifold.points[0].x, manifold.points[0].y};
+    e.Normal = {manifold.normal.x, manifold.normal.y};
+  } else {
+    const b2Vec2& p = fb->GetBody()->GetPosition();
+    e.Point = {p.x, p.y};
+  }
+  mWorld.mEvents.push_back(e);
+}
+
+namespace {
+template <class Fn>
+void ForLiveComponents(GameObject& rObject, Fn&& rFn) {
+  for (size_t i = 0; i < rObject.ComponentCount(); ++i) {
+    Component& c = rObject.ComponentAt(i);
+    if (c.IsActiveAndEnabled()) rFn(c);
+  }
+}
+}  // namespace
+
+void PhysicsWorld::Dispatch() {
+  mDispatching.swap(mEvents);
+  mEventsLastStep = mDispatching.size();
+  for (const Event& e : mDispatching) {
+    GameObject& ga = e.A->GetGameObject();
+    GameObject& gb = e.B->GetGameObject();
+    if (e.Sensor) {
+      ForLiveComponents(ga, [&](Component& c) { c.OnTriggerEnter(*e.B); });
+      ForLiveComponents(gb, [&](Component& c) { c.OnTriggerEnter(*e.A); });
+    } else {
+      Collision forA{e.B, e.B->AttachedRigidbody(), e.Point, e.Normal};
+      ForLiveComponents(ga, [&](Component& c) { c.OnCollisionEnter(forA); });
+      Collision forB{e.A, e.A->AttachedRigidbody(), e.Point, e.Normal * -1.0f};
+      ForLiveComponents(gb, [&](Component& c) { c.OnCollisionEnter(forB); });
+    }
+  }
+  mDispatching.clear();
+}
+
+}  // namespace engine

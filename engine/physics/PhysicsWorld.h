@@ -1,0 +1,83 @@
+#pragma once
+// The scene's Box2D world. Contacts and trigger entries are collected during
+// the step and dispatched after it, never inside Box2D's callbacks (the world
+// is locked there, and hooks switch objects on and off).
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Scene;
+class GameObject;
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld {
+ public:
+  static constexpr int kLayerCount = 16;
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
+
+  explicit PhysicsWorld(Scene& rScene);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  Vector2 Gravity() const;
+  void SetGravity(Vector2 rGravity);
+
+  // Whether colliders on two layers touch; read when a collider is enabled.
+  void SetLayerCollision(int nLayerA, int nLayerB, bool bCollide);
+  bool LayersCollide(int nLayerA, int nLayerB) const;
+  uint16_t LayerMask(int nLayer) const { return mMasks[static_cast<size_t>(nLayer)]; }
+
+  // One fixed step of Time::kDeltaTime, then the hooks.
+  void Step();
+
+  b2World& World() { return mWorld; }
+  size_t ContactEventsLastStep() const { return mEventsLastStep; }
+
+  // Bookkeeping for the physics components and transforms.
+  void MarkDirty(GameObject& rObject);
+  void Forget(GameObject& rObject);
+  void AddMoving(Rigidbody& rBody);
+  void RemoveMoving(Rigidbody& rBody);
+
+ private:
+  class Listener : public b2ContactListener {
+   public:
+    explicit Listener(PhysicsWorld& rWorld) : mWorld(rWorld) {}
+    void BeginContact(b2Contact* pContact) override;
+
+   private:
+    PhysicsWorld& mWorld;
+  };
+  struct Event {
+    Collider* A;
+    Collider* B;
+    bool Sensor;
+    Vector2 Point;
+    Vector2 Normal;  // from A towards B
+  };
+
+  void SyncMoved();
+  void WriteBack();
+  void Dispatch();
+
+  Scene& mScene;
+  b2World mWorld;
+  Listener mListener;
+  std::array<uint16_t, kLayerCount> mMasks;
+  std::vector<Event> mEvents;
+  std::vector<Event> mDispatching;
+  std::vector<GameObject*> mDirty;
+  std::vector<Rigidbody*> mMoving;  // live dynamic and kinematic bodies
+  size_t mEventsLastStep = 0;
+};
+
+}  // namespace engine

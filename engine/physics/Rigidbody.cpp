@@ -1,0 +1,126 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+b2BodyType ToBox2D(BodyType eType) {
+  switch (eType) {
+    case BodyType::Static: return b2_staticBody;
+    case BodyType::Kinematic: return b2_kinematicBody;
+    case BodyType::Dynamic: return b2_dynamicBody;
+  }
+  return b2_dynamicBody;
+}
+}  // namespace
+
+Rigidbody::~Rigidbody() { OnDestroy(); }
+
+b2Body* Rigidbody::EnsureBody() {
+  if (mBody) return mBody;
+  Transform& t = GetTransform();
+  Vector3 p = t.Position();
+  b2BodyDef def;
+  def.type = ToBox2D(mType);
+  def.position.Set(p.x, p.y);
+  def.angle = t.Rotation() * kDegToRad;
+  def.enabled = false;
+  def.gravityScale = mGravityScale;
+  def.fixedRotation = mFixedRotation;
+  def.bullet = mBullet;
+  def.linearDamping = mLinearDamping;
+  def.linearVelocity.Set(mVelocity.x, mVelocity.y);
+  def.angularVelocity = mAngularVelocity;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+  mBody = GetGameObject().GetScene().Physics().World().CreateBody(&def);
+  ++GetGameObject().mPhysicsCount;
+  return mBody;
+}
+
+void Rigidbody::SyncFromTransform() {
+  if (!mBody) return;
+  Transform& t = GetTransform();
+  Vector3 p = t.Position();
+  mBody->SetTransform(b2Vec2(p.x, p.y), t.Rotation() * kDegToRad);
+}
+
+void Rigidbody::OnEnable() {
+  EnsureBody();
+  SyncFromTransform();
+  mBody->SetEnabled(true);
+  if (mType != BodyType::Static) GetGameObject().GetScene().Physics().AddMoving(*this);
+}
+
+void Rigidbody::OnDisable() {
+  if (mBody) mBody->SetEnabled(false);
+  GetGameObject().GetScene().Physics().RemoveMoving(*this);
+}
+
+void Rigidbody::OnDestroy() {
+  if (!mBody) return;
+  // The colliders on this body lose their fixtures with it.
+  for (b2Fixture* f = mBody->GetFixtureList(); f; f = f->GetNext()) {
+    if (auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer)) c->ForgetBody();
+  }
+  auto& physics = GetGameObject().GetScene().Physics();
+  physics.RemoveMoving(*this);
+  physics.World().DestroyBody(mBody);
+  mBody = nullptr;
+  --GetGameObject().mPhysicsCount;
+}
+
+void Rigidbody::SetType(BodyType eType) {
+  if (mType == eType) return;
+  mType = eType;
+  if (!mBody) return;
+  mBody->SetType(ToBox2D(eType));
+  if (IsActiveAndEnabled()) {
+    auto& physics = GetGameObject().GetScene().Physics();
+    if (eType == BodyType::Static) physics.RemoveMoving(*this);
+    else physics.AddMoving(*this);
+  }
+}
+
+Vector2 Rigidbody::Velocity() const {
+  if (!mBody) return mVelocity;
+  b2Vec2 v = mBody->GetLinearVelocity();
+  return {v.x, v.y};
+}
+
+void Rigidbody::SetVelocity(Vector2 rVelocity) {
+  mVelocity = rVelocity;
+  if (mBody) mBody->SetLinearVelocity(b2Vec2(rVelocity.x, rVelocity.y));
+}
+
+float Rigidbody::AngularVelocity() const { return mBody ? mBody->GetAngularVelocity() : mAngularVelocity; }
+
+void Rigidbody::SetAngularVelocity(float rRadiansPerSecond) {
+  mAngularVelocity = rRadiansPerSecond;
+  if (mBody) mBody->SetAngularVelocity(rRadiansPerSecond);
+}
+
+void Rigidbody::SetGravityScale(float rScale) {
+  mGravityScale = rScale;
+  if (mBody) mBody->SetGravityScale(rScale);
+}
+
+void Rigidbody::SetFixedRotation(bool bValue) {
+  mFixedRotation = bValue;
+  if (mBody) mBody->SetFixedRotation(bValue);
+}
+
+void Rigidbody::SetLinearDamping(float rValue) {
+  mLinearDamping = rValue;
+  if (mBody) mBody->SetLinearDamping(rValue);
+}
+
+void Rigidbody::SetBullet(bool bValue) {
+  mBullet = bValue;
+  if (mBody) mBody->SetBullet(bValue);
+}
+
+}  // namespace engine
