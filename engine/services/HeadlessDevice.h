@@ -1,0 +1,36 @@
+#pragma once
+// The device on a desktop or a test machine: language from the environment,
+// an identifier kept in the data folder, vibrations and links only logged.
+#include <string>
+#include <vector>
+
+#include "engine/services/IDevice.h"
+
+namespace engine {
+
+class HeadlessDevice : public IDevice {
+ public:
+  // The override if set; else $DROPGAME_LANG; else the POSIX locale from
+  // $LC_ALL, $LC_MESSAGES or $LANG as a tag.
+  std::string SystemLanguage() const override;
+  void SetLanguageOverride(const std::string& rTag) override;
+  // 32 lower-case hex digits, made once from /dev/urandom and kept in
+  // Paths::DataFolder() + "/device_id".
+  std::string UniqueIdentifier() override;
+  void Vibrate() override;
+  void OpenURL(const std::string& rUrl) override;
+
+  int VibrateCount() const;
+  const std::vector<std::string>& OpenedUrls() const;
+
+  // "de_DE.UTF-8" -> "de-DE", "zh_TW" -> "zh-TW"; "C", "POSIX" and "" -> "en".
+  static std::string TagFromLocale(const std::string& rLocale);
+
+ private:
+  std::string mLanguageOverride;
+  std::string mUniqueIdentifier;
+  int mVibrateCount = 0;
+  std::vector<std::string> mOpenedUrls;
+};
+
+}  // namespace engine

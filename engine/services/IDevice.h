@@ -1,0 +1,18 @@
+#pragma once
+// What the game asks of the phone it runs on.
+#include <string>
+
+namespace engine {
+
+class IDevice {
+ public:
+  virtual ~IDevice() = default;
+  // A BCP 47 tag such as "en-US", "zh-Hant-TW", "zh-CN", "de".
+  virtual std::string SystemLanguage() const = 0;
+  virtual void SetLanguageOverride(const std::string& rTag) = 0;  // "" clears it
+  virtual std::string UniqueIdentifier() = 0;  // stable per device
+  virtual void Vibrate() = 0;  // one short vibration
+  virtual void OpenURL(const std::string& rUrl) = 0;
+};
+
+}  // namespace engine
