@@ -7,11 +7,12 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/Paths.h"
+
+// Defined for the engine target; empty elsewhere.
 #ifndef DROPGAME_SOURCE_ASSETS
 #define DROPGAME_SOURCE_ASSETS ""
 #endif
-
-#include "engine/core/Paths.h"
 
 namespace engine {
 
