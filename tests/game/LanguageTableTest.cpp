@@ -60,7 +60,7 @@ protected:
         }
     }
 
-    // Rows of the table; empty when the root is malformed (reported by RootHoldsValueArray).
+    // Rows of the table; empty when the root is malformed (reported by RootHoldsNonEmptyValueArray).
     static const nlohmann::json& Rows()
     {
         static const nlohmann::json kNone = nlohmann::json::array();
