@@ -1,0 +1,34 @@
+#pragma once
+// Turns a level file "Level/Level{n}" (JSON, format in docs/level.schema.json)
+// into a template that builds the level's object tree: a Level on the root,
+// and below it the pins, boxes, portals, stars, walls, drains and the target
+// box with the game's components, exactly as the editor would have set them.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/scene/Template.h"
+
+// A level file that parses but does not describe a board. The message names
+// the file and the JSON pointer of the offending value.
+class LevelFormatError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class LevelLoader {
+ public:
+  // "Level/Level{n}".
+  static std::string LevelPath(int nLevel);
+
+  // The level's template, or none when there is no such asset or it is
+  // malformed. A malformed file logs an error naming the path and the
+  // position ("Level/Level3: line 4, column 7: ..." or
+  // "Level/Level3: /pieces/2/position: ..."); a missing one logs nothing, so
+  // the caller reports both alike ("No Level Asset! Path: ...").
+  static std::optional<engine::Template> Load(const std::string& rPath);
+
+  // The template for a parsed level; throws LevelFormatError. The file is
+  // checked completely here, so instantiating the template cannot fail.
+  static engine::Template FromJson(const nlohmann::json& rLevel, const std::string& rPath);
+};
