@@ -1,0 +1,80 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+
+// Each new system gets the next seed, so copies of one template do not all
+// burst in the same pattern, yet a run always deals out the same seeds.
+uint64_t gNextSeed = 1;
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+Color Lerp(const Color& a, const Color& b, float t) {
+  return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem() : mSeed(gNextSeed++), mRandom(mSeed) {}
+
+void ParticleSystem::SetRandomSeed(uint64_t nSeed) {
+  mSeed = nSeed;
+  mRandom.Seed(nSeed);
+}
+
+void ParticleSystem::Play() {
+  ++mPlayCount;
+  const ParticleSettings& s = Settings;
+  Vector3 origin = GetTransform().Position();
+  int burst = std::max(0, s.BurstCount);
+  for (int i = 0; i < burst && mCount < kCapacity; ++i) {
+    Particle& p = mParticles[mCount++];
+    float angle = (s.Direction + mRandom.Range(-0.5f, 0.5f) * s.SpreadAngle) * kDegToRad;
+    float speed = mRandom.Range(s.StartSpeedMin, s.StartSpeedMax);
+    Vector2 offset = s.SpawnRadius > 0 ? mRandom.InsideUnitCircle() * s.SpawnRadius : Vector2{};
+    p.Position = {origin.x + offset.x, origin.y + offset.y, origin.z};
+    p.Velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+    p.Age = 0;
+    p.Lifetime = mRandom.Range(s.LifetimeMin, s.LifetimeMax);
+    Shade(p);
+  }
+}
+
+void ParticleSystem::Stop() { mCount = 0; }
+
+void ParticleSystem::Simulate(float rDeltaTime) {
+  const Vector2 gravity = Settings.Gravity;
+  size_t i = 0;
+  while (i < mCount) {
+    Particle& p = mParticles[i];
+    p.Age += rDeltaTime;
+    if (p.Age >= p.Lifetime) {
+      // Swap the last live particle into the hole: order does not matter for
+      // drawing, and the array never shifts.
+      p = mParticles[--mCount];
+      continue;
+    }
+    p.Velocity = p.Velocity + gravity * rDeltaTime;
+    p.Position.x += p.Velocity.x * rDeltaTime;
+    p.Position.y += p.Velocity.y * rDeltaTime;
+    Shade(p);
+    ++i;
+  }
+}
+
+void ParticleSystem::Update() { Simulate(Time::kDeltaTime); }
+
+void ParticleSystem::Shade(Particle& rParticle) const {
+  float t = std::clamp(rParticle.Progress(), 0.0f, 1.0f);
+  rParticle.Tint = Lerp(Settings.StartColor, Settings.EndColor, t);
+  rParticle.Size = Lerp(Settings.StartSize, Settings.EndSize, t);
+}
+
+}  // namespace engine
