@@ -64,14 +64,7 @@ void GameObject::RefreshActive(bool bParentActive) {
     mActiveInHierarchy = now;
     if (mAwakened) {
       if (now) {
-        for (size_t i = 0; i < mComponents.size() && mActiveInHierarchy; ++i) {
-          Component& c = *mComponents[i];
-          if (!c.mAwoken) {
-            c.mAwoken = true;
-            c.Awake();
-          }
-          if (c.mEnabled && !c.mLive && mActiveInHierarchy) EnableComponent(c);
-        }
+        WakeComponents();
       } else {
         StopAllRoutines();
         for (size_t i = 0; i < mComponents.size(); ++i) {
@@ -99,18 +92,22 @@ void GameObject::Attach(std::unique_ptr<Component> rComponent) {
 void GameObject::Awaken() {
   if (!mAwakened) {
     mAwakened = true;
-    if (mActiveInHierarchy) {
-      for (size_t i = 0; i < mComponents.size() && mActiveInHierarchy; ++i) {
-        Component& c = *mComponents[i];
-        if (!c.mAwoken) {
-          c.mAwoken = true;
-          c.Awake();
-        }
-        if (c.mEnabled && !c.mLive && mActiveInHierarchy) EnableComponent(c);
-      }
-    }
+    if (mActiveInHierarchy) WakeComponents();
   }
   for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->Awaken();
+}
+
+// Creation hooks of components not yet woken, then enable hooks, in order;
+// a hook that switches the object off stops the walk.
+void GameObject::WakeComponents() {
+  for (size_t i = 0; i < mComponents.size() && mActiveInHierarchy; ++i) {
+    Component& c = *mComponents[i];
+    if (!c.mAwoken) {
+      c.mAwoken = true;
+      c.Awake();
+    }
+    if (c.mEnabled && !c.mLive && mActiveInHierarchy) EnableComponent(c);
+  }
 }
 
 void GameObject::EnableComponent(Component& rComponent) {

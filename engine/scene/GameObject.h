@@ -112,6 +112,7 @@ class GameObject {
   void Attach(std::unique_ptr<Component> rComponent);
   void RefreshActive(bool bParentActive);
   void Awaken();  // the tree was built: run the creation hooks of its active part
+  void WakeComponents();
   void EnableComponent(Component& rComponent);
   void DisableComponent(Component& rComponent);
   void TransformChanged();
