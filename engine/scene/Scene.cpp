@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/UIEventSystem.h"
 
 namespace engine {
 
@@ -73,6 +74,8 @@ void Scene::Frame(bool bDraw) {
   mScheduler.AdvanceFrame();
   if (mInput) mInput();
   Input::BeginFrame();
+  // Interface controls see presses before any game code reads the pointer.
+  UIEventSystem::Process(*this);
   RunPendingStarts();
   mPhysics->Step();
   RunPendingStarts();

@@ -31,9 +31,10 @@ class Scene {
   size_t RootCount() const { return mRoots.size(); }
   GameObject& Root(size_t nIndex) const { return *mRoots[nIndex]; }
 
-  // One frame: input, one fixed physics step with its contact and trigger
-  // hooks, Start and Update hooks, task resumes, drawing (when bDraw),
-  // end-of-frame resumes, deferred destroys.
+  // One frame: input (presses and releases routed to interface controls),
+  // one fixed physics step with its contact and trigger hooks, Start and
+  // Update hooks, task resumes, drawing (when bDraw), end-of-frame resumes,
+  // deferred destroys.
   void Frame(bool bDraw = true);
   uint64_t FrameCount() const { return mScheduler.Frame(); }
 

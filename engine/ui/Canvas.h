@@ -1,5 +1,7 @@
 #pragma once
 // The root of an interface tree, drawn over the world in screen space.
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -11,6 +13,14 @@ class Canvas : public Component {
   void SetSortingOrder(int nOrder) { mSortingOrder = nOrder; }
   // The canvas's own size in pixels (the screen) — what anchors divide by.
   Rect PixelRect() const;
+
+  // Every live canvas, in the order they were switched on; the interface
+  // passes pick the root ones of a scene from here.
+  static const std::vector<Canvas*>& All();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   int mSortingOrder = 0;

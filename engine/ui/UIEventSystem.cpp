@@ -1,0 +1,96 @@
+#include "engine/ui/UIEventSystem.h"
+
+#include <array>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UILayout.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+  const Scene* Owner = nullptr;
+  std::array<Ref<Selectable>, Input::kButtonCount> Pressed;
+  std::vector<UILayout::Element> Elements;  // reused between frames
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+Selectable* LiveControl(const GameObject& rObject) {
+  Selectable* s = rObject.GetComponent<Selectable>();
+  return s && s->IsActiveAndEnabled() ? s : nullptr;
+}
+
+Selectable* HitTest(const std::vector<UILayout::Element>& rElements, Vector2 rPoint) {
+  for (size_t i = rElements.size(); i-- > 0;) {
+    const UILayout::Element& e = rElements[i];
+    if (!e.ScreenRect.Contains(rPoint)) continue;
+    if (Selectable* s = LiveControl(*e.Object)) return s;
+    const Image* image = e.Object->GetComponent<Image>();
+    if (!image || !image->RaycastTarget() || !image->IsActiveAndEnabled()) continue;
+    for (int p = e.Parent; p >= 0; p = rElements[static_cast<size_t>(p)].Parent) {
+      if (Selectable* s = LiveControl(*rElements[static_cast<size_t>(p)].Object)) return s;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void UIEventSystem::Process(Scene& rScene) {
+  State& s = S();
+  if (s.Owner != &rScene) {
+    Reset();
+    s.Owner = &rScene;
+  }
+  const std::vector<PointerEvent>& events = Input::FrameEvents();
+  if (events.empty()) return;
+  bool laidOut = false;
+  for (const PointerEvent& e : events) {
+    if (e.Button < 0 || e.Button >= Input::kButtonCount || e.Type == PointerEvent::Kind::Move) continue;
+    Ref<Selectable>& held = s.Pressed[static_cast<size_t>(e.Button)];
+    UIPointerEvent event{e.Button, e.Position};
+    if (e.Type == PointerEvent::Kind::Down) {
+      if (!laidOut) {
+        UILayout::Run(rScene, s.Elements);
+        laidOut = true;
+      }
+      held = HitTest(s.Elements, e.Position);
+      if (held) held->OnPointerDown(event);
+    } else {
+      Ref<Selectable> target = held;
+      held = nullptr;
+      if (target && target->IsActiveAndEnabled()) target->OnPointerUp(event);
+    }
+  }
+}
+
+Selectable* UIEventSystem::ControlAt(Scene& rScene, Vector2 rPoint) {
+  UILayout::Run(rScene, S().Elements);
+  return HitTest(S().Elements, rPoint);
+}
+
+Selectable* UIEventSystem::PressedControl(int nButton) {
+  if (nButton < 0 || nButton >= Input::kButtonCount) return nullptr;
+  return S().Pressed[static_cast<size_t>(nButton)].Get();
+}
+
+void UIEventSystem::Reset() {
+  State& s = S();
+  s.Owner = nullptr;
+  for (auto& held : s.Pressed) held = nullptr;
+}
+
+}  // namespace engine
