@@ -1,7 +1,393 @@
 #include "game/play/DropGame.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Services.h"
+#include "game/core/GameConst.h"
+#include "game/core/GameEvent.h"
+#include "game/model/PlayerModel.h"
+#include "game/play/Ball.h"
+#include "game/play/LevelLoader.h"
+#include "game/play/UnitManager.h"
+
+using engine::Vector2;
+using engine::Vector3;
 
 DropGame* DropGame::Instance = nullptr;
 
-void DropGame::Initialize() { engine::Log::Info("DropGame.Initialize"); }
+namespace {
+
+// Collaborators still being written elsewhere; replaced by Model, UIManager
+// and SpriteManager as they land.
+PlayerModel& Player() {
+  static PlayerModel player;
+  return player;
+}
+enum class Box { Game, Result, NewBall };
+void ShowBox(Box /*eType*/) {}
+const engine::Sprite* BallSkin(int /*nSpriteID*/) { return nullptr; }
+
+}  // namespace
+
+void DropGame::Awake() {
+  Instance = this;
+  GetGameObject().GetScene().Physics().SetLayerCollision(BallLayer, BallLayer, false);
+}
+
+bool DropGame::IsBallInPlay(const Ball& rBall) const {
+  auto it = mLiveBalls.find(rBall.BallID);
+  return it != mLiveBalls.end() && it->second == &rBall;
+}
+
+// ---- Aiming and shooting -------------------------------------------------
+
+void DropGame::Update() {
+  if (!GameEnable) return;
+  if (DropState == EDropState::Shot) {
+    if (engine::Input::PointerUp()) {
+      ShootBall();
+    } else if (engine::Input::PointerHeld()) {
+      UpdateShotLine();
+    }
+  }
+  // Read again: a press and a release in one frame start aiming, and the
+  // ball goes at the next release.
+  if (DropState == EDropState::Wait && engine::Input::PointerDown()) {
+    if (!mTutorialShow) {
+      mTutorialShow = true;
+      if (TutorialObj) TutorialObj->SetActive(false);
+    }
+    UpdateShotLine();
+    DropState = EDropState::Shot;
+  }
+}
+
+void DropGame::Initialize() {
+  mBallSpriteID = Player().BallSpriteID();
+  OnBallSpriteChange(mBallSpriteID);
+  if (TutorialObj) TutorialObj->SetActive(true);
+  engine::StartTask(LoadLevel(Player().CurLevel()));
+}
+
+void DropGame::PauseGame() { GameEnable = false; }
+
+void DropGame::StartGame() { GameEnable = true; }
+
+void DropGame::UpdateShotLine() {
+  engine::Camera* camera = engine::Camera::Main();
+  if (!camera || !SpawnPoint) return;
+  Vector2 pointer = engine::Input::PointerPosition();
+  Vector3 p = camera->ScreenToWorldPoint({pointer.x, pointer.y, 0});
+  Vector3 s = SpawnPoint->Position();
+  mDragPosition = Vector3{p.x - s.x, p.y - s.y, -s.z}.Normalized();
+  if (!ShotLine) return;
+  Vector2 v{mDragPosition.x * ShotVelocity, mDragPosition.y * ShotVelocity};
+  engine::PhysicsWorld& physics = GetGameObject().GetScene().Physics();
+  // The free flight of a ball that falls with three times the world's
+  // gravity: half of 3 g t^2. Point 0 stays on the spawn point.
+  size_t count = std::min<size_t>(ShotLine->PositionCount(), Tuning::kShotLinePoints);
+  for (size_t k = 1; k < count; ++k) {
+    float t = LineUpdateTime * static_cast<float>(k);
+    float g = physics.Gravity().y;
+    ShotLine->SetPosition(k, {v.x * t, v.y * t + 1.5f * g * t * t, 0});
+  }
+}
+
+void DropGame::ResetShotLine() {
+  mDragPosition = {};
+  if (!ShotLine) return;
+  for (size_t k = 1; k < ShotLine->PositionCount(); ++k) ShotLine->SetPosition(k, {});
+}
+
+void DropGame::ShootBall() {
+  --mRemainBallCount;
+  Vector3 direction = mDragPosition.Normalized();
+  Vector2 velocity{direction.x * ShotVelocity, direction.y * ShotVelocity};
+  if (mCurBall) mCurBall->Shot(velocity);
+  mCurBall = nullptr;
+  DropState = EDropState::Drop;
+  engine::Services::Audio().Play("Shot");
+  ResetShotLine();
+}
+
+// ---- Balls ---------------------------------------------------------------
+
+void DropGame::SetIconShown(int nIndex, bool bShown) {
+  if (nIndex < 0 || nIndex >= static_cast<int>(CacheBalls.size())) return;
+  if (engine::Image* icon = CacheBalls[static_cast<size_t>(nIndex)]) icon->GetGameObject().SetActive(bShown);
+}
+
+void DropGame::ShowIcons(int nCount) {
+  for (int i = 0; i < static_cast<int>(CacheBalls.size()); ++i) SetIconShown(i, i < nCount);
+}
+
+void DropGame::AddBall() {
+  int remain = mRemainBallCount;
+  mRemainBallCount = remain + 1;
+  // With the last ball in flight no icon shows; the granted ball is placed
+  // in hand when that flight ends.
+  if (remain >= 1) SetIconShown(remain - 1, true);
+}
+
+void DropGame::CollectDragBall() {
+  SetIconShown(mRemainBallCount - 1, false);
+  mCurBall = SpawnPoint ? CollectBall(SpawnPoint->Position()) : nullptr;
+  if (mCurBall) {
+    mCurBall->Show();
+    mCurBall->Drag();
+  }
+  DropState = EDropState::Wait;
+}
+
+Ball* DropGame::CollectBall(Vector3 rPosition) {
+  // The pool is used only when it holds two or more, so the ball released
+  // last is never the next one out. At the cap any pooled ball will do.
+  bool atCap = mBallID >= kMaxBallObjects;
+  Ball* ball = nullptr;
+  if (mBallPool.size() >= 2 || (atCap && !mBallPool.empty())) {
+    ball = mBallPool.front();
+    mBallPool.pop_front();
+    ball->GetTransform().SetPosition(rPosition);
+  } else if (!atCap) {
+    engine::GameObject& obj = BallTemplate.Instantiate(&GetGameObject(), rPosition);
+    ball = obj.GetComponent<Ball>();
+    if (!ball) {
+      engine::Log::Error("The ball template has no Ball: " + BallTemplate.Name());
+      engine::GameObject::Destroy(obj);
+      return nullptr;
+    }
+    ball->BallID = mBallID++;
+    std::vector<engine::Collider*> colliders;
+    obj.GetComponentsInChildren(colliders, true);
+    for (engine::Collider* c : colliders) {
+      if (c->Layer() != BallLayer) c->SetLayer(BallLayer);
+    }
+  } else {
+    return nullptr;
+  }
+  ball->MultipleIDs.clear();
+  ++ball->FlightID;
+  mLiveBalls.emplace(ball->BallID, ball);
+  ++mLiveBallCount;
+  if (ball->BallSpriteID != mBallSpriteID) ball->ChangeSprite(mBallSpriteID, mBallSprite);
+  return ball;
+}
+
+void DropGame::ReleaseBall(Ball& rBall) {
+  rBall.Hide();
+  mLiveBalls.erase(rBall.BallID);
+  mBallPool.push_back(&rBall);
+  --mLiveBallCount;
+  if (mCurBall == &rBall) mCurBall = nullptr;
+}
+
+void DropGame::ReleaseAllBall() {
+  std::vector<int> ids;
+  ids.reserve(mLiveBalls.size());
+  for (const auto& entry : mLiveBalls) ids.push_back(entry.first);
+  for (int id : ids) {
+    auto it = mLiveBalls.find(id);
+    if (it != mLiveBalls.end()) ReleaseBall(*it->second);
+  }
+  if (mLiveBallCount != 0) engine::Log::Error("release ball not all complete");
+  mLiveBallCount = 0;
+}
+
+void DropGame::OnReleaseBall(Ball& rBall) {
+  // A ball that meets two releasing triggers in one physics step is reported
+  // twice; only the first counts.
+  if (!IsBallInPlay(rBall)) return;
+  ReleaseBall(rBall);
+  if (mLiveBallCount != 0) return;
+  if (mRemainBallCount != 0) {
+    GameEvent::OnResetPin.Raise();
+    CollectDragBall();
+    return;
+  }
+  // The attempt is decided only here: the last ball in play is gone and none is left to shoot.
+  if (!CurLevel) return;
+  if (CurLevel->GetTargetNumber() != 0) {
+    OnGameFail();
+  } else {
+    engine::StartTask(OnGameSuccess());
+  }
+}
+
+void DropGame::CollectMultipleBall(Vector3 rPosition, Vector2 rVelocity, int nMultiple, int nMultipleID,
+                                   const std::set<int>& rSourceIDs) {
+  engine::Random& random = engine::Random::Shared();
+  for (int i = 1; i < nMultiple; ++i) {
+    float dx = random.Range(-0.2f, 0.2f);
+    float dy = random.Range(-0.2f, 0.2f);
+    Ball* copy = CollectBall({rPosition.x + dx, rPosition.y + dy, 0});
+    if (!copy) break;  // the ball cap: fewer copies, and the shot goes on
+    copy->MultipleIDs.insert(nMultipleID);
+    copy->MultipleIDs.insert(rSourceIDs.begin(), rSourceIDs.end());
+    copy->Show();
+    copy->Shot(rVelocity);
+  }
+}
+
+void DropGame::OnBallSpriteChange(int nSpriteID) {
+  mBallSpriteID = nSpriteID;
+  Player().SetBallSpriteID(nSpriteID);
+  mBallSprite = BallSkin(nSpriteID);
+  // Balls in flight keep their skin until they are handed out again.
+  if (mCurBall) mCurBall->ChangeSprite(nSpriteID, mBallSprite);
+  for (engine::Image* icon : CacheBalls) {
+    if (icon) icon->SetSprite(mBallSprite);
+  }
+}
+
+// ---- The level's life ----------------------------------------------------
+
+void DropGame::DestroyCurLevel() {
+  if (CurLevel) engine::GameObject::Destroy(CurLevel->GetGameObject());
+  CurLevel = nullptr;
+}
+
+void DropGame::BeginAttempt() {
+  CurLevel->StartLevel();
+  mCollectStarCount = 0;
+  mCollectCoinCount = 0;
+  mRemainBallCount = CurLevel->BallCount;
+  ShowIcons(mRemainBallCount);
+}
+
+engine::Task DropGame::LoadLevel(int nLevel) {
+  const int task = ++mLevelTask;
+  if (UnitManager::Instance) UnitManager::Instance->CollectTransitionAnimation();
+  GameEnable = false;
+  GameResult = false;
+  mLevelID = nLevel;
+  if (!TestMode && mLevelID > GameConst::Instance->MaxLevel) mLevelID = 1;
+  Player().SetCurLevel(mLevelID);
+  co_await engine::WaitSeconds(kLoadWaitSeconds);
+  if (task != mLevelTask) co_return;  // a later load or restart took over
+  if (!TestMode) {
+    std::string path = LevelLoader::LevelPath(mLevelID);
+    std::optional<engine::Template> asset = LevelSource ? LevelSource(path) : LevelLoader::Load(path);
+    if (!asset || !*asset) {
+      engine::Log::Error("No Level Asset! Path: " + path);
+      co_return;
+    }
+    // Callers destroy the old level first; this only guards against a caller that did not.
+    DestroyCurLevel();
+    engine::GameObject& root = asset->Instantiate(&GetGameObject());
+    CurLevel = root.GetComponent<Level>();
+    if (!CurLevel) {
+      engine::Log::Error("No Level on the level asset! Path: " + path);
+      engine::GameObject::Destroy(root);
+      co_return;
+    }
+  } else if (!CurLevel) {
+    engine::Log::Error("Test mode without a level to play");
+    co_return;
+  }
+  ReleaseAllBall();
+  ResetShotLine();
+  BeginAttempt();
+  co_await engine::WaitSeconds(kLoadWaitSeconds);
+  if (task != mLevelTask) co_return;
+  CollectDragBall();
+  GameEvent::OnResetPin.Raise();
+  GameEvent::OnStartLevel.Raise();
+  // The in-game panel covers the board until its play button calls StartGame.
+  ShowBox(Box::Game);
+  if (!mNewBallShow && Player().PlayerCoin() >= GameConst::Instance->UnlockSpriteCost) {
+    ShowBox(Box::NewBall);
+    mNewBallShow = true;
+  }
+}
+
+void DropGame::LoadNextLevel() {
+  DestroyCurLevel();
+  engine::StartTask(LoadLevel(mLevelID + 1));
+}
+
+void DropGame::OnLevel_Clicked(int nLevel) {
+  if (nLevel == mLevelID) {
+    engine::StartTask(RestartLevel());
+    return;
+  }
+  DestroyCurLevel();
+  engine::StartTask(LoadLevel(nLevel));
+}
+
+engine::Task DropGame::RestartLevel() {
+  // Nothing to restart while a load has not made its level yet; that load goes on.
+  if (!CurLevel) co_return;
+  co_await RunRestart(++mLevelTask);
+}
+
+engine::Task DropGame::AddBallRestartLevel() {
+  if (!CurLevel) co_return;
+  const int task = ++mLevelTask;
+  co_await RunRestart(task);
+  if (task == mLevelTask) AddBall();
+}
+
+engine::Task DropGame::RunRestart(int nTask) {
+  GameEnable = false;
+  GameResult = false;
+  ReleaseAllBall();
+  ResetShotLine();
+  BeginAttempt();
+  mCurBall = nullptr;
+  co_await engine::EndOfFrame();
+  if (nTask != mLevelTask) co_return;
+  CollectDragBall();
+  GameEvent::OnStartLevel.Raise();
+  GameEvent::OnResetPin.Raise();
+  // Play resumes at once, without the in-game panel's cover.
+  GameEnable = true;
+}
+
+void DropGame::OnTargetReach() {
+  if (mRemainBallCount >= 1 && UnitManager::Instance) UnitManager::Instance->CollectBonusAnimation();
+}
+
+void DropGame::OnCollectStar() {
+  if (mCollectStarCount <= 2) ++mCollectStarCount;
+}
+
+void DropGame::OnCollectCoin() {
+  engine::Services::Audio().Play("Coin");
+  ++mCollectCoinCount;
+}
+
+engine::Task DropGame::OnGameSuccess() {
+  mCollectCoinCount += 10;
+  PlayerModel& player = Player();
+  int cur = player.CurLevel();
+  if (cur == GameConst::Instance->MaxLevel) {
+    player.SetCurLevel(1);
+  } else {
+    player.SetCurLevel(cur + 1);
+    if (cur + 1 > player.MaxLevel()) player.SetMaxLevel(cur + 1);
+  }
+  GameEnable = false;
+  GameResult = true;
+  if (UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectPassParticle());
+  const int task = mLevelTask;
+  co_await engine::WaitSeconds(kWinWaitSeconds);
+  // A restart or another level meanwhile: this result is no longer the board's.
+  if (task != mLevelTask) co_return;
+  ShowBox(Box::Result);
+  engine::Services::Audio().Play("Win");
+}
+
+void DropGame::OnGameFail() {
+  engine::Services::Audio().Play("Fail");
+  GameEnable = false;
+  GameResult = false;
+  mCollectCoinCount += 5;
+  ShowBox(Box::Result);
+}

@@ -1,13 +1,145 @@
 #pragma once
-// Placeholder until the play-field controller lands; the engineer building
-// the play field replaces this file.
+// The play field's controller. It turns press, drag and release into aiming
+// and shooting, draws the predicted flight, hands balls out from a pool and
+// takes them back, counts the balls left to shoot and in play, and runs the
+// life of a level: loading, restarting, collecting, and the outcome.
+//
+// Board pieces call in from their physics hooks (OnReleaseBall,
+// CollectMultipleBall, OnTargetReach, OnCollectStar, OnCollectCoin); screens
+// call StartGame, AddBall, OnBallSpriteChange and the level operations.
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Task.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Image.h"
+#include "game/core/Tuning.h"
+#include "game/play/EDropState.h"
+#include "game/play/Level.h"
+
+class Ball;
 
 class DropGame : public engine::Component {
  public:
   static DropGame* Instance;
+
+  // Ball objects are never destroyed; this many are made at most in a run.
+  static constexpr int kMaxBallObjects = 501;
+  // Waits of a level load: before the level is made, and before the first ball.
+  static constexpr double kLoadWaitSeconds = 1.0;
+  static constexpr double kWinWaitSeconds = 2.0;
+
+  // Set by the scene.
+  engine::Transform* SpawnPoint = nullptr;  // where every ball is placed; origin of aiming
+  engine::Template BallTemplate;            // a Ball, a Rigidbody and a collider tagged "Ball"
+  engine::GameObject* TutorialObj = nullptr;
+  // Icons of the balls waiting to be shot. An icon is shown and hidden by
+  // switching its object, so whatever hangs below it goes with it.
+  std::vector<engine::Image*> CacheBalls;
+  engine::LineRenderer* ShotLine = nullptr;  // 8 points, local to the spawn point
+  engine::Ref<Level> CurLevel;               // set by loading (by the scene in test mode)
+  bool TestMode = false;                     // play CurLevel as it is instead of loading
+  bool GameEnable = false;                   // pointer input drives the board only while set
+  bool GameResult = false;                   // the current level has been won
+  float ShotVelocity = Tuning::kShotVelocity;      // world units per second
+  float LineUpdateTime = Tuning::kLineUpdateTime;  // seconds between the aiming line's points
+  EDropState DropState = EDropState::Wait;
+  // Balls go on this physics layer, which Awake keeps from touching itself.
+  int BallLayer = Tuning::kBallLayer;
+  // Where level templates come from: the template for "Level/Level{n}", or
+  // none when there is no such asset. Unset: LevelLoader::Load.
+  std::function<std::optional<engine::Template>(const std::string& rPath)> LevelSource;
+
+  int LevelID() const { return mLevelID; }
+  int CollectStarCount() const { return mCollectStarCount; }
+  int CollectCoinCount() const { return mCollectCoinCount; }
+  // For screens, scripts and tests.
+  int RemainBallCount() const { return mRemainBallCount; }
+  int LiveBallCount() const { return mLiveBallCount; }
+  int CreatedBallCount() const { return mBallID; }
+  size_t BallPoolCount() const { return mBallPool.size(); }
+  Ball* CurBall() const { return mCurBall; }
+  engine::Vector3 DragPosition() const { return mDragPosition; }
+  const engine::Sprite* BallSprite() const { return mBallSprite; }
+  // Handed out and not yet released.
+  bool IsBallInPlay(const Ball& rBall) const;
+
+  // Starts the board: the stored skin, the tutorial hint, the stored level.
   void Initialize();
+  void PauseGame();
+  void StartGame();
+
+  // Aiming and shooting.
+  void UpdateShotLine();
+  void ResetShotLine();
+  void ShootBall();
+
+  // Balls.
+  void AddBall();
+  void CollectDragBall();
+  // A ball at a position, or null when none can be had: below the cap a new
+  // one is made unless two or more are pooled; at the cap any pooled ball
+  // will do.
+  Ball* CollectBall(engine::Vector3 rPosition);
+  void ReleaseBall(Ball& rBall);
+  void ReleaseAllBall();
+  // A board piece reports that a ball left play; a ball not in play is ignored.
+  void OnReleaseBall(Ball& rBall);
+  // Copies made by a multiplier box: fewer when the ball cap leaves none.
+  void CollectMultipleBall(engine::Vector3 rPosition, engine::Vector2 rVelocity, int nMultiple,
+                           int nMultipleID, const std::set<int>& rSourceIDs);
+  void OnBallSpriteChange(int nSpriteID);
+
+  // The level's life. Level tasks never overlap: a load or restart started
+  // while another is waiting takes over, and the earlier one ends at its
+  // next wait.
+  engine::Task LoadLevel(int nLevel);
+  void LoadNextLevel();
+  engine::Task RestartLevel();
+  engine::Task AddBallRestartLevel();
+  void OnLevel_Clicked(int nLevel);
+  void OnTargetReach();
+  void OnCollectStar();
+  void OnCollectCoin();
+  engine::Task OnGameSuccess();
+  void OnGameFail();
 
  protected:
-  void Awake() override { Instance = this; }
+  void Awake() override;
+  void Update() override;
+
+ private:
+  engine::Task RunRestart(int nTask);
+  void DestroyCurLevel();
+  void BeginAttempt();  // counters, icons and the level's reset, shared by load and restart
+  void ShowIcons(int nCount);
+  void SetIconShown(int nIndex, bool bShown);
+
+  int mLevelID = 0;
+  int mBallSpriteID = 0;
+  int mCollectStarCount = 0;
+  int mCollectCoinCount = 0;
+  int mRemainBallCount = 0;
+  int mLiveBallCount = 0;
+  int mBallID = 0;
+  bool mNewBallShow = false;
+  bool mTutorialShow = false;
+  const engine::Sprite* mBallSprite = nullptr;
+  Ball* mCurBall = nullptr;
+  std::deque<Ball*> mBallPool;
+  std::map<int, Ball*> mLiveBalls;
+  engine::Vector3 mDragPosition;
+  int mLevelTask = 0;  // bumped by each load and restart; a task whose number is stale stops
 };

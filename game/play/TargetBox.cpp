@@ -1,0 +1,43 @@
+#include "game/play/TargetBox.h"
+
+#include <string>
+
+#include "engine/services/Services.h"
+#include "game/play/Ball.h"
+#include "game/play/DropGame.h"
+#include "game/play/UnitManager.h"
+
+void TargetBox::Initialize() {
+  if (Anim) Anim->Rebind();
+  mNumber = TargetNumber;
+  if (TxTarget) TxTarget->SetText(std::to_string(mNumber));
+  if (BoxObj) BoxObj->SetActive(true);
+  if (CoinObj) CoinObj->SetActive(false);
+}
+
+void TargetBox::OnTriggerEnter(engine::Collider& rOther) {
+  if (!rOther.CompareTag("Ball")) return;
+  if (Anim) {
+    Anim->Rebind();
+    Anim->SetTrigger("trigger");
+  }
+  UnitManager& effects = *UnitManager::Instance;
+  engine::Vector3 at = GetTransform().Position();
+  if (mNumber <= 0) {
+    engine::StartTask(effects.CollectCoinParticle(at));
+    DropGame::Instance->OnCollectCoin();
+  } else {
+    --mNumber;
+    if (TxTarget) TxTarget->SetText(std::to_string(mNumber));
+    engine::Services::Audio().Play("Target");
+    engine::StartTask(effects.CollectTargetParticle(at));
+    if (mNumber == 0) {
+      if (BoxObj) BoxObj->SetActive(false);
+      if (CoinObj) CoinObj->SetActive(true);
+      if (effects.TargetDestroyParticle) effects.TargetDestroyParticle->Play();
+      DropGame::Instance->OnTargetReach();
+    }
+  }
+  // Completing the target does not end the attempt; releasing the last ball in play does.
+  if (Ball* ball = rOther.GetComponent<Ball>()) DropGame::Instance->OnReleaseBall(*ball);
+}

@@ -1,0 +1,7 @@
+#include "game/play/TargetCollider.h"
+
+#include "engine/physics/Rigidbody.h"
+
+void TargetCollider::OnCollisionEnter(const engine::Collision& rCollision) {
+  if (rCollision.OtherRigidbody) rCollision.OtherRigidbody->SetVelocity({0, 0});
+}

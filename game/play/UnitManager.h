@@ -1,0 +1,62 @@
+#pragma once
+// The play field's effects: pooled particle bursts of four kinds (target
+// hit, level passed, star, coin), a fixed completion burst, and the bonus
+// and transition animations. Copies are made from a kind's template only
+// when its queue is empty, and never destroyed.
+#include <deque>
+
+#include "engine/core/Math.h"
+#include "engine/core/Task.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+
+class UnitManager : public engine::Component {
+ public:
+  static UnitManager* Instance;
+
+  // A burst is held out of its queue this long before it may be reused.
+  static constexpr double kThrottleSeconds = 0.5;   // target and coin: one start per half second
+  static constexpr double kShortHoldSeconds = 1.0;  // target and coin, after the throttle
+  static constexpr double kLongHoldSeconds = 5.0;   // star and confetti
+
+  // Each template's root carries a ParticleSystem.
+  engine::Template TargetTemplate;
+  engine::Template PassParticleTemplate;  // placed where its builder puts it under the manager
+  engine::Template StarParticleTemplate;
+  engine::Template CoinParticleTemplate;
+  engine::Animator* BonusAnimator = nullptr;       // trigger "trigger"
+  engine::Animator* TransitionAnimator = nullptr;  // trigger "trigger"
+  engine::ParticleSystem* TargetDestroyParticle = nullptr;  // fixed in the scene
+
+  std::deque<engine::ParticleSystem*> TargetParticlePool;
+  std::deque<engine::ParticleSystem*> PassParticlePool;
+  std::deque<engine::ParticleSystem*> StarParticlePool;
+  std::deque<engine::ParticleSystem*> CoinParticlePool;
+
+  // Started without waiting by their callers; the steps up to the first wait
+  // (sound and burst) run inside the call.
+  engine::Task CollectTargetParticle(engine::Vector3 rPosition);
+  engine::Task CollectCoinParticle(engine::Vector3 rPosition);
+  engine::Task CollectStarParticle(engine::Vector3 rPosition);
+  engine::Task CollectPassParticle();
+  void CollectBonusAnimation();
+  void CollectTransitionAnimation();
+  void CollectTargetDestroyParticle();
+
+ protected:
+  void Awake() override;
+
+ private:
+  // Takes the oldest queued burst of a kind or makes a copy, places it
+  // (unless pPosition is null), switches it on and plays it.
+  engine::ParticleSystem& TakeParticle(std::deque<engine::ParticleSystem*>& rPool,
+                                       const engine::Template& rTemplate, const engine::Vector3* pPosition);
+  // A throttled kind: at most one start per kThrottleSeconds.
+  engine::Task ThrottledBurst(int& rCounter, std::deque<engine::ParticleSystem*>& rPool,
+                              const engine::Template& rTemplate, engine::Vector3 rPosition);
+
+  int mTargetParticleCount = 0;
+  int mCoinParticleCount = 0;
+};
