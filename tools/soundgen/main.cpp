@@ -1,0 +1,78 @@
+// soundgen <folder>: writes every game sound as a 16-bit mono WAV, for
+// listening to and inspecting them outside the game.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/core/GameSounds.h"
+
+namespace {
+
+void PutLittleEndian(std::ofstream& rOut, std::uint32_t nValue, int nBytes) {
+  for (int i = 0; i < nBytes; ++i) rOut.put(static_cast<char>((nValue >> (8 * i)) & 0xFF));
+}
+
+bool WriteWav(const std::filesystem::path& rPath, const std::vector<float>& rSamples) {
+  std::ofstream out(rPath, std::ios::binary);
+  if (!out) return false;
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(rSamples.size() * 2);
+  out.write("RIFF", 4);
+  PutLittleEndian(out, 36 + dataBytes, 4);
+  out.write("WAVEfmt ", 8);
+  PutLittleEndian(out, 16, 4);  // format chunk size
+  PutLittleEndian(out, 1, 2);   // PCM
+  PutLittleEndian(out, 1, 2);   // mono
+  PutLittleEndian(out, GameSounds::kSampleRate, 4);
+  PutLittleEndian(out, GameSounds::kSampleRate * 2, 4);  // bytes per second
+  PutLittleEndian(out, 2, 2);                             // bytes per frame
+  PutLittleEndian(out, 16, 2);                            // bits per sample
+  out.write("data", 4);
+  PutLittleEndian(out, dataBytes, 4);
+  for (float sample : rSamples) {
+    const long value = std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
+    PutLittleEndian(out, static_cast<std::uint32_t>(static_cast<std::int16_t>(value)) & 0xFFFF, 2);
+  }
+  return static_cast<bool>(out);
+}
+
+bool Write(const std::filesystem::path& rPath, const std::vector<float>& rSamples) {
+  if (!WriteWav(rPath, rSamples)) {
+    std::fprintf(stderr, "soundgen: cannot write %s\n", rPath.string().c_str());
+    return false;
+  }
+  std::printf("%-22s %6.3f s\n", rPath.filename().string().c_str(),
+              static_cast<double>(rSamples.size()) / GameSounds::kSampleRate);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: soundgen <output folder>\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "soundgen: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
+    return 1;
+  }
+  bool bOk = true;
+  for (const std::string& name : GameSounds::ItemNames()) {
+    const std::vector<SoundClip> clips = GameSounds::MakeItem(name);
+    for (size_t i = 0; i < clips.size(); ++i) {
+      // Single-variant items keep the plain name; variants are numbered from 1.
+      const std::string file = clips.size() == 1 ? name + ".wav" : name + "_" + std::to_string(i + 1) + ".wav";
+      bOk = Write(folder / file, clips[i].Samples) && bOk;
+    }
+  }
+  bOk = Write(folder / "Music.wav", GameSounds::MakeMusic().Samples) && bOk;
+  return bOk ? 0 : 1;
+}
