@@ -1,0 +1,60 @@
+#include "game/core/PlayerPrefManager.h"
+
+#include <memory>
+
+#include "engine/services/Services.h"
+
+using engine::Services;
+
+namespace {
+
+std::unique_ptr<PlayerPrefManager>& Slot() {
+  static std::unique_ptr<PlayerPrefManager> instance;
+  return instance;
+}
+
+}  // namespace
+
+PlayerPrefManager& PlayerPrefManager::Instance() {
+  auto& instance = Slot();
+  if (!instance) instance.reset(new PlayerPrefManager());
+  return *instance;
+}
+
+void PlayerPrefManager::ResetForTests() { Slot().reset(); }
+
+void PlayerPrefManager::SaveInt(const std::string& rKey, int nValue) {
+  ++mWriteCount;
+  Services::Store().SetInt(rKey, nValue);
+}
+
+void PlayerPrefManager::SaveFloat(const std::string& rKey, float rValue) {
+  ++mWriteCount;
+  Services::Store().SetFloat(rKey, rValue);
+}
+
+void PlayerPrefManager::SaveString(const std::string& rKey, const std::string& rValue) {
+  ++mWriteCount;
+  Services::Store().SetString(rKey, rValue);
+}
+
+void PlayerPrefManager::SaveBool(const std::string& rKey, bool bValue) { SaveInt(rKey, bValue ? 1 : 0); }
+
+int PlayerPrefManager::GetInt(const std::string& rKey, int nDefault) {
+  if (!HasKey(rKey)) SaveInt(rKey, nDefault);
+  return Services::Store().GetInt(rKey);
+}
+
+float PlayerPrefManager::GetFloat(const std::string& rKey, float rDefault) {
+  if (!HasKey(rKey)) SaveFloat(rKey, rDefault);
+  return Services::Store().GetFloat(rKey, rDefault);
+}
+
+std::string PlayerPrefManager::GetString(const std::string& rKey, const std::string& rDefault) {
+  if (!HasKey(rKey)) SaveString(rKey, rDefault);
+  return Services::Store().GetString(rKey);
+}
+
+bool PlayerPrefManager::GetBool(const std::string& rKey, bool bDefault) { return GetInt(rKey, bDefault ? 1 : 0) == 1; }
+
+bool PlayerPrefManager::HasKey(const std::string& rKey) const { return Services::Store().HasKey(rKey); }

@@ -1,0 +1,36 @@
+#pragma once
+// The one gateway to the persistent key-value store (Services::Store()).
+//
+// Reading a key the store does not hold first writes the caller's default, so
+// after its first read every key exists. Booleans are the integers 1 and 0,
+// and only an exact 1 reads as true. Nothing is cached: every call goes to
+// the store, so a store swapped in by a test is used at once.
+#include <string>
+
+class PlayerPrefManager {
+ public:
+  static PlayerPrefManager& Instance();
+  // Test-only: forgets the instance, so the next Instance() builds a fresh one.
+  static void ResetForTests();
+
+  void SaveInt(const std::string& rKey, int nValue);
+  void SaveFloat(const std::string& rKey, float rValue);
+  void SaveString(const std::string& rKey, const std::string& rValue);
+  void SaveBool(const std::string& rKey, bool bValue);
+
+  int GetInt(const std::string& rKey, int nDefault);
+  float GetFloat(const std::string& rKey, float rDefault);
+  std::string GetString(const std::string& rKey, const std::string& rDefault);
+  bool GetBool(const std::string& rKey, bool bDefault);
+
+  bool HasKey(const std::string& rKey) const;
+
+  // Writes made through this instance, defaults included: lets tests tell a
+  // write of an unchanged value from no write at all.
+  int WriteCount() const { return mWriteCount; }
+
+ private:
+  PlayerPrefManager() = default;
+
+  int mWriteCount = 0;
+};
