@@ -1,0 +1,73 @@
+#include "game/model/LanguageModel.h"
+
+#include <cctype>
+
+#include "engine/services/Services.h"
+#include "game/model/GameConfig.h"
+#include "game/util/TextFormat.h"
+
+namespace {
+
+std::string Lower(std::string rText) {
+  for (char& c : rText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return rText;
+}
+
+bool AllAlpha(const std::string& rText) {
+  for (char c : rText) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string LanguageConfig::*LanguageModel::ColumnForTag(const std::string& rTag) {
+  // Split into lower-case subtags; locales write "_" where tags write "-".
+  std::vector<std::string> parts(1);
+  for (char c : Lower(rTag)) {
+    if (c == '-' || c == '_')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  const std::string& language = parts[0];
+  if (language == "fr") return &LanguageConfig::FR;
+  if (language == "de") return &LanguageConfig::DE;
+  if (language == "ja") return &LanguageConfig::JP;
+  if (language == "ko") return &LanguageConfig::KR;
+  if (language == "pt") return &LanguageConfig::PT;
+  if (language == "es") return &LanguageConfig::ES;
+  if (language != "zh") return &LanguageConfig::EN;
+
+  // Chinese needs its script; the script subtag wins over the region, and a
+  // Chinese without either stays English.
+  std::string region;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (parts[i] == "hans") return &LanguageConfig::ZH;
+    if (parts[i] == "hant") return &LanguageConfig::ZHF;
+    if (region.empty() && parts[i].size() == 2 && AllAlpha(parts[i])) region = parts[i];
+  }
+  if (region == "cn" || region == "sg") return &LanguageConfig::ZH;
+  if (region == "tw" || region == "hk" || region == "mo") return &LanguageConfig::ZHF;
+  return &LanguageConfig::EN;
+}
+
+std::string LanguageModel::GetLanguage(int nLanguageID) const {
+  const auto& dict = GameConfig::Instance().LanguageDict;
+  auto it = dict.find(nLanguageID);
+  if (it == dict.end()) return "";
+  return it->second.*ColumnForTag(engine::Services::Device().SystemLanguage());
+}
+
+std::string LanguageModel::GetLanguage(int nLanguageID, const std::vector<std::string>& rString) const {
+  return TextFormat::Format(GetLanguage(nLanguageID), std::vector<TextFormat::Arg>(rString.begin(), rString.end()));
+}
+
+std::string LanguageModel::GetLanguage(int nLanguageID, int nValue) const {
+  return TextFormat::Format(GetLanguage(nLanguageID), {nValue});
+}
+
+std::string LanguageModel::GetLanguage(int nLanguageID, float rValue) const {
+  return TextFormat::Format(GetLanguage(nLanguageID), {rValue});
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Text lookup: a text id gives its text in the device's language, read at
+// every lookup. There is no fallback: an empty text in the chosen language
+// stays empty, and an unknown id gives the empty string.
+#include <string>
+#include <vector>
+
+#include "game/model/LanguageConfig.h"
+#include "game/model/ModelBase.h"
+
+class LanguageModel : public ModelBase {
+ public:
+  std::string GetLanguage(int nLanguageID) const;
+  // The text with {0}, {1}, ... replaced (composite formatting). Throws
+  // FormatError when a placeholder asks for an argument that is not given.
+  std::string GetLanguage(int nLanguageID, const std::vector<std::string>& rString) const;
+  std::string GetLanguage(int nLanguageID, int nValue) const;
+  std::string GetLanguage(int nLanguageID, float rValue) const;
+
+  // The table column for a BCP 47 tag ("zh-Hant-TW", "pt-BR", "zh_TW").
+  static std::string LanguageConfig::*ColumnForTag(const std::string& rTag);
+};

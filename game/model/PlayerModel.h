@@ -1,0 +1,40 @@
+#pragma once
+// The player's progress. Nothing is kept in memory: every property reads or
+// writes the store, which is the only copy. Values are stored as given;
+// callers keep them in range.
+#include <string>
+
+#include "game/model/ModelBase.h"
+
+class PlayerModel : public ModelBase {
+ public:
+  int CurLevel() const;  // default 1
+  void SetCurLevel(int nValue);  // writes only on a change
+  int MaxLevel() const;  // highest unlocked level, default 1
+  void SetMaxLevel(int nValue);
+  int PlayerCoin() const;  // default 0
+  void SetPlayerCoin(int nValue);
+  int BallSpriteID() const;  // selected skin, default 0
+  void SetBallSpriteID(int nValue);  // writes only on a change
+  bool RateComplete() const;  // default false
+  void SetRateComplete(bool bValue);
+
+  int GetLevelStar(int nLevelID) const;
+  void SetLevelStar(int nLevelID, int nValue);  // the last write wins
+  // True while the skin is locked. Skin 0 is always unlocked and never gets a key.
+  bool GetBallSpriteLockState(int nIndex) const;
+  // Unlocks the skin; there is no way back.
+  void SetBallSpriteLockState(int nIndex);
+
+ private:
+  static constexpr const char* CurLevelKey = "cur_level";
+  static constexpr const char* PlayerCoinKey = "player_coin";
+  static constexpr const char* LevelStarKey = "level_star";
+  static constexpr const char* MaxLevelKey = "max_level";
+  static constexpr const char* BallSpriteIDKey = "ball_sprite_id";
+  static constexpr const char* BallSpriteLockStateKey = "ball_sprite_lock_state";
+  static constexpr const char* RateCompleteKey = "rate_complete";
+
+  // Indexed keys append the number with no separator: "level_star12".
+  static std::string IndexedKey(const char* pKey, int nIndex) { return pKey + std::to_string(nIndex); }
+};

@@ -1,0 +1,5 @@
+#include "game/ui/MainframeView.h"
+
+void MainframeView::OnBtnPlay_Clicked() {}
+
+void MainframeView::OnBtnSet_Clicked() {}

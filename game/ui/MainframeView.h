@@ -1,0 +1,10 @@
+#pragma once
+// The main-menu screen. It is registered but nothing opens it, and its
+// buttons do nothing yet.
+#include "game/ui/UIBoxBase.h"
+
+class MainframeView : public UIBoxBase {
+ public:
+  void OnBtnPlay_Clicked();
+  void OnBtnSet_Clicked();
+};
