@@ -1,0 +1,77 @@
+#include "game/core/GameEntry.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "game/model/AssemblyManager.h"
+#include "game/model/GameConfig.h"
+#include "game/model/Model.h"
+#include "game/services/AdsManager.h"
+#include "game/services/ComplianceManager.h"
+#include "game/ui/UIManager.h"
+#include "game/util/SpriteManager.h"
+
+namespace {
+
+// Scene singletons are taken for granted; a scene without one stops start-up
+// with a clear line instead of crashing.
+template <class T>
+T& SceneInstance(const char* pName) {
+  if (!T::Instance) throw std::runtime_error(std::string("the scene has no ") + pName);
+  return *T::Instance;
+}
+
+struct StartStep {
+  const char* Name;
+  void (*Run)();
+};
+
+const StartStep kStartSteps[] = {
+    {"AssemblyManager.Initialize", [] { AssemblyManager::Instance().Initialize(); }},
+    {"SpriteManager.LoadFromResource", [] { SpriteManager::Instance().LoadFromResource(); }},
+    {"GameConfig.Initialize", [] { GameConfig::Instance().Initialize(); }},
+    {"Model.Initialize", [] { Model::Instance().Initialize(); }},
+    {"AdsManager.Initialize", [] { SceneInstance<AdsManager>("AdsManager").Initialize(); }},
+    {"UIManager.Initialize", [] { SceneInstance<UIManager>("UIManager").Initialize(); }},
+    {"ComplianceManager.Initialize", [] { ComplianceManager::Instance().Initialize(); }},
+};
+
+}  // namespace
+
+void GameEntry::Start() {
+  AutoScale();
+  Initialize();
+}
+
+void GameEntry::AutoScale() {
+  // Single precision throughout, as the scene's numbers were tuned with it.
+  float ratio = static_cast<float>(engine::Screen::Height()) / static_cast<float>(engine::Screen::Width()) / 1.7777778f;
+  if (!(ratio > 1)) return;
+  const float size = ratio * 9.6f;
+  if (engine::Camera* main = engine::Camera::Main()) main->SetOrthographicSize(size);
+  if (UIParticleCamera) UIParticleCamera->SetOrthographicSize(size);
+  if (RootCanvas) {
+    float aspect = static_cast<float>(engine::Screen::Height()) / static_cast<float>(engine::Screen::Width());
+    RootCanvas->SetReferenceResolution({1080.0f, aspect * 1080.0f});
+  }
+}
+
+void GameEntry::Initialize() {
+  const int count = static_cast<int>(std::size(kStartSteps));
+  for (int i = 0; i < count; ++i) {
+    const StartStep& step = kStartSteps[i];
+    const std::string label = "step " + std::to_string(i + 1) + "/" + std::to_string(count) + " " + step.Name;
+    engine::Log::Info("Start-up " + label);
+    try {
+      step.Run();
+    } catch (const std::exception& e) {
+      engine::Log::Error("Start-up stopped at " + label + ": " + e.what());
+      return;
+    }
+  }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The game's entry point. When the scene starts it fits the cameras and the
+// interface canvas to the screen, then starts the shared services in a fixed
+// order. The board itself waits for the compliance service (the last step).
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Camera;
+class CanvasScaler;
+}  // namespace engine
+
+class GameEntry : public engine::Component {
+ public:
+  engine::CanvasScaler* RootCanvas = nullptr;  // its reference resolution follows the screen
+  engine::Camera* UIParticleCamera = nullptr;  // its size follows the main camera's
+
+  // Keeps the visible world width of a 9:16 portrait screen and adds height
+  // above and below on taller screens; no-op on 9:16 and wider ones.
+  void AutoScale();
+  // The seven start-up steps in order, each announced by an Info line. A step
+  // that fails is logged as an Error and ends the sequence there.
+  void Initialize();
+
+ protected:
+  void Start() override;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Holds the board back until the play-time compliance service lets the player
+// play: started last at start-up, it hands the service the app's settings and
+// the device's identity, and on the answer 500 reports the entry and starts
+// the board (DropGame::Initialize). Any other answer leaves the board idle.
+//
+// A plain object built on first use: it needs nothing from the scene.
+#include <memory>
+#include <string>
+
+#include "game/services/IComplianceService.h"
+
+class ComplianceManager {
+ public:
+  static ComplianceManager& Instance();
+  // Test-only: forgets the instance (and its service), so the next Instance()
+  // builds a fresh one.
+  static void ResetForTests();
+
+  std::string gameIdentifier;  // the client id; a build setting
+  std::string gameClienToken;  // a build setting the service does not take
+  bool useTimeLimit = true;
+  bool usePaymentLimit = true;
+  bool showSwitchAccount = false;
+
+  void Initialize();
+
+  // The headless service until the platform sets its own, before Initialize.
+  IComplianceService& Service() { return *mService; }
+  void SetService(std::unique_ptr<IComplianceService> rService);
+
+ private:
+  ComplianceManager();
+  void OnResult(const IComplianceService::Result& rResult);
+
+  std::unique_ptr<IComplianceService> mService;
+  // Made by the first Initialize and reused by any later one.
+  IComplianceService::ResultHandler mResultHandler;
+  IComplianceService::ErrorHandler mErrorHandler;
+};

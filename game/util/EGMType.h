@@ -1,0 +1,5 @@
+#pragma once
+// The debug actions of GM.
+enum class EGMType : int {
+  AddItem = 0,
+};
