@@ -1,3 +1,260 @@
 #include "game/play/LevelBuilder.h"
 
-void LevelBuilder::Build(const LevelData& /*rData*/, engine::GameObject& /*rRoot*/) {}
+#include <algorithm>
+#include <string>
+
+#include "engine/physics/Collider.h"
+#include "engine/render/Animator.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Text.h"
+#include "game/core/Tuning.h"
+#include "game/play/DestroyPin.h"
+#include "game/play/Level.h"
+#include "game/play/MultipleBox.h"
+#include "game/play/Pin.h"
+#include "game/play/PinCollider.h"
+#include "game/play/PortalBox.h"
+#include "game/play/ResetPin.h"
+#include "game/play/ResetPinCollider.h"
+#include "game/play/SpeedUpPinCollider.h"
+#include "game/play/Star.h"
+#include "game/play/StarCollider.h"
+#include "game/play/SubBox.h"
+#include "game/play/SubBoxCollider.h"
+#include "game/play/TargetBox.h"
+#include "game/play/TargetCollider.h"
+#include "game/util/SpriteManager.h"
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using Piece = LevelData::Piece;
+using Kind = LevelData::PieceKind;
+
+namespace {
+
+const engine::Sprite* BoardSprite(const std::string& rName) {
+  return SpriteManager::Instance().GetSprite("Board", rName);
+}
+
+GameObject& Child(GameObject& rParent, const std::string& rName, Vector2 rLocal = {}, float rRotation = 0) {
+  GameObject& child = rParent.CreateChild(rName);
+  child.GetTransform().SetLocalPosition(rLocal);
+  child.GetTransform().SetLocalRotation(rRotation);
+  return child;
+}
+
+engine::SpriteRenderer& Draw(GameObject& rObject, const std::string& rSprite, Vector2 rSize, int nOrder,
+                             bool bSliced = false) {
+  auto& renderer = rObject.AddComponent<engine::SpriteRenderer>();
+  renderer.SetSprite(BoardSprite(rSprite));
+  renderer.SetSize(rSize);
+  renderer.SetSortingOrder(nOrder);
+  if (bSliced) renderer.SetMode(engine::DrawMode::Sliced);
+  return renderer;
+}
+
+engine::Text& Label(GameObject& rParent, const std::string& rText, float rSize) {
+  GameObject& label = Child(rParent, "Number");
+  auto& text = label.AddComponent<engine::Text>(rText, rSize);
+  text.SetBold(true);
+  text.SetOutlineColor({0, 0, 0, 0.6f});
+  text.SetSortingOrder(Tuning::kOrderLabel);
+  return text;
+}
+
+engine::CircleCollider& Circle(GameObject& rObject, float rRadius, bool bTrigger) {
+  auto& collider = rObject.AddComponent<engine::CircleCollider>(rRadius);
+  collider.SetIsTrigger(bTrigger);
+  collider.SetLayer(Tuning::kBoardLayer);
+  return collider;
+}
+
+engine::BoxCollider& Box(GameObject& rObject, Vector2 rSize, bool bTrigger) {
+  auto& collider = rObject.AddComponent<engine::BoxCollider>(rSize);
+  collider.SetIsTrigger(bTrigger);
+  collider.SetLayer(Tuning::kBoardLayer);
+  return collider;
+}
+
+// A pin's solid body with its contact component: the object the pin
+// component switches on and off.
+GameObject& PinBody(GameObject& rPin, const std::string& rName, const Piece& rPiece, const std::string& rSprite) {
+  GameObject& body = Child(rPin, rName);
+  Circle(body, rPiece.Radius, false).SetBounciness(Tuning::kPinBounciness);
+  if (rPiece.SpeedUp) {
+    body.AddComponent<SpeedUpPinCollider>();
+  } else {
+    body.AddComponent<PinCollider>();
+  }
+  Draw(body, rPiece.SpeedUp ? "pin_speed" : rSprite, {rPiece.Radius * 2, rPiece.Radius * 2}, Tuning::kOrderPiece);
+  return body;
+}
+
+void BuildPin(GameObject& rRoot, const Piece& rPiece) {
+  using Behaviour = LevelData::PinBehaviour;
+  if (rPiece.Behaviour == Behaviour::Reset) {
+    GameObject& pin = Child(rRoot, "ResetPin", rPiece.Position);
+    GameObject& reset = Child(pin, "ResetCollider");
+    Circle(reset, rPiece.Radius, false).SetBounciness(Tuning::kPinBounciness);
+    reset.AddComponent<ResetPinCollider>();
+    Draw(reset, "pin_reset", {rPiece.Radius * 2, rPiece.Radius * 2}, Tuning::kOrderPiece);
+    // The plain form waits, switched off, until the reset form is hit.
+    GameObject& plain = PinBody(pin, "PinCollider", rPiece, "pin_reset_used");
+    plain.SetActive(false);
+    auto& component = pin.AddComponent<ResetPin>();
+    component.ResetColliderObj = &reset;
+    component.PinColliderObj = &plain;
+    return;
+  }
+  const bool destroy = rPiece.Behaviour == Behaviour::Destroy;
+  GameObject& pin = Child(rRoot, destroy ? "DestroyPin" : "Pin", rPiece.Position);
+  GameObject& body = PinBody(pin, "PinCollider", rPiece, destroy ? "pin_destroy" : "pin");
+  if (destroy) {
+    pin.AddComponent<DestroyPin>().PinColliderObj = &body;
+  } else {
+    pin.AddComponent<Pin>().PinColliderObj = &body;
+  }
+}
+
+void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
+  GameObject& box = Child(rRoot, "MultipleBox", rPiece.Position, rPiece.Rotation);
+  Box(box, rPiece.Size, true);
+  auto& multiple = box.AddComponent<MultipleBox>();
+  multiple.ID = rPiece.ID;
+  multiple.Multiple = rPiece.Number;
+  Draw(box, "mult_box", rPiece.Size, Tuning::kOrderPiece, true);
+  const std::string badge = "mult_x" + std::to_string(rPiece.Number);
+  if (BoardSprite(badge)) {
+    float side = std::min(rPiece.Size.x, rPiece.Size.y) * 0.8f;
+    Draw(Child(box, "Badge"), badge, {side, side}, Tuning::kOrderLabel);
+  } else {
+    Label(box, "x" + std::to_string(rPiece.Number), std::min(rPiece.Size.y * 0.6f, 0.7f));
+  }
+}
+
+void BuildPortal(GameObject& rRoot, const Piece& rPiece) {
+  GameObject& exit = Child(rRoot, "PortalExit", rPiece.Exit);
+  Draw(exit, "portal_out", {Tuning::kBallRadius * 5, Tuning::kBallRadius * 5}, Tuning::kOrderPiece);
+  GameObject& portal = Child(rRoot, "Portal", rPiece.Position, rPiece.Rotation);
+  Box(portal, rPiece.Size, true);
+  portal.AddComponent<PortalBox>().Target = &exit.GetTransform();
+  Draw(portal, "portal_in", rPiece.Size, Tuning::kOrderPiece);
+}
+
+void BuildStar(GameObject& rRoot, const Piece& rPiece) {
+  GameObject& star = Child(rRoot, "Star", rPiece.Position);
+  GameObject& trigger = Child(star, "Collider");
+  Circle(trigger, rPiece.Radius, true);
+  auto& collider = trigger.AddComponent<StarCollider>();
+  Draw(trigger, "star", {rPiece.Radius * 2, rPiece.Radius * 2}, Tuning::kOrderPiece);
+  star.AddComponent<Star>().Collider = &collider;
+}
+
+// A subtract box; a drain is one with SubNumber 0, which never disappears
+// and does not show its "-0".
+void BuildSubtract(GameObject& rRoot, const Piece& rPiece, bool bDrain) {
+  GameObject& box = Child(rRoot, bDrain ? "Drain" : "SubBox", rPiece.Position, rPiece.Rotation);
+  GameObject& trigger = Child(box, "Collider");
+  Box(trigger, rPiece.Size, true);
+  auto& collider = trigger.AddComponent<SubBoxCollider>();
+  collider.SubNumber = bDrain ? 0 : rPiece.Number;
+  Draw(trigger, bDrain ? "drain" : "sub_box", rPiece.Size, Tuning::kOrderPiece, true);
+  engine::Text& number = Label(trigger, "-" + std::to_string(collider.SubNumber), std::min(rPiece.Size.y * 0.6f, 0.7f));
+  if (bDrain) number.GetGameObject().SetActive(false);
+  collider.TxNumber = &number;
+  box.AddComponent<SubBox>().SubCollider = &collider;
+}
+
+void BuildStopper(GameObject& rRoot, const Piece& rPiece) {
+  GameObject& stopper = Child(rRoot, "Stopper", rPiece.Position, rPiece.Rotation);
+  auto& collider = Box(stopper, rPiece.Size, false);
+  collider.SetBounciness(0);
+  collider.SetFriction(Tuning::kWallFriction);
+  stopper.AddComponent<TargetCollider>();
+  Draw(stopper, "stopper", rPiece.Size, Tuning::kOrderPiece, true);
+}
+
+void BuildSolid(GameObject& rRoot, const Piece& rPiece) {
+  const bool slope = rPiece.Kind == Kind::Slope;
+  const std::string name = slope ? "Slope" : "Wall";
+  const std::string sprite = slope ? "slope" : "wall";
+  using Shape = LevelData::SolidShape;
+  if (rPiece.Shape == Shape::Box) {
+    GameObject& solid = Child(rRoot, name, rPiece.Position, rPiece.Rotation);
+    auto& collider = Box(solid, rPiece.Size, false);
+    collider.SetBounciness(Tuning::kWallBounciness);
+    collider.SetFriction(Tuning::kWallFriction);
+    Draw(solid, sprite, rPiece.Size, Tuning::kOrderBoard, true);
+    return;
+  }
+  // Polygons and edges sit at their points' centre, with the points local to it.
+  Vector2 centre;
+  for (Vector2 p : rPiece.Points) centre = centre + p;
+  centre = centre / static_cast<float>(rPiece.Points.size());
+  std::vector<Vector2> local;
+  for (Vector2 p : rPiece.Points) local.push_back(p - centre);
+  GameObject& solid = Child(rRoot, name, centre);
+  engine::Collider* collider = nullptr;
+  if (rPiece.Shape == Shape::Polygon) {
+    collider = &solid.AddComponent<engine::PolygonCollider>(local);
+  } else {
+    collider = &solid.AddComponent<engine::EdgeCollider>(local);
+  }
+  collider->SetLayer(Tuning::kBoardLayer);
+  collider->SetBounciness(Tuning::kWallBounciness);
+  collider->SetFriction(Tuning::kWallFriction);
+  // Drawn as its outline; a polygon's is closed.
+  if (rPiece.Shape == Shape::Polygon) local.push_back(local.front());
+  auto& line = solid.AddComponent<engine::LineRenderer>(local.size());
+  for (size_t i = 0; i < local.size(); ++i) line.SetPosition(i, local[i]);
+  line.SetDotSprite(BoardSprite(sprite));
+  line.SetWidth(0.2f);
+  line.SetSortingOrder(Tuning::kOrderBoard);
+}
+
+TargetBox& BuildTarget(GameObject& rRoot, const LevelData& rData) {
+  GameObject& target = Child(rRoot, "TargetBox", rData.TargetPosition);
+  Box(target, rData.TargetSize, true);
+  // The reaction animation scales the graphics, not the trigger.
+  GameObject& visual = Child(target, "Visual");
+  auto& anim = visual.AddComponent<engine::Animator>();
+  anim.SetClip("trigger", engine::AnimationClip::ScalePulse(0.25f, 0.12f));
+  GameObject& box = Child(visual, "Box");
+  Draw(box, "target_box", rData.TargetSize, Tuning::kOrderPiece, true);
+  GameObject& coin = Child(visual, "Coin");
+  float side = std::min(rData.TargetSize.x, rData.TargetSize.y);
+  Draw(coin, "target_coin", {side, side}, Tuning::kOrderPiece);
+  coin.SetActive(false);
+  engine::Text& number = Label(visual, std::to_string(rData.TargetNumber), std::min(rData.TargetSize.y * 0.6f, 0.8f));
+
+  auto& component = target.AddComponent<TargetBox>();
+  component.TargetNumber = rData.TargetNumber;
+  component.TxTarget = &number;
+  component.Anim = &anim;
+  component.BoxObj = &box;
+  component.CoinObj = &coin;
+  return component;
+}
+
+}  // namespace
+
+void LevelBuilder::Build(const LevelData& rData, GameObject& rRoot) {
+  for (const Piece& piece : rData.Pieces) {
+    switch (piece.Kind) {
+      case Kind::Pin: BuildPin(rRoot, piece); break;
+      case Kind::Multiplier: BuildMultiplier(rRoot, piece); break;
+      case Kind::Portal: BuildPortal(rRoot, piece); break;
+      case Kind::Star: BuildStar(rRoot, piece); break;
+      case Kind::Subtract: BuildSubtract(rRoot, piece, false); break;
+      case Kind::Drain: BuildSubtract(rRoot, piece, true); break;
+      case Kind::Stopper: BuildStopper(rRoot, piece); break;
+      case Kind::Wall:
+      case Kind::Slope: BuildSolid(rRoot, piece); break;
+    }
+  }
+  auto& level = rRoot.AddComponent<Level>();
+  level.BallCount = rData.BallCount;
+  level.Target = &BuildTarget(rRoot, rData);
+}

@@ -1,0 +1,286 @@
+#include "game/core/MainScene.h"
+
+#include <string>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Text.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameConst.h"
+#include "game/core/GameEntry.h"
+#include "game/core/SceneSprite.h"
+#include "game/core/Tuning.h"
+#include "game/model/LanguageText.h"
+#include "game/play/Ball.h"
+#include "game/play/DropGame.h"
+#include "game/play/PlayMouse.h"
+#include "game/play/UnitManager.h"
+#include "game/services/AdsManager.h"
+#include "game/ui/UIManager.h"
+#include "game/util/SpriteManager.h"
+
+using engine::AnimationChannel;
+using engine::AnimationClip;
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Language table ids of the scene's own texts.
+constexpr int kTutorialTextId = 23;  // "Drag to aim, release to shoot!"
+constexpr int kBonusTextId = 36;     // "Great shot!"
+
+constexpr Color kBackground = Color::FromBytes(0x1b, 0x1f, 0x3b);
+constexpr Color kGold = Color::FromBytes(0xff, 0xc8, 0x3d);
+
+GameObject& Child(GameObject& rParent, const std::string& rName, Vector3 rLocal = {}) {
+  GameObject& child = rParent.CreateChild(rName);
+  child.GetTransform().SetLocalPosition(rLocal);
+  return child;
+}
+
+engine::RectTransform& Rect(GameObject& rObject, Vector2 rAnchor, Vector2 rPosition, Vector2 rSize) {
+  auto& rect = rObject.AddComponent<engine::RectTransform>();
+  rect.Place(rAnchor, rPosition, rSize);
+  return rect;
+}
+
+AnimationClip Clip(std::initializer_list<engine::AnimationTrack> rTracks) {
+  AnimationClip clip;
+  clip.Tracks = rTracks;
+  return clip;
+}
+
+// A burst's look; every effect draws on the layer the interface particle
+// camera shows over the interface.
+engine::Template Burst(const std::string& rName, const engine::ParticleSettings& rSettings, Vector3 rLocal = {}) {
+  return engine::Template(rName, [rSettings, rLocal](GameObject& rRoot) {
+    rRoot.SetDrawLayer(MainScene::kEffectDrawLayer);
+    rRoot.GetTransform().SetLocalPosition(rLocal);
+    auto& particle = rRoot.AddComponent<engine::ParticleSystem>();
+    particle.Settings = rSettings;
+    particle.Settings.ParticleSprite = SpriteManager::Instance().GetSprite("Board", "aim_dot");
+  });
+}
+
+engine::ParticleSettings Sparks(Color rColor, int nCount, float rSpeed) {
+  engine::ParticleSettings s;
+  s.BurstCount = nCount;
+  s.StartSpeedMin = rSpeed * 0.5f;
+  s.StartSpeedMax = rSpeed;
+  s.StartColor = rColor;
+  s.EndColor = {rColor.r, rColor.g, rColor.b, 0};
+  s.StartSize = 0.22f;
+  s.EndSize = 0.04f;
+  s.LifetimeMin = 0.4f;
+  s.LifetimeMax = 0.8f;
+  s.SortingOrder = Tuning::kOrderShotLine + 10;
+  return s;
+}
+
+engine::ParticleSettings Confetti() {
+  engine::ParticleSettings s = Sparks({1, 1, 1, 1}, 90, 9);
+  s.Direction = -90;
+  s.SpreadAngle = 150;
+  s.SpawnRadius = 2.5f;
+  s.Gravity = {0, -4};
+  s.LifetimeMin = 1.5f;
+  s.LifetimeMax = 2.5f;
+  s.StartSize = 0.3f;
+  s.EndSize = 0.18f;
+  s.StartColor = Color::FromBytes(0xff, 0x5c, 0x8a);
+  s.EndColor = Color::FromBytes(0x5c, 0xd6, 0xff, 0);
+  return s;
+}
+
+engine::Template BallTemplate() {
+  return engine::Template("Ball", [](GameObject& rRoot) {
+    rRoot.SetTag("Ball");
+    auto& body = rRoot.AddComponent<engine::Rigidbody>(engine::BodyType::Dynamic);
+    body.SetGravityScale(Tuning::kBallGravityScale);
+    body.SetBullet(true);  // a sped-up ball must not pass through a thin wall
+    auto& collider = rRoot.AddComponent<engine::CircleCollider>(Tuning::kBallRadius);
+    collider.SetLayer(Tuning::kBallLayer);
+    collider.SetBounciness(Tuning::kBallBounciness);
+    collider.SetFriction(Tuning::kBallFriction);
+    collider.SetDensity(Tuning::kBallDensity);
+    auto& sprite = rRoot.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSize({Tuning::kBallRadius * 2, Tuning::kBallRadius * 2});
+    sprite.SetSortingOrder(Tuning::kOrderBall);
+    auto& ball = rRoot.AddComponent<Ball>();
+    ball.Rb = &body;
+    ball.BallSprite = &sprite;
+  });
+}
+
+void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
+  GameObject& root = rScene.CreateObject("DropGame");
+  auto& game = root.AddComponent<DropGame>();
+  game.ShotVelocity = Tuning::kShotVelocity;
+  game.LineUpdateTime = Tuning::kLineUpdateTime;
+  game.BallLayer = Tuning::kBallLayer;
+  game.BallTemplate = BallTemplate();
+
+  GameObject& spawn = Child(root, "SpawnPoint", Tuning::kSpawnPoint);
+  auto& marker = spawn.AddComponent<engine::SpriteRenderer>();
+  marker.SetSize({Tuning::kBallRadius * 3.2f, Tuning::kBallRadius * 3.2f});
+  marker.SetSortingOrder(Tuning::kOrderPiece);
+  spawn.AddComponent<SceneSprite>("Board", "spawn");
+  game.SpawnPoint = &spawn.GetTransform();
+
+  // The aiming line draws in the spawn point's own coordinates; point 0 stays at its origin.
+  GameObject& line = Child(spawn, "ShotLine");
+  auto& shotLine = line.AddComponent<engine::LineRenderer>(Tuning::kShotLinePoints);
+  shotLine.SetWidth(0.16f);
+  shotLine.SetSortingOrder(Tuning::kOrderShotLine);
+  line.AddComponent<SceneSprite>("Board", "aim_dot");
+  game.ShotLine = &shotLine;
+
+  // Ball icons in a row under the top-left corner; DropGame gives them the skin.
+  GameObject& icons = Child(rCanvas, "CacheBalls");
+  Rect(icons, {0, 1}, {0, 0}, {0, 0});
+  for (int i = 0; i < Tuning::kMaxBallCount; ++i) {
+    GameObject& icon = Child(icons, "Ball" + std::to_string(i));
+    Rect(icon, {0, 1}, {70.0f + 78.0f * static_cast<float>(i), -170}, {64, 64});
+    auto& image = icon.AddComponent<engine::Image>();
+    image.SetRaycastTarget(false);
+    image.SetPreserveAspect(true);
+    icon.SetActive(false);
+    game.CacheBalls.push_back(&image);
+  }
+
+  // The hint under the spawn point, until the first press.
+  GameObject& tutorial = Child(rCanvas, "Tutorial");
+  Rect(tutorial, {0.5f, 0.5f}, {0, 420}, {900, 120});
+  auto& text = tutorial.AddComponent<engine::Text>("", 52);
+  text.SetBold(true);
+  text.SetOutlineColor({0, 0, 0, 0.5f});
+  tutorial.AddComponent<LanguageText>().nLanguageID = kTutorialTextId;
+  auto& pulse = tutorial.AddComponent<engine::Animator>();
+  AnimationClip breathe = AnimationClip::ScalePulse(1.6f, 0.06f);
+  breathe.Loop = true;
+  pulse.SetClip("idle", breathe);
+  pulse.SetTrigger("idle");
+  tutorial.SetActive(false);
+  game.TutorialObj = &tutorial;
+}
+
+void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
+  GameObject& root = rScene.CreateObject("UnitManager");
+  auto& units = root.AddComponent<UnitManager>();
+  units.TargetTemplate = Burst("TargetParticle", Sparks({1, 1, 1, 1}, 16, 5));
+  units.CoinParticleTemplate = Burst("CoinParticle", Sparks(kGold, 14, 4));
+  units.StarParticleTemplate = Burst("StarParticle", Sparks(Color::FromBytes(0xff, 0xf0, 0x7a), 24, 6));
+  // The confetti rains from the top of the board, whatever the level.
+  units.PassParticleTemplate = Burst("PassParticle", Confetti(), {0, 8.5f, 0});
+
+  GameObject& burst = Child(root, "TargetDestroyParticle", {0, -7.6f, 0});
+  burst.SetDrawLayer(MainScene::kEffectDrawLayer);
+  auto& destroy = burst.AddComponent<engine::ParticleSystem>();
+  destroy.Settings = Sparks(kGold, 40, 8);
+  burst.AddComponent<SceneSprite>("Board", "aim_dot");
+  units.TargetDestroyParticle = &destroy;
+
+  // "Great shot!" pops up over the board when the target fills early.
+  GameObject& bonus = Child(rCanvas, "Bonus");
+  Rect(bonus, {0.5f, 0.5f}, {0, 120}, {900, 160});
+  auto& text = bonus.AddComponent<engine::Text>("", 96);
+  text.SetBold(true);
+  text.SetColor(kGold);
+  text.SetOutlineColor({0.4f, 0.1f, 0, 0.8f});
+  bonus.AddComponent<LanguageText>().nLanguageID = kBonusTextId;
+  auto& bonusAnim = bonus.AddComponent<engine::Animator>();
+  bonusAnim.SetColorMultiplier({1, 1, 1, 0});
+  bonusAnim.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.15f, 1}, {1.0f, 1}, {1.4f, 0}}},
+                                     {AnimationChannel::Scale, {{0, 0.6f}, {0.2f, 1.15f}, {0.35f, 1}}}}));
+  units.BonusAnimator = &bonusAnim;
+
+  // The level transition: a cover that is opaque while the old level goes
+  // and the new one is made (one second into the load) and gone before the
+  // first ball is placed.
+  GameObject& cover = Child(rCanvas, "Transition");
+  cover.AddComponent<engine::RectTransform>().Stretch();
+  auto& image = cover.AddComponent<engine::Image>();
+  image.SetColor(kBackground);
+  image.SetRaycastTarget(false);
+  auto& transition = cover.AddComponent<engine::Animator>();
+  transition.SetColorMultiplier({1, 1, 1, 0});
+  transition.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.4f, 1}, {1.2f, 1}, {1.8f, 0}}}}));
+  units.TransitionAnimator = &transition;
+}
+
+// The pointer mark lives on a canvas of its own without a scaler, so that its
+// units are screen pixels from the screen's centre, as PlayMouse expects.
+void BuildPointerMark(engine::Scene& rScene) {
+  GameObject& canvas = rScene.CreateObject("PointerCanvas");
+  canvas.AddComponent<engine::RectTransform>().Stretch();
+  canvas.AddComponent<engine::Canvas>().SetSortingOrder(100);
+  GameObject& mark = Child(canvas, "PlayMouse");
+  Rect(mark, {0.5f, 0.5f}, {0, 0}, {96, 96});
+  auto& image = mark.AddComponent<engine::Image>();
+  image.SetRaycastTarget(false);
+  image.SetColor({1, 1, 1, 0.7f});
+  mark.AddComponent<SceneSprite>("Board", "aim_dot");
+  auto& anim = mark.AddComponent<engine::Animator>();
+  anim.SetClip("play", Clip({{AnimationChannel::Scale, {{0, 0.4f}, {0.18f, 1.3f}, {0.3f, 1}}},
+                             {AnimationChannel::Alpha, {{0, 1}, {0.5f, 1}, {0.9f, 0}}}}));
+  anim.SetColorMultiplier({1, 1, 1, 0});
+  mark.AddComponent<PlayMouse>().Anim = &anim;
+}
+
+}  // namespace
+
+void MainScene::Build(engine::Scene& rScene) {
+  rScene.Physics().SetGravity(Tuning::kGravity);
+  rScene.Build([&] {
+    // GameEntry first: its start hook loads the atlases that the other
+    // objects' start hooks look their sprites up in.
+    GameObject& entryObj = rScene.CreateObject("GameEntry");
+    auto& entry = entryObj.AddComponent<GameEntry>();
+    rScene.CreateObject("GameConst").AddComponent<GameConst>();
+
+    GameObject& cameraObj = rScene.CreateObject("Main Camera");
+    cameraObj.SetTag("MainCamera");
+    cameraObj.GetTransform().SetPosition({0, 0, -10});
+    auto& camera = cameraObj.AddComponent<engine::Camera>();
+    camera.SetOrthographicSize(Tuning::kCameraHalfHeight);
+    camera.SetBackgroundColor(kBackground);
+    camera.SetCullingMask(~(1u << kEffectDrawLayer));
+
+    GameObject& particleCameraObj = rScene.CreateObject("UIParticleCamera");
+    particleCameraObj.GetTransform().SetPosition({0, 0, -10});
+    auto& particleCamera = particleCameraObj.AddComponent<engine::Camera>();
+    particleCamera.SetOrthographicSize(Tuning::kCameraHalfHeight);
+    particleCamera.SetDepth(1);
+    particleCamera.SetCullingMask(1u << kEffectDrawLayer);
+    entry.UIParticleCamera = &particleCamera;
+
+    // The interface draws right after the world, so the particle camera's
+    // effects go over it.
+    GameObject& canvasObj = rScene.CreateObject("Canvas");
+    canvasObj.AddComponent<engine::RectTransform>().Stretch();
+    canvasObj.AddComponent<engine::Canvas>().SetWorldCamera(&camera);
+    auto& scaler = canvasObj.AddComponent<engine::CanvasScaler>();
+    scaler.SetReferenceResolution(Tuning::kCanvasReference);
+    scaler.SetMatchWidthOrHeight(0);
+    entry.RootCanvas = &scaler;
+
+    BuildDropGame(rScene, canvasObj);
+    BuildUnitManager(rScene, canvasObj);
+    BuildPointerMark(rScene);
+    rScene.CreateObject("UIManager").AddComponent<UIManager>();
+    rScene.CreateObject("AdsManager").AddComponent<AdsManager>();
+  });
+}

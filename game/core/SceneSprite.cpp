@@ -1,0 +1,13 @@
+#include "game/core/SceneSprite.h"
+
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "game/util/SpriteManager.h"
+
+void SceneSprite::Start() {
+  const engine::Sprite* sprite = SpriteManager::Instance().GetSprite(AtlasName, SpriteName);
+  if (auto* renderer = GetComponent<engine::SpriteRenderer>()) renderer->SetSprite(sprite);
+  if (auto* image = GetComponent<engine::Image>()) image->SetSprite(sprite);
+  if (auto* line = GetComponent<engine::LineRenderer>()) line->SetDotSprite(sprite);
+}

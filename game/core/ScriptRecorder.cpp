@@ -1,0 +1,69 @@
+#include "game/core/ScriptRecorder.h"
+
+#include <cstdio>
+
+#include "engine/core/Time.h"
+
+namespace {
+
+std::string Number(double rValue) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", rValue);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::string At(engine::Vector2 rPosition) { return Number(rPosition.x) + " " + Number(rPosition.y); }
+
+}  // namespace
+
+ScriptRecorder::ScriptRecorder(const std::string& rPath) : mFile(rPath, std::ios::trunc) {
+  Write("# dropgame recording: replay with dropgame --headless --script FILE");
+}
+
+ScriptRecorder::~ScriptRecorder() { FlushWait(); }
+
+void ScriptRecorder::Command(const std::string& rLine) {
+  FlushWait();
+  Write(rLine);
+}
+
+void ScriptRecorder::Frame(const std::vector<engine::PointerEvent>& rEvents) {
+  // A frame's pointer input comes down to its press, its release and where
+  // the pointer ended; each script line below stands for one frame.
+  bool down = false, up = false, moved = false;
+  engine::Vector2 position;
+  for (const engine::PointerEvent& e : rEvents) {
+    if (e.Button != 0) continue;
+    position = e.Position;
+    moved = true;
+    down = down || e.Type == engine::PointerEvent::Kind::Down;
+    up = up || e.Type == engine::PointerEvent::Kind::Up;
+  }
+  if (!moved) {
+    ++mIdleFrames;
+    return;
+  }
+  FlushWait();
+  if (down) Write("press " + At(position));
+  if (up) Write("release");
+  if (!down && !up) Write("move " + At(position));
+}
+
+std::string ScriptRecorder::WaitLine(uint64_t nFrames) {
+  return "wait " + Number(static_cast<double>(nFrames) / engine::Time::kFrameRate);
+}
+
+void ScriptRecorder::FlushWait() {
+  if (mIdleFrames == 0) return;
+  Write(WaitLine(mIdleFrames));
+  mIdleFrames = 0;
+}
+
+void ScriptRecorder::Write(const std::string& rLine) {
+  if (!mFile.is_open()) return;
+  mFile << rLine << '\n';
+  mFile.flush();
+}

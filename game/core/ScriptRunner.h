@@ -1,0 +1,117 @@
+#pragma once
+// Scripted play, for tests, QA and bug reports: runs the game headless from a
+// script of commands and prints what happens as JSON Lines, one event a line,
+// each with the game time "t" in seconds.
+//
+// Commands, one a line, "#" starts a comment:
+//   screen W H | lang TAG | seed N | store PATH      settings, before start
+//   start                     build the scene; the start-up sequence runs
+//   comply CODE               the compliance service answers (500: may play)
+//   wait SECONDS              advance game time frame by frame
+//   press X Y | move X Y | release   the primary pointer, one frame each, in
+//                             screen pixels with the origin at the bottom left
+//   aim DEGREES               press at the spawn point, move 200 px towards
+//                             DEGREES from straight down (positive towards +x),
+//                             release: one frame each
+//   call NAME [ARG]           a named operation ("DropGame.StartGame")
+//   state                     print a snapshot
+//   until EVENT SECONDS       run until an event of that name is printed, or
+//                             the time is up
+// Events: sound {name}, screen {type, shown}, log {level, text}, toast {text},
+// level {id, loaded}, outcome {won, coins, stars}, state {...}.
+//
+// The same script and seed give the same stream: game time advances in whole
+// frames, randomness comes from the seeded shared generator, the store starts
+// empty and the device identifier is fixed.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Scene;
+}
+class ScriptRecorder;
+class HeadlessComplianceService;
+class Level;
+
+class ScriptRunner {
+ public:
+  struct Settings {
+    int ScreenWidth = 1080;
+    int ScreenHeight = 1920;
+    std::string Language;   // empty: the device's own
+    uint64_t Seed = 1;
+    std::string StorePath;  // empty: a fresh temporary store
+    std::string RecordPath; // empty: no recording
+  };
+
+  // A named operation for "call"; nArg is 0 when it takes none.
+  struct Call {
+    bool TakesArg = false;
+    std::function<void(int nArg)> Run;
+  };
+
+  // Exit status of a script that could not be read or has a bad line.
+  static constexpr int kBadScript = 2;
+  static constexpr float kAimDragPixels = 200;
+
+  ScriptRunner(std::ostream& rOut, std::ostream& rErr, Settings rSettings);
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  // Checks every line first: a bad one prints "NAME:LINE: reason" on the
+  // error stream and returns kBadScript without running anything. Otherwise
+  // runs the script and returns 0.
+  int Run(std::istream& rScript, const std::string& rName);
+
+  // The operations "call" knows. Screens add their button handlers under
+  // "View.Handler".
+  static std::map<std::string, Call>& Calls();
+
+ private:
+  struct Command {
+    int Line = 0;
+    std::string Name;
+    std::vector<std::string> Args;
+  };
+
+  static bool Parse(std::istream& rScript, std::vector<Command>& rOut, std::string& rError);
+  static std::string Check(const Command& rCommand, bool& bStarted);
+  void Execute(const Command& rCommand);
+
+  void Start();
+  void Stop();
+  void Step();          // one frame, then the polled events
+  void RunFrames(uint64_t nFrames);
+  void Poll();          // screens, toasts and outcomes that show only as state
+  void Emit(const std::string& rEvent, nlohmann::ordered_json rFields);
+  void EmitState();
+  void Record(const std::string& rLine);
+  void OnStartLevel();
+
+  std::ostream& mOut;
+  std::ostream& mErr;
+  Settings mSettings;
+  std::unique_ptr<engine::Scene> mScene;
+  std::unique_ptr<ScriptRecorder> mRecorder;
+  HeadlessComplianceService* mCompliance = nullptr;
+  std::string mTempFolder;
+  int mLogSink = 0;
+  int mAudioListener = 0;
+  bool mStderrWasEnabled = true;
+
+  std::string mUntilEvent;  // the event an "until" waits for
+  bool mUntilSeen = false;
+  std::vector<bool> mScreenShown;
+  std::string mToastShown;
+  bool mWonSeen = false;
+  bool mFailHeard = false;
+  const Level* mLastLevel = nullptr;
+};
