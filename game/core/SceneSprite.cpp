@@ -2,6 +2,7 @@
 
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "game/util/SpriteManager.h"
 
