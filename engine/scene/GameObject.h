@@ -28,6 +28,10 @@ class GameObject {
   const std::string& Tag() const { return mTag; }
   void SetTag(std::string rTag) { mTag = std::move(rTag); }
   bool CompareTag(const std::string& rTag) const { return mTag == rTag; }
+  // Drawing layer, 0 to 31: a camera shows the object's renderers when the
+  // layer's bit is in its culling mask. Not inherited by children.
+  int DrawLayer() const { return mDrawLayer; }
+  void SetDrawLayer(int nLayer) { mDrawLayer = nLayer; }
 
   Transform& GetTransform() { return mTransform; }
   const Transform& GetTransform() const { return mTransform; }
@@ -121,6 +125,7 @@ class GameObject {
   Scene* mScene;
   std::string mName;
   std::string mTag = "Untagged";
+  int mDrawLayer = 0;
   Transform mTransform;
   bool mActiveSelf = true;
   bool mActiveInHierarchy = true;

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace engine {
 
@@ -13,6 +15,11 @@ class Canvas : public Component {
   void SetSortingOrder(int nOrder) { mSortingOrder = nOrder; }
   // The canvas's own size in pixels (the screen) — what anchors divide by.
   Rect PixelRect() const;
+  // The camera the canvas is drawn with: right after that camera's world,
+  // so cameras of greater depth draw over it (effects over the interface).
+  // None: over every camera.
+  Camera* WorldCamera() const { return mWorldCamera.Get(); }
+  void SetWorldCamera(Camera* pCamera) { mWorldCamera = pCamera; }
 
   // Every live canvas, in the order they were switched on; the interface
   // passes pick the root ones of a scene from here.
@@ -24,6 +31,7 @@ class Canvas : public Component {
 
  private:
   int mSortingOrder = 0;
+  Ref<Camera> mWorldCamera;
 };
 
 // Scales a canvas so that its reference resolution maps onto the screen.

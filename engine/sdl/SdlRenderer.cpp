@@ -1,0 +1,630 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Text.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/sdl/SdlTextCache.h"
+#include "engine/sdl/SdlTextureCache.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
+
+namespace engine {
+
+namespace {
+
+// A 2D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  static Affine Local(const Transform& rTransform) {
+    Vector3 p = rTransform.LocalPosition(), s = rTransform.LocalScale();
+    float rad = rTransform.LocalRotation() * kDegToRad;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
+  }
+  Affine operator*(const Affine& r) const {
+    return {a * r.a + c * r.b, b * r.a + d * r.b, a * r.c + c * r.d, b * r.c + d * r.d, a * r.tx + c * r.ty + tx,
+            b * r.tx + d * r.ty + ty};
+  }
+  Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  float ScaleX() const { return std::hypot(a, b); }
+  float ScaleY() const {
+    float sx = ScaleX();
+    return sx > 0 ? (a * d - b * c) / sx : std::hypot(c, d);
+  }
+  float Degrees() const { return std::atan2(b, a) / kDegToRad; }
+};
+
+Color operator*(Color l, Color r) { return {l.r * r.r, l.g * r.g, l.b * r.b, l.a * r.a}; }
+
+Uint8 Byte(float rValue) { return static_cast<Uint8>(std::lround(std::clamp(rValue, 0.0f, 1.0f) * 255)); }
+
+float Luma(Color rColor) { return 0.299f * rColor.r + 0.587f * rColor.g + 0.114f * rColor.b; }
+
+// One rectangle for SDL: textured (a part of a texture) or, without a
+// texture, filled with the tint. Angle is clockwise on the output, about
+// Center (relative to Dst's top-left corner).
+struct Quad {
+  SDL_Texture* Texture = nullptr;
+  SDL_Rect Src{};
+  SDL_FRect Dst{};
+  float Angle = 0;
+  SDL_FPoint Center{};
+  SDL_RendererFlip Flip = SDL_FLIP_NONE;
+  SDL_Color Tint{255, 255, 255, 255};
+};
+
+uint64_t Mix(uint64_t h, const void* pData, size_t nSize) {
+  const auto* bytes = static_cast<const unsigned char*>(pData);
+  for (size_t i = 0; i < nSize; ++i) h = (h ^ bytes[i]) * 1099511628211ull;  // FNV-1a
+  return h;
+}
+
+uint64_t HashQuad(uint64_t h, const Quad& q) {
+  h = Mix(h, &q.Texture, sizeof q.Texture);
+  h = Mix(h, &q.Src, sizeof q.Src);
+  h = Mix(h, &q.Dst, sizeof q.Dst);
+  h = Mix(h, &q.Angle, sizeof q.Angle);
+  h = Mix(h, &q.Center, sizeof q.Center);
+  h = Mix(h, &q.Flip, sizeof q.Flip);
+  return Mix(h, &q.Tint, sizeof q.Tint);
+}
+
+SDL_Color ToSdl(Color rColor) { return {Byte(rColor.r), Byte(rColor.g), Byte(rColor.b), Byte(rColor.a)}; }
+
+// A rectangle placed in output pixels: the pivot point lands on At, the
+// rectangle is Width x Height, turned by Angle (clockwise) about the pivot.
+struct Placement {
+  SDL_FPoint At{};
+  float Width = 0, Height = 0;
+  Vector2 Pivot{0.5f, 0.5f};  // fractions from the bottom left, as sprites give it
+  float Angle = 0;
+  bool FlipX = false, FlipY = false;
+};
+
+// The quads of a sprite drawn into a placement; a sliced sprite keeps its
+// borders at rBorderScale output pixels per sprite pixel.
+void SpriteQuads(SDL_Texture* pTexture, const Sprite& rSprite, bool bSliced, float rBorderScale,
+                 const Placement& rPlace, SDL_Color rTint, std::vector<Quad>& rOut) {
+  float left = rPlace.At.x - rPlace.Pivot.x * rPlace.Width;
+  float top = rPlace.At.y - (1 - rPlace.Pivot.y) * rPlace.Height;
+  SDL_FPoint pivot{rPlace.Pivot.x * rPlace.Width, (1 - rPlace.Pivot.y) * rPlace.Height};
+  const Rect& f = rSprite.Frame;
+  bool hasBorder = rSprite.BorderLeft + rSprite.BorderRight + rSprite.BorderTop + rSprite.BorderBottom > 0;
+  if (!bSliced || !hasBorder) {
+    Quad q;
+    q.Texture = pTexture;
+    q.Src = {static_cast<int>(f.x), static_cast<int>(f.y), static_cast<int>(f.width), static_cast<int>(f.height)};
+    q.Dst = {left, top, rPlace.Width, rPlace.Height};
+    q.Angle = rPlace.Angle;
+    q.Center = pivot;
+    q.Flip = static_cast<SDL_RendererFlip>((rPlace.FlipX ? SDL_FLIP_HORIZONTAL : 0) |
+                                           (rPlace.FlipY ? SDL_FLIP_VERTICAL : 0));
+    q.Tint = rTint;
+    rOut.push_back(q);
+    return;
+  }
+  // Columns and rows of the nine pieces, in sprite pixels and in output pixels.
+  float srcX[4] = {f.x, f.x + rSprite.BorderLeft, f.x + f.width - rSprite.BorderRight, f.x + f.width};
+  float srcY[4] = {f.y, f.y + rSprite.BorderTop, f.y + f.height - rSprite.BorderBottom, f.y + f.height};
+  float l = rSprite.BorderLeft * rBorderScale, r = rSprite.BorderRight * rBorderScale;
+  float t = rSprite.BorderTop * rBorderScale, b = rSprite.BorderBottom * rBorderScale;
+  // Borders wider than the rectangle shrink together.
+  if (l + r > rPlace.Width && l + r > 0) {
+    float k = rPlace.Width / (l + r);
+    l *= k;
+    r *= k;
+  }
+  if (t + b > rPlace.Height && t + b > 0) {
+    float k = rPlace.Height / (t + b);
+    t *= k;
+    b *= k;
+  }
+  float dstX[4] = {0, l, rPlace.Width - r, rPlace.Width};
+  float dstY[4] = {0, t, rPlace.Height - b, rPlace.Height};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      float w = dstX[col + 1] - dstX[col], h = dstY[row + 1] - dstY[row];
+      int sw = static_cast<int>(srcX[col + 1] - srcX[col]), sh = static_cast<int>(srcY[row + 1] - srcY[row]);
+      if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) continue;
+      Quad q;
+      q.Texture = pTexture;
+      q.Src = {static_cast<int>(srcX[col]), static_cast<int>(srcY[row]), sw, sh};
+      q.Dst = {left + dstX[col], top + dstY[row], w, h};
+      q.Angle = rPlace.Angle;
+      q.Center = {pivot.x - dstX[col], pivot.y - dstY[row]};
+      q.Tint = rTint;
+      rOut.push_back(q);
+    }
+  }
+}
+
+void DrawQuad(SDL_Renderer* pRenderer, const Quad& rQuad, float rDx, float rDy) {
+  SDL_FRect dst{rQuad.Dst.x + rDx, rQuad.Dst.y + rDy, rQuad.Dst.w, rQuad.Dst.h};
+  if (!rQuad.Texture) {
+    SDL_SetRenderDrawBlendMode(pRenderer, rQuad.Tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(pRenderer, rQuad.Tint.r, rQuad.Tint.g, rQuad.Tint.b, rQuad.Tint.a);
+    SDL_RenderFillRectF(pRenderer, &dst);
+    return;
+  }
+  SDL_SetTextureColorMod(rQuad.Texture, rQuad.Tint.r, rQuad.Tint.g, rQuad.Tint.b);
+  SDL_SetTextureAlphaMod(rQuad.Texture, rQuad.Tint.a);
+  if (std::fabs(rQuad.Angle) < 0.01f && rQuad.Flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(pRenderer, rQuad.Texture, &rQuad.Src, &dst);
+  } else {
+    SDL_RenderCopyExF(pRenderer, rQuad.Texture, &rQuad.Src, &dst, rQuad.Angle, &rQuad.Center, rQuad.Flip);
+  }
+}
+
+enum class ItemKind { Sprite, Label, Line, Particles };
+
+struct WorldItem {
+  Component* What = nullptr;
+  ItemKind Kind = ItemKind::Sprite;
+  int Order = 0;
+  uint32_t Seq = 0;  // hierarchy order
+  unsigned LayerBit = 1;
+  bool Bakeable = false;
+  Affine World;
+  Color Tint;
+};
+
+}  // namespace
+
+struct SdlRenderer::Frame {
+  const Scene* TheScene = nullptr;
+  View TheView;
+  Rect Viewport;  // output pixels
+  std::vector<WorldItem> Items;
+  std::vector<Camera*> Cameras;
+  std::vector<UILayout::Element> Elements;
+  struct CanvasRange {
+    Canvas* Root;
+    size_t Begin, End;
+  };
+  std::vector<CanvasRange> Canvases;
+  std::vector<Quad> Quads;  // scratch
+
+  // Current camera's mapping from world to output pixels.
+  Vector2 CameraCenter;
+  float PixelsPerUnit = 1;  // output pixels per world unit
+  SDL_FPoint WorldToOutput(Vector2 rWorld) const {
+    float w = static_cast<float>(TheView.ScreenWidth), h = static_cast<float>(TheView.ScreenHeight);
+    float ppu = PixelsPerUnit / TheView.Scale;
+    Vector2 screen{(rWorld.x - CameraCenter.x) * ppu + w * 0.5f, (rWorld.y - CameraCenter.y) * ppu + h * 0.5f};
+    Vector2 out = TheView.ToOutput(screen);
+    return {out.x, out.y};
+  }
+};
+
+namespace {
+
+void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bUnderBody, bool bInCanvas,
+            std::vector<WorldItem>& rOut) {
+  if (!rObject.ActiveInHierarchy()) return;
+  Affine world = rParent * Affine::Local(rObject.GetTransform());
+  size_t count = rObject.ComponentCount();
+  for (size_t i = 0; i < count; ++i) {
+    Component& c = rObject.ComponentAt(i);
+    if (auto* animator = dynamic_cast<Animator*>(&c); animator && animator->IsActiveAndEnabled()) {
+      rTint = rTint * animator->ColorMultiplier();
+    } else if (dynamic_cast<Rigidbody*>(&c)) {
+      bUnderBody = true;
+    } else if (dynamic_cast<Canvas*>(&c) || dynamic_cast<RectTransform*>(&c)) {
+      bInCanvas = true;
+    }
+  }
+  unsigned layer = 1u << (static_cast<unsigned>(rObject.DrawLayer()) & 31u);
+  for (size_t i = 0; i < count; ++i) {
+    Component& c = rObject.ComponentAt(i);
+    if (!c.IsActiveAndEnabled()) continue;
+    WorldItem item{&c, ItemKind::Sprite, 0, static_cast<uint32_t>(rOut.size()), layer, false, world, rTint};
+    if (auto* particles = dynamic_cast<ParticleSystem*>(&c)) {
+      if (particles->ParticleCount() == 0) continue;
+      item.Kind = ItemKind::Particles;
+      item.Order = particles->Settings.SortingOrder;
+    } else if (bInCanvas) {
+      continue;  // the interface pass draws the rest of a canvas
+    } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(&c)) {
+      if (!sprite->GetSprite()) continue;
+      item.Order = sprite->SortingOrder();
+      item.Bakeable = !bUnderBody;
+    } else if (auto* text = dynamic_cast<Text*>(&c)) {
+      item.Kind = ItemKind::Label;
+      item.Order = text->SortingOrder();
+    } else if (auto* line = dynamic_cast<LineRenderer*>(&c)) {
+      if (line->PositionCount() == 0) continue;
+      item.Kind = ItemKind::Line;
+      item.Order = line->SortingOrder();
+    } else {
+      continue;
+    }
+    rOut.push_back(item);
+  }
+  for (size_t i = 0; i < rObject.ChildCount(); ++i) {
+    Gather(rObject.Child(i), world, rTint, bUnderBody, bInCanvas, rOut);
+  }
+}
+
+// A dot or particle of diameter rSize output pixels.
+void DiscQuad(SDL_Texture* pTexture, const Sprite* pSprite, SDL_FPoint rAt, float rSize, SDL_Color rTint,
+              std::vector<Quad>& rOut) {
+  Quad q;
+  q.Texture = pTexture;
+  if (pSprite) {
+    const Rect& f = pSprite->Frame;
+    q.Src = {static_cast<int>(f.x), static_cast<int>(f.y), static_cast<int>(f.width), static_cast<int>(f.height)};
+  } else {
+    int w = 0, h = 0;
+    SDL_QueryTexture(pTexture, nullptr, nullptr, &w, &h);
+    q.Src = {0, 0, w, h};
+  }
+  q.Dst = {rAt.x - rSize * 0.5f, rAt.y - rSize * 0.5f, rSize, rSize};
+  q.Tint = rTint;
+  rOut.push_back(q);
+}
+
+// A label's run carries its own colour; alpha and the animators' tint are
+// applied when drawing, so fades do not render it again.
+SdlTextCache::Style LabelStyle(const Text& rText, float rPixelSize) {
+  SdlTextCache::Style style;
+  style.Text = rText.GetText();
+  style.PixelSize = static_cast<int>(std::lround(rPixelSize));
+  Color fill = rText.GetColor();
+  style.Fill = {fill.r, fill.g, fill.b, 1};
+  style.Outline = rText.OutlineColor();
+  style.Bold = rText.Bold();
+  style.Align = rText.Align();
+  return style;
+}
+
+SDL_Color LabelTint(const Text& rText, Color rTint) {
+  return ToSdl({rTint.r, rTint.g, rTint.b, rTint.a * rText.GetColor().a});
+}
+
+bool Outside(const Quad& rQuad, const Rect& rViewport) {
+  // Generous for turned quads: the circle around the rectangle.
+  float reach = rQuad.Angle == 0 ? 0 : std::hypot(rQuad.Dst.w, rQuad.Dst.h);
+  return rQuad.Dst.x + rQuad.Dst.w + reach < rViewport.x || rQuad.Dst.y + rQuad.Dst.h + reach < rViewport.y ||
+         rQuad.Dst.x - reach > rViewport.x + rViewport.width || rQuad.Dst.y - reach > rViewport.y + rViewport.height;
+}
+
+}  // namespace
+
+SdlRenderer::View SdlRenderer::View::Fit(int nScreenWidth, int nScreenHeight, int nOutputWidth, int nOutputHeight) {
+  View v;
+  v.ScreenWidth = std::max(nScreenWidth, 1);
+  v.ScreenHeight = std::max(nScreenHeight, 1);
+  v.Scale = std::min(static_cast<float>(nOutputWidth) / v.ScreenWidth, static_cast<float>(nOutputHeight) / v.ScreenHeight);
+  v.OffsetX = std::floor((nOutputWidth - v.ScreenWidth * v.Scale) * 0.5f);
+  v.OffsetY = std::floor((nOutputHeight - v.ScreenHeight * v.Scale) * 0.5f);
+  return v;
+}
+
+Vector2 SdlRenderer::View::ToOutput(Vector2 rScreen) const {
+  return {OffsetX + rScreen.x * Scale, OffsetY + (static_cast<float>(ScreenHeight) - rScreen.y) * Scale};
+}
+
+Vector2 SdlRenderer::View::ToScreen(Vector2 rOutput) const {
+  float s = Scale > 0 ? Scale : 1;
+  return {(rOutput.x - OffsetX) / s, static_cast<float>(ScreenHeight) - (rOutput.y - OffsetY) / s};
+}
+
+Rect SdlRenderer::View::Viewport() const {
+  return {OffsetX, OffsetY, std::round(ScreenWidth * Scale), std::round(ScreenHeight * Scale)};
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* pRenderer)
+    : mRenderer(pRenderer),
+      mTextures(std::make_unique<SdlTextureCache>(pRenderer)),
+      mTexts(std::make_unique<SdlTextCache>(pRenderer)) {}
+
+SdlRenderer::~SdlRenderer() {
+  if (mBake) SDL_DestroyTexture(mBake);
+}
+
+void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
+  mStats = Stats{};
+  Frame frame;
+  frame.TheScene = &rScene;
+  frame.TheView = rView;
+  frame.Viewport = rView.Viewport();
+  mTexts->SetFace(SdlTextCache::FaceForLanguage(Services::Device().SystemLanguage()));
+
+  for (size_t i = 0; i < rScene.RootCount(); ++i) Gather(rScene.Root(i), Affine{}, Color{}, false, false, frame.Items);
+  std::stable_sort(frame.Items.begin(), frame.Items.end(), [](const WorldItem& a, const WorldItem& b) {
+    return a.Order != b.Order ? a.Order < b.Order : a.Seq < b.Seq;
+  });
+  for (Camera* camera : Camera::All()) {
+    if (&camera->GetGameObject().GetScene() == &rScene) frame.Cameras.push_back(camera);
+  }
+  std::stable_sort(frame.Cameras.begin(), frame.Cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+
+  UILayout::Run(rScene, frame.Elements);
+  for (size_t i = 0; i < frame.Elements.size(); ++i) {
+    if (frame.Elements[i].Parent < 0) frame.Canvases.push_back({frame.Elements[i].Root, i, i});
+    frame.Canvases.back().End = i + 1;
+  }
+
+  // Letterbox bars, then the screen clipped to its place.
+  SDL_RenderSetClipRect(mRenderer, nullptr);
+  SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(mRenderer);
+  SDL_Rect clip{static_cast<int>(frame.Viewport.x), static_cast<int>(frame.Viewport.y),
+                static_cast<int>(frame.Viewport.width), static_cast<int>(frame.Viewport.height)};
+  SDL_RenderSetClipRect(mRenderer, &clip);
+
+  std::vector<bool> drawn(frame.Canvases.size(), false);
+  for (size_t c = 0; c < frame.Cameras.size(); ++c) {
+    DrawCamera(frame, c);
+    for (size_t k = 0; k < frame.Canvases.size(); ++k) {
+      if (!drawn[k] && frame.Canvases[k].Root->WorldCamera() == frame.Cameras[c]) {
+        DrawCanvas(frame, k);
+        drawn[k] = true;
+      }
+    }
+  }
+  for (size_t k = 0; k < frame.Canvases.size(); ++k) {
+    if (!drawn[k]) DrawCanvas(frame, k);
+  }
+  SDL_RenderSetClipRect(mRenderer, nullptr);
+  mTexts->EndFrame();
+}
+
+void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
+  Camera& camera = *rFrame.Cameras[nCamera];
+  const View& view = rFrame.TheView;
+  rFrame.CameraCenter = camera.GetTransform().Position().XY();
+  float halfHeight = std::max(camera.OrthographicSize(), 1e-4f);
+  rFrame.PixelsPerUnit = static_cast<float>(view.ScreenHeight) * view.Scale / (2 * halfHeight);
+  unsigned mask = camera.CullingMask();
+  const Rect& vp = rFrame.Viewport;
+
+  std::vector<Quad>& quads = rFrame.Quads;
+  auto emit = [&](const WorldItem& rItem) {
+    switch (rItem.Kind) {
+      case ItemKind::Sprite: {
+        auto& r = static_cast<SpriteRenderer&>(*rItem.What);
+        const Sprite& sprite = *r.GetSprite();
+        SDL_Texture* texture = mTextures->Get(sprite.ImagePath);
+        if (!texture) return;
+        Vector2 size = r.Size().x != 0 || r.Size().y != 0 ? r.Size() : sprite.NativeSize();
+        float sx = rItem.World.ScaleX(), sy = rItem.World.ScaleY();
+        Placement p;
+        p.At = rFrame.WorldToOutput({rItem.World.tx, rItem.World.ty});
+        p.Width = std::fabs(size.x * sx) * rFrame.PixelsPerUnit;
+        p.Height = std::fabs(size.y * sy) * rFrame.PixelsPerUnit;
+        p.Pivot = sprite.Pivot;
+        p.Angle = -rItem.World.Degrees();
+        p.FlipX = size.x * sx < 0;
+        p.FlipY = size.y * sy < 0;
+        float borderScale = rFrame.PixelsPerUnit / std::max(sprite.PixelsPerUnit, 1e-3f) * std::fabs(sy);
+        SpriteQuads(texture, sprite, r.Mode() == DrawMode::Sliced, borderScale, p, ToSdl(r.GetColor() * rItem.Tint),
+                    quads);
+        return;
+      }
+      case ItemKind::Line: {
+        auto& line = static_cast<LineRenderer&>(*rItem.What);
+        SDL_Texture* texture = line.DotSprite() ? mTextures->Get(line.DotSprite()->ImagePath) : mTextures->Disc();
+        if (!texture) return;
+        SDL_Color tint = ToSdl(line.GetColor() * rItem.Tint);
+        for (size_t i = 0; i < line.PositionCount(); ++i) {
+          Vector2 p = line.GetPosition(i).XY();
+          if (!line.UseWorldSpace()) p = rItem.World.Apply(p);
+          DiscQuad(texture, line.DotSprite(), rFrame.WorldToOutput(p), line.Width() * rFrame.PixelsPerUnit, tint, quads);
+        }
+        return;
+      }
+      case ItemKind::Particles: {
+        auto& system = static_cast<ParticleSystem&>(*rItem.What);
+        const Sprite* sprite = system.Settings.ParticleSprite;
+        SDL_Texture* texture = sprite ? mTextures->Get(sprite->ImagePath) : mTextures->Disc();
+        if (!texture) return;
+        for (size_t i = 0; i < system.ParticleCount(); ++i) {
+          const Particle& particle = system.GetParticle(i);
+          DiscQuad(texture, sprite, rFrame.WorldToOutput(particle.Position.XY()), particle.Size * rFrame.PixelsPerUnit,
+                   ToSdl(particle.Tint * rItem.Tint), quads);
+        }
+        return;
+      }
+      case ItemKind::Label: {
+        auto& text = static_cast<Text&>(*rItem.What);
+        SdlTextCache::Style style = LabelStyle(text, text.FontSize() * rFrame.PixelsPerUnit);
+        if (style.PixelSize <= 0) return;
+        const SdlTextCache::Run& run = mTexts->Get(&text, style);
+        if (!run.Texture) return;
+        float k = static_cast<float>(text.FontSize() * rFrame.PixelsPerUnit) / static_cast<float>(style.PixelSize);
+        Placement p;
+        p.At = rFrame.WorldToOutput({rItem.World.tx, rItem.World.ty});
+        p.Width = run.Width * k * std::fabs(rItem.World.ScaleX());
+        p.Height = run.Height * k * std::fabs(rItem.World.ScaleY());
+        p.Pivot = {text.Align() == TextAlign::Left ? 0.0f : text.Align() == TextAlign::Right ? 1.0f : 0.5f, 0.5f};
+        p.Angle = -rItem.World.Degrees();
+        Sprite whole;
+        whole.Frame = {0, 0, static_cast<float>(run.Width), static_cast<float>(run.Height)};
+        SpriteQuads(run.Texture, whole, false, 1, p, LabelTint(text, rItem.Tint), quads);
+        return;
+      }
+    }
+  };
+  auto flush = [&](float rDx, float rDy) {
+    for (const Quad& q : quads) {
+      if (rDx == 0 && rDy == 0 && Outside(q, vp)) continue;
+      DrawQuad(mRenderer, q, rDx, rDy);
+      ++mStats.Quads;
+    }
+    quads.clear();
+  };
+
+  std::vector<const WorldItem*> visible;
+  for (const WorldItem& item : rFrame.Items) {
+    if (item.LayerBit & mask) visible.push_back(&item);
+  }
+  size_t bottom = 0;
+  Color bg = camera.BackgroundColor();
+  SDL_Rect vpRect{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.width),
+                  static_cast<int>(vp.height)};
+  if (nCamera == 0) {
+    // The first camera clears the screen; the sprites at the bottom of its
+    // drawing that no body moves come from the baked layer while unchanged.
+    while (mBakingEnabled && bottom < visible.size() && visible[bottom]->Bakeable) emit(*visible[bottom++]);
+    uint64_t hash = 14695981039346656037ull;
+    for (const Quad& q : quads) hash = HashQuad(hash, q);
+    hash = Mix(hash, &bg, sizeof bg);
+    hash = Mix(hash, &vpRect, sizeof vpRect);
+    bool reuse = bottom > 0 && mBake && hash == mBakedHash;
+    // A layer that keeps changing is drawn live; it is baked once it holds still for a frame.
+    bool rebake = bottom > 0 && !reuse && hash == mLastBottomHash;
+    mLastBottomHash = hash;
+    if (rebake) {
+      if (!mBake || mBakeWidth != vpRect.w || mBakeHeight != vpRect.h) {
+        if (mBake) SDL_DestroyTexture(mBake);
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(mRenderer, &info);
+        Uint32 format = info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+        mBake = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, vpRect.w, vpRect.h);
+        mBakeWidth = vpRect.w;
+        mBakeHeight = vpRect.h;
+      }
+      SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+      if (mBake && SDL_SetRenderTarget(mRenderer, mBake) == 0) {
+        SDL_SetRenderDrawColor(mRenderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+        SDL_RenderClear(mRenderer);
+        flush(-vp.x, -vp.y);
+        SDL_SetRenderTarget(mRenderer, previous);
+        SDL_RenderSetClipRect(mRenderer, &vpRect);
+        mBakedHash = hash;
+        mStats.Rebaked = true;
+        reuse = true;
+      }
+    }
+    if (reuse) {
+      quads.clear();
+      SDL_SetTextureBlendMode(mBake, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(mRenderer, mBake, nullptr, &vpRect);
+      mStats.UsedBake = true;
+      ++mStats.Quads;
+    } else {
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(mRenderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+      SDL_RenderFillRect(mRenderer, &vpRect);
+      flush(0, 0);
+    }
+  }
+  for (size_t i = bottom; i < visible.size(); ++i) {
+    emit(*visible[i]);
+    flush(0, 0);
+  }
+}
+
+void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
+  const Frame::CanvasRange& range = rFrame.Canvases[nCanvas];
+  const View& view = rFrame.TheView;
+  const UILayout::Element& root = rFrame.Elements[range.Begin];
+  std::vector<Color> tints(range.End - range.Begin);
+  std::vector<Quad>& quads = rFrame.Quads;
+  for (size_t i = range.Begin; i < range.End; ++i) {
+    const UILayout::Element& e = rFrame.Elements[i];
+    GameObject& obj = *e.Object;
+    Color tint = e.Parent >= 0 ? tints[static_cast<size_t>(e.Parent) - range.Begin] : Color{};
+    if (const Animator* animator = obj.GetComponent<Animator>(); animator && animator->IsActiveAndEnabled())
+      tint = tint * animator->ColorMultiplier();
+    tints[i - range.Begin] = tint;
+    const Rect& r = e.ScreenRect;
+    Placement p;
+    Vector2 topLeft = view.ToOutput({r.x, r.y + r.height});
+    p.Width = r.width * view.Scale;
+    p.Height = r.height * view.Scale;
+    const RectTransform* rt = obj.GetComponent<RectTransform>();
+    p.Pivot = rt ? rt->Pivot() : Vector2{0.5f, 0.5f};
+    p.At = {topLeft.x + p.Pivot.x * p.Width, topLeft.y + (1 - p.Pivot.y) * p.Height};
+    float degrees = obj.GetTransform().Rotation();
+    p.Angle = -degrees;
+    for (size_t c = 0; c < obj.ComponentCount(); ++c) {
+      Component& component = obj.ComponentAt(c);
+      if (!component.IsActiveAndEnabled()) continue;
+      if (auto* image = dynamic_cast<Image*>(&component)) {
+        if (image->Invisible()) continue;
+        Color color = image->GetColor() * tint;
+        if (image->Gray()) color.r = color.g = color.b = Luma(color);
+        if (color.a <= 0 || p.Width <= 0 || p.Height <= 0) continue;
+        const Sprite* sprite = image->GetSprite();
+        if (!sprite) {
+          Quad q;
+          q.Dst = {topLeft.x, topLeft.y, p.Width, p.Height};
+          q.Tint = ToSdl(color);
+          quads.push_back(q);
+          continue;
+        }
+        SDL_Texture* texture = mTextures->Get(sprite->ImagePath, image->Gray());
+        if (!texture) continue;
+        Placement fit = p;
+        if (image->PreserveAspect() && sprite->Frame.width > 0 && sprite->Frame.height > 0) {
+          float k = std::min(p.Width / sprite->Frame.width, p.Height / sprite->Frame.height);
+          fit.Width = sprite->Frame.width * k;
+          fit.Height = sprite->Frame.height * k;
+          // Centred in the rectangle.
+          fit.At = {topLeft.x + p.Width * 0.5f + (fit.Pivot.x - 0.5f) * fit.Width,
+                    topLeft.y + p.Height * 0.5f + (0.5f - fit.Pivot.y) * fit.Height};
+        }
+        // Borders as the interface scales reference pixels (100 per unit).
+        float borderScale = 100.0f / std::max(sprite->PixelsPerUnit, 1e-3f) * e.Scale * view.Scale;
+        SpriteQuads(texture, *sprite, image->Mode() == DrawMode::Sliced, borderScale, fit, ToSdl(color), quads);
+      } else if (auto* text = dynamic_cast<Text*>(&component)) {
+        SDL_Color mod = LabelTint(*text, tint);
+        if (mod.a == 0) continue;
+        // Rendered at the canvas's own scale; a tweened scale stretches the run.
+        float rootPx = text->FontSize() * root.Scale * view.Scale;
+        float grow = root.Scale > 0 ? e.Scale / root.Scale : 1;
+        SdlTextCache::Style style = LabelStyle(*text, rootPx);
+        if (style.PixelSize <= 0) continue;
+        style.WrapWidth = static_cast<int>(p.Width / std::max(grow, 1e-3f));
+        const SdlTextCache::Run& run = mTexts->Get(text, style);
+        if (!run.Texture) continue;
+        float k = rootPx / static_cast<float>(style.PixelSize) * grow;
+        float w = run.Width * k, h = run.Height * k;
+        // Too wide (one long word): shrink to fit.
+        if (w > p.Width && w > 0) {
+          h *= p.Width / w;
+          w = p.Width;
+        }
+        Placement at;
+        at.Width = w;
+        at.Height = h;
+        at.Pivot = {0.5f, 0.5f};
+        at.Angle = p.Angle;
+        float cx = text->Align() == TextAlign::Left    ? topLeft.x + w * 0.5f
+                   : text->Align() == TextAlign::Right ? topLeft.x + p.Width - w * 0.5f
+                                                       : topLeft.x + p.Width * 0.5f;
+        at.At = {cx, topLeft.y + p.Height * 0.5f};
+        Sprite whole;
+        whole.Frame = {0, 0, static_cast<float>(run.Width), static_cast<float>(run.Height)};
+        SpriteQuads(run.Texture, whole, false, 1, at, mod, quads);
+      }
+    }
+    for (const Quad& q : quads) {
+      if (Outside(q, rFrame.Viewport)) continue;
+      DrawQuad(mRenderer, q, 0, 0);
+      ++mStats.Quads;
+    }
+    quads.clear();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Draws a scene with an SDL renderer: the world through its cameras in depth
+// order (sprites with tint, size and 9-slice, world text, lines as dots,
+// particles), each in draw order by sorting order then hierarchy order;
+// then the interface canvases (images, text), each root canvas in sorting
+// order, right after its world camera or over every camera.
+//
+// The emulated phone screen is fitted into the output and letterboxed. The
+// bottom run of the first camera's drawing — sprites without a Rigidbody
+// above them, which is where the background, walls and pins sit — is baked
+// into a texture and reused while none of it changes.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Scene;
+class SdlTextCache;
+class SdlTextureCache;
+
+class SdlRenderer {
+ public:
+  // Where the emulated screen lands in the output: output pixels (origin
+  // top left) = Offset + screen pixels (origin bottom left, y flipped) * Scale.
+  struct View {
+    int ScreenWidth = 1080, ScreenHeight = 1920;
+    float Scale = 1;
+    float OffsetX = 0, OffsetY = 0;
+
+    // The largest centred fit of the screen into an output of that size.
+    static View Fit(int nScreenWidth, int nScreenHeight, int nOutputWidth, int nOutputHeight);
+    Vector2 ToOutput(Vector2 rScreen) const;
+    Vector2 ToScreen(Vector2 rOutput) const;
+    // The output pixels the screen covers: x, y of the top-left corner, then width and height.
+    Rect Viewport() const;
+  };
+
+  struct Stats {
+    size_t Quads = 0;         // textured or filled rectangles sent to SDL this frame
+    bool UsedBake = false;    // the bottom layer came from its baked texture
+    bool Rebaked = false;     // ... which was redrawn this frame
+  };
+
+  explicit SdlRenderer(SDL_Renderer* pRenderer);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Lays out the scene's interface and draws one frame (no present).
+  void Draw(const Scene& rScene, const View& rView);
+
+  const Stats& LastStats() const { return mStats; }
+  void SetBakingEnabled(bool bValue) { mBakingEnabled = bValue; }
+  SDL_Renderer* Renderer() const { return mRenderer; }
+  SdlTextCache& Texts() { return *mTexts; }
+  SdlTextureCache& Textures() { return *mTextures; }
+
+ private:
+  struct Frame;
+  void DrawCamera(Frame& rFrame, size_t nCamera);
+  void DrawCanvas(Frame& rFrame, size_t nCanvas);
+
+  SDL_Renderer* mRenderer;
+  std::unique_ptr<SdlTextureCache> mTextures;
+  std::unique_ptr<SdlTextCache> mTexts;
+  Stats mStats;
+  bool mBakingEnabled = true;
+  SDL_Texture* mBake = nullptr;
+  int mBakeWidth = 0, mBakeHeight = 0;
+  uint64_t mBakedHash = 0;
+  uint64_t mLastBottomHash = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/sdl/SdlTextureCache.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Surface* LoadRgba(const std::string& rPath) {
+  std::string path = rPath;
+  if (!std::filesystem::exists(path)) path = Assets::Root() + "/" + rPath;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  return rgba;
+}
+
+void MakeGray(SDL_Surface* pSurface) {
+  SDL_LockSurface(pSurface);
+  for (int y = 0; y < pSurface->h; ++y) {
+    auto* row = static_cast<Uint8*>(pSurface->pixels) + y * pSurface->pitch;
+    for (int x = 0; x < pSurface->w; ++x) {
+      Uint8* p = row + x * 4;  // R, G, B, A in memory
+      auto luma = static_cast<Uint8>(std::lround(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]));
+      p[0] = p[1] = p[2] = luma;
+    }
+  }
+  SDL_UnlockSurface(pSurface);
+}
+
+SDL_Texture* ToTexture(SDL_Renderer* pRenderer, SDL_Surface* pSurface) {
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(pRenderer, pSurface);
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  }
+  return texture;
+}
+
+}  // namespace
+
+SdlTextureCache::~SdlTextureCache() {
+  for (auto& entry : mTextures) SDL_DestroyTexture(entry.second);
+  if (mDisc) SDL_DestroyTexture(mDisc);
+}
+
+SDL_Texture* SdlTextureCache::Get(const std::string& rPath, bool bGray) {
+  auto key = std::make_pair(rPath, bGray);
+  if (auto it = mTextures.find(key); it != mTextures.end()) return it->second;
+  if (mFailed.count(rPath)) return nullptr;
+  SDL_Surface* surface = LoadRgba(rPath);
+  if (!surface) {
+    mFailed.insert(rPath);
+    Log::Error("Cannot load image " + rPath + ": " + IMG_GetError());
+    return nullptr;
+  }
+  if (bGray) MakeGray(surface);
+  SDL_Texture* texture = ToTexture(mRenderer, surface);
+  SDL_FreeSurface(surface);
+  mTextures[key] = texture;
+  return texture;
+}
+
+SDL_Texture* SdlTextureCache::Disc() {
+  if (mDisc) return mDisc;
+  constexpr int kSize = 64;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_LockSurface(surface);
+  const float r = kSize * 0.5f;
+  for (int y = 0; y < kSize; ++y) {
+    auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+    for (int x = 0; x < kSize; ++x) {
+      float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+      float a = std::clamp(r - d, 0.0f, 1.0f);  // one pixel of antialiasing at the rim
+      Uint8* p = row + x * 4;
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<Uint8>(std::lround(a * 255));
+    }
+  }
+  SDL_UnlockSurface(surface);
+  mDisc = ToTexture(mRenderer, surface);
+  SDL_FreeSurface(surface);
+  return mDisc;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Atlas images as textures of one SDL renderer, loaded on first use, with
+// a greyscale twin made on demand for interface images in grey mode.
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlTextureCache {
+ public:
+  explicit SdlTextureCache(SDL_Renderer* pRenderer) : mRenderer(pRenderer) {}
+  ~SdlTextureCache();
+  SdlTextureCache(const SdlTextureCache&) = delete;
+  SdlTextureCache& operator=(const SdlTextureCache&) = delete;
+
+  // The image at rPath (a file, or a path under the asset root); null when
+  // it cannot be read, which is logged once per path.
+  SDL_Texture* Get(const std::string& rPath, bool bGray = false);
+  // A soft-edged white disc: dots and particles without a sprite of their own.
+  SDL_Texture* Disc();
+  size_t LoadedCount() const { return mTextures.size(); }
+
+ private:
+  SDL_Renderer* mRenderer;
+  std::map<std::pair<std::string, bool>, SDL_Texture*> mTextures;
+  std::set<std::string> mFailed;
+  SDL_Texture* mDisc = nullptr;
+};
+
+}  // namespace engine

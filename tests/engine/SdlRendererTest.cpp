@@ -1,0 +1,391 @@
+// Drawing checked by pixels, on SDL's software renderer without a window.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/Paths.h"
+#include "engine/core/Screen.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Text.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/sdl/SdlOffscreen.h"
+#include "engine/sdl/SdlTextCache.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+using namespace engine;
+
+namespace {
+
+// The screen: 216 x 384 pixels; the camera's half-height 9.6 gives 20 pixels
+// a world unit, with world (0, 0) at screen (108, 192).
+constexpr int kW = 216, kH = 384;
+
+constexpr Color kBackground{0.2f, 0.2f, 0.2f, 1};
+constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kYellow{1, 1, 0, 1};
+
+::testing::AssertionResult Near(Color rActual, Color rExpected, float rTolerance = 0.02f) {
+  if (std::fabs(rActual.r - rExpected.r) <= rTolerance && std::fabs(rActual.g - rExpected.g) <= rTolerance &&
+      std::fabs(rActual.b - rExpected.b) <= rTolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << rActual.r << ", " << rActual.g << ", " << rActual.b
+                                       << "), wanted (" << rExpected.r << ", " << rExpected.g << ", " << rExpected.b
+                                       << ")";
+}
+
+// A 96 x 32 atlas: red, green and white 16-pixel squares, and a 30-pixel
+// square with a 10-pixel blue border around a yellow middle.
+class Atlas {
+ public:
+  Atlas() {
+    std::string path = Paths::TempFolder("renderer-test-") + "/atlas.png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 96, 32, 32, SDL_PIXELFORMAT_ABGR8888);
+    auto fill = [&](int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+      SDL_Rect rect{x, y, w, h};
+      SDL_FillRect(s, &rect, SDL_MapRGBA(s->format, r, g, b, 255));
+    };
+    fill(0, 0, 16, 16, 255, 0, 0);
+    fill(16, 0, 16, 16, 0, 255, 0);
+    fill(32, 0, 16, 16, 255, 255, 255);
+    fill(48, 0, 30, 30, 0, 0, 255);
+    fill(58, 10, 10, 10, 255, 255, 0);
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    Red = Make("red", path, {0, 0, 16, 16});
+    Green = Make("green", path, {16, 0, 16, 16});
+    White = Make("white", path, {32, 0, 16, 16});
+    Slice = Make("slice", path, {48, 0, 30, 30});
+    Slice.BorderLeft = Slice.BorderRight = Slice.BorderTop = Slice.BorderBottom = 10;
+    Slice.PixelsPerUnit = 100;
+  }
+  Sprite Red, Green, White, Slice;
+
+ private:
+  static Sprite Make(const std::string& rName, const std::string& rPath, Rect rFrame) {
+    Sprite s;
+    s.Name = rName;
+    s.ImagePath = rPath;
+    s.Frame = rFrame;
+    s.PixelsPerUnit = 16;  // a 16-pixel square is one world unit
+    return s;
+  }
+};
+
+class SdlRendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sAtlas = new Atlas(); }
+  static void TearDownTestSuite() {
+    delete sAtlas;
+    sAtlas = nullptr;
+  }
+  void SetUp() override { Screen::SetSize(kW, kH); }
+  void TearDown() override { Screen::SetSize(1080, 1920); }
+
+  Camera& MakeCamera(int nDepth = 0) {
+    GameObject& obj = mScene.CreateObject("Camera" + std::to_string(nDepth));
+    obj.SetTag(nDepth == 0 ? "MainCamera" : "Untagged");
+    Camera& camera = obj.AddComponent<Camera>();
+    camera.SetBackgroundColor(kBackground);
+    camera.SetDepth(nDepth);
+    return camera;
+  }
+  SpriteRenderer& MakeSprite(const std::string& rName, const Sprite& rSprite, Vector2 rAt, int nOrder = 0,
+                             GameObject* pParent = nullptr) {
+    GameObject& obj = pParent ? pParent->CreateChild(rName) : mScene.CreateObject(rName);
+    obj.GetTransform().SetLocalPosition({rAt.x, rAt.y, 0});
+    SpriteRenderer& r = obj.AddComponent<SpriteRenderer>();
+    r.SetSprite(&rSprite);
+    r.SetSortingOrder(nOrder);
+    return r;
+  }
+  GameObject& MakeCanvas(int nOrder = 0) {
+    GameObject& obj = mScene.CreateObject("Canvas");
+    obj.AddComponent<Canvas>().SetSortingOrder(nOrder);
+    obj.AddComponent<CanvasScaler>().SetReferenceResolution({kW, kH});
+    return obj;
+  }
+  static Image& MakeImage(GameObject& rCanvas, const std::string& rName, Rect rRect) {
+    GameObject& obj = rCanvas.CreateChild(rName);
+    RectTransform& rt = obj.AddComponent<RectTransform>();
+    rt.Place({0, 0}, {rRect.x + rRect.width / 2, rRect.y + rRect.height / 2}, {rRect.width, rRect.height});
+    return obj.AddComponent<Image>();
+  }
+  Color At(int x, int y) { return mOut.PixelAt(x, y); }
+
+  static Atlas* sAtlas;
+  Scene mScene;
+  SdlOffscreen mOut{kW, kH};
+};
+
+Atlas* SdlRendererTest::sAtlas = nullptr;
+
+TEST_F(SdlRendererTest, ViewFitsTheScreenCentredAndMapsBothWays) {
+  struct Case {
+    int OutW, OutH;
+    float Scale, OffsetX, OffsetY;
+  };
+  const Case cases[] = {
+      {540, 960, 0.5f, 0, 0},      // the default window, same shape
+      {1000, 960, 0.5f, 230, 0},   // wider: bars left and right
+      {540, 1200, 0.5f, 0, 120},   // taller: bars above and below
+      {2160, 3840, 2, 0, 0},       // high-DPI output
+  };
+  for (const Case& c : cases) {
+    SdlRenderer::View v = SdlRenderer::View::Fit(1080, 1920, c.OutW, c.OutH);
+    EXPECT_FLOAT_EQ(v.Scale, c.Scale);
+    EXPECT_FLOAT_EQ(v.OffsetX, c.OffsetX);
+    EXPECT_FLOAT_EQ(v.OffsetY, c.OffsetY);
+    Vector2 bottomLeft = v.ToOutput({0, 0});
+    EXPECT_FLOAT_EQ(bottomLeft.x, c.OffsetX);
+    EXPECT_FLOAT_EQ(bottomLeft.y, c.OffsetY + 1920 * c.Scale) << "screen y grows upwards, output y downwards";
+    Vector2 back = v.ToScreen(v.ToOutput({100, 200}));
+    EXPECT_NEAR(back.x, 100, 1e-3);
+    EXPECT_NEAR(back.y, 200, 1e-3);
+  }
+}
+
+TEST_F(SdlRendererTest, SpritesLandWhereTheCameraSeesThemInSortingThenHierarchyOrder) {
+  SpriteRenderer* tinted = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    MakeSprite("Green", sAtlas->Green, {0, 0}, 1);
+    MakeSprite("Red", sAtlas->Red, {0, 0}, 0);  // lower order: under green although built later
+    MakeSprite("RedUnder", sAtlas->Red, {3, 0}, 2);
+    MakeSprite("GreenOver", sAtlas->Green, {3, 0}, 2);  // same order: later in hierarchy on top
+    tinted = &MakeSprite("Tinted", sAtlas->White, {-3, 3});
+    tinted->SetColor(kBlue);
+    auto& big = MakeSprite("Big", sAtlas->Red, {-3, -3});
+    big.SetSize({2, 1});
+    big.GetTransform().SetLocalScale({2, 1, 1});
+  });
+  mOut.Draw(mScene);
+  EXPECT_TRUE(Near(At(108, 192), kGreen));
+  EXPECT_TRUE(Near(At(168, 192), kGreen));
+  EXPECT_TRUE(Near(At(48, 252), kBlue)) << "tint multiplies the sprite";
+  EXPECT_TRUE(Near(At(48, 192), kBackground));
+  // Size 2 x 1 units, scaled 2 x 1: 80 x 20 pixels about (48, 132).
+  EXPECT_TRUE(Near(At(48 - 38, 132), kRed));
+  EXPECT_TRUE(Near(At(48 + 38, 132 + 8), kRed));
+  EXPECT_TRUE(Near(At(48 + 42, 132), kBackground));
+  EXPECT_TRUE(Near(At(48, 132 + 12), kBackground));
+
+  // A camera moved right shows the world moved left.
+  Camera::Main()->GetTransform().SetPosition({3, 0, 0});
+  mOut.Draw(mScene);
+  EXPECT_TRUE(Near(At(108, 192), kGreen));
+  EXPECT_TRUE(Near(At(48, 192), kGreen));
+  EXPECT_TRUE(Near(At(168, 192), kBackground));
+}
+
+TEST_F(SdlRendererTest, TurnedSpritesAndAnimatorTintsFollowTheirParents) {
+  GameObject* parent = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    parent = &mScene.CreateObject("Parent");
+    parent->GetTransform().SetLocalRotation(90);
+    auto& child = MakeSprite("Bar", sAtlas->White, {2, 0}, 0, parent);
+    child.SetSize({3, 0.5f});
+    parent->AddComponent<Animator>().SetColorMultiplier({1, 1, 0, 1});  // white becomes yellow
+  });
+  mOut.Draw(mScene);
+  // The bar sits at world (0, 2), turned upright: 10 x 60 pixels about (108, 232).
+  EXPECT_TRUE(Near(At(108, 232 + 25), kYellow));
+  EXPECT_TRUE(Near(At(108, 232 - 25), kYellow));
+  EXPECT_TRUE(Near(At(108 + 20, 232), kBackground));
+}
+
+TEST_F(SdlRendererTest, StaticBottomLayerIsBakedAndLooksTheSameAsDrawnLive) {
+  GameObject* pin = nullptr;
+  GameObject* ball = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    MakeSprite("Background", sAtlas->White, {0, 0}, -10).SetSize({10.8f, 19.2f});
+    for (int i = 0; i < 20; ++i) {
+      GameObject& p = MakeSprite("Pin" + std::to_string(i), i % 2 ? sAtlas->Red : sAtlas->Green,
+                                 {-4.0f + i * 0.4f, 2.0f - i * 0.3f}).GetGameObject();
+      if (i == 7) pin = &p;
+    }
+    ball = &MakeSprite("Ball", sAtlas->Red, {0, -4}, 5).GetGameObject();
+    ball->AddComponent<Rigidbody>(BodyType::Kinematic);
+    MakeSprite("Box", sAtlas->Green, {0, -6}, 6);  // static, but above the ball: drawn live
+  });
+  SdlOffscreen live(kW, kH);
+  live.Renderer().SetBakingEnabled(false);
+  auto sameAsLive = [&] {
+    live.Draw(mScene);
+    const SDL_Surface* a = mOut.Surface();
+    const SDL_Surface* b = live.Surface();
+    for (int y = 0; y < kH; ++y) {
+      if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                      static_cast<const Uint8*>(b->pixels) + y * b->pitch, static_cast<size_t>(kW) * 4) != 0)
+        return ::testing::AssertionFailure() << "row " << y << " differs";
+    }
+    return ::testing::AssertionSuccess();
+  };
+  struct Step {
+    const char* What;
+    bool UsedBake, Rebaked;
+  };
+  auto expect = [&](const Step& s) {
+    mOut.Draw(mScene);
+    EXPECT_EQ(mOut.Renderer().LastStats().UsedBake, s.UsedBake) << s.What;
+    EXPECT_EQ(mOut.Renderer().LastStats().Rebaked, s.Rebaked) << s.What;
+    EXPECT_TRUE(sameAsLive()) << s.What;
+  };
+  expect({"first frame: drawn live", false, false});
+  expect({"held still: baked", true, true});
+  expect({"still unchanged: reused", true, false});
+  ball->GetTransform().SetPosition({1, -4, 0});
+  expect({"a body's sprite moving leaves the layer alone", true, false});
+  pin->GetTransform().SetPosition({0, 0, 0});
+  expect({"a pin moved: live", false, false});
+  expect({"baked again", true, true});
+  pin->SetActive(false);
+  expect({"a pin switched off: live", false, false});
+  pin->SetActive(true);
+  expect({"switched back on: the earlier bake fits again", true, false});
+  EXPECT_EQ(mOut.Renderer().LastStats().Quads, 3u) << "the layer, the ball and the box";
+}
+
+TEST_F(SdlRendererTest, InterfaceImagesDrawOverTheWorldInTheirRectangles) {
+  Image* gray = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    MakeSprite("World", sAtlas->Green, {0, 0}).SetSize({10.8f, 19.2f});
+    GameObject& canvas = MakeCanvas();
+    MakeImage(canvas, "Solid", {10, 10, 40, 40}).SetColor(kBlue);
+    gray = &MakeImage(canvas, "Gray", {60, 10, 40, 40});
+    gray->SetSprite(&sAtlas->Red);
+    gray->SetGray(true);
+    MakeImage(canvas, "HitArea", {110, 10, 40, 40}).SetInvisible(true);
+    Image& sliced = MakeImage(canvas, "Panel", {10, 100, 120, 80});
+    sliced.SetSprite(&sAtlas->Slice);
+    sliced.SetMode(DrawMode::Sliced);
+    Image& fitted = MakeImage(canvas, "Fitted", {150, 100, 60, 20});
+    fitted.SetSprite(&sAtlas->Red);
+    fitted.SetPreserveAspect(true);
+  });
+  mOut.Draw(mScene);
+  EXPECT_TRUE(Near(At(30, 30), kBlue));
+  float luma = 0.299f;
+  EXPECT_TRUE(Near(At(80, 30), {luma, luma, luma, 1}, 0.01f)) << "grey mode keeps the brightness";
+  EXPECT_TRUE(Near(At(130, 30), kGreen)) << "an invisible hit area draws nothing";
+  // The 10-pixel border keeps its width on a 120 x 80 panel.
+  EXPECT_TRUE(Near(At(15, 140), kBlue));
+  EXPECT_TRUE(Near(At(22, 140), kYellow));
+  EXPECT_TRUE(Near(At(70, 175), kBlue));
+  EXPECT_TRUE(Near(At(70, 140), kYellow));
+  // A square sprite kept square in a 60 x 20 rectangle: 20 x 20 in the middle.
+  EXPECT_TRUE(Near(At(180, 110), kRed));
+  EXPECT_TRUE(Near(At(160, 110), kGreen));
+}
+
+TEST_F(SdlRendererTest, ACameraOfGreaterDepthDrawsOverACanvasThatFollowsTheMainCamera) {
+  Canvas* canvas = nullptr;
+  mScene.Build([&] {
+    Camera& main = MakeCamera(0);
+    main.SetCullingMask(~(1u << 5));
+    Camera& effects = MakeCamera(1);
+    effects.SetCullingMask(1u << 5);
+    GameObject& c = MakeCanvas();
+    canvas = c.GetComponent<Canvas>();
+    canvas->SetWorldCamera(&main);
+    MakeImage(c, "Panel", {0, 0, kW, kH}).SetColor(kBlue);
+    GameObject& burst = mScene.CreateObject("Burst");
+    burst.SetDrawLayer(5);
+    ParticleSystem& particles = burst.AddComponent<ParticleSystem>();
+    particles.Settings.BurstCount = 1;
+    particles.Settings.StartSpeedMin = particles.Settings.StartSpeedMax = 0;
+    particles.Settings.StartSize = 2;
+    particles.Settings.StartColor = kRed;
+    particles.Play();
+    MakeSprite("HiddenByPanel", sAtlas->Green, {3, 0});
+  });
+  mOut.Draw(mScene);
+  EXPECT_TRUE(Near(At(108, 192), kRed)) << "the effects camera draws after the canvas";
+  EXPECT_TRUE(Near(At(168, 192), kBlue)) << "the main camera's sprite is under the canvas";
+  canvas->SetWorldCamera(nullptr);
+  mOut.Draw(mScene);
+  EXPECT_TRUE(Near(At(108, 192), kBlue)) << "a canvas without a camera draws over every camera";
+}
+
+TEST_F(SdlRendererTest, LinesDrawDotsInTheirObjectsSpace) {
+  mScene.Build([&] {
+    MakeCamera();
+    GameObject& spawn = mScene.CreateObject("Spawn");
+    spawn.GetTransform().SetLocalPosition({0, 5, 0});
+    LineRenderer& line = spawn.AddComponent<LineRenderer>(3);
+    line.SetColor(kYellow);
+    line.SetWidth(0.5f);
+    for (size_t i = 0; i < 3; ++i) line.SetPosition(i, {static_cast<float>(i) * 2, 0, 0});
+  });
+  mOut.Draw(mScene);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(At(108 + 40 * i, 292), kYellow)) << "dot " << i;
+  EXPECT_TRUE(Near(At(108 + 20, 292), kBackground)) << "gaps between the dots";
+}
+
+TEST_F(SdlRendererTest, LabelsRenderOnceUntilTheirTextOrSizeChanges) {
+  Text* label = nullptr;
+  Text* world = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    GameObject& canvas = MakeCanvas();
+    GameObject& obj = canvas.CreateChild("Label");
+    obj.AddComponent<RectTransform>().Place({0, 0}, {108, 40}, {200, 60});
+    label = &obj.AddComponent<Text>("Level 12", 40);
+    label->SetColor(kYellow);
+    GameObject& count = mScene.CreateObject("Count");
+    count.GetTransform().SetLocalPosition({0, 2, 0});
+    world = &count.AddComponent<Text>("-2", 2);
+    world->SetColor(kRed);
+    world->SetOutlineColor({1, 1, 1, 1});
+  });
+  SdlTextCache& texts = mOut.Renderer().Texts();
+  mOut.Draw(mScene);
+  EXPECT_EQ(texts.RenderCount(), 2u);
+  auto count = [&](Color rColor, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += Near(At(x, y), rColor, 0.05f) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(count(kYellow, 8, 10, 208, 70), 200) << "the label's letters in its rectangle";
+  EXPECT_EQ(count(kYellow, 0, 80, kW, kH), 0);
+  EXPECT_GT(count(kRed, 78, 212, 138, 252), 50) << "the world label at its object";
+  EXPECT_GT(count({1, 1, 1, 1}, 78, 212, 138, 252), 30) << "with its outline";
+
+  label->SetColor({1, 1, 0, 0.5f});  // a fade changes only the alpha
+  mOut.Draw(mScene);
+  EXPECT_EQ(texts.RenderCount(), 2u);
+  label->SetText("Level 13");
+  world->GetTransform().SetLocalScale({1.5f, 1.5f, 1});  // scaled runs are stretched, not rendered again
+  mOut.Draw(mScene);
+  EXPECT_EQ(texts.RenderCount(), 3u);
+  label->SetFontSize(48);
+  mOut.Draw(mScene);
+  EXPECT_EQ(texts.RenderCount(), 4u);
+}
+
+TEST(SdlTextCacheTest, FaceFollowsTheLanguageTag) {
+  const std::pair<const char*, int> cases[] = {
+      {"ja-JP", 0}, {"ja", 0},      {"ko-KR", 1},      {"zh-CN", 2},   {"zh-Hans", 2}, {"zh-Hans-HK", 2},
+      {"zh-TW", 3}, {"zh-Hant", 3}, {"zh-Hant-CN", 3}, {"zh_HK", 3},   {"zh-MO", 3},   {"en-US", 2},
+      {"de", 2},    {"", 2},        {"jav", 2},        {"zh-TWX", 2},
+  };
+  for (const auto& [tag, face] : cases) EXPECT_EQ(SdlTextCache::FaceForLanguage(tag), face) << tag;
+}
+
+}  // namespace
