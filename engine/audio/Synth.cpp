@@ -455,14 +455,21 @@ void Synth::Reverb::Apply(Buffer& rBuffer, float fWet, double dTailSeconds) {
 }
 
 void Synth::Reverb::ApplyLooped(Buffer& rLoop, float fWet) {
-  // A pass over the loop's end first leaves the reverb ringing as it will be
-  // when playback wraps round to the start. Only the stretch that can still
-  // be heard is needed: until the combs have fallen by 90 dB.
+  // Running through the loop's end first leaves the reverb ringing as it
+  // will be when playback wraps round to the start. Only the stretch that can
+  // still be heard is needed: until the combs have fallen by 90 dB. A loop
+  // shorter than that is run through more than once.
   const int size = static_cast<int>(rLoop.size());
+  if (size == 0) return;
   const double trips = std::log(3.2e-5) / std::log(static_cast<double>(mFeedback));
-  const int warmUp = std::min(static_cast<int>(trips * mCombs.back().Samples.size()), size);
-  Buffer scratch(warmUp);
-  Run(rLoop.data() + size - warmUp, scratch.data(), warmUp);
+  const int warmUp = static_cast<int>(trips * mCombs.back().Samples.size());
+  Buffer scratch(std::min(warmUp, size));
+  int index = (size - warmUp % size) % size;
+  for (int left = warmUp; left > 0; index = 0) {
+    const int count = std::min(size - index, left);
+    Run(rLoop.data() + index, scratch.data(), count);
+    left -= count;
+  }
   AddWet(rLoop.data(), size, fWet);
 }
 

@@ -120,7 +120,7 @@ class Synth {
   // Scales so the peak is fPeak; a silent buffer stays silent.
   static void Normalize(Buffer& rBuffer, float fPeak);
   // Leaves samples below 70% of the ceiling alone and bends louder ones
-  // smoothly towards the ceiling, which they never reach.
+  // smoothly towards the ceiling, which they never pass.
   static void SoftLimit(Buffer& rBuffer, float fCeiling);
 };
 
