@@ -20,14 +20,18 @@
 #include "engine/services/Services.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/core/GameEvent.h"
+#include "game/core/PlayerPrefManager.h"
 #include "game/core/MainScene.h"
 #include "game/core/ScriptRecorder.h"
+#include "game/model/AssemblyManager.h"
+#include "game/model/GameConfig.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/Level.h"
 #include "game/services/ComplianceManager.h"
 #include "game/services/HeadlessComplianceService.h"
 #include "game/ui/UIManager.h"
+#include "game/util/SpriteManager.h"
 
 using nlohmann::ordered_json;
 
@@ -83,6 +87,17 @@ bool ToInt(const std::string& rText, long long nMin, long long nMax, long long& 
 
 // Game time of an event: whole frames, printed to the millisecond.
 double EventTime() { return std::round(engine::Time::Seconds() * 1000.0) / 1000.0; }
+
+// The created-on-first-use singletons hold the previous run's tables and
+// atlases; a run starts without them, as a launch would.
+void ResetSingletons() {
+  Model::ResetForTests();
+  GameConfig::ResetForTests();
+  AssemblyManager::ResetForTests();
+  SpriteManager::ResetForTests();
+  PlayerPrefManager::ResetForTests();
+  ComplianceManager::ResetForTests();
+}
 
 DropGame& Game() {
   if (!DropGame::Instance) throw std::logic_error("the scene has no DropGame");
@@ -314,8 +329,7 @@ void ScriptRunner::Start() {
     store = mTempFolder + "/store.db";
   }
   engine::Services::SetStore(std::make_unique<engine::KeyValueStore>(store));
-  Model::ResetForTests();
-  ComplianceManager::ResetForTests();
+  ResetSingletons();
   auto compliance = std::make_unique<HeadlessComplianceService>();
   mCompliance = compliance.get();
   ComplianceManager::Instance().SetService(std::move(compliance));
@@ -340,7 +354,8 @@ void ScriptRunner::Start() {
   mScene = std::make_unique<engine::Scene>();
   MainScene::Build(*mScene);
   mScreenShown.assign(std::size(kScreens), false);
-  Poll();
+  // The first frame runs the start hooks: the start-up sequence.
+  Step();
 }
 
 void ScriptRunner::Stop() {
@@ -354,7 +369,7 @@ void ScriptRunner::Stop() {
   engine::Log::SetTimeSource({});
   engine::Log::SetStderrEnabled(mStderrWasEnabled);
   mCompliance = nullptr;
-  ComplianceManager::ResetForTests();
+  ResetSingletons();
   engine::Services::Reset();
   if (!mTempFolder.empty()) {
     std::error_code ignored;

@@ -1,6 +1,7 @@
 #include "game/model/LanguageText.h"
 
 #include "engine/render/Text.h"
+#include "engine/scene/GameObject.h"
 #include "game/model/Model.h"
 
 void LanguageText::Start() {

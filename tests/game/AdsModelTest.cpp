@@ -1,0 +1,76 @@
+#include "game/model/AdsModel.h"
+
+#include "StateTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/services/AdsManager.h"
+
+namespace {
+
+class AdsModelTest : public StateTest {
+ protected:
+  AdsModel& Ads() { return Model::Instance().Ads(); }
+};
+
+TEST_F(AdsModelTest, AdsSwitchStartsOnAndRemoveAdsWritesZeroOnce) {
+  EXPECT_TRUE(Ads().AdsEnable());
+  EXPECT_EQ(Store().GetInt("ads_enable"), 1);
+  int before = Prefs().WriteCount();
+  Ads().RemoveAds();
+  EXPECT_EQ(Store().GetInt("ads_enable"), 0);
+  Ads().RemoveAds();
+  Ads().PlayInterAds();
+  Ads().BuyRemoveAds();
+  EXPECT_EQ(Prefs().WriteCount() - before, 1);
+  EXPECT_FALSE(Ads().AdsEnable());
+}
+
+TEST_F(AdsModelTest, CloseRunsTheLatestPendingRewardEveryTime) {
+  std::string ran;
+  Ads().OnRewardAds_Close(true);  // nothing pending: nothing happens
+  Ads().PlayRewardAds([&] { ran += "a"; });
+  Ads().PlayRewardAds([&] { ran += "b"; });
+  Ads().OnRewardAds_Close(true);
+  Ads().OnRewardAds_Close(false);  // the flag is not consulted
+  EXPECT_EQ(ran, "bb");
+
+  Ads().ShowAdsTip(40, "Free coins", [&] { ran += "c"; });
+  EXPECT_EQ(Ads().CoinCount, 40);
+  EXPECT_EQ(Ads().AdsContent(), "Free coins");
+  Ads().OnRewardAds_Close(true);
+  EXPECT_EQ(ran, "bbc");
+}
+
+TEST_F(AdsModelTest, ARewardMaySetTheNextRewardWhileItRuns) {
+  std::string ran;
+  Ads().PlayRewardAds([&] {
+    ran += "first";
+    Ads().PlayRewardAds([&] { ran += "+second"; });
+  });
+  Ads().OnRewardAds_Close(true);
+  Ads().OnRewardAds_Close(true);
+  EXPECT_EQ(ran, "first+second");
+}
+
+TEST_F(AdsModelTest, NoVideoIsReadyAndTheNoticesAreToasts) {
+  WriteLanguageTable(R"({"ID": 30, "EN": "No video right now."})");
+  LoadLanguageTable();
+  SetDeviceLanguage("en");
+  EXPECT_FALSE(Ads().RewardAdsReady());  // no ad service in the scene
+
+  engine::Scene scene;
+  AdsManager* ads = nullptr;
+  scene.Build([&] { ads = &scene.CreateObject("Ads").AddComponent<AdsManager>(); });
+  EXPECT_EQ(AdsManager::Instance, ads);
+  EXPECT_FALSE(Ads().RewardAdsReady());
+
+  Ads().ShowRewardAdsNotReady();
+  EXPECT_EQ(Model::Instance().MessageBox().ToastTips(), "No video right now.");
+
+  engine::LogCapture log;
+  ads->ShowRewardAd();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Developer show video...."));
+  EXPECT_EQ(Model::Instance().MessageBox().ToastTips(), "广告未准备就绪");
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "game/services/ComplianceManager.h"
+
+#include "StateTestSupport.h"
+#include "engine/core/Log.h"
+#include "game/services/HeadlessComplianceService.h"
+#include "game/services/ServiceSettings.h"
+
+namespace {
+
+class ComplianceManagerTest : public StateTest {
+ protected:
+  HeadlessComplianceService& Service() {
+    return dynamic_cast<HeadlessComplianceService&>(ComplianceManager::Instance().Service());
+  }
+};
+
+TEST_F(ComplianceManagerTest, InitializeHandsTheServiceTheSettingsAndTheDevice) {
+  engine::LogCapture quiet;
+  ComplianceManager::Instance().Initialize();
+  EXPECT_EQ(Service().Calls(), (std::vector<std::string>{"Init", "StartUp"}));
+  EXPECT_EQ(Service().ClientId(), ServiceSettings::kComplianceClientId);
+  EXPECT_TRUE(Service().UseTimeLimit());
+  EXPECT_TRUE(Service().UsePaymentLimit());
+  EXPECT_FALSE(Service().ShowSwitchAccount());
+  EXPECT_TRUE(Service().UseServiceLogin());
+  EXPECT_EQ(Service().UserIdentifier(), engine::Services::Device().UniqueIdentifier());
+}
+
+// Without a DropGame in the scene the board cannot start; that is logged
+// rather than crashing, after the entry report and the line.
+TEST_F(ComplianceManagerTest, OnlyCode500ReportsTheEntryAndEachOneStartsTheBoard) {
+  engine::LogCapture log;
+  ComplianceManager::Instance().Initialize();
+  Service().Answer(404);
+  Service().ReportError("network down");  // dropped without a line
+  EXPECT_EQ(Service().Calls().size(), 2u);
+  EXPECT_EQ(log.Lines().size(), 2u);  // Init and StartUp only
+
+  Service().Answer(500);
+  Service().Answer(500);
+  EXPECT_EQ(Service().Calls(), (std::vector<std::string>{"Init", "StartUp", "EnterGame", "EnterGame"}));
+  int lines = 0;
+  for (const auto& line : log.Lines()) lines += line.Text == "玩家登录后判断当前玩家可以进行游戏";
+  EXPECT_EQ(lines, 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No DropGame in the scene"));
+}
+
+// A placeholder id or token of the wrong form would only fail on a device.
+TEST_F(ComplianceManagerTest, ServiceIdsHaveTheirServicesForms) {
+  const std::string kLowerDigits = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string kLetterDigits = kLowerDigits + "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const struct {
+    const char* Name;
+    std::string Value;
+    size_t Length;
+    std::string Alphabet;
+  } cases[] = {
+      {"compliance client id", ServiceSettings::kComplianceClientId, 18, kLowerDigits},
+      {"compliance client token", ServiceSettings::kComplianceClientToken, 40, kLetterDigits},
+      {"ads app id", ServiceSettings::kAdsAppId, 14, kLowerDigits},
+      {"ads app key", ServiceSettings::kAdsAppKey, 32, "0123456789abcdef"},
+      {"ads reward placement", ServiceSettings::kAdsRewardPlacement, 14, kLowerDigits},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.Value.size(), c.Length) << c.Name;
+    EXPECT_EQ(c.Value.find_first_not_of(c.Alphabet), std::string::npos) << c.Name;
+  }
+  EXPECT_EQ(ComplianceManager::Instance().gameClienToken, ServiceSettings::kComplianceClientToken);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "game/core/GameEntry.h"
+
+#include "StateTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "game/core/GameConst.h"
+#include "game/play/DropGame.h"
+#include "game/services/AdsManager.h"
+#include "game/services/HeadlessComplianceService.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+// The start-up scene, built as the shipped scene is: cameras at half-height
+// 9.6, the root canvas at 1080 x 1920, and the scene singletons.
+class GameEntryTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    mScene.Build([&] {
+      engine::GameObject& main = mScene.CreateObject("Main Camera");
+      main.SetTag("MainCamera");
+      mMainCamera = &main.AddComponent<engine::Camera>();
+      mParticleCamera = &mScene.CreateObject("UIParticleCamera").AddComponent<engine::Camera>();
+      engine::GameObject& canvas = mScene.CreateObject("RootCanvas");
+      canvas.AddComponent<engine::Canvas>();
+      mScaler = &canvas.AddComponent<engine::CanvasScaler>();
+      mScaler->SetReferenceResolution({1080, 1920});
+
+      engine::GameObject& game = mScene.CreateObject("Game");
+      mEntry = &game.AddComponent<GameEntry>();
+      mEntry->RootCanvas = mScaler;
+      mEntry->UIParticleCamera = mParticleCamera;
+      game.AddComponent<GameConst>();
+      game.AddComponent<DropGame>();
+      canvas.AddComponent<UIManager>();
+      game.AddComponent<AdsManager>();
+    });
+  }
+  void TearDown() override {
+    engine::Screen::SetSize(1080, 1920);
+    StateTest::TearDown();
+  }
+
+  // Index of the first line at or after nFrom that contains rText; -1 if none.
+  static int Find(const engine::LogCapture& rLog, const std::string& rText, int nFrom = 0) {
+    const auto& lines = rLog.Lines();
+    for (size_t i = static_cast<size_t>(nFrom); i < lines.size(); ++i) {
+      if (lines[i].Text.find(rText) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  HeadlessComplianceService& Compliance() {
+    return dynamic_cast<HeadlessComplianceService&>(ComplianceManager::Instance().Service());
+  }
+  // DropGame.Initialize loads the stored level, which reads (and so records)
+  // the current level; nothing earlier in start-up reads it.
+  bool BoardStarted() { return Store().HasKey("cur_level"); }
+
+  engine::Scene mScene;
+  engine::Camera* mMainCamera = nullptr;
+  engine::Camera* mParticleCamera = nullptr;
+  engine::CanvasScaler* mScaler = nullptr;
+  GameEntry* mEntry = nullptr;
+};
+
+TEST_F(GameEntryTest, AutoScaleAddsHeightOnlyToScreensTallerThanNineBySixteen) {
+  const struct {
+    int Width, Height;
+    float Size;             // 0: left as it was
+    float ReferenceHeight;  // 0: left as it was
+  } cases[] = {
+      {1080, 2340, 11.7f, 2340.0f},
+      {1080, 2400, 12.0f, 2400.0f},
+      {1440, 3200, 12.0f, 2400.0f},
+      {1080, 1920, 0, 0},
+      {1536, 2048, 0, 0},
+      {1920, 1080, 0, 0},  // landscape
+  };
+  for (const auto& c : cases) {
+    // Unusual starting values, so that "left as it was" shows.
+    mMainCamera->SetOrthographicSize(5);
+    mParticleCamera->SetOrthographicSize(4);
+    mScaler->SetReferenceResolution({800, 600});
+    engine::Screen::SetSize(c.Width, c.Height);
+    mEntry->AutoScale();
+    const std::string screen = std::to_string(c.Width) + "x" + std::to_string(c.Height);
+    EXPECT_FLOAT_EQ(mMainCamera->OrthographicSize(), c.Size ? c.Size : 5) << screen;
+    EXPECT_FLOAT_EQ(mParticleCamera->OrthographicSize(), c.Size ? c.Size : 4) << screen;
+    EXPECT_FLOAT_EQ(mScaler->ReferenceResolution().x, c.Size ? 1080 : 800) << screen;
+    EXPECT_FLOAT_EQ(mScaler->ReferenceResolution().y, c.ReferenceHeight ? c.ReferenceHeight : 600) << screen;
+  }
+}
+
+TEST_F(GameEntryTest, StartUpRunsTheSevenStepsInOrderAndTheBoardWaitsForCompliance) {
+  WriteLanguageTable(R"({"ID": 20, "EN": "Notice"})");
+  WriteAsset("SpriteAtlas/BallSprite.json", R"({"frames": {"ball_0": {"frame": {"x": 0, "y": 0, "w": 8, "h": 8}}}})");
+  engine::Screen::SetSize(1080, 2340);
+  engine::LogCapture log;
+  mScene.Frame(false);  // GameEntry's start hook
+
+  int at = 0;
+  for (const char* step : {"step 1/7 AssemblyManager.Initialize", "step 2/7 SpriteManager.LoadFromResource",
+                           "step 3/7 GameConfig.Initialize", "step 4/7 Model.Initialize",
+                           "step 5/7 AdsManager.Initialize", "step 6/7 UIManager.Initialize",
+                           "step 7/7 ComplianceManager.Initialize"}) {
+    at = Find(log, "Start-up " + std::string(step), at);
+    ASSERT_GE(at, 0) << step;
+  }
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, ""));
+  EXPECT_FLOAT_EQ(mMainCamera->OrthographicSize(), 11.7f);
+  EXPECT_NE(SpriteManager::Instance().GetSprite("BallSprite", "ball_0"), nullptr);
+  EXPECT_EQ(GameConfig::Instance().LanguageDict.count(20), 1u);
+
+  // The service was started for this device and the board is idle.
+  EXPECT_EQ(Compliance().Calls(), (std::vector<std::string>{"Init", "StartUp"}));
+  EXPECT_EQ(Compliance().UserIdentifier(), engine::Services::Device().UniqueIdentifier());
+  for (int i = 0; i < 3; ++i) mScene.Frame(false);
+  EXPECT_FALSE(BoardStarted());
+  EXPECT_FALSE(DropGame::Instance->GameEnable);
+
+  // Only 500 lets the player in.
+  for (int code : {0, 404, 501}) Compliance().Answer(code);
+  EXPECT_FALSE(BoardStarted());
+  EXPECT_EQ(Compliance().Calls().size(), 2u);
+
+  log.Clear();
+  Compliance().Answer(500);
+  const int entered = Find(log, "Compliance service (headless): EnterGame");
+  ASSERT_GE(entered, 0);
+  EXPECT_GT(Find(log, "玩家登录后判断当前玩家可以进行游戏"), entered);
+  EXPECT_TRUE(BoardStarted());
+}
+
+TEST_F(GameEntryTest, ABadLanguageTableStopsStartUpAtStepThree) {
+  const struct {
+    const char* Name;
+    const char* Table;  // null: no table at all
+    const char* Error;
+  } cases[] = {
+      {"missing", nullptr, "Start-up stopped at step 3/7 GameConfig.Initialize: Config/Language: no such asset"},
+      {"invalid JSON", "{\"Value\": [{\"ID\": 1,]}", "GameConfig.Initialize: Config/Language: line 1, column "},
+      {"repeated id", "{\"Value\": [{\"ID\": 5}, {\"ID\": 5}]}",
+       "GameConfig.Initialize: Config/Language: repeated ID 5"},
+  };
+  for (const auto& c : cases) {
+    ResetSingletons();
+    std::filesystem::remove(mFolder + "/assets/Config/Language.json");
+    if (c.Table) WriteAsset("Config/Language.json", c.Table);
+    engine::LogCapture log;
+    mEntry->Initialize();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.Error)) << c.Name;
+    EXPECT_GE(Find(log, "step 3/7"), 0) << c.Name;
+    EXPECT_LT(Find(log, "step 4/7"), 0) << c.Name;
+    EXPECT_TRUE(Compliance().Calls().empty()) << c.Name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "game/model/LanguageModel.h"
+
+#include "StateTestSupport.h"
+#include "engine/render/Text.h"
+#include "engine/scene/Scene.h"
+#include "game/model/LanguageText.h"
+#include "game/util/FormatError.h"
+
+namespace {
+
+class LanguageModelTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    // Row 1 holds its column's name in each column; row 2 has an empty French
+    // text; row 3 has placeholders.
+    WriteLanguageTable(R"(
+      {"ID": 1, "EN": "EN", "DE": "DE", "JP": "JP", "FR": "FR", "ZH": "ZH", "ZHF": "ZHF",
+       "PT": "PT", "ES": "ES", "KR": "KR"},
+      {"ID": 2, "EN": "Play", "DE": "Spielen", "FR": ""},
+      {"ID": 3, "EN": "Level {0}", "DE": "{1}, {0}!"})");
+    LoadLanguageTable();
+  }
+  LanguageModel& Language() { return Model::Instance().Language(); }
+};
+
+TEST_F(LanguageModelTest, DeviceTagPicksTheColumn) {
+  const struct {
+    const char* Tag;
+    const char* Column;
+  } cases[] = {
+      {"en-US", "EN"},      {"de", "DE"},         {"de-AT", "DE"},      {"fr-CA", "FR"},
+      {"ja-JP", "JP"},      {"ko-KR", "KR"},      {"pt-BR", "PT"},      {"es-419", "ES"},
+      {"it-IT", "EN"},      {"", "EN"},           {"zh-Hans", "ZH"},    {"zh-CN", "ZH"},
+      {"zh-SG", "ZH"},      {"zh-Hans-HK", "ZH"}, {"zh-Hant", "ZHF"},   {"zh-TW", "ZHF"},
+      {"zh-HK", "ZHF"},     {"zh-MO", "ZHF"},     {"zh-Hant-TW", "ZHF"}, {"zh_TW", "ZHF"},
+      {"ZH-hant", "ZHF"},   {"zh", "EN"},         {"zh-US", "EN"},      {"pt_PT", "PT"},
+  };
+  for (const auto& c : cases) {
+    SetDeviceLanguage(c.Tag);
+    EXPECT_EQ(Language().GetLanguage(1), c.Column) << "tag \"" << c.Tag << "\"";
+  }
+}
+
+TEST_F(LanguageModelTest, NoFallbackForEmptyTextsAndNothingForUnknownIds) {
+  SetDeviceLanguage("fr-FR");
+  EXPECT_EQ(Language().GetLanguage(2), "");  // empty French stays empty, not "Play"
+  SetDeviceLanguage("ja");
+  EXPECT_EQ(Language().GetLanguage(2), "");  // a missing member reads as empty
+  SetDeviceLanguage("de");
+  EXPECT_EQ(Language().GetLanguage(2), "Spielen");
+  EXPECT_EQ(Language().GetLanguage(999), "");
+  EXPECT_EQ(Language().GetLanguage(999, 7), "");
+}
+
+TEST_F(LanguageModelTest, FormattingOverloadsFillThePlaceholders) {
+  SetDeviceLanguage("en");
+  EXPECT_EQ(Language().GetLanguage(3, 7), "Level 7");
+  EXPECT_EQ(Language().GetLanguage(3, 2.5f), "Level 2.5");
+  EXPECT_EQ(Language().GetLanguage(3, std::vector<std::string>{"12"}), "Level 12");
+  SetDeviceLanguage("de");
+  EXPECT_EQ(Language().GetLanguage(3, std::vector<std::string>{"Welt", "Hallo"}), "Hallo, Welt!");
+  EXPECT_THROW(Language().GetLanguage(3, 7), FormatError);  // {1} has no argument
+}
+
+TEST_F(LanguageModelTest, EmptyBeforeTheTableLoads) {
+  GameConfig::ResetForTests();
+  EXPECT_EQ(Language().GetLanguage(1), "");
+}
+
+TEST_F(LanguageModelTest, LanguageTextFillsItsLabelOnceWhenItStarts) {
+  SetDeviceLanguage("de");
+  engine::Scene scene;
+  engine::Text* label = nullptr;
+  scene.Build([&] {
+    engine::GameObject& caption = scene.CreateObject("Caption");
+    label = &caption.AddComponent<engine::Text>("placeholder");
+    caption.AddComponent<LanguageText>().nLanguageID = 2;
+    // Without a label there is nothing to fill, and nothing fails.
+    scene.CreateObject("Bare").AddComponent<LanguageText>().nLanguageID = 2;
+  });
+  EXPECT_EQ(label->GetText(), "placeholder");  // not before its start hook
+  scene.Frame(false);
+  EXPECT_EQ(label->GetText(), "Spielen");
+  SetDeviceLanguage("en");
+  scene.Frame(false);
+  EXPECT_EQ(label->GetText(), "Spielen");
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "game/model/PlayerModel.h"
+
+#include <functional>
+
+#include "StateTestSupport.h"
+
+namespace {
+
+class PlayerModelTest : public StateTest {
+ protected:
+  PlayerModel& Player() { return Model::Instance().Player(); }
+};
+
+TEST_F(PlayerModelTest, FreshInstallDefaultsAreReadAndRecorded) {
+  EXPECT_EQ(Player().CurLevel(), 1);
+  EXPECT_EQ(Player().MaxLevel(), 1);
+  EXPECT_EQ(Player().PlayerCoin(), 0);
+  EXPECT_EQ(Player().BallSpriteID(), 0);
+  EXPECT_FALSE(Player().RateComplete());
+  EXPECT_EQ(Player().GetLevelStar(12), 0);
+
+  EXPECT_EQ(Store().GetInt("cur_level"), 1);
+  EXPECT_EQ(Store().GetInt("max_level"), 1);
+  for (const char* key : {"player_coin", "ball_sprite_id", "rate_complete", "level_star12"}) {
+    EXPECT_TRUE(Store().HasKey(key)) << key;
+    EXPECT_EQ(Store().GetInt(key), 0) << key;
+  }
+}
+
+// Writing the value a property already holds: only CurLevel and BallSpriteID
+// compare first.
+TEST_F(PlayerModelTest, OnlyCurLevelAndBallSpriteIdSkipUnchangedWrites) {
+  struct Case {
+    const char* Name;
+    std::function<void(PlayerModel&)> SetSame;
+    int Writes;
+  };
+  const Case cases[] = {
+      {"CurLevel", [](PlayerModel& p) { p.SetCurLevel(p.CurLevel()); }, 0},
+      {"BallSpriteID", [](PlayerModel& p) { p.SetBallSpriteID(p.BallSpriteID()); }, 0},
+      {"MaxLevel", [](PlayerModel& p) { p.SetMaxLevel(p.MaxLevel()); }, 1},
+      {"PlayerCoin", [](PlayerModel& p) { p.SetPlayerCoin(p.PlayerCoin()); }, 1},
+      {"RateComplete", [](PlayerModel& p) { p.SetRateComplete(p.RateComplete()); }, 1},
+      {"LevelStar", [](PlayerModel& p) { p.SetLevelStar(3, p.GetLevelStar(3)); }, 1},
+  };
+  for (const Case& c : cases) {
+    c.SetSame(Player());  // the first run records the default
+    const int before = Prefs().WriteCount();
+    c.SetSame(Player());
+    EXPECT_EQ(Prefs().WriteCount() - before, c.Writes) << c.Name;
+  }
+  // A changed value is written by every setter.
+  const int before = Prefs().WriteCount();
+  Player().SetCurLevel(5);
+  Player().SetBallSpriteID(4);
+  EXPECT_EQ(Prefs().WriteCount() - before, 2);
+  EXPECT_EQ(Store().GetInt("cur_level"), 5);
+  EXPECT_EQ(Store().GetInt("ball_sprite_id"), 4);
+}
+
+TEST_F(PlayerModelTest, SkinZeroIsAlwaysUnlockedWithoutAKeyAndOthersStartLocked) {
+  EXPECT_FALSE(Player().GetBallSpriteLockState(0));
+  EXPECT_FALSE(Store().HasKey("ball_sprite_lock_state0"));
+
+  EXPECT_TRUE(Player().GetBallSpriteLockState(3));
+  EXPECT_EQ(Store().GetInt("ball_sprite_lock_state3"), 1);
+  Player().SetBallSpriteLockState(3);
+  EXPECT_FALSE(Player().GetBallSpriteLockState(3));
+  Player().SetBallSpriteLockState(3);  // unlocking twice keeps it unlocked
+  EXPECT_FALSE(Player().GetBallSpriteLockState(3));
+  EXPECT_EQ(Store().GetInt("ball_sprite_lock_state3"), 0);
+  EXPECT_TRUE(Player().GetBallSpriteLockState(26));
+
+  // Index 0 is written when asked to, and still never read.
+  Player().SetBallSpriteLockState(0);
+  EXPECT_EQ(Store().GetInt("ball_sprite_lock_state0"), 0);
+}
+
+TEST_F(PlayerModelTest, ValuesAreStoredAsGivenAndTheLastStarCountWins) {
+  Player().SetLevelStar(4, 3);
+  Player().SetLevelStar(4, 1);
+  EXPECT_EQ(Player().GetLevelStar(4), 1);
+  EXPECT_EQ(Store().GetInt("level_star4"), 1);
+  Player().SetPlayerCoin(-50);
+  EXPECT_EQ(Player().PlayerCoin(), -50);
+}
+
+// The progress keys survive closing the store and opening its file again, as
+// a restart of the app does.
+TEST_F(PlayerModelTest, ProgressSurvivesARestart) {
+  Player().SetCurLevel(7);
+  Player().SetMaxLevel(9);
+  Player().SetPlayerCoin(1234);
+  Player().SetBallSpriteID(5);
+  Player().SetBallSpriteLockState(5);
+  Player().SetLevelStar(7, 2);
+  Player().SetRateComplete(true);
+  Model::Instance().Game().SetSoundEnable(false);
+  Model::Instance().Ads().RemoveAds();
+
+  ReopenStore();
+  ResetSingletons();
+
+  PlayerModel& player = Model::Instance().Player();
+  EXPECT_EQ(player.CurLevel(), 7);
+  EXPECT_EQ(player.MaxLevel(), 9);
+  EXPECT_EQ(player.PlayerCoin(), 1234);
+  EXPECT_EQ(player.BallSpriteID(), 5);
+  EXPECT_FALSE(player.GetBallSpriteLockState(5));
+  EXPECT_TRUE(player.GetBallSpriteLockState(6));
+  EXPECT_EQ(player.GetLevelStar(7), 2);
+  EXPECT_TRUE(player.RateComplete());
+  EXPECT_FALSE(Model::Instance().Game().SoundEnable());
+  EXPECT_TRUE(Model::Instance().Game().MusicEnable());
+  EXPECT_FALSE(Model::Instance().Ads().AdsEnable());
+}
+
+}  // namespace
