@@ -12,10 +12,12 @@
 #include "engine/services/Services.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameEvent.h"
-#include "game/model/PlayerModel.h"
+#include "game/model/Model.h"
 #include "game/play/Ball.h"
 #include "game/play/LevelLoader.h"
 #include "game/play/UnitManager.h"
+#include "game/ui/UIManager.h"
+#include "game/util/SpriteManager.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -24,17 +26,18 @@ DropGame* DropGame::Instance = nullptr;
 
 namespace {
 
-// Collaborators still being written elsewhere; replaced by Model, UIManager
-// and SpriteManager as they land.
-PlayerModel& Player() {
-  static PlayerModel player;
-  return player;
+PlayerModel& Player() { return Model::Instance().Player(); }
+
+void ShowBox(UIBoxType eType) {
+  if (UIManager::Instance) UIManager::Instance->ShowBox(eType);
 }
-enum class Box { Game, Result, NewBall };
-void ShowBox(Box /*eType*/) {}
-const engine::Sprite* BallSkin(int /*nSpriteID*/) { return nullptr; }
 
 }  // namespace
+
+// Cleared with its scene so that a later scene never reaches a dead one.
+DropGame::~DropGame() {
+  if (Instance == this) Instance = nullptr;
+}
 
 void DropGame::Awake() {
   Instance = this;
@@ -238,7 +241,7 @@ void DropGame::CollectMultipleBall(Vector3 rPosition, Vector2 rVelocity, int nMu
 void DropGame::OnBallSpriteChange(int nSpriteID) {
   mBallSpriteID = nSpriteID;
   Player().SetBallSpriteID(nSpriteID);
-  mBallSprite = BallSkin(nSpriteID);
+  mBallSprite = SpriteManager::Instance().GetSprite("BallSprite", "ball_" + std::to_string(nSpriteID));
   // Balls in flight keep their skin until they are handed out again.
   if (mCurBall) mCurBall->ChangeSprite(nSpriteID, mBallSprite);
   for (engine::Image* icon : CacheBalls) {
@@ -300,9 +303,9 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   GameEvent::OnResetPin.Raise();
   GameEvent::OnStartLevel.Raise();
   // The in-game panel covers the board until its play button calls StartGame.
-  ShowBox(Box::Game);
+  ShowBox(UIBoxType::Game);
   if (!mNewBallShow && Player().PlayerCoin() >= GameConst::Instance->UnlockSpriteCost) {
-    ShowBox(Box::NewBall);
+    ShowBox(UIBoxType::NewBall);
     mNewBallShow = true;
   }
 }
@@ -380,7 +383,7 @@ engine::Task DropGame::OnGameSuccess() {
   co_await engine::WaitSeconds(kWinWaitSeconds);
   // A restart or another level meanwhile: this result is no longer the board's.
   if (task != mLevelTask) co_return;
-  ShowBox(Box::Result);
+  ShowBox(UIBoxType::Result);
   engine::Services::Audio().Play("Win");
 }
 
@@ -389,5 +392,5 @@ void DropGame::OnGameFail() {
   GameEnable = false;
   GameResult = false;
   mCollectCoinCount += 5;
-  ShowBox(Box::Result);
+  ShowBox(UIBoxType::Result);
 }

@@ -35,6 +35,8 @@ class DropGame : public engine::Component {
  public:
   static DropGame* Instance;
 
+  ~DropGame() override;
+
   // Ball objects are never destroyed; this many are made at most in a run.
   static constexpr int kMaxBallObjects = 501;
   // Waits of a level load: before the level is made, and before the first ball.

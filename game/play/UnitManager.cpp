@@ -7,6 +7,11 @@
 
 UnitManager* UnitManager::Instance = nullptr;
 
+// Cleared with its scene so that a later scene never reaches a dead one.
+UnitManager::~UnitManager() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void UnitManager::Awake() { Instance = this; }
 
 engine::ParticleSystem& UnitManager::TakeParticle(std::deque<engine::ParticleSystem*>& rPool,

@@ -16,6 +16,8 @@ class UnitManager : public engine::Component {
  public:
   static UnitManager* Instance;
 
+  ~UnitManager() override;
+
   // A burst is held out of its queue this long before it may be reused.
   static constexpr double kThrottleSeconds = 0.5;   // target and coin: one start per half second
   static constexpr double kShortHoldSeconds = 1.0;  // target and coin, after the throttle
