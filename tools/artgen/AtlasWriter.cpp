@@ -46,11 +46,11 @@ bool AtlasWriter::Write(const std::string& rName, const std::vector<Sprite>& rSp
     mError = rName + ": " + problem;
     return false;
   }
-  mAtlas = Canvas(packer.Width(), packer.Height());
-  for (size_t i = 0; i < rSprites.size(); ++i) Blit(mAtlas, rSprites[i].Image, packer.Frames()[i]);
+  Canvas atlas(packer.Width(), packer.Height());
+  for (size_t i = 0; i < rSprites.size(); ++i) Blit(atlas, rSprites[i].Image, packer.Frames()[i]);
 
   std::string base = mFolder + "/" + rName;
-  if (!mAtlas.SavePng(base + ".png")) {
+  if (!atlas.SavePng(base + ".png")) {
     mError = "cannot write " + base + ".png";
     return false;
   }

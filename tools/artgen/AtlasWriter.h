@@ -14,8 +14,6 @@ class AtlasWriter {
   // Writes the atlas; false (see Error) when the sprites do not fit, the
   // packing is unsound, names repeat or a file cannot be written.
   bool Write(const std::string& rName, const std::vector<Sprite>& rSprites);
-  // The last atlas written.
-  const Canvas& Atlas() const { return mAtlas; }
   const std::string& Error() const { return mError; }
 
  private:
@@ -23,6 +21,5 @@ class AtlasWriter {
                    const std::vector<Frame>& rFrames, int nWidth, int nHeight) const;
 
   std::string mFolder;
-  Canvas mAtlas;
   std::string mError;
 };

@@ -10,7 +10,7 @@ Canvas BackgroundPainter::Main() const {
   const float w = kWidth, h = kHeight;
   canvas.Fill(shape::Box(w / 2, h / 2, w, h, 0),
               paint::Linear(0, 0, w * 0.25f, h,
-                            {{0, Hex(0x7CC8F8)}, {0.55f, Hex(0x9DB8F6)}, {1, Hex(0xB7A3EE)}}));
+                            {{0, Hex(0x5FB2F2)}, {0.55f, Hex(0x7E9BEC)}, {1, Hex(0x9A86E2)}}));
   // Big soft blobs of light, few and faint, so the board reads on top.
   struct Blob {
     float X, Y, R, Alpha;

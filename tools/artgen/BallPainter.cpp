@@ -1,10 +1,12 @@
 #include "BallPainter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "Noise.h"
 
@@ -74,8 +76,6 @@ bool Inside(const Sdf& rShape, float fX, float fY) { return rShape(fX, fY) < 0; 
 // Flat shapes on the face are authored in "face pixels": the face is 200 wide.
 float F(float f) { return f * 100; }
 
-Rgba Plain(uint32_t nRgb) { return Hex(nRgb); }
-
 Pattern Solid(uint32_t nRgb) {
   Rgba c = Hex(nRgb);
   return [c](const BallPoint&) { return c; };
@@ -85,7 +85,7 @@ Pattern Solid(uint32_t nRgb) {
 
 Skin Classic() {
   return {[](const BallPoint& b) {
-            return Mix(Plain(0xFFFFFF), Plain(0x7CCFFF), SmoothStep(-0.35f, 1.0f, b.Y));
+            return Mix(Hex(0xFFFFFF), Hex(0x7CCFFF), SmoothStep(-0.35f, 1.0f, b.Y));
           },
           0, 0, 0, 1.1f};
 }
@@ -93,15 +93,15 @@ Skin Classic() {
 Skin Stripes() {
   return {[](const BallPoint& b) {
             int band = static_cast<int>(std::floor((b.P.Y + 1) * 3.5f));
-            return band % 2 ? Plain(0xFFFFFF) : Plain(0x3D7BFF);
+            return band % 2 ? Hex(0xFFFFFF) : Hex(0x3D7BFF);
           },
           0.3f, 0, -0.45f};
 }
 
 Skin TwoTone() {
   return {[](const BallPoint& b) {
-            if (std::abs(b.P.X) < 0.05f) return Plain(0xFFFFFF);
-            return b.P.X > 0 ? Plain(0xFF9F1C) : Plain(0x7A5CFF);
+            if (std::abs(b.P.X) < 0.05f) return Hex(0xFFFFFF);
+            return b.P.X > 0 ? Hex(0xFF9F1C) : Hex(0x7A5CFF);
           },
           0, 0.35f, 0.6f};
 }
@@ -110,8 +110,8 @@ Skin Polka() {
   std::vector<Vec3> dots = SpherePoints(16);
   return {[dots](const BallPoint& b) {
             for (const Vec3& d : dots)
-              if (Dot(b.P, d) > std::cos(0.32f)) return Plain(0xFFFFFF);
-            return Plain(0xFF4FA3);
+              if (Dot(b.P, d) > std::cos(0.32f)) return Hex(0xFFFFFF);
+            return Hex(0xFF4FA3);
           },
           0.2f, 0.4f, 0};
 }
@@ -120,7 +120,7 @@ Skin Checker() {
   return {[](const BallPoint& b) {
             float lon = std::atan2(b.P.X, b.P.Z), lat = std::asin(std::clamp(b.P.Y, -1.0f, 1.0f));
             int i = static_cast<int>(std::floor(lon / (kPi / 4))) + static_cast<int>(std::floor(lat / (kPi / 6)));
-            return (i & 1) ? Plain(0x2B2D52) : Plain(0xFFFFFF);
+            return (i & 1) ? Hex(0x2B2D52) : Hex(0xFFFFFF);
           },
           0.35f, 0.3f, 0.15f};
 }
@@ -130,8 +130,8 @@ Skin Swirl() {
             float r = std::sqrt(b.X * b.X + b.Y * b.Y);
             float a = std::atan2(b.Y, b.X) + r * 3.2f;
             int arm = static_cast<int>(std::floor(a / (kPi / 5) + 20));
-            if (r < 0.12f) return Plain(0xFFFFFF);
-            return arm % 2 ? Plain(0xFF3B55) : Plain(0xFFFFFF);
+            if (r < 0.12f) return Hex(0xFFFFFF);
+            return arm % 2 ? Hex(0xFF3B55) : Hex(0xFFFFFF);
           }};
 }
 
@@ -143,27 +143,23 @@ Skin Stars() {
               if (Dot(b.P, d) < 0.5f) continue;
               float u, v;
               Tangent(b.P, d, u, v);
-              if (Inside(star, u / 0.3f, v / 0.3f)) return Plain(0xFFD23F);
+              if (Inside(star, u / 0.3f, v / 0.3f)) return Hex(0xFFD23F);
             }
             if (noise::Hash(static_cast<int>(b.P.X * 30), static_cast<int>(b.P.Y * 30), static_cast<int>(b.P.Z * 30)) >
                 0.985f)
-              return Plain(0xBFD4FF);
-            return Mix(Plain(0x2E3A9E), Plain(0x1D2466), SmoothStep(-1, 1, b.Y));
+              return Hex(0xBFD4FF);
+            return Mix(Hex(0x2E3A9E), Hex(0x1D2466), SmoothStep(-1, 1, b.Y));
           },
           0.2f, 0.3f, 0};
 }
 
 Skin Heart() {
   Sdf heart = shape::Heart(0, F(0.06f), F(1.2f));
-  return {[heart](const BallPoint& b) {
-            float d = heart(F(b.X), F(b.Y));
-            if (d < 0) {
-              // A small glint on the upper left lobe.
-              if (Inside(shape::Ellipse(F(-0.32f), F(-0.22f), F(0.11f), F(0.07f)), F(b.X), F(b.Y)))
-                return Plain(0xFF9AAE);
-              return Plain(0xF0304E);
-            }
-            return Plain(0xFFC2D4);
+  Sdf glint = shape::Ellipse(F(-0.32f), F(-0.22f), F(0.11f), F(0.07f));  // on the upper left lobe
+  return {[heart, glint](const BallPoint& b) {
+            float x = F(b.X), y = F(b.Y);
+            if (!Inside(heart, x, y)) return Hex(0xFFC2D4);
+            return Inside(glint, x, y) ? Hex(0xFF9AAE) : Hex(0xF0304E);
           }};
 }
 
@@ -175,9 +171,9 @@ Skin Smiley() {
                             shape::Ellipse(F(0.58f), F(0.2f), F(0.14f), F(0.09f)));
   return {[=](const BallPoint& b) {
             float x = F(b.X), y = F(b.Y);
-            if (Inside(eyes, x, y) || Inside(smile, x, y)) return Plain(0x4A2A10);
-            if (Inside(cheeks, x, y)) return Plain(0xFFA15C);
-            return Mix(Plain(0xFFE44D), Plain(0xFFC21A), SmoothStep(-1, 1, b.Y));
+            if (Inside(eyes, x, y) || Inside(smile, x, y)) return Hex(0x4A2A10);
+            if (Inside(cheeks, x, y)) return Hex(0xFFA15C);
+            return Mix(Hex(0xFFE44D), Hex(0xFFC21A), SmoothStep(-1, 1, b.Y));
           }};
 }
 
@@ -202,15 +198,15 @@ Skin Cat() {
   whiskers = shape::Union(whiskers, shape::Capsule({F(0.36f), F(0.38f)}, {F(0.78f), F(0.44f)}, F(0.018f)));
   return {[=](const BallPoint& b) {
             float x = F(b.X), y = F(b.Y);
-            if (Inside(earInside, x, y)) return Plain(0xFFB3B8);
-            if (Inside(ears, x, y)) return Plain(0xE8741E);
-            if (Inside(glints, x, y)) return Plain(0xFFFFFF);
-            if (Inside(eyes, x, y)) return Plain(0x2A1C12);
-            if (Inside(nose, x, y)) return Plain(0xFF6F86);
-            if (Inside(mouth, x, y) || Inside(whiskers, x, y)) return Plain(0x5A3418);
-            if (Inside(muzzle, x, y)) return Plain(0xFFF1DE);
-            if (Inside(stripes, x, y)) return Plain(0xE8741E);
-            return Plain(0xFFA043);
+            if (Inside(earInside, x, y)) return Hex(0xFFB3B8);
+            if (Inside(ears, x, y)) return Hex(0xE8741E);
+            if (Inside(glints, x, y)) return Hex(0xFFFFFF);
+            if (Inside(eyes, x, y)) return Hex(0x2A1C12);
+            if (Inside(nose, x, y)) return Hex(0xFF6F86);
+            if (Inside(mouth, x, y) || Inside(whiskers, x, y)) return Hex(0x5A3418);
+            if (Inside(muzzle, x, y)) return Hex(0xFFF1DE);
+            if (Inside(stripes, x, y)) return Hex(0xE8741E);
+            return Hex(0xFFA043);
           }};
 }
 
@@ -225,11 +221,11 @@ Skin Panda() {
                            shape::Arc(F(0.07f), F(0.36f), F(0.07f), F(0.02f), 0.1f * kPi, 0.95f * kPi));
   return {[=](const BallPoint& b) {
             float x = F(b.X), y = F(b.Y);
-            if (Inside(pupils, x, y)) return Plain(0x222233);
-            if (Inside(eyes, x, y)) return Plain(0xFFFFFF);
+            if (Inside(pupils, x, y)) return Hex(0x222233);
+            if (Inside(eyes, x, y)) return Hex(0xFFFFFF);
             if (Inside(ears, x, y) || Inside(patches, x, y) || Inside(nose, x, y) || Inside(mouth, x, y))
-              return Plain(0x2C2C3C);
-            return Mix(Plain(0xFFFFFF), Plain(0xE9ECF5), SmoothStep(-1, 1, b.Y));
+              return Hex(0x2C2C3C);
+            return Mix(Hex(0xFFFFFF), Hex(0xE9ECF5), SmoothStep(-1, 1, b.Y));
           }};
 }
 
@@ -242,12 +238,12 @@ Skin Eyes() {
   Sdf fang = shape::Polygon({{F(0.05f), F(0.5f)}, {F(0.17f), F(0.49f)}, {F(0.11f), F(0.62f)}});
   return {[=](const BallPoint& b) {
             float x = F(b.X), y = F(b.Y);
-            if (Inside(glints, x, y)) return Plain(0xFFFFFF);
-            if (Inside(irises, x, y)) return Plain(0x1E1440);
-            if (Inside(whites, x, y)) return Plain(0xFFFFFF);
-            if (Inside(fang, x, y)) return Plain(0xFFFFFF);
-            if (Inside(mouth, x, y)) return Plain(0x2E1460);
-            return Mix(Plain(0x9B6BFF), Plain(0x6E3CE0), SmoothStep(-1, 1, b.Y));
+            if (Inside(glints, x, y)) return Hex(0xFFFFFF);
+            if (Inside(irises, x, y)) return Hex(0x1E1440);
+            if (Inside(whites, x, y)) return Hex(0xFFFFFF);
+            if (Inside(fang, x, y)) return Hex(0xFFFFFF);
+            if (Inside(mouth, x, y)) return Hex(0x2E1460);
+            return Mix(Hex(0x9B6BFF), Hex(0x6E3CE0), SmoothStep(-1, 1, b.Y));
           }};
 }
 
@@ -258,15 +254,15 @@ Skin Planet() {
             float u = b.X * c - b.Y * s, v = b.X * s + b.Y * c;
             float e = std::sqrt(u * u + (v / 0.34f) * (v / 0.34f));
             if (v > -0.03f && e > 0.7f && e < 1.34f) {
-              if (e < 0.76f || e > 1.28f || (e > 0.98f && e < 1.03f)) return Plain(0x5B3A8C);
-              return e < 0.98f ? Plain(0xFFFFFF) : Plain(0xFFE27A);
+              if (e < 0.76f || e > 1.28f || (e > 0.98f && e < 1.03f)) return Hex(0x5B3A8C);
+              return e < 0.98f ? Hex(0xFFFFFF) : Hex(0xFFE27A);
             }
-            if (v > -0.03f && e >= 1.34f && e < 1.46f) return Plain(0xC8623A);  // the ring's shadow
+            if (v > -0.03f && e >= 1.34f && e < 1.46f) return Hex(0xC8623A);  // the ring's shadow
             float w = b.P.Y + 0.06f * std::sin(b.P.X * 5) +
                       0.08f * (noise::Fbm(b.P.X * 3, b.P.Y * 8, b.P.Z * 3, 2) - 0.5f);
             int band = static_cast<int>(std::floor((w + 1.2f) * 4.5f));
             static const uint32_t kBands[] = {0xFF9A6B, 0xF9825A, 0xFFB184, 0xF27650};
-            return Plain(kBands[band % 4]);
+            return Hex(kBands[band % 4]);
           },
           0, 0, 0.2f};
 }
@@ -277,11 +273,11 @@ Skin Earth() {
             float land = noise::Fbm(p.X * 1.7f + 3, p.Y * 1.7f, p.Z * 1.7f, 4, 7);
             float cloud = noise::Fbm(p.X * 3 + 9, p.Y * 5, p.Z * 3, 3, 21);
             Rgba c;
-            if (std::abs(p.Y) > 0.86f) c = Plain(0xF4FBFF);
-            else if (land > 0.53f) c = land > 0.62f ? Plain(0x3E9F47) : Plain(0x5FC65A);
-            else if (land > 0.5f) c = Plain(0x4FB4FF);
-            else c = Plain(0x2C7BF2);
-            if (cloud > 0.6f) c = Mix(c, Plain(0xFFFFFF), SmoothStep(0.6f, 0.66f, cloud) * 0.9f);
+            if (std::abs(p.Y) > 0.86f) c = Hex(0xF4FBFF);
+            else if (land > 0.53f) c = land > 0.62f ? Hex(0x3E9F47) : Hex(0x5FC65A);
+            else if (land > 0.5f) c = Hex(0x4FB4FF);
+            else c = Hex(0x2C7BF2);
+            if (cloud > 0.6f) c = Mix(c, Hex(0xFFFFFF), SmoothStep(0.6f, 0.66f, cloud) * 0.9f);
             return c;
           },
           0.35f, 0.5f, 0.2f};
@@ -290,7 +286,7 @@ Skin Earth() {
 Skin Moon() {
   std::vector<Vec3> craters = SpherePoints(24);
   return {[craters](const BallPoint& b) {
-            Rgba c = Mix(Plain(0xD9DCE6), Plain(0xB7BCCB), noise::Fbm(b.P.X * 3, b.P.Y * 3, b.P.Z * 3, 3, 5));
+            Rgba c = Mix(Hex(0xD9DCE6), Hex(0xB7BCCB), noise::Fbm(b.P.X * 3, b.P.Y * 3, b.P.Z * 3, 3, 5));
             for (size_t i = 0; i < craters.size(); ++i) {
               const Vec3& d = craters[i];
               float radius = 0.12f + 0.2f * noise::Hash(static_cast<int>(i), 1, 2);
@@ -300,8 +296,8 @@ Skin Moon() {
               float q = std::sqrt(dx * dx + dy * dy + dz * dz) / radius;
               if (q > 1.12f) continue;
               float toward = -(dx * 0.6f + dy * 0.8f) / (radius * std::max(q, 0.01f));
-              if (q > 1.0f) return toward < 0 ? Mix(c, Plain(0xF2F4FA), 0.7f) : c;
-              return Mix(Plain(0xA4A9BC), Plain(0x7C8299), std::clamp(0.5f + toward * 0.6f * q, 0.0f, 1.0f));
+              if (q > 1.0f) return toward < 0 ? Mix(c, Hex(0xF2F4FA), 0.7f) : c;
+              return Mix(Hex(0xA4A9BC), Hex(0x7C8299), std::clamp(0.5f + toward * 0.6f * q, 0.0f, 1.0f));
             }
             return c;
           },
@@ -315,9 +311,9 @@ Skin Sun() {
             // A wavy ring of flame between the hot core and the orange rim.
             float edge = 0.7f + 0.07f * std::sin(a * 11 + r * 6) + 0.03f * std::sin(a * 23);
             float grain = noise::Fbm(b.P.X * 7, b.P.Y * 7, b.P.Z * 7, 3, 11);
-            if (r > edge) return Mix(Plain(0xFF8A1F), Plain(0xFF6A1A), SmoothStep(edge, 1, r) + 0.3f * (grain - 0.5f));
-            Rgba core = paint::Gradient({{0, Plain(0xFFFDE6)}, {0.45f, Plain(0xFFEF6A)}, {1, Plain(0xFFC81F)}}, r / edge);
-            return Mix(core, Plain(0xFFB21A), 0.35f * std::max(0.0f, grain - 0.45f));
+            if (r > edge) return Mix(Hex(0xFF8A1F), Hex(0xFF6A1A), SmoothStep(edge, 1, r) + 0.3f * (grain - 0.5f));
+            Rgba core = paint::Gradient({{0, Hex(0xFFFDE6)}, {0.45f, Hex(0xFFEF6A)}, {1, Hex(0xFFC81F)}}, r / edge);
+            return Mix(core, Hex(0xFFB21A), 0.35f * std::max(0.0f, grain - 0.45f));
           },
           0, 0, 0, 0.7f};
 }
@@ -365,8 +361,8 @@ Skin Football() {
                 second = d;
               }
             }
-            if (best - second < 0.012f) return Plain(0x6A6F82);
-            return pentagon[cell] ? Plain(0x23243A) : Plain(0xFFFFFF);
+            if (best - second < 0.012f) return Hex(0x6A6F82);
+            return pentagon[cell] ? Hex(0x23243A) : Hex(0xFFFFFF);
           },
           0.4f, 0.25f, 0.1f};
 }
@@ -376,9 +372,9 @@ Skin Basketball() {
             const Vec3& p = b.P;
             const float w = 0.035f;
             bool line = std::abs(p.X) < w || std::abs(p.Y) < w || std::abs(std::abs(p.Z) - 0.72f) < w;
-            if (line) return Plain(0x3A1E12);
+            if (line) return Hex(0x3A1E12);
             float pebble = noise::Value(p.X * 40, p.Y * 40, p.Z * 40, 3);
-            return Mix(Plain(0xFF8A2A), Plain(0xE86A12), pebble * 0.45f);
+            return Mix(Hex(0xFF8A2A), Hex(0xE86A12), pebble * 0.45f);
           },
           0.35f, 0.6f, 0.25f, 0.8f};
 }
@@ -397,9 +393,9 @@ float Seam(const Vec3& p, float fK) {
 
 Skin Tennis() {
   return {[](const BallPoint& b) {
-            if (std::abs(Seam(b.P, 2.6f)) < 0.06f) return Plain(0xFFFFF2);
+            if (std::abs(Seam(b.P, 2.6f)) < 0.06f) return Hex(0xFFFFF2);
             float fuzz = noise::Value(b.P.X * 50, b.P.Y * 50, b.P.Z * 50, 9);
-            return Mix(Plain(0xD8F238), Plain(0xB9DA1E), fuzz * 0.6f);
+            return Mix(Hex(0xD8F238), Hex(0xB9DA1E), fuzz * 0.6f);
           },
           0, 0, 0.5f, 0.5f};
 }
@@ -409,21 +405,21 @@ Skin Baseball() {
             float s = Seam(b.P, 5.5f);
             float along = std::atan2(b.P.Y, b.P.X) + std::atan2(b.P.Z, b.P.X) * 0.5f;
             float stitch = std::fmod(along * 14 / kPi + 100, 1.0f);
-            if (std::abs(s) > 0.04f && std::abs(s) < 0.13f && stitch < 0.45f) return Plain(0xE8283C);
-            if (std::abs(std::abs(s) - 0.03f) < 0.012f) return Plain(0xD8CFC0);
-            return Plain(0xFBF7EE);
+            if (std::abs(s) > 0.04f && std::abs(s) < 0.13f && stitch < 0.45f) return Hex(0xE8283C);
+            if (std::abs(std::abs(s) - 0.03f) < 0.012f) return Hex(0xD8CFC0);
+            return Hex(0xFBF7EE);
           },
           0.1f, 0, -0.45f, 0.8f};
 }
 
 Skin BeachBall() {
   return {[](const BallPoint& b) {
-            if (b.P.Y < -0.9f) return Plain(0xFFFFFF);
-            if (b.P.Y > 0.93f) return Plain(0xFFFFFF);
+            if (b.P.Y < -0.9f) return Hex(0xFFFFFF);
+            if (b.P.Y > 0.93f) return Hex(0xFFFFFF);
             float lon = std::atan2(b.P.X, b.P.Z) + kPi;
             int segment = static_cast<int>(std::floor(lon / (kPi / 3))) % 6;
             static const uint32_t kSegments[] = {0xFF4A4A, 0xFFFFFF, 0xFFD23F, 0xFFFFFF, 0x3D8BFF, 0xFFFFFF};
-            return Plain(kSegments[segment]);
+            return Hex(kSegments[segment]);
           },
           0.9f, 0, 0.35f, 1.1f};
 }
@@ -436,9 +432,9 @@ Skin EightBall(TextPainter& rText) {
             if (dx * dx + dy * dy < 0.43f * 0.43f) {
               float scale = BallPainter::kSize / 2.0f;
               Rgba ink = eight.Sample(dx * scale + eight.Width() / 2.0f, dy * scale + eight.Height() / 2.0f);
-              return Mix(Plain(0xFFFFFF), Plain(0x1C1D2B), ink.A);
+              return Mix(Hex(0xFFFFFF), Hex(0x1C1D2B), ink.A);
             }
-            return Mix(Plain(0x33354A), Plain(0x15161F), SmoothStep(-1, 1, b.Y));
+            return Mix(Hex(0x33354A), Hex(0x15161F), SmoothStep(-1, 1, b.Y));
           },
           0, 0, 0, 1.2f};
 }
@@ -455,9 +451,9 @@ Skin Volleyball() {
             else face = 2, across = p.X / az, seamToFace = std::max(ax, ay) / az;
             int strip = std::clamp(static_cast<int>(std::floor((across + 1) * 1.5f)), 0, 2);
             float toStripEdge = std::abs(std::fmod((across + 1) * 1.5f + 3, 1.0f) - 0.5f);
-            if (seamToFace > 0.96f || (toStripEdge > 0.45f && std::abs(across) < 0.98f)) return Plain(0x2A3560);
+            if (seamToFace > 0.96f || (toStripEdge > 0.45f && std::abs(across) < 0.98f)) return Hex(0x2A3560);
             static const uint32_t kColours[] = {0xFFD23F, 0x2F6BFF, 0xFFFFFF};
-            return Plain(kColours[(face + strip) % 3]);
+            return Hex(kColours[(face + strip) % 3]);
           },
           0.5f, 0.6f, 0.2f};
 }
@@ -483,10 +479,10 @@ Skin Gem() {
                 second = d;
               }
             }
-            if (std::sqrt(second) - std::sqrt(best) < 0.035f) return Plain(0xC8F6FF);
+            if (std::sqrt(second) - std::sqrt(best) < 0.035f) return Hex(0xC8F6FF);
             float sx = seeds[cell][0], sy = seeds[cell][1];
             float lit = 0.5f - 0.45f * (sx * 0.6f + sy * 0.8f) + 0.25f * (noise::Hash(static_cast<int>(cell), 4, 4) - 0.5f);
-            return paint::Gradient({{0, Plain(0x0B5FA8)}, {0.5f, Plain(0x1FB5E8)}, {1, Plain(0x9AF0FF)}}, lit);
+            return paint::Gradient({{0, Hex(0x0B5FA8)}, {0.5f, Hex(0x1FB5E8)}, {1, Hex(0x9AF0FF)}}, lit);
           },
           0, 0, 0, 1.2f};
 }
@@ -495,7 +491,7 @@ Skin Rainbow() {
   return {[](const BallPoint& b) {
             static const uint32_t kBands[] = {0xFF4757, 0xFF9F1C, 0xFFE03D, 0x3DDC84, 0x3D8BFF, 0x8E5CFF};
             int band = std::clamp(static_cast<int>(std::floor((b.P.Y + 1) * 3)), 0, 5);
-            return Plain(kBands[band]);
+            return Hex(kBands[band]);
           },
           0.25f, 0, -0.3f};
 }

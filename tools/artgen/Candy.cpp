@@ -20,7 +20,9 @@ void DrawCandy(Canvas& rCanvas, const Sdf& rShape, const CandyLook& rLook) {
   bool outlined = rLook.Outline.A > 0;
   float inset = outlined ? rLook.OutlineWidth : 0.0f;
   Sdf glossBase = shape::Grow(rShape, -(inset + rLook.GlossInset));
-  Sdf gloss = shape::Subtract(glossBase, shape::Translate(glossBase, 0, rLook.GlossDepth));
+  // The lowered copy is grown a little so that no sliver of highlight is
+  // left down the straight sides.
+  Sdf gloss = shape::Subtract(glossBase, shape::Grow(shape::Translate(glossBase, 0, rLook.GlossDepth), 2));
   for (int y = 0; y < rCanvas.Height(); ++y) {
     for (int x = 0; x < rCanvas.Width(); ++x) {
       float px = x + 0.5f, py = y + 0.5f;
@@ -47,9 +49,10 @@ void DrawCandy(Canvas& rCanvas, const Sdf& rShape, const CandyLook& rLook) {
       if (len > 1e-4f && rLook.Bevel > 0) {
         float t = std::clamp(-bodyD / rLook.Bevel, 0.0f, 1.0f);
         float edge = (1 - t) * (1 - t);
-        float light = (gx * kLightX + gy * kLightY) / len;
-        c = light > 0 ? Lighter(c, light * edge * 0.45f * rLook.Relief)
-                      : Darker(c, -light * edge * 0.32f * rLook.Relief);
+        // Negative relief sinks the shape, lighting its far edge instead.
+        float light = (gx * kLightX + gy * kLightY) / len * (rLook.Relief < 0 ? -1.0f : 1.0f);
+        float k = std::abs(rLook.Relief) * edge;
+        c = light > 0 ? Lighter(c, light * k * 0.45f) : Darker(c, -light * k * 0.32f);
       }
       if (rLook.Gloss > 0) {
         float g = std::clamp(0.5f - gloss(px, py) / 1.5f, 0.0f, 1.0f);

@@ -10,7 +10,7 @@ struct CandyLook {
   Rgba Outline = kClear;  // A == 0: no outline
   float OutlineWidth = 3;
   float Bevel = 8;        // width of the rounded edge
-  float Relief = 1;       // strength of the edge lighting
+  float Relief = 1;       // strength of the edge lighting; negative sinks the shape
   float Gloss = 0.35f;    // opacity of the top highlight
   float GlossInset = 4;   // its distance from the edge
   float GlossDepth = 10;  // its thickness at the top

@@ -102,20 +102,15 @@ void Canvas::DrawScaled(const Canvas& rSource, float fX, float fY, float fW, flo
           float dx = x + (i + 0.5f) / taps, dy = y + (j + 0.5f) / taps;
           float u = (dx - fX) / fW, v = (dy - fY) / fH;
           if (u < 0 || v < 0 || u >= 1 || v >= 1) continue;
-          Rgba c = rSource.Sample(u * rSource.mWidth, v * rSource.mHeight);
+          // Clamped to the edge pixels, as a texture would be: pieces of a
+          // 9-slice then join without seams.
+          float sx = std::clamp(u * rSource.mWidth, 0.5f, rSource.mWidth - 0.5f);
+          float sy = std::clamp(v * rSource.mHeight, 0.5f, rSource.mHeight - 0.5f);
+          Rgba c = rSource.Sample(sx, sy);
           sum = {sum.R + c.R, sum.G + c.G, sum.B + c.B, sum.A + c.A};
         }
       }
       At(x, y) = Over(At(x, y), Scaled(sum, fOpacity / (taps * taps)));
-    }
-  }
-}
-
-void Canvas::Mask(const Sdf& rShape) {
-  for (int y = 0; y < mHeight; ++y) {
-    for (int x = 0; x < mWidth; ++x) {
-      float coverage = std::clamp(0.5f - rShape(x + 0.5f, y + 0.5f), 0.0f, 1.0f);
-      At(x, y) = Scaled(At(x, y), coverage);
     }
   }
 }

@@ -40,8 +40,6 @@ class Canvas {
   // Draws rSource resized to the rectangle, averaging over the covered area
   // so strong reductions stay smooth.
   void DrawScaled(const Canvas& rSource, float fX, float fY, float fW, float fH, float fOpacity = 1.0f);
-  // Keeps only the part inside rShape.
-  void Mask(const Sdf& rShape);
   // Gaussian-like blur (three box passes).
   void Blur(int nRadius);
   // Replaces the colour, keeping coverage: shadows and tints.

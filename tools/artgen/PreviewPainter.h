@@ -5,11 +5,13 @@
 #include <string>
 
 #include "Sprite.h"
+#include "TextPainter.h"
 
 class PreviewPainter {
  public:
   // Every sprite painted, by name.
-  explicit PreviewPainter(std::map<std::string, const Sprite*> rSprites) : mSprites(std::move(rSprites)) {}
+  PreviewPainter(std::map<std::string, const Sprite*> rSprites, TextPainter& rText)
+      : mSprites(std::move(rSprites)), mText(rText) {}
 
   // The skins in a 9 x 3 grid at their painted size.
   Canvas BallSkins() const;
@@ -18,11 +20,13 @@ class PreviewPainter {
 
  private:
   const Canvas& Image(const std::string& rName) const;
-  // Draws a sprite centred on (fX, fY), fW wide and fH high (0: keep aspect).
+  // Draws a sprite centred on (fX, fY), fW wide (0: at the mock's scale) and
+  // fH high (0: keep its aspect).
   void Put(Canvas& rCanvas, const std::string& rName, float fX, float fY, float fW, float fH = 0) const;
   // Draws a 9-slice sprite stretched over the rectangle, its insets scaled by fScale.
   void PutSliced(Canvas& rCanvas, const std::string& rName, float fX, float fY, float fW, float fH,
                  float fScale) const;
 
   std::map<std::string, const Sprite*> mSprites;
+  TextPainter& mText;
 };

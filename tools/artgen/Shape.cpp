@@ -10,6 +10,16 @@ namespace shape {
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 float Length(float fX, float fY) { return std::sqrt(fX * fX + fY * fY); }
+
+std::vector<Point> StarPoints(float fCx, float fCy, float fOuter, float fInner, int nPoints, float fRotation) {
+  std::vector<Point> points;
+  for (int i = 0; i < 2 * nPoints; ++i) {
+    float a = fRotation - kPi / 2 + kPi * i / nPoints;
+    float r = (i % 2 == 0) ? fOuter : fInner;
+    points.push_back({fCx + r * std::cos(a), fCy + r * std::sin(a)});
+  }
+  return points;
+}
 }  // namespace
 
 Sdf Circle(float fCx, float fCy, float fRadius) {
@@ -61,16 +71,6 @@ Sdf RegularPolygon(float fCx, float fCy, float fRadius, int nSides, float fRotat
   return Polygon(std::move(points));
 }
 
-std::vector<Point> StarPoints(float fCx, float fCy, float fOuter, float fInner, int nPoints, float fRotation) {
-  std::vector<Point> points;
-  for (int i = 0; i < 2 * nPoints; ++i) {
-    float a = fRotation - kPi / 2 + kPi * i / nPoints;
-    float r = (i % 2 == 0) ? fOuter : fInner;
-    points.push_back({fCx + r * std::cos(a), fCy + r * std::sin(a)});
-  }
-  return points;
-}
-
 Sdf Star(float fCx, float fCy, float fOuter, float fInner, int nPoints, float fRotation) {
   return Polygon(StarPoints(fCx, fCy, fOuter, fInner, nPoints, fRotation));
 }
@@ -118,10 +118,6 @@ Sdf Union(Sdf a, Sdf b) {
   return [a = std::move(a), b = std::move(b)](float x, float y) { return std::min(a(x, y), b(x, y)); };
 }
 
-Sdf Intersect(Sdf a, Sdf b) {
-  return [a = std::move(a), b = std::move(b)](float x, float y) { return std::max(a(x, y), b(x, y)); };
-}
-
 Sdf Subtract(Sdf a, Sdf b) {
   return [a = std::move(a), b = std::move(b)](float x, float y) { return std::max(a(x, y), -b(x, y)); };
 }
@@ -146,11 +142,8 @@ Sdf Rotate(Sdf a, float fCx, float fCy, float fAngle) {
   };
 }
 
-Sdf Scale(Sdf a, float fCx, float fCy, float fSx, float fSy) {
-  float k = std::min(fSx, fSy);
-  return [a = std::move(a), fCx, fCy, fSx, fSy, k](float x, float y) {
-    return a(fCx + (x - fCx) / fSx, fCy + (y - fCy) / fSy) * k;
-  };
+Sdf MirrorX(Sdf a, float fCx) {
+  return [a = std::move(a), fCx](float x, float y) { return a(2 * fCx - x, y); };
 }
 
 }  // namespace shape

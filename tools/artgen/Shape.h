@@ -29,15 +29,12 @@ Sdf Arc(float fCx, float fCy, float fRadius, float fHalfThickness, float fFrom, 
 Sdf Heart(float fCx, float fCy, float fSize);
 
 Sdf Union(Sdf a, Sdf b);
-Sdf Intersect(Sdf a, Sdf b);
 Sdf Subtract(Sdf a, Sdf b);
 Sdf Grow(Sdf a, float fAmount);
 Sdf Stroke(Sdf a, float fWidth);
 Sdf Translate(Sdf a, float fDx, float fDy);
 Sdf Rotate(Sdf a, float fCx, float fCy, float fAngle);
-Sdf Scale(Sdf a, float fCx, float fCy, float fSx, float fSy);
-
-// Star and polygon corner points, shared with painters that need the corners.
-std::vector<Point> StarPoints(float fCx, float fCy, float fOuter, float fInner, int nPoints, float fRotation);
+// Mirror image across the vertical line x = fCx.
+Sdf MirrorX(Sdf a, float fCx);
 
 }  // namespace shape

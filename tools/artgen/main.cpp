@@ -1,5 +1,6 @@
 // artgen: paints every sprite of the game in code and writes the atlases
-// (PNG + JSON) to assets/SpriteAtlas and previews to docs/art.
+// (PNG + JSON) to assets/SpriteAtlas and previews of the skins and a mock
+// board to docs/art.
 //
 //   artgen [repository root]    (default: the current folder)
 //
@@ -17,8 +18,11 @@
 #include "AtlasWriter.h"
 #include "BackgroundPainter.h"
 #include "BallPainter.h"
+#include "BoardPainter.h"
+#include "EffectPainter.h"
 #include "PreviewPainter.h"
 #include "TextPainter.h"
+#include "UiPainter.h"
 
 int main(int argc, char** argv) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -39,7 +43,10 @@ int main(int argc, char** argv) {
   };
   const std::vector<Atlas> atlases = {
       {"BallSprite", BallPainter(text).Paint()},
+      {"Board", BoardPainter(text).Paint()},
       {"Background", BackgroundPainter().Paint()},
+      {"Effects", EffectPainter().Paint()},
+      {"UI", UiPainter().Paint()},
   };
 
   AtlasWriter writer(atlasFolder.string());
@@ -49,14 +56,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "artgen: %s\n", writer.Error().c_str());
       return 1;
     }
-    if (!writer.Atlas().SavePng((docsFolder / (atlas.Name + ".png")).string())) {
-      std::fprintf(stderr, "artgen: cannot write the %s preview\n", atlas.Name.c_str());
-      return 1;
-    }
     for (const Sprite& s : atlas.Sprites) byName[s.Name] = &s;
   }
 
-  PreviewPainter preview(byName);
+  PreviewPainter preview(byName, text);
   if (!preview.BallSkins().SavePng((docsFolder / "ball_skins.png").string()) ||
       !preview.MockBoard().SavePng((docsFolder / "mock_board.png").string())) {
     std::fprintf(stderr, "artgen: cannot write the previews\n");
