@@ -44,7 +44,7 @@ class ScriptDevice : public engine::HeadlessDevice {
   std::string UniqueIdentifier() override { return "0123456789abcdef0123456789abcdef"; }
 };
 
-const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state"};
+const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state", "shot"};
 
 // The screens in UIBoxType order, with the field that holds each.
 struct ScreenField {
@@ -136,9 +136,9 @@ bool ScriptRunner::Parse(std::istream& rScript, std::vector<Command>& rOut, std:
     command.Line = line;
     if (!(words >> command.Name)) continue;
     for (std::string word; words >> word;) command.Args.push_back(word);
-    // A path may hold spaces: "store" takes the rest of the line.
-    if (command.Name == "store" && command.Args.size() > 1) {
-      std::string path = text.substr(text.find("store") + 5);
+    // A path may hold spaces: "store" and "shot" take the rest of the line.
+    if ((command.Name == "store" || command.Name == "shot") && command.Args.size() > 1) {
+      std::string path = text.substr(text.find(command.Name) + command.Name.size());
       path.erase(0, path.find_first_not_of(" \t"));
       path.erase(path.find_last_not_of(" \t\r") + 1);
       command.Args = {path};
@@ -167,7 +167,7 @@ std::string ScriptRunner::Check(const Command& rCommand, bool& bStarted) {
   if (setting && bStarted) return "\"" + name + "\" must come before \"start\"";
   if (!setting && name != "start" && !bStarted &&
       (name == "comply" || name == "wait" || name == "press" || name == "move" || name == "release" ||
-       name == "aim" || name == "call" || name == "state" || name == "until")) {
+       name == "aim" || name == "call" || name == "state" || name == "until" || name == "shot")) {
     return "\"" + name + "\" needs \"start\" first";
   }
   std::string error;
@@ -176,7 +176,7 @@ std::string ScriptRunner::Check(const Command& rCommand, bool& bStarted) {
     for (const std::string& a : args) {
       if (!ToInt(a, 1, 16384, integer)) return "bad screen size \"" + a + "\"";
     }
-  } else if (name == "lang" || name == "store") {
+  } else if (name == "lang" || name == "store" || name == "shot") {
     return count(1, 1);
   } else if (name == "seed") {
     if (!(error = count(1, 1)).empty()) return error;
@@ -296,6 +296,16 @@ void ScriptRunner::Execute(const Command& rCommand) {
   } else if (name == "state") {
     Record(line());
     EmitState();
+  } else if (name == "shot") {
+    // Recorded, so that a replay prints the same saved-or-not lines.
+    Record(line());
+    if (!mSettings.Screenshot) {
+      engine::Log::Error("Screenshot not saved: no frame to save without a window. Path: " + args[0]);
+    } else if (!mSettings.Screenshot(args[0])) {
+      engine::Log::Error("Screenshot not saved. Path: " + args[0]);
+    } else {
+      Emit("shot", {{"path", args[0]}});
+    }
   } else if (name == "until") {
     mUntilEvent = args[0];
     mUntilSeen = false;

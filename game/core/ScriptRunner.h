@@ -15,10 +15,14 @@
 //                             release: one frame each
 //   call NAME [ARG]           a named operation ("DropGame.StartGame")
 //   state                     print a snapshot
+//   shot FILE                 save the current frame as a PNG through the
+//                             front-end's Screenshot hook; without one (or
+//                             when it fails) an error is logged and the run
+//                             goes on
 //   until EVENT SECONDS       run until an event of that name is printed, or
 //                             the time is up
 // Events: sound {name}, screen {type, shown}, log {level, text}, toast {text},
-// level {id, loaded}, outcome {won, coins, stars}, state {...}.
+// level {id, loaded}, outcome {won, coins, stars}, state {...}, shot {path}.
 //
 // The same script and seed give the same stream: game time advances in whole
 // frames, randomness comes from the seeded shared generator, the store starts
@@ -49,6 +53,9 @@ class ScriptRunner {
     uint64_t Seed = 1;
     std::string StorePath;  // empty: a fresh temporary store
     std::string RecordPath; // empty: no recording
+    // Saves the current frame to rPath; false when it could not. The window
+    // front-end sets it; headless there is no frame to save.
+    std::function<bool(const std::string& rPath)> Screenshot;
   };
 
   // A named operation for "call"; nArg is 0 when it takes none.
@@ -74,6 +81,9 @@ class ScriptRunner {
   // The operations "call" knows. Screens add their button handlers under
   // "View.Handler".
   static std::map<std::string, Call>& Calls();
+
+  // The running scene, for a Screenshot hook to draw; none before "start".
+  engine::Scene* CurrentScene() const { return mScene.get(); }
 
  private:
   struct Command {
