@@ -67,17 +67,22 @@ class GameEntryTest : public StateTest {
   GameEntry* mEntry = nullptr;
 };
 
+// The sizes are compared exactly: the scene was tuned with single-precision
+// steps, and the same steps in double land on neighbouring floats (11.6999998
+// instead of 11.7000008 for 1080 x 2340).
 TEST_F(GameEntryTest, AutoScaleAddsHeightOnlyToScreensTallerThanNineBySixteen) {
   const struct {
     int Width, Height;
     float Size;             // 0: left as it was
     float ReferenceHeight;  // 0: left as it was
   } cases[] = {
-      {1080, 2340, 11.7f, 2340.0f},
+      {1080, 2340, 11.70000076f, 2340.0f},
+      {1170, 2532, 11.68615437f, 2337.230713f},
       {1080, 2400, 12.0f, 2400.0f},
       {1440, 3200, 12.0f, 2400.0f},
       {1080, 1920, 0, 0},
       {1536, 2048, 0, 0},
+      {9, 16, 0, 0},       // exactly 9:16 in float too
       {1920, 1080, 0, 0},  // landscape
   };
   for (const auto& c : cases) {
@@ -88,10 +93,10 @@ TEST_F(GameEntryTest, AutoScaleAddsHeightOnlyToScreensTallerThanNineBySixteen) {
     engine::Screen::SetSize(c.Width, c.Height);
     mEntry->AutoScale();
     const std::string screen = std::to_string(c.Width) + "x" + std::to_string(c.Height);
-    EXPECT_FLOAT_EQ(mMainCamera->OrthographicSize(), c.Size ? c.Size : 5) << screen;
-    EXPECT_FLOAT_EQ(mParticleCamera->OrthographicSize(), c.Size ? c.Size : 4) << screen;
-    EXPECT_FLOAT_EQ(mScaler->ReferenceResolution().x, c.Size ? 1080 : 800) << screen;
-    EXPECT_FLOAT_EQ(mScaler->ReferenceResolution().y, c.ReferenceHeight ? c.ReferenceHeight : 600) << screen;
+    EXPECT_EQ(mMainCamera->OrthographicSize(), c.Size ? c.Size : 5) << screen;
+    EXPECT_EQ(mParticleCamera->OrthographicSize(), c.Size ? c.Size : 4) << screen;
+    EXPECT_EQ(mScaler->ReferenceResolution().x, c.Size ? 1080 : 800) << screen;
+    EXPECT_EQ(mScaler->ReferenceResolution().y, c.ReferenceHeight ? c.ReferenceHeight : 600) << screen;
   }
 }
 
@@ -157,6 +162,51 @@ TEST_F(GameEntryTest, ABadLanguageTableStopsStartUpAtStepThree) {
     EXPECT_LT(Find(log, "step 4/7"), 0) << c.Name;
     EXPECT_TRUE(Compliance().Calls().empty()) << c.Name;
   }
+}
+
+// A scene that lacks one of the components start-up takes for granted stops
+// at that step with a line naming it, rather than crashing on a null singleton.
+TEST_F(GameEntryTest, AMissingSceneSingletonStopsStartUpAtItsStep) {
+  WriteLanguageTable(R"({"ID": 20, "EN": "Notice"})");
+  const struct {
+    const char* Name;
+    void** Slot;
+    const char* Error;
+    const char* NextStep;
+  } cases[] = {
+      {"AdsManager", reinterpret_cast<void**>(&AdsManager::Instance),
+       "Start-up stopped at step 5/7 AdsManager.Initialize: the scene has no AdsManager", "step 6/7"},
+      {"UIManager", reinterpret_cast<void**>(&UIManager::Instance),
+       "Start-up stopped at step 6/7 UIManager.Initialize: the scene has no UIManager", "step 7/7"},
+  };
+  for (const auto& c : cases) {
+    ResetSingletons();
+    void* const saved = *c.Slot;
+    *c.Slot = nullptr;
+    engine::LogCapture log;
+    mEntry->Initialize();
+    *c.Slot = saved;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.Error)) << c.Name;
+    EXPECT_LT(Find(log, c.NextStep), 0) << c.Name;
+    EXPECT_TRUE(Compliance().Calls().empty()) << c.Name;
+  }
+}
+
+// GameConst is reachable as soon as the scene is built, before any start
+// hook, with the constructor's values; it forgets itself with its scene.
+TEST_F(GameEntryTest, GameConstPublishesItselfOnCreationAndClearsOnDestroy) {
+  engine::Scene scene;
+  GameConst* created = nullptr;
+  scene.Build([&] { created = &scene.CreateObject("Const").AddComponent<GameConst>(); });
+  ASSERT_EQ(GameConst::Instance, created);
+  EXPECT_EQ(created->MaxLevel, 40);
+  EXPECT_EQ(created->UnlockSpriteCost, 200);
+  EXPECT_EQ(created->AdsCoinRewardCount, 40);
+  EXPECT_EQ(created->MaxBallSpriteCount, 27);
+
+  engine::GameObject::Destroy(created->GetGameObject());
+  scene.Frame(false);
+  EXPECT_EQ(GameConst::Instance, nullptr);
 }
 
 }  // namespace
