@@ -17,6 +17,7 @@ struct LanguageConfig {
   std::string KR;
 };
 
-// Members match the fields by exact name; "ID" is required, a missing text is
-// empty and unknown members are ignored. Throws nlohmann::json::exception.
+// Members match the fields by exact name; "ID" is required and must be a
+// 32-bit integer, a missing text is empty and unknown members are ignored.
+// Throws nlohmann::json::exception.
 void from_json(const nlohmann::json& rJson, LanguageConfig& rRow);

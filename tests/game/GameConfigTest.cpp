@@ -21,9 +21,12 @@ class GameConfigTest : public StateTest {
 };
 
 TEST_F(GameConfigTest, LoadsRowsByIdAndIgnoresUnknownMembers) {
-  WriteLanguageTable(R"({"ID": 4, "EN": "Store", "KR": "상점", "Note": "x"}, {"ID": 1, "EN": "Play"})");
+  WriteLanguageTable(R"({"ID": 4, "EN": "Store", "KR": "상점", "Note": "x"}, {"ID": 1, "EN": "Play"},
+                        {"ID": -2147483648}, {"ID": 2147483647})");
   EXPECT_EQ(LoadError(), "");
-  ASSERT_EQ(Dict().size(), 2u);
+  ASSERT_EQ(Dict().size(), 4u);
+  EXPECT_EQ(Dict().count(-2147483647 - 1), 1u);
+  EXPECT_EQ(Dict().count(2147483647), 1u);
   EXPECT_EQ(Dict().at(4).KR, "상점");
   EXPECT_EQ(Dict().at(4).DE, "");
   EXPECT_EQ(Dict().at(1).EN, "Play");
@@ -40,6 +43,11 @@ TEST_F(GameConfigTest, BadTablesFailNamingTheAsset) {
       {"no Value", "{\"Rows\": []}", "Config/Language: "},
       {"row without ID", "{\"Value\": [{\"EN\": \"Play\"}]}", "Config/Language: "},
       {"text not a string", "{\"Value\": [{\"ID\": 1, \"EN\": 5}]}", "Config/Language: "},
+      // Ids that would otherwise be truncated into another row's id.
+      {"fractional ID", "{\"Value\": [{\"ID\": 1.5}]}", "Config/Language: [json.exception.type_error.302] ID 1.5 "},
+      {"ID beyond int", "{\"Value\": [{\"ID\": 4294967297}]}", "Config/Language: [json.exception.type_error.302] ID 4294"},
+      {"ID below int", "{\"Value\": [{\"ID\": -2147483649}]}", "Config/Language: [json.exception.type_error.302] ID -2147"},
+      {"ID as text", "{\"Value\": [{\"ID\": \"5\"}]}", "Config/Language: [json.exception.type_error.302] ID \"5\" "},
   };
   for (const auto& c : cases) {
     GameConfig::ResetForTests();
