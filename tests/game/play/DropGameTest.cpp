@@ -1,0 +1,231 @@
+// The controller's aiming, shooting and ball handling.
+#include <memory>
+
+#include "PlayFixture.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/services/Services.h"
+#include "game/model/Model.h"
+#include "game/util/SpriteManager.h"
+
+using namespace engine;
+
+namespace playtest {
+namespace {
+
+class DropGameTest : public PlayFixture {
+ protected:
+  // A target that swallows every ball and is never filled: shots just end.
+  void AddPlainLevel(int nBalls) {
+    AddLevel(1, nBalls, [](GameObject& rRoot, Level& rLevel) { kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 99); });
+  }
+};
+
+TEST_F(DropGameTest, AimingLinePredictsTheFlightAndTheShotFollowsTheLastHeldPointer) {
+  struct Case {
+    Vector3 Offset;  // pointer held here, from the spawn point
+    Vector2 Direction;
+  } cases[] = {
+      {{3, -4, 0}, {0.6f, -0.8f}},
+      {{-5, 12, 0}, {-5.0f / 13, 12.0f / 13}},
+      {{0, 0, 0}, {0, 0}},  // on the spawn point: no direction, the ball simply falls
+  };
+  AddPlainLevel(4);
+  Load(1);
+  int shots = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.Offset.x << ", " << c.Offset.y);
+    Press(Spawn() + Vector3{1, -1, 0});
+    Move(Spawn() + c.Offset);
+    EXPECT_EQ(Game->DropState, EDropState::Shot);
+    EXPECT_NEAR(Game->DragPosition().x, c.Direction.x, 1e-4);
+    EXPECT_NEAR(Game->DragPosition().y, c.Direction.y, 1e-4);
+    const LineRenderer& line = *Game->ShotLine;
+    EXPECT_EQ(line.GetPosition(0), (Vector3{0, 0, 0}));
+    for (size_t k = 1; k < 8; ++k) {
+      float t = Game->LineUpdateTime * static_cast<float>(k);
+      Vector3 p = line.GetPosition(k);
+      EXPECT_NEAR(p.x, c.Direction.x * Game->ShotVelocity * t, 1e-3) << "point " << k;
+      EXPECT_NEAR(p.y, c.Direction.y * Game->ShotVelocity * t + 1.5f * -9.81f * t * t, 1e-3) << "point " << k;
+      EXPECT_EQ(p.z, 0.0f);
+    }
+    Ball* ball = Game->CurBall();
+    Release(Spawn() + Vector3{-2, -3, 0});  // where it is let go does not matter
+    Vector2 v = ball->Rb->Velocity();
+    EXPECT_NEAR(v.x, c.Direction.x * Game->ShotVelocity, 1e-3);
+    EXPECT_NEAR(v.y, c.Direction.y * Game->ShotVelocity, 1e-3);
+    EXPECT_EQ(Game->DropState, EDropState::Drop);
+    EXPECT_EQ(Game->CurBall(), nullptr);
+    ++shots;
+    EXPECT_EQ(Game->RemainBallCount(), 4 - shots);
+    EXPECT_EQ(Played("Shot"), shots);
+    EXPECT_EQ(Game->DragPosition(), (Vector3{}));
+    for (size_t k = 1; k < 8; ++k) EXPECT_EQ(line.GetPosition(k), (Vector3{})) << "the line is cleared";
+    // Free flight under three times the world's gravity, as the line assumed.
+    float y = ball->GetTransform().Position().y;
+    Frames(5);
+    float dt = Time::kDeltaTime, g = 3 * -9.81f;
+    EXPECT_NEAR(ball->GetTransform().Position().y, y + 5 * dt * v.y + 15 * dt * dt * g, 1e-3);
+    Game->OnReleaseBall(*ball);  // this board has no walls: end the shot by hand
+  }
+}
+
+TEST_F(DropGameTest, PointerDoesNothingUntilTheBoardIsStartedAndPressReleaseInOneFrameOnlyAims) {
+  AddPlainLevel(2);
+  Load(1, false);
+  Shoot(Spawn() + Vector3{0, -1, 0});
+  EXPECT_EQ(Game->DropState, EDropState::Wait);
+  EXPECT_EQ(Game->RemainBallCount(), 2);
+  ASSERT_TRUE(Game->TutorialObj->ActiveSelf()) << "the hint stays until the first press that aims";
+
+  Game->StartGame();
+  Input::PushDown(ToScreen(Spawn() + Vector3{0, -1, 0}));
+  Input::PushUp(ToScreen(Spawn() + Vector3{0, -1, 0}));
+  Frames(1);
+  EXPECT_EQ(Game->DropState, EDropState::Shot);
+  EXPECT_FALSE(Game->TutorialObj->ActiveSelf());
+  Frames(3);
+  EXPECT_EQ(Game->DropState, EDropState::Shot) << "the ball goes at the next release";
+  Shoot(Spawn() + Vector3{0, -1, 0});
+  EXPECT_EQ(Game->DropState, EDropState::Drop);
+}
+
+TEST_F(DropGameTest, IconsShowTheBallsWaitingWhileAimingAndInFlight) {
+  AddPlainLevel(3);
+  Load(1);
+  // In hand: icons 0 .. remain-2. In flight: icons 0 .. remain-1.
+  EXPECT_EQ(IconsShown(), 2);
+  EXPECT_TRUE(IconShown(1));
+  EXPECT_FALSE(IconShown(2));
+  Press(Spawn() + Vector3{0, -1, 0});
+  EXPECT_EQ(IconsShown(), 2);
+  Release(Spawn());
+  EXPECT_EQ(IconsShown(), 2) << "remain 2, in flight";
+  ASSERT_TRUE(PlayOutShot());
+  EXPECT_EQ(IconsShown(), 1) << "remain 2, one in hand";
+  ShootDown();
+  EXPECT_EQ(IconsShown(), 1);
+  ASSERT_TRUE(PlayOutShot());
+  EXPECT_EQ(IconsShown(), 0);
+  ShootDown();
+  // A ball granted while the last one flies shows no icon, and keeps the attempt going.
+  Game->AddBall();
+  EXPECT_EQ(Game->RemainBallCount(), 1);
+  EXPECT_EQ(IconsShown(), 0);
+  ASSERT_TRUE(PlayOutShot());
+  EXPECT_EQ(Game->DropState, EDropState::Wait);
+  EXPECT_NE(Game->CurBall(), nullptr);
+  EXPECT_EQ(ResultScreen->Shown, 0);
+  // With a ball in hand a granted ball shows one more icon.
+  Game->AddBall();
+  EXPECT_EQ(IconsShown(), 1);
+}
+
+TEST_F(DropGameTest, PooledBallsComeOutOldestFirstAndNeverTheOneJustReleased) {
+  Ball* a = Game->CollectBall({0, 0, 0});
+  Ball* b = Game->CollectBall({0, 0, 0});
+  Ball* c = Game->CollectBall({0, 0, 0});
+  EXPECT_EQ(a->BallID, 0);
+  EXPECT_EQ(c->BallID, 2);
+  EXPECT_EQ(Game->LiveBallCount(), 3);
+  Game->ReleaseBall(*a);
+  EXPECT_FALSE(a->GetGameObject().ActiveSelf());
+  Ball* d = Game->CollectBall({1, 1, 0});
+  EXPECT_EQ(d->BallID, 3) << "a single pooled ball stays pooled; a new one is made";
+  Game->ReleaseBall(*b);
+  Game->ReleaseBall(*c);
+  a->MultipleIDs = {4, 5};
+  int flight = a->FlightID;
+  Ball* e = Game->CollectBall({2, 3, 0});
+  EXPECT_EQ(e, a) << "oldest first";
+  EXPECT_TRUE(e->MultipleIDs.empty());
+  EXPECT_EQ(e->FlightID, flight + 1);
+  EXPECT_EQ(e->GetTransform().Position(), (Vector3{2, 3, 0}));
+  EXPECT_FALSE(e->GetGameObject().ActiveSelf()) << "the caller shows it";
+  EXPECT_EQ(Game->CollectBall({0, 0, 0}), b);
+  EXPECT_EQ(Game->CollectBall({0, 0, 0})->BallID, 4) << "c, released last, is left alone";
+  EXPECT_EQ(Game->CreatedBallCount(), 5);
+  EXPECT_EQ(Game->LiveBallCount(), 4) << "d, a, b and the new one";
+  EXPECT_EQ(Game->BallPoolCount(), 1u);
+}
+
+TEST_F(DropGameTest, TheBallCapLimitsNewBallsOnlyAndMultipliersMakeFewerCopies) {
+  std::vector<Ball*> balls;
+  for (int i = 0; i < DropGame::kMaxBallObjects; ++i) balls.push_back(Game->CollectBall({0, 0, 0}));
+  ASSERT_NE(balls.back(), nullptr);
+  EXPECT_EQ(balls.back()->BallID, 500);
+  EXPECT_EQ(Game->CollectBall({0, 0, 0}), nullptr);
+  EXPECT_EQ(Game->LiveBallCount(), DropGame::kMaxBallObjects) << "a failed hand-out counts nothing";
+
+  Game->ReleaseBall(*balls[7]);
+  EXPECT_EQ(Game->CollectBall({0, 0, 0}), balls[7]) << "at the cap even a single pooled ball is used";
+
+  Game->CollectMultipleBall({0, 0, 0}, {1, 2}, 5, 1, {});
+  EXPECT_EQ(Game->LiveBallCount(), DropGame::kMaxBallObjects) << "no ball to be had: no copy, no failure";
+  Game->ReleaseBall(*balls[3]);
+  Game->ReleaseBall(*balls[4]);
+  Game->CollectMultipleBall({0, 0, 0}, {1, 2}, 5, 1, {});
+  EXPECT_EQ(Game->LiveBallCount(), DropGame::kMaxBallObjects);
+  EXPECT_TRUE(balls[3]->GetGameObject().ActiveSelf());
+  EXPECT_EQ(balls[4]->Rb->Velocity(), (Vector2{1, 2}));
+  EXPECT_EQ(Game->CreatedBallCount(), DropGame::kMaxBallObjects);
+
+  // With every ball back in the pool, placing the next ball cannot fail.
+  Game->ReleaseAllBall();
+  Game->CollectDragBall();
+  EXPECT_NE(Game->CurBall(), nullptr);
+}
+
+TEST_F(DropGameTest, ABallReachingTwoReleasingTriggersInOneStepIsReleasedOnce) {
+  // A drain laid exactly over the target: the ball enters both in the same step.
+  AddLevel(1, 2, [](GameObject& rRoot, Level& rLevel) {
+    kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 1);
+    kit::AddSubBox(rRoot, "Drain", 0, {0, -8, 0}, {10, 1});
+  });
+  Load(1);
+  ShootDown();
+  ASSERT_TRUE(PlayOutShot());
+  EXPECT_EQ(Find<ContactProbe>("Drain/Collider")->BallIDs.size(), 1u);
+  EXPECT_EQ(Find<ContactProbe>("Target")->BallIDs.size(), 1u);
+  EXPECT_EQ(Game->LiveBallCount(), 1) << "only the ball in hand";
+  EXPECT_EQ(Game->BallPoolCount(), 1u);
+  EXPECT_EQ(Game->RemainBallCount(), 1);
+  ShootDown();
+  ASSERT_TRUE(PlayOutShot());
+  EXPECT_TRUE(Game->GameResult);
+  EXPECT_EQ(Game->LiveBallCount(), 0);
+  EXPECT_EQ(Game->CollectCoinCount(), 11);
+}
+
+TEST_F(DropGameTest, InitializeAppliesTheStoredSkinAndLoadsTheStoredLevel) {
+  auto atlas = std::make_shared<SpriteAtlas>("BallSprite", "");
+  for (int i = 0; i < 4; ++i) atlas->Add(Sprite{"ball_" + std::to_string(i)});
+  SpriteManager::Instance().AtlasDict["BallSprite"] = atlas;
+  Model::Instance().Player().SetBallSpriteID(3);
+  Model::Instance().Player().SetCurLevel(2);
+  AddLevel(2, 2, [](GameObject& rRoot, Level& rLevel) { kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 1); });
+  Game->TutorialObj->SetActive(false);
+
+  Game->Initialize();
+  const Sprite* skin = atlas->GetSprite("ball_3");
+  EXPECT_EQ(Game->BallSprite(), skin);
+  for (Image* icon : Game->CacheBalls) EXPECT_EQ(icon->GetSprite(), skin);
+  EXPECT_TRUE(Game->TutorialObj->ActiveSelf());
+  Seconds(2);
+  EXPECT_EQ(Game->LevelID(), 2);
+  ASSERT_NE(Game->CurBall(), nullptr);
+  EXPECT_EQ(Game->CurBall()->BallSpriteID, 3);
+  EXPECT_EQ(Game->CurBall()->BallSprite->GetSprite(), skin);
+  EXPECT_EQ(GameScreen->Shown, 1);
+
+  Game->OnBallSpriteChange(1);
+  EXPECT_EQ(Model::Instance().Player().BallSpriteID(), 1);
+  EXPECT_EQ(Game->CurBall()->BallSprite->GetSprite(), atlas->GetSprite("ball_1")) << "the ball in hand follows";
+}
+
+}  // namespace
+}  // namespace playtest
