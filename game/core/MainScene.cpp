@@ -26,7 +26,9 @@
 #include "game/play/PlayMouse.h"
 #include "game/play/UnitManager.h"
 #include "game/services/AdsManager.h"
+#include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIScreens.h"
 #include "game/util/SpriteManager.h"
 
 using engine::AnimationChannel;
@@ -150,7 +152,10 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
 
   // Ball icons in a row under the top-left corner; DropGame gives them the skin.
   GameObject& icons = Child(rCanvas, "CacheBalls");
+  // Fitted to the safe area, so the row stays clear of a notch and of the
+  // panel's top row.
   Rect(icons, {0, 1}, {0, 0}, {0, 0});
+  icons.AddComponent<SafeArea>();
   for (int i = 0; i < Tuning::kMaxBallCount; ++i) {
     GameObject& icon = Child(icons, "Ball" + std::to_string(i));
     Rect(icon, {0, 1}, {70.0f + 78.0f * static_cast<float>(i), -170}, {64, 64});
@@ -280,7 +285,7 @@ void MainScene::Build(engine::Scene& rScene) {
     BuildDropGame(rScene, canvasObj);
     BuildUnitManager(rScene, canvasObj);
     BuildPointerMark(rScene);
-    rScene.CreateObject("UIManager").AddComponent<UIManager>();
+    UIScreens::Build(canvasObj, rScene.CreateObject("UIManager").AddComponent<UIManager>());
     rScene.CreateObject("AdsManager").AddComponent<AdsManager>();
   });
 }

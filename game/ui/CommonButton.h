@@ -1,0 +1,23 @@
+#pragma once
+// The game's click button: a release of a primary press that began on it
+// clicks, wherever the pointer is released, and plays its sound item.
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/ui/Selectable.h"
+
+class CommonButton : public engine::Selectable {
+ public:
+  engine::Event<>& OnClick() { return mOnClick; }
+  // Empty for a silent button.
+  const std::string& SoundName() const { return mSoundName; }
+  void SetSoundName(std::string rName) { mSoundName = std::move(rName); }
+
+  void OnPointerDown(const engine::UIPointerEvent& rEvent) override;
+  void OnPointerUp(const engine::UIPointerEvent& rEvent) override;
+
+ private:
+  engine::Event<> mOnClick;
+  std::string mSoundName = "Button";
+  bool mIsPointDown = false;
+};

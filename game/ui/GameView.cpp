@@ -1,0 +1,166 @@
+#include "game/ui/GameView.h"
+
+#include "engine/core/Task.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Text.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "game/core/GameEvent.h"
+#include "game/core/SceneSprite.h"
+#include "game/model/Model.h"
+#include "game/play/DropGame.h"
+#include "game/ui/CommonButton.h"
+#include "game/ui/SafeArea.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UiFactory.h"
+
+using engine::GameObject;
+
+namespace {
+constexpr int kPlayTextId = 1;
+constexpr int kAddBallTextId = 6;
+constexpr int kLevelTextId = 32;  // "Level {0}"
+constexpr int kRemoveAdsTextId = 28;
+// The coins change under the panel (the result screen credits them); a few
+// store reads a second keep the counter current.
+constexpr int kRefreshEveryFrames = 10;
+}  // namespace
+
+GameObject& GameView::Build(GameObject& rCanvas) {
+  GameObject& screen = UiFactory::Screen(rCanvas, "GameView", false);
+  auto& view = screen.AddComponent<GameView>();
+
+  // The cover first, so the buttons around it stay pressable while it is up.
+  GameObject& cover = UiFactory::Fill(screen, "Cover");
+  auto& veil = cover.AddComponent<engine::Image>();
+  veil.SetColor({UiFactory::kDim.r, UiFactory::kDim.g, UiFactory::kDim.b, 0.45f});
+  CommonButton& play = UiFactory::Button(cover, "BtnPlay", UiFactory::kGreen, "", 0, {0.5f, 0.5f}, {0, 40}, {340, 340});
+  // The round play sprite replaces the glossy slab.
+  play.GetGameObject().GetComponent<SceneSprite>()->SpriteName = "cover_play";
+  play.GetGameObject().GetComponent<engine::Image>()->SetMode(engine::DrawMode::Simple);
+  play.GetGameObject().GetComponent<engine::Image>()->SetPreserveAspect(true);
+  auto& pulse = play.GetGameObject().AddComponent<engine::Animator>();
+  engine::AnimationClip breathe = engine::AnimationClip::ScalePulse(1.4f, 0.06f);
+  breathe.Loop = true;
+  pulse.SetClip("idle", breathe);
+  pulse.SetTrigger("idle");
+  engine::Text& playText =
+      UiFactory::Label(cover, "TxPlay", kPlayTextId, 64, {0.5f, 0.5f}, {0, -190}, {800, 100}, UiFactory::kWhite);
+  playText.SetOutlineColor(UiFactory::kCaptionOutline);
+  play.OnClick().Add(&view, &GameView::OnBtnPlay_Clicked);
+  view.CoverObj = &cover;
+
+  GameObject& safe = UiFactory::Fill(screen, "Safe");
+  safe.AddComponent<SafeArea>();
+
+  // Top row: retry, level, coins. The ball icons sit just below it.
+  CommonButton& retry = UiFactory::Button(safe, "BtnRetry", UiFactory::kBlue, "icon_retry", 0, {0, 1}, {92, -72}, {124, 108});
+  retry.OnClick().Add(&view, &GameView::OnBtnRetry_Clicked);
+  view.RetryBtnObj = &retry.GetGameObject();
+
+  view.TxLevel = &UiFactory::Label(safe, "TxLevel", 0, 56, {0.5f, 1}, {0, -72}, {420, 100}, UiFactory::kWhite);
+  view.TxLevel->SetOutlineColor(UiFactory::kCaptionOutline);
+  view.TxCoin = &UiFactory::CoinCounter(safe, "Coins", {1, 1}, {-186, -72}, 300);
+
+  // Bottom corners, clear of the target box in the middle.
+  CommonButton& set = UiFactory::Button(safe, "BtnSet", UiFactory::kBlue, "icon_settings", 0, {0, 0}, {92, 84}, {124, 108});
+  set.OnClick().Add(&view, &GameView::OnBtnSet_Clicked);
+  CommonButton& store = UiFactory::Button(safe, "BtnStore", UiFactory::kOrange, "icon_store", 0, {0, 0}, {236, 84}, {124, 108});
+  store.OnClick().Add(&view, &GameView::OnBtnStore_Clicked);
+
+  CommonButton& addBall =
+      UiFactory::Button(safe, "BtnAddBall", UiFactory::kGreen, "icon_ball_add", kAddBallTextId, {1, 0}, {-186, 84}, {320, 108});
+  addBall.OnClick().Add(&view, &GameView::OnBtnAddBall_Clicked);
+  view.ImgAddBallDisable = &UiFactory::GreyOverlay(addBall.GetGameObject());
+  UiFactory::VideoBadge(addBall.GetGameObject());
+
+  // Removing ads is not sold in this game: the button exists for the scene
+  // but is kept hidden, since pressing it could do nothing.
+  CommonButton& removeAds =
+      UiFactory::Button(safe, "BtnRemoveAds", UiFactory::kGrey, "", kRemoveAdsTextId, {1, 0}, {-186, 210}, {320, 96});
+  removeAds.OnClick().Add(&view, &GameView::OnBtnRemoveAds_Clicked);
+  view.RemoveAdsBtnObj = &removeAds.GetGameObject();
+  removeAds.GetGameObject().SetActive(false);
+
+  return screen;
+}
+
+void GameView::RegisterCalls() {
+  UiFactory::RegisterCall("GameView.OnBtnPlay_Clicked", &GameView::OnBtnPlay_Clicked);
+  UiFactory::RegisterCall("GameView.OnBtnRetry_Clicked", &GameView::OnBtnRetry_Clicked);
+  UiFactory::RegisterCall("GameView.OnBtnAddBall_Clicked", &GameView::OnBtnAddBall_Clicked);
+  UiFactory::RegisterCall("GameView.OnBtnSet_Clicked", &GameView::OnBtnSet_Clicked);
+  UiFactory::RegisterCall("GameView.OnBtnStore_Clicked", &GameView::OnBtnStore_Clicked);
+  UiFactory::RegisterCall("GameView.OnBtnRemoveAds_Clicked", &GameView::OnBtnRemoveAds_Clicked);
+}
+
+void GameView::ShowBox() {
+  if (CoverObj) CoverObj->SetActive(true);
+  if (RetryBtnObj) RetryBtnObj->SetActive(false);
+  OnRewardAdsStateChange();
+  RefreshHud();
+  UIBoxBase::ShowBox();
+}
+
+void GameView::OnEnable() { GameEvent::OnRewardAdsStateChange.Add(this, &GameView::OnRewardAdsStateChange); }
+
+void GameView::OnDisable() { GameEvent::OnRewardAdsStateChange.Remove(this, &GameView::OnRewardAdsStateChange); }
+
+void GameView::Update() {
+  if (++mRefreshFrames < kRefreshEveryFrames) return;
+  mRefreshFrames = 0;
+  RefreshHud();
+}
+
+void GameView::RefreshHud() {
+  const int level = DropGame::Instance ? DropGame::Instance->LevelID() : 0;
+  if (TxLevel && level != mShownLevel) {
+    mShownLevel = level;
+    TxLevel->SetText(level > 0 ? Model::Instance().Language().GetLanguage(kLevelTextId, level) : "");
+  }
+  const int coin = Model::Instance().Player().PlayerCoin();
+  if (TxCoin && coin != mShownCoin) {
+    mShownCoin = coin;
+    TxCoin->SetText(std::to_string(coin));
+  }
+}
+
+void GameView::OnRewardAdsStateChange() {
+  if (ImgAddBallDisable) ImgAddBallDisable->SetEnabled(!Model::Instance().Ads().RewardAdsReady());
+}
+
+void GameView::OnBtnPlay_Clicked() {
+  if (CoverObj) CoverObj->SetActive(false);
+  if (RetryBtnObj) RetryBtnObj->SetActive(true);
+  if (DropGame::Instance) DropGame::Instance->StartGame();
+}
+
+void GameView::OnBtnRetry_Clicked() {
+  if (DropGame::Instance && DropGame::Instance->GameEnable) engine::StartTask(DropGame::Instance->RestartLevel());
+}
+
+void GameView::OnBtnAddBall_Clicked() {
+  AdsModel& ads = Model::Instance().Ads();
+  if (!ads.RewardAdsReady()) {
+    ads.ShowRewardAdsNotReady();
+    return;
+  }
+  // The reward runs when the video closes, maybe after this panel has been
+  // hidden and shown again; it finds the panel afresh.
+  ads.PlayRewardAds([] {
+    if (DropGame::Instance) DropGame::Instance->AddBall();
+    if (GameView* view = UiFactory::FindView<GameView>()) view->OnBtnPlay_Clicked();
+  });
+}
+
+void GameView::OnBtnSet_Clicked() {
+  HideBox();
+  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Setting);
+}
+
+void GameView::OnBtnStore_Clicked() {
+  HideBox();
+  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Store);
+}
+
+void GameView::OnBtnRemoveAds_Clicked() {}

@@ -1,0 +1,50 @@
+#pragma once
+// The panel over the board while a level is played. Each showing puts up a
+// cover with the play button; play takes the cover down, shows the retry
+// button and enables the board. Around it: the level, the coins, the
+// settings and store buttons and a rewarded button for one more ball.
+#include "game/ui/UIBoxBase.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+class GameView : public UIBoxBase {
+ public:
+  // Builds the panel under the canvas, inactive.
+  static engine::GameObject& Build(engine::GameObject& rCanvas);
+  // The button handlers, as "GameView.Handler" for scripted play.
+  static void RegisterCalls();
+
+  engine::GameObject* CoverObj = nullptr;
+  engine::GameObject* RetryBtnObj = nullptr;
+  engine::GameObject* RemoveAdsBtnObj = nullptr;  // no operation touches it
+  engine::Image* ImgAddBallDisable = nullptr;
+  engine::Text* TxLevel = nullptr;
+  engine::Text* TxCoin = nullptr;
+
+  void ShowBox() override;
+  void OnRewardAdsStateChange();
+
+  void OnBtnPlay_Clicked();
+  void OnBtnRetry_Clicked();
+  void OnBtnAddBall_Clicked();
+  void OnBtnSet_Clicked();
+  void OnBtnStore_Clicked();
+  void OnBtnRemoveAds_Clicked();
+
+  // The level and coin texts, from the controller and the player now.
+  void RefreshHud();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  int mRefreshFrames = 0;
+  int mShownLevel = -1;
+  int mShownCoin = -1;
+};

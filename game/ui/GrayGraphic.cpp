@@ -1,0 +1,7 @@
+#include "game/ui/GrayGraphic.h"
+
+#include "engine/ui/Image.h"
+
+void GrayGraphic::UpdateGray() {
+  if (ImgGraphic) ImgGraphic->SetGray(mIsGray);
+}

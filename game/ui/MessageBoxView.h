@@ -1,0 +1,28 @@
+#pragma once
+// A box with a title, a text and up to three buttons, filled from the
+// message-box model as it opens. Cancel and confirm run the model's
+// callbacks as they are when pressed, then close the box.
+#include "game/ui/UIBoxBase.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+class MessageBoxView : public UIBoxBase {
+ public:
+  static engine::GameObject& Build(engine::GameObject& rCanvas);
+  // The button handlers, as "MessageBoxView.Handler" for scripted play.
+  static void RegisterCalls();
+
+  engine::Text* TxTitle = nullptr;
+  engine::Text* TxContent = nullptr;
+  engine::GameObject* CloseBtn = nullptr;
+  engine::GameObject* CancelBtn = nullptr;
+  engine::GameObject* ConfirmBtn = nullptr;
+
+  void ShowBox() override;
+  void OnBtnClose_Clicked();
+  void OnBtnCancel_Clicked();
+  void OnBtnConfirm_Clicked();
+};

@@ -1,0 +1,228 @@
+#include "game/ui/ResultView.h"
+
+#include <string>
+
+#include "engine/render/Text.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameEvent.h"
+#include "game/model/Model.h"
+#include "game/play/DropGame.h"
+#include "game/play/UnitManager.h"
+#include "game/ui/CommonButton.h"
+#include "game/ui/SafeArea.h"
+#include "game/ui/UiFactory.h"
+
+using engine::GameObject;
+
+namespace {
+constexpr int kRetryTextId = 2;
+constexpr int kNextLevelTextId = 3;
+constexpr int kSkipTextId = 4;
+constexpr int kLevelWordId = 5;
+constexpr int kAddBallTextId = 6;
+constexpr int kTripleTextId = 7;
+constexpr int kWinTitleId = 16;
+constexpr int kFailTitleId = 17;
+constexpr int kFailHintId = 37;
+constexpr int kStarCount = 3;
+
+std::string CoinText(int nCoins) { return "+ " + std::to_string(nCoins); }
+
+DropGame* Game() { return DropGame::Instance; }
+
+// Where a mark on the interface lies in the world, for the burst over it.
+engine::Vector3 WorldPositionOf(const GameObject& rObject) {
+  const auto* rect = rObject.GetComponent<engine::RectTransform>();
+  engine::Camera* camera = engine::Camera::Main();
+  if (!rect || !camera) return rObject.GetTransform().Position();
+  const engine::Rect r = rect->ScreenRect();
+  engine::Vector3 world = camera->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
+  world.z = 0;
+  return world;
+}
+}  // namespace
+
+GameObject& ResultView::Build(GameObject& rCanvas) {
+  GameObject& screen = UiFactory::Screen(rCanvas, "ResultView", true);
+  auto& view = screen.AddComponent<ResultView>();
+  GameObject& safe = UiFactory::Fill(screen, "Safe");
+  safe.AddComponent<SafeArea>();
+
+  // The win panel: title, level, stars, coins, then the multiplier and next.
+  GameObject& win = UiFactory::Panel(safe, "WinObj", {0, 40}, {920, 1180});
+  UiFactory::Banner(win, kWinTitleId);
+  view.TxLevel = &UiFactory::Label(win, "TxLevel", 0, 60, {0.5f, 1}, {0, -190}, {760, 90});
+  const float starX[kStarCount] = {-230, 0, 230};
+  const float starY[kStarCount] = {-370, -330, -370};
+  for (int i = 0; i < kStarCount; ++i) {
+    const float size = i == 1 ? 230.0f : 190.0f;
+    GameObject& slot = UiFactory::Node(win, "Star" + std::to_string(i), {0.5f, 1}, {starX[i], starY[i]}, {size, size});
+    UiFactory::Icon(slot, "Off", "icon_star_off", {0.5f, 0.5f}, {0, 0}, {size, size});
+    engine::Image& on = UiFactory::Icon(slot, "On", "icon_star_on", {0.5f, 0.5f}, {0, 0}, {size, size});
+    on.GetGameObject().SetActive(false);
+    view.StarObjs.push_back(&on.GetGameObject());
+  }
+  GameObject& coins = UiFactory::Node(win, "Coins", {0.5f, 1}, {0, -560}, {520, 120});
+  UiFactory::Icon(coins, "Coin", "icon_coin", {0, 0.5f}, {60, 0}, {110, 110});
+  view.TxCoinCount = &UiFactory::Label(coins, "TxCoinCount", 0, 84, {0, 0.5f}, {310, 0}, {380, 120}, UiFactory::kGold);
+  view.TxCoinCount->SetOutlineColor(UiFactory::kInk);
+  view.TxCoinCount->SetAlign(engine::TextAlign::Left);
+
+  CommonButton& multiple =
+      UiFactory::Button(win, "BtnMultiple", UiFactory::kGreen, "icon_video", kTripleTextId, {0.5f, 0}, {0, 330}, {640, 132});
+  multiple.OnClick().Add(&view, &ResultView::OnBtnMultiple_Clicked);
+  view.ImgMultipleDisable = &UiFactory::GreyOverlay(multiple.GetGameObject());
+  view.MultipleBtnObj = &multiple.GetGameObject();
+
+  CommonButton& next =
+      UiFactory::Button(win, "BtnNextLevel", UiFactory::kBlue, "icon_arrow_right", kNextLevelTextId, {0.5f, 0}, {70, 150}, {500, 132});
+  next.OnClick().Add(&view, &ResultView::OnBtnNextLevel_Clicked);
+  view.NextLevelBtnObj = &next.GetGameObject();
+  CommonButton& winRetry = UiFactory::Button(win, "BtnRetry", UiFactory::kOrange, "icon_retry", 0, {0.5f, 0}, {-270, 150}, {132, 132});
+  winRetry.OnClick().Add(&view, &ResultView::OnRetry_Clicked);
+  view.WinObj = &win;
+
+  // The fail panel: title, a word of comfort, three ways on.
+  GameObject& fail = UiFactory::Panel(safe, "FailObj", {0, 40}, {920, 1000});
+  UiFactory::Banner(fail, kFailTitleId);
+  UiFactory::Label(fail, "TxHint", kFailHintId, 54, {0.5f, 1}, {0, -250}, {780, 160});
+  CommonButton& addBall =
+      UiFactory::Button(fail, "BtnAddBallRetry", UiFactory::kGreen, "icon_ball_add", kAddBallTextId, {0.5f, 0}, {0, 520}, {640, 132});
+  addBall.OnClick().Add(&view, &ResultView::OnAddBallTetry_Clicked);
+  view.ImgAddBallDisable = &UiFactory::GreyOverlay(addBall.GetGameObject());
+  UiFactory::VideoBadge(addBall.GetGameObject());
+  CommonButton& skip =
+      UiFactory::Button(fail, "BtnSkip", UiFactory::kOrange, "icon_skip", kSkipTextId, {0.5f, 0}, {0, 350}, {640, 132});
+  skip.OnClick().Add(&view, &ResultView::OnSkip_Clicked);
+  view.ImgSkipDisable = &UiFactory::GreyOverlay(skip.GetGameObject());
+  UiFactory::VideoBadge(skip.GetGameObject());
+  CommonButton& retry =
+      UiFactory::Button(fail, "BtnRetry", UiFactory::kBlue, "icon_retry", kRetryTextId, {0.5f, 0}, {0, 180}, {640, 132});
+  retry.OnClick().Add(&view, &ResultView::OnRetry_Clicked);
+  view.FailObj = &fail;
+
+  return screen;
+}
+
+void ResultView::RegisterCalls() {
+  UiFactory::RegisterCall("ResultView.OnBtnNextLevel_Clicked", &ResultView::OnBtnNextLevel_Clicked);
+  UiFactory::RegisterCall("ResultView.OnRetry_Clicked", &ResultView::OnRetry_Clicked);
+  UiFactory::RegisterCall("ResultView.OnBtnMultiple_Clicked", &ResultView::OnBtnMultiple_Clicked);
+  UiFactory::RegisterCall("ResultView.OnAddBallTetry_Clicked", &ResultView::OnAddBallTetry_Clicked);
+  UiFactory::RegisterCall("ResultView.OnSkip_Clicked", &ResultView::OnSkip_Clicked);
+}
+
+void ResultView::ShowBox() {
+  const bool won = Game() && Game()->GameResult;
+  if (WinObj) WinObj->SetActive(won);
+  if (FailObj) FailObj->SetActive(!won);
+  OnRewardAdsStateChange();
+  if (won) {
+    ++mWinCount;
+    if (TxLevel)
+      TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelWordId) + " " + std::to_string(Game()->LevelID()));
+    if (TxCoinCount) TxCoinCount->SetText(CoinText(Game()->CollectCoinCount()));
+  }
+  UIBoxBase::ShowBox();
+  // The reveal belongs to this screen: hiding the screen ends it, so a
+  // reveal cut short can never light stars or buttons of a later showing.
+  // It starts once the screen is on (a routine needs a live object); up to
+  // its first wait it runs inside this call all the same.
+  if (mReveal) StopRoutine(mReveal);
+  if (won) mReveal = StartRoutine(SuccessProcess());
+}
+
+void ResultView::HideBox() {
+  for (GameObject* star : StarObjs) {
+    if (star) star->SetActive(false);
+  }
+  UIBoxBase::HideBox();
+}
+
+engine::Task ResultView::SuccessProcess() {
+  PlayerModel& player = Model::Instance().Player();
+  player.SetPlayerCoin(player.PlayerCoin() + (Game() ? Game()->CollectCoinCount() : 0));
+  if (MultipleBtnObj) MultipleBtnObj->SetActive(false);
+  if (NextLevelBtnObj) NextLevelBtnObj->SetActive(false);
+  int stars = Game() ? Game()->CollectStarCount() : 0;
+  if (stars > static_cast<int>(StarObjs.size())) stars = static_cast<int>(StarObjs.size());
+  for (int i = 0; i < stars; ++i) {
+    GameObject* star = StarObjs[static_cast<size_t>(i)];
+    if (star) star->SetActive(true);
+    co_await engine::WaitSeconds(kStarSeconds);
+    if (star && UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*star)));
+  }
+  if (MultipleBtnObj) MultipleBtnObj->SetActive(true);
+  co_await engine::WaitSeconds(kNextLevelSeconds);
+  if (NextLevelBtnObj) NextLevelBtnObj->SetActive(true);
+}
+
+void ResultView::OnEnable() { GameEvent::OnRewardAdsStateChange.Add(this, &ResultView::OnRewardAdsStateChange); }
+
+void ResultView::OnDisable() { GameEvent::OnRewardAdsStateChange.Remove(this, &ResultView::OnRewardAdsStateChange); }
+
+void ResultView::OnRewardAdsStateChange() {
+  const bool ready = Model::Instance().Ads().RewardAdsReady();
+  if (ImgMultipleDisable) ImgMultipleDisable->SetEnabled(!ready);
+  if (ImgAddBallDisable) ImgAddBallDisable->SetEnabled(!ready);
+  if (ImgSkipDisable) ImgSkipDisable->SetEnabled(!ready);
+}
+
+void ResultView::OnBtnNextLevel_Clicked() {
+  HideBox();
+  if (Game()) Game()->LoadNextLevel();
+}
+
+void ResultView::OnRetry_Clicked() {
+  HideBox();
+  if (Game()) engine::StartTask(Game()->RestartLevel());
+}
+
+void ResultView::OnBtnMultiple_Clicked() {
+  AdsModel& ads = Model::Instance().Ads();
+  if (!ads.RewardAdsReady()) {
+    ads.ShowRewardAdsNotReady();
+    return;
+  }
+  // The coins of this win, fixed now: the reward runs when the video
+  // closes, and the ad service may report a close more than once. Each win
+  // is tripled once, and never with the coins of a later attempt.
+  const int win = mWinCount;
+  const int coins = Game() ? Game()->CollectCoinCount() : 0;
+  ads.PlayRewardAds([win, coins] {
+    ResultView* view = UiFactory::FindView<ResultView>();
+    if (!view || view->mMultipliedWin == win || view->mWinCount != win) return;
+    view->mMultipliedWin = win;
+    if (view->TxCoinCount) view->TxCoinCount->SetText(CoinText(coins * 3));
+    if (view->MultipleBtnObj) view->MultipleBtnObj->SetActive(false);
+    PlayerModel& player = Model::Instance().Player();
+    player.SetPlayerCoin(player.PlayerCoin() + coins * 2);
+  });
+}
+
+void ResultView::OnAddBallTetry_Clicked() {
+  AdsModel& ads = Model::Instance().Ads();
+  if (!ads.RewardAdsReady()) {
+    ads.ShowRewardAdsNotReady();
+    return;
+  }
+  ads.PlayRewardAds([] {
+    if (ResultView* view = UiFactory::FindView<ResultView>()) view->HideBox();
+    if (Game()) engine::StartTask(Game()->AddBallRestartLevel());
+  });
+}
+
+void ResultView::OnSkip_Clicked() {
+  AdsModel& ads = Model::Instance().Ads();
+  if (!ads.RewardAdsReady()) {
+    ads.ShowRewardAdsNotReady();
+    return;
+  }
+  ads.PlayRewardAds([] {
+    if (ResultView* view = UiFactory::FindView<ResultView>()) view->HideBox();
+    if (Game()) Game()->LoadNextLevel();
+  });
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The screen at the end of an attempt, over the in-game panel. A win shows
+// the level, the coins earned and the stars, revealed one by one while the
+// coins are credited; then the rewarded coin multiplier and, three seconds
+// later, the next-level button. A loss offers a retry, a rewarded retry
+// with one more ball and a rewarded skip.
+#include <vector>
+
+#include "engine/core/Task.h"
+#include "game/ui/UIBoxBase.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+class ResultView : public UIBoxBase {
+ public:
+  static constexpr double kStarSeconds = 0.5;
+  static constexpr double kNextLevelSeconds = 3.0;
+
+  static engine::GameObject& Build(engine::GameObject& rCanvas);
+  // The button handlers, as "ResultView.Handler" for scripted play.
+  static void RegisterCalls();
+
+  engine::GameObject* WinObj = nullptr;
+  engine::GameObject* FailObj = nullptr;
+  engine::GameObject* NextLevelBtnObj = nullptr;
+  engine::GameObject* MultipleBtnObj = nullptr;
+  std::vector<engine::GameObject*> StarObjs;  // at least three
+  engine::Text* TxLevel = nullptr;
+  engine::Text* TxCoinCount = nullptr;
+  engine::Image* ImgMultipleDisable = nullptr;
+  engine::Image* ImgSkipDisable = nullptr;
+  engine::Image* ImgAddBallDisable = nullptr;
+
+  void ShowBox() override;
+  void HideBox() override;
+  engine::Task SuccessProcess();
+  void OnRewardAdsStateChange();
+
+  void OnBtnNextLevel_Clicked();
+  void OnRetry_Clicked();
+  void OnBtnMultiple_Clicked();
+  void OnAddBallTetry_Clicked();
+  void OnSkip_Clicked();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::RoutineHandle mReveal;
+  int mWinCount = 0;       // numbers the wins shown, so a late reward finds its own
+  int mMultipliedWin = 0;  // the win whose coins were tripled
+};

@@ -1,0 +1,146 @@
+#include "game/ui/UiFactory.h"
+
+#include <algorithm>
+
+#include "engine/render/Text.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/SceneSprite.h"
+#include "game/model/LanguageText.h"
+#include "game/ui/CommonButton.h"
+
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+constexpr const char* kCaptionName = "Caption";
+}
+
+GameObject& UiFactory::Screen(GameObject& rCanvas, const std::string& rName, bool bDim) {
+  GameObject& screen = Fill(rCanvas, rName);
+  if (bDim) {
+    auto& veil = screen.AddComponent<engine::Image>();
+    veil.SetColor(kDim);
+  }
+  screen.SetActive(false);
+  return screen;
+}
+
+GameObject& UiFactory::Node(GameObject& rParent, const std::string& rName, Vector2 rAnchor, Vector2 rPosition,
+                            Vector2 rSize) {
+  GameObject& node = rParent.CreateChild(rName);
+  node.AddComponent<engine::RectTransform>().Place(rAnchor, rPosition, rSize);
+  return node;
+}
+
+GameObject& UiFactory::Fill(GameObject& rParent, const std::string& rName, float rLeft, float rBottom, float rRight,
+                            float rTop) {
+  GameObject& node = rParent.CreateChild(rName);
+  node.AddComponent<engine::RectTransform>().Stretch(rLeft, rBottom, rRight, rTop);
+  return node;
+}
+
+engine::Image& UiFactory::Picture(GameObject& rObject, const std::string& rSprite, bool bSliced,
+                                  const std::string& rAtlas) {
+  auto& image = rObject.AddComponent<engine::Image>();
+  image.SetRaycastTarget(false);
+  if (bSliced) image.SetMode(engine::DrawMode::Sliced);
+  rObject.AddComponent<SceneSprite>(rAtlas, rSprite);
+  return image;
+}
+
+engine::Image& UiFactory::Icon(GameObject& rParent, const std::string& rName, const std::string& rSprite,
+                               Vector2 rAnchor, Vector2 rPosition, Vector2 rSize) {
+  engine::Image& image = Picture(Node(rParent, rName, rAnchor, rPosition, rSize), rSprite);
+  image.SetPreserveAspect(true);
+  return image;
+}
+
+GameObject& UiFactory::Panel(GameObject& rParent, const std::string& rName, Vector2 rPosition, Vector2 rSize,
+                             const std::string& rSprite) {
+  GameObject& panel = Node(rParent, rName, {0.5f, 0.5f}, rPosition, rSize);
+  Picture(panel, rSprite, true).SetRaycastTarget(true);
+  return panel;
+}
+
+engine::Text& UiFactory::Banner(GameObject& rPanel, int nTitleId, float rWidth) {
+  // The ribbon straddles the panel's top edge.
+  GameObject& ribbon = Node(rPanel, "Banner", {0.5f, 1}, {0, -10}, {rWidth, 150});
+  Picture(ribbon, "banner", true);
+  GameObject& node = Fill(ribbon, "Title", 130, 34, 130, 24);
+  auto& title = node.AddComponent<engine::Text>("", 56);
+  title.SetColor(kWhite);
+  title.SetBold(true);
+  title.SetOutlineColor(kCaptionOutline);
+  if (nTitleId > 0) node.AddComponent<LanguageText>().nLanguageID = nTitleId;
+  return title;
+}
+
+engine::Text& UiFactory::Label(GameObject& rParent, const std::string& rName, int nLanguageID, float rFontSize,
+                               Vector2 rAnchor, Vector2 rPosition, Vector2 rSize, engine::Color rColor) {
+  GameObject& node = Node(rParent, rName, rAnchor, rPosition, rSize);
+  auto& text = node.AddComponent<engine::Text>("", rFontSize);
+  text.SetColor(rColor);
+  text.SetBold(true);
+  if (nLanguageID > 0) node.AddComponent<LanguageText>().nLanguageID = nLanguageID;
+  return text;
+}
+
+CommonButton& UiFactory::Button(GameObject& rParent, const std::string& rName, const char* pStyle,
+                                const std::string& rIcon, int nCaptionId, Vector2 rAnchor, Vector2 rPosition,
+                                Vector2 rSize) {
+  GameObject& root = Node(rParent, rName, rAnchor, rPosition, rSize);
+  Picture(root, pStyle, true).SetRaycastTarget(true);
+  auto& button = root.AddComponent<CommonButton>();
+  // The glossy sprites carry a shadow lip at the bottom: content sits a
+  // little above the middle.
+  const float lift = 6;
+  const float side = std::min(rSize.x, rSize.y);
+  const bool withIcon = !rIcon.empty();
+  if (withIcon) {
+    const float iconSize = side * 0.62f;
+    if (nCaptionId > 0)
+      Icon(root, "Icon", rIcon, {0, 0.5f}, {side * 0.5f + 6, lift}, {iconSize, iconSize});
+    else
+      Icon(root, "Icon", rIcon, {0.5f, 0.5f}, {0, lift}, {iconSize, iconSize});
+  }
+  if (nCaptionId > 0) {
+    const float left = withIcon ? side * 0.95f : 28;
+    GameObject& caption = Fill(root, kCaptionName, left, 12 + lift, 28, 12 - lift);
+    auto& text = caption.AddComponent<engine::Text>("", std::min(rSize.y * 0.36f, 46.0f));
+    text.SetColor(kWhite);
+    text.SetBold(true);
+    text.SetOutlineColor(kCaptionOutline);
+    caption.AddComponent<LanguageText>().nLanguageID = nCaptionId;
+  }
+  return button;
+}
+
+engine::Text* UiFactory::Caption(GameObject& rButton) {
+  GameObject* caption = rButton.FindChild(kCaptionName);
+  return caption ? caption->GetComponent<engine::Text>() : nullptr;
+}
+
+engine::Image& UiFactory::GreyOverlay(GameObject& rButton) {
+  GameObject& veil = Fill(rButton, "Disable");
+  engine::Image& image = Picture(veil, "btn_grey", true);
+  image.SetColor({1, 1, 1, 0.78f});
+  return image;
+}
+
+void UiFactory::VideoBadge(GameObject& rButton) {
+  Icon(rButton, "Video", "icon_video", {1, 1}, {-14, -10}, {70, 70});
+}
+
+engine::Text& UiFactory::CoinCounter(GameObject& rParent, const std::string& rName, Vector2 rAnchor,
+                                     Vector2 rPosition, float rWidth) {
+  GameObject& pill = Node(rParent, rName, rAnchor, rPosition, {rWidth, 96});
+  Picture(pill, "toast_bg", true);
+  Icon(pill, "Coin", "icon_coin", {0, 0.5f}, {44, 0}, {80, 80});
+  GameObject& number = Fill(pill, "Count", 92, 6, 30, 6);
+  auto& text = number.AddComponent<engine::Text>("0", 52);
+  text.SetColor(kWhite);
+  text.SetBold(true);
+  text.SetAlign(engine::TextAlign::Right);
+  return text;
+}
