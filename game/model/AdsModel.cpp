@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "game/core/PlayerPrefManager.h"
 #include "game/model/Model.h"
 #include "game/services/AdsManager.h"
@@ -20,12 +21,22 @@ void AdsModel::ShowAdsTip(int nCoinCount, const std::string& rAdsContent, Callba
   AdsAction = std::move(rAdsAction);
 }
 
-void AdsModel::PlayRewardAds(Callback rAction) { AdsAction = std::move(rAction); }
+void AdsModel::PlayRewardAds(Callback rAction) {
+  AdsManager* ads = AdsManager::Instance;
+  if (ads && ads->VideoShowing()) {
+    engine::Log::Info("AdsModel: a rewarded video is already showing");
+    return;
+  }
+  AdsAction = std::move(rAction);
+  if (ads) ads->ShowRewardAd();
+}
 
-void AdsModel::OnRewardAds_Close(bool /*bSuccess*/) {
-  // A copy runs, so a reward that sets the next reward does not destroy itself mid-call.
-  Callback action = AdsAction;
-  if (action) action();
+void AdsModel::OnRewardAds_Close(bool bSuccess) {
+  // Taken before it runs: a reward is granted once, and a reward that sets
+  // the next reward does not destroy itself mid-call.
+  Callback action = std::move(AdsAction);
+  AdsAction = nullptr;
+  if (bSuccess && action) action();
 }
 
 void AdsModel::PlayInterAds() { (void)AdsEnable(); }

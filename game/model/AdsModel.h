@@ -1,8 +1,8 @@
 #pragma once
 // The game's side of advertising. Screens ask it whether a rewarded video is
-// ready and leave the reward to grant here; the ad service runs that reward
-// when a video closes. The reward is not cleared when it runs: it stays
-// pending until the next one replaces it.
+// ready and hand it the reward to grant, which starts the video; the ad
+// service grants that reward when the video closes with its reward earned.
+// A reward is granted at most once: the close takes it, earned or not.
 #include <functional>
 #include <string>
 
@@ -23,8 +23,11 @@ class AdsModel : public ModelBase {
   void SetAdsContent(const std::string& rValue) { mAdsContent = rValue; }
 
   void ShowAdsTip(int nCoinCount, const std::string& rAdsContent, Callback rAdsAction);
+  // Leaves rAction as the pending reward and shows the video. While a video
+  // is showing it does nothing, so the reward of that video stays its own.
   void PlayRewardAds(Callback rAction);
-  // Runs the pending reward, if any, whatever bSuccess says.
+  // The video has closed: takes the pending reward and runs it if bSuccess
+  // (the reward was earned); a close without the reward grants nothing.
   void OnRewardAds_Close(bool bSuccess);
   void PlayInterAds();
   void BuyRemoveAds();

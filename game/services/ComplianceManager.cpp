@@ -39,8 +39,9 @@ void ComplianceManager::SetService(std::unique_ptr<IComplianceService> rService)
 void ComplianceManager::Initialize() {
   if (!mResultHandler) {
     mResultHandler = [this](const IComplianceService::Result& rResult) { OnResult(rResult); };
-    // The service shows its own errors; the game has nothing to add.
-    mErrorHandler = [](const std::string&) {};
+    // The service shows its own errors; the line is for whoever wonders why
+    // the board never started.
+    mErrorHandler = [](const std::string& rText) { engine::Log::Info("Compliance service error: " + rText); };
   }
   mService->Init(gameIdentifier, useTimeLimit, usePaymentLimit, showSwitchAccount, mResultHandler, mErrorHandler);
   mService->StartUp(true, engine::Services::Device().UniqueIdentifier());
@@ -48,6 +49,13 @@ void ComplianceManager::Initialize() {
 
 void ComplianceManager::OnResult(const IComplianceService::Result& rResult) {
   if (rResult.code != kMayPlay) return;
+  // The service may confirm again later (a new check of the play time);
+  // starting the board again would throw away the attempt in progress.
+  if (mPlaying) {
+    engine::Log::Info("Compliance service: the player may still play");
+    return;
+  }
+  mPlaying = true;
   mService->EnterGame();
   engine::Log::Info("玩家登录后判断当前玩家可以进行游戏");
   if (DropGame::Instance)

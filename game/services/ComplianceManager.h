@@ -2,7 +2,8 @@
 // Holds the board back until the play-time compliance service lets the player
 // play: started last at start-up, it hands the service the app's settings and
 // the device's identity, and on the answer 500 reports the entry and starts
-// the board (DropGame::Initialize). Any other answer leaves the board idle.
+// the board (DropGame::Initialize). Any other answer leaves the board idle,
+// and so does a repeated 500: the board starts once.
 //
 // A plain object built on first use: it needs nothing from the scene.
 #include <memory>
@@ -24,6 +25,7 @@ class ComplianceManager {
   bool showSwitchAccount = false;
 
   void Initialize();
+  bool Playing() const { return mPlaying; }  // a 500 has come
 
   // The headless service until the platform sets its own, before Initialize.
   IComplianceService& Service() { return *mService; }
@@ -37,4 +39,5 @@ class ComplianceManager {
   // Made by the first Initialize and reused by any later one.
   IComplianceService::ResultHandler mResultHandler;
   IComplianceService::ErrorHandler mErrorHandler;
+  bool mPlaying = false;
 };

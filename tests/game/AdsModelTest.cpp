@@ -25,20 +25,26 @@ TEST_F(AdsModelTest, AdsSwitchStartsOnAndRemoveAdsWritesZeroOnce) {
   EXPECT_FALSE(Ads().AdsEnable());
 }
 
-TEST_F(AdsModelTest, CloseRunsTheLatestPendingRewardEveryTime) {
+// Without an ad service in the scene PlayRewardAds only leaves the reward.
+TEST_F(AdsModelTest, CloseTakesThePendingRewardAndRunsItOnlyWhenEarned) {
   std::string ran;
   Ads().OnRewardAds_Close(true);  // nothing pending: nothing happens
   Ads().PlayRewardAds([&] { ran += "a"; });
   Ads().PlayRewardAds([&] { ran += "b"; });
   Ads().OnRewardAds_Close(true);
-  Ads().OnRewardAds_Close(false);  // the flag is not consulted
-  EXPECT_EQ(ran, "bb");
+  Ads().OnRewardAds_Close(true);  // a repeated close grants nothing more
+  EXPECT_EQ(ran, "b");
 
-  Ads().ShowAdsTip(40, "Free coins", [&] { ran += "c"; });
+  Ads().PlayRewardAds([&] { ran += "c"; });
+  Ads().OnRewardAds_Close(false);  // closed early: no reward, and none left
+  Ads().OnRewardAds_Close(true);
+  EXPECT_EQ(ran, "b");
+
+  Ads().ShowAdsTip(40, "Free coins", [&] { ran += "d"; });
   EXPECT_EQ(Ads().CoinCount, 40);
   EXPECT_EQ(Ads().AdsContent(), "Free coins");
   Ads().OnRewardAds_Close(true);
-  EXPECT_EQ(ran, "bbc");
+  EXPECT_EQ(ran, "bd");
 }
 
 TEST_F(AdsModelTest, ARewardMaySetTheNextRewardWhileItRuns) {
@@ -66,11 +72,13 @@ TEST_F(AdsModelTest, NoVideoIsReadyAndTheNoticesAreToasts) {
 
   Ads().ShowRewardAdsNotReady();
   EXPECT_EQ(Model::Instance().MessageBox().ToastTips(), "No video right now.");
+  Model::Instance().MessageBox().ShowToast("");
 
+  // The service's show, asked with no video ready, gives the same notice.
   engine::LogCapture log;
   ads->ShowRewardAd();
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Developer show video...."));
-  EXPECT_EQ(Model::Instance().MessageBox().ToastTips(), "广告未准备就绪");
+  EXPECT_EQ(Model::Instance().MessageBox().ToastTips(), "No video right now.");
 }
 
 }  // namespace

@@ -27,22 +27,29 @@ TEST_F(ComplianceManagerTest, InitializeHandsTheServiceTheSettingsAndTheDevice) 
 }
 
 // Without a DropGame in the scene the board cannot start; that is logged
-// rather than crashing, after the entry report and the line.
-TEST_F(ComplianceManagerTest, OnlyCode500ReportsTheEntryAndEachOneStartsTheBoard) {
+// rather than crashing, after the entry report and the line. A repeated 500
+// (the service checking again) must not start the board a second time.
+TEST_F(ComplianceManagerTest, OnlyTheFirstCode500ReportsTheEntryAndStartsTheBoard) {
   engine::LogCapture log;
   ComplianceManager::Instance().Initialize();
   Service().Answer(404);
-  Service().ReportError("network down");  // dropped without a line
   EXPECT_EQ(Service().Calls().size(), 2u);
-  EXPECT_EQ(log.Lines().size(), 2u);  // Init and StartUp only
+  EXPECT_FALSE(ComplianceManager::Instance().Playing());
+
+  Service().ReportError("network down");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Compliance service error: network down"));
 
   Service().Answer(500);
   Service().Answer(500);
-  EXPECT_EQ(Service().Calls(), (std::vector<std::string>{"Init", "StartUp", "EnterGame", "EnterGame"}));
-  int lines = 0;
-  for (const auto& line : log.Lines()) lines += line.Text == "玩家登录后判断当前玩家可以进行游戏";
-  EXPECT_EQ(lines, 2);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No DropGame in the scene"));
+  EXPECT_TRUE(ComplianceManager::Instance().Playing());
+  EXPECT_EQ(Service().Calls(), (std::vector<std::string>{"Init", "StartUp", "EnterGame"}));
+  int lines = 0, errors = 0;
+  for (const auto& line : log.Lines()) {
+    lines += line.Text == "玩家登录后判断当前玩家可以进行游戏";
+    errors += line.Text.find("No DropGame in the scene") != std::string::npos;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(errors, 1);
 }
 
 // A placeholder id or token of the wrong form would only fail on a device.

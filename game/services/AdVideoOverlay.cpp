@@ -1,0 +1,87 @@
+#include "game/services/AdVideoOverlay.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/core/Time.h"
+#include "engine/render/Text.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/services/AdVideoCloseButton.h"
+
+namespace {
+
+engine::GameObject& Panel(engine::GameObject& rParent, const char* pName) {
+  engine::GameObject& object = rParent.CreateChild(pName);
+  object.AddComponent<engine::RectTransform>();
+  return object;
+}
+
+engine::Text& Label(engine::GameObject& rParent, const char* pName, std::string rText, float rSize) {
+  engine::GameObject& object = Panel(rParent, pName);
+  auto& text = object.AddComponent<engine::Text>(std::move(rText), rSize);
+  text.SetColor({1, 1, 1, 1});
+  return text;
+}
+
+}  // namespace
+
+AdVideoOverlay& AdVideoOverlay::Show(engine::GameObject& rCanvas, double rSeconds, std::function<void()> rOnWatched,
+                                     std::function<void(bool bWatched)> rOnClosed) {
+  AdVideoOverlay* overlay = nullptr;
+  rCanvas.GetScene().Build([&] {
+    engine::GameObject& root = Panel(rCanvas, "AdVideo");
+    root.GetComponent<engine::RectTransform>()->Stretch();
+    auto& backdrop = root.AddComponent<engine::Image>();
+    backdrop.SetColor({0.05f, 0.05f, 0.08f, 0.96f});
+    overlay = &root.AddComponent<AdVideoOverlay>();
+    overlay->mOnWatched = std::move(rOnWatched);
+    overlay->mOnClosed = std::move(rOnClosed);
+    overlay->mFramesLeft = static_cast<long long>(engine::Time::FramesFor(rSeconds));
+
+    engine::Text& title = Label(root, "Title", "Rewarded video", 72);
+    title.GetComponent<engine::RectTransform>()->Place({0.5f, 0.62f}, {0, 0}, {1000, 120});
+    title.SetBold(true);
+    overlay->TxCountdown = &Label(root, "Countdown", "", 56);
+    overlay->TxCountdown->GetComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {1000, 200});
+
+    engine::GameObject& close = Panel(root, "BtnClose");
+    close.GetComponent<engine::RectTransform>()->Place({1, 1}, {-110, -150}, {150, 150});
+    close.AddComponent<engine::Image>().SetColor({1, 1, 1, 0.2f});
+    auto& button = close.AddComponent<AdVideoCloseButton>();
+    button.OnClick = [overlay] { overlay->Close(); };
+    Label(close, "Label", "X", 72).GetComponent<engine::RectTransform>()->Stretch();
+  });
+  overlay->Refresh();
+  return *overlay;
+}
+
+int AdVideoOverlay::SecondsLeft() const {
+  return static_cast<int>((mFramesLeft + engine::Time::kFrameRate - 1) / engine::Time::kFrameRate);
+}
+
+void AdVideoOverlay::Update() {
+  if (mClosed || mWatched) return;
+  if (--mFramesLeft <= 0) {
+    mFramesLeft = 0;
+    mWatched = true;
+    if (mOnWatched) mOnWatched();
+  }
+  Refresh();
+}
+
+void AdVideoOverlay::Refresh() {
+  if (!TxCountdown) return;
+  TxCountdown->SetText(mWatched ? "Reward earned. Close the video to collect it."
+                                : "Reward in " + std::to_string(SecondsLeft()) + " s\nClosing now gives no reward.");
+}
+
+void AdVideoOverlay::Close() {
+  if (mClosed) return;
+  mClosed = true;
+  auto onClosed = std::move(mOnClosed);
+  engine::GameObject::Destroy(GetGameObject());
+  if (onClosed) onClosed(mWatched);
+}

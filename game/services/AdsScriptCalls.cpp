@@ -1,0 +1,39 @@
+#include "game/services/AdsScriptCalls.h"
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "game/services/AdsManager.h"
+#include "game/services/HeadlessAdService.h"
+
+namespace {
+
+AdsManager& Manager() {
+  if (!AdsManager::Instance) throw std::logic_error("the scene has no AdsManager");
+  return *AdsManager::Instance;
+}
+
+HeadlessAdService& Service() {
+  auto* service = dynamic_cast<HeadlessAdService*>(&Manager().Service());
+  if (!service) throw std::logic_error("the ad service is not the headless one");
+  return *service;
+}
+
+// A script that answers what nobody asked gets a line saying so, not silence.
+void Answered(bool bDone, const char* pWhat) {
+  if (!bDone) engine::Log::Info(std::string("Ad service (headless): ") + pWhat);
+}
+
+}  // namespace
+
+void AdsScriptCalls::Register(std::map<std::string, ScriptRunner::Call>& rCalls) {
+  rCalls["Ads.Auto"] = {true, [](int nOn) { Service().SetAutoPlay(nOn != 0); }};
+  rCalls["Ads.Load"] = {true, [](int nLoaded) {
+                          Answered(Service().AnswerLoad(nLoaded != 0), "no load request is waiting");
+                        }};
+  rCalls["Ads.Watch"] = {true, [](int nToTheEnd) {
+                           Answered(Service().FinishVideo(nToTheEnd != 0), "no video is showing");
+                         }};
+  rCalls["Ads.PlayFail"] = {false, [](int) { Answered(Service().FailPlay(), "no video is showing"); }};
+  rCalls["Ads.Show"] = {false, [](int) { Manager().ShowRewardAd(); }};
+}
