@@ -28,6 +28,7 @@
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/Level.h"
+#include "game/services/AdsScriptCalls.h"
 #include "game/services/ComplianceManager.h"
 #include "game/services/HeadlessComplianceService.h"
 #include "game/ui/UIManager.h"
@@ -118,6 +119,8 @@ std::map<std::string, ScriptRunner::Call>& ScriptRunner::Calls() {
       {"DropGame.OnLevel_Clicked", {true, [](int nLevel) { Game().OnLevel_Clicked(nLevel); }}},
       {"DropGame.OnBallSpriteChange", {true, [](int nSprite) { Game().OnBallSpriteChange(nSprite); }}},
   };
+  static const bool adsAdded = (AdsScriptCalls::Register(calls), true);
+  (void)adsAdded;
   return calls;
 }
 
