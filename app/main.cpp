@@ -1,6 +1,10 @@
-// dropgame: the game. Headless it plays a script and prints what happens as
-// JSON Lines (see game/core/ScriptRunner.h for the commands and events).
+// dropgame: the game. By default it opens a window; headless it plays a
+// script and prints what happens as JSON Lines (see game/core/ScriptRunner.h
+// for the commands and events).
 //
+//   dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen]
+//            [--lang TAG] [--seed N] [--store PATH]
+//            [--screenshot FILE --after SECONDS]
 //   dropgame --headless --script FILE|-  [--record FILE] [--screen W H]
 //            [--lang TAG] [--seed N] [--store PATH]
 #include <cstdlib>
@@ -10,6 +14,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/WindowGame.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/Scene.h"
 #include "game/core/ScriptRunner.h"
 
 namespace {
@@ -31,8 +38,10 @@ state
 
 int Usage(const std::string& rProblem) {
   std::cerr << "dropgame: " << rProblem << "\n"
-            << "usage: dropgame [--headless] [--script FILE|-] [--record FILE] [--screen W H] [--lang TAG]"
-               " [--seed N] [--store PATH]\n";
+            << "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
+               "                [--seed N] [--store PATH] [--screenshot FILE --after SECONDS]\n"
+               "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--lang TAG]\n"
+               "                [--seed N] [--store PATH]\n";
   return ScriptRunner::kBadScript;
 }
 
@@ -42,11 +51,19 @@ bool ToInt(const char* pText, long long nMin, long long nMax, long long& rValue)
   return *pText && *end == '\0' && rValue >= nMin && rValue <= nMax;
 }
 
+bool ToSeconds(const char* pText, double& rValue) {
+  char* end = nullptr;
+  rValue = std::strtod(pText, &end);
+  return *pText && *end == '\0' && rValue >= 0 && rValue <= 86400;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ScriptRunner::Settings settings;
+  WindowGameSettings window;
   bool headless = false;
+  bool hasAfter = false;
   std::string script;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -59,25 +76,50 @@ int main(int argc, char** argv) {
     } else if (arg == "--record" && value(1)) {
       settings.RecordPath = argv[++i];
     } else if (arg == "--lang" && value(1)) {
-      settings.Language = argv[++i];
+      settings.Language = window.Language = argv[++i];
     } else if (arg == "--store" && value(1)) {
-      settings.StorePath = argv[++i];
+      settings.StorePath = window.StorePath = argv[++i];
     } else if (arg == "--seed" && value(1)) {
       if (!ToInt(argv[++i], 0, INT64_MAX, n)) return Usage(std::string("bad seed ") + argv[i]);
-      settings.Seed = static_cast<uint64_t>(n);
-    } else if (arg == "--screen" && value(2)) {
-      if (!ToInt(argv[i + 1], 1, 16384, n) || !ToInt(argv[i + 2], 1, 16384, m)) return Usage("bad screen size");
-      settings.ScreenWidth = static_cast<int>(n);
-      settings.ScreenHeight = static_cast<int>(m);
+      settings.Seed = window.Seed = static_cast<uint64_t>(n);
+      window.HasSeed = true;
+    } else if ((arg == "--screen" || arg == "--window") && value(2)) {
+      if (!ToInt(argv[i + 1], 1, 16384, n) || !ToInt(argv[i + 2], 1, 16384, m)) return Usage("bad size for " + arg);
+      if (arg == "--screen") {
+        settings.ScreenWidth = window.App.ScreenWidth = static_cast<int>(n);
+        settings.ScreenHeight = window.App.ScreenHeight = static_cast<int>(m);
+      } else {
+        window.App.WindowWidth = static_cast<int>(n);
+        window.App.WindowHeight = static_cast<int>(m);
+      }
       i += 2;
+    } else if (arg == "--safe-area" && value(4)) {
+      long long v[4];
+      for (int k = 0; k < 4; ++k) {
+        if (!ToInt(argv[i + 1 + k], 0, 16384, v[k])) return Usage("bad safe area");
+      }
+      window.App.SafeArea = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+                             static_cast<float>(v[3])};
+      if (v[2] <= 0 || v[3] <= 0) return Usage("bad safe area");
+      i += 4;
+    } else if (arg == "--fullscreen") {
+      window.App.Fullscreen = true;
+    } else if (arg == "--screenshot" && value(1)) {
+      window.ScreenshotPath = argv[++i];
+    } else if (arg == "--after" && value(1)) {
+      if (!ToSeconds(argv[++i], window.ScreenshotAfter)) return Usage(std::string("bad seconds ") + argv[i]);
+      hasAfter = true;
     } else {
       return Usage("unknown or incomplete option " + arg);
     }
   }
+  if (hasAfter && window.ScreenshotPath.empty()) return Usage("--after goes with --screenshot");
+  const engine::Rect& safe = window.App.SafeArea;
+  if (safe.width > 0 && (safe.x + safe.width > window.App.ScreenWidth || safe.y + safe.height > window.App.ScreenHeight))
+    return Usage("the safe area must lie inside the screen");
 
-  if (!headless) {
-    std::cerr << "dropgame: the window front-end is being built; running the headless demo instead.\n";
-  }
+  if (!headless) return RunWindowGame(window);
+
   ScriptRunner runner(std::cout, std::cerr, settings);
   if (script.empty()) {
     std::istringstream demo(kDemoScript);

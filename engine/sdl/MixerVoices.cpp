@@ -11,6 +11,7 @@ int MixerVoices::Voices(const std::string& rItem, const BusyTest& rBusy) const {
 }
 
 int MixerVoices::Claim(const std::string& rItem, int nVoiceLimit, uint64_t nFrame, const BusyTest& rBusy) {
+  if (auto last = mLastStart.find(rItem); last != mLastStart.end() && last->second == nFrame) return -1;
   int voices = 0;
   int free = -1;
   for (size_t i = 0; i < mOwners.size(); ++i) {
@@ -19,12 +20,11 @@ int MixerVoices::Claim(const std::string& rItem, int nVoiceLimit, uint64_t nFram
       if (free < 0) free = static_cast<int>(i);
       continue;
     }
-    if (mOwners[i].Item != rItem) continue;
-    if (mOwners[i].Frame == nFrame) return -1;
-    ++voices;
+    if (mOwners[i].Item == rItem) ++voices;
   }
   if (free < 0 || voices >= nVoiceLimit) return -1;
   mOwners[static_cast<size_t>(free)] = {rItem, nFrame};
+  mLastStart[rItem] = nFrame;
   return mFirst + free;
 }
 

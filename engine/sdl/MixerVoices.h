@@ -8,6 +8,7 @@
 //   - or every channel is busy.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class MixerVoices {
   };
   int mFirst;
   std::vector<Owner> mOwners;
+  // The frame of each item's latest start, kept apart from the channels: a
+  // short voice may end, and its channel go to another item, within a frame.
+  std::map<std::string, uint64_t> mLastStart;
 };
 
 }  // namespace engine

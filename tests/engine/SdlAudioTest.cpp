@@ -39,6 +39,15 @@ TEST(MixerVoicesTest, RefusesRatherThanStealing) {
   EXPECT_EQ(claim("Coin", 3, 3), 4);
   EXPECT_EQ(claim("Star", 3, 4), -1) << "every channel busy: nothing is cut off";
   EXPECT_EQ(busy, (std::set<int>{1, 2, 3, 4}));
+  // A voice that ends within the frame it started in (a short tick while the
+  // game thread was held up) does not let a copy start in that frame.
+  busy.clear();
+  EXPECT_EQ(claim("Tick", 4, 9), 1);
+  busy.erase(1);
+  EXPECT_EQ(claim("Win", 4, 9), 1);
+  busy.erase(1);
+  EXPECT_EQ(claim("Tick", 4, 9), -1);
+  EXPECT_EQ(claim("Tick", 4, 10), 1);
 }
 
 TEST(SdlAudioTest, WithoutADeviceItRunsSilentlyAndSaysSoOnce) {

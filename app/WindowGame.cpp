@@ -1,0 +1,117 @@
+#include "app/WindowGame.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/StartClock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlDevice.h"
+#include "engine/services/Services.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/core/GameSounds.h"
+#include "game/core/MainScene.h"
+#include "game/services/ComplianceManager.h"
+#include "game/services/HeadlessComplianceService.h"
+
+namespace {
+
+constexpr int kMayPlay = 500;
+
+// The bank's clips as the audio manager takes them.
+void RegisterSounds(engine::SdlAudio& rAudio) {
+  for (const std::string& name : GameSounds::ItemNames()) {
+    rAudio.AddItem(
+        name,
+        [name] {
+          std::vector<engine::SdlAudio::Samples> variants;
+          for (SoundClip& clip : GameSounds::MakeItem(name)) variants.push_back(std::move(clip.Samples));
+          return variants;
+        },
+        GameSounds::ItemGain(name), GameSounds::ItemVoiceLimit(name));
+  }
+  rAudio.SetMusic([] { return GameSounds::MakeMusic().Samples; });
+}
+
+}  // namespace
+
+int RunWindowGame(const WindowGameSettings& rSettings) {
+  const bool screenshot = !rSettings.ScreenshotPath.empty();
+  engine::SdlApplication::Options options = rSettings.App;
+  options.FastForward = options.FastForward || screenshot;
+  engine::Log::SetTimeSource([] { return engine::Time::Seconds(); });
+
+  engine::SdlApplication app(options);
+  if (!app.Open()) {
+    if (!screenshot) {
+      std::cerr << "dropgame: no window could be opened; try --headless --script FILE\n";
+      return 1;
+    }
+    // A screenshot needs no window: the frame is drawn offscreen anyway.
+    engine::SdlApplication::ApplyScreen(options);
+  }
+
+  auto device = std::make_unique<engine::SdlDevice>();
+  device->SetLanguageOverride(rSettings.Language);
+  engine::Services::SetDevice(std::move(device));
+  auto audioOwner = std::make_unique<engine::SdlAudio>();
+  engine::SdlAudio& audio = *audioOwner;
+  RegisterSounds(audio);
+  engine::Services::SetAudio(std::move(audioOwner));
+
+  // A screenshot shows a fresh player unless told otherwise, and never
+  // touches the player's own progress.
+  std::string storePath = rSettings.StorePath;
+  std::string tempFolder;
+  if (storePath.empty() && screenshot) {
+    tempFolder = engine::Paths::TempFolder("dropgame-shot-");
+    storePath = tempFolder + "/store.db";
+  }
+  if (!storePath.empty()) engine::Services::SetStore(std::make_unique<engine::KeyValueStore>(storePath));
+
+  engine::Random::Shared().Seed(rSettings.HasSeed ? rSettings.Seed
+                                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+
+  // The desktop has no minors' play-time service: its stand-in says yes
+  // once start-up has asked.
+  auto compliance = std::make_unique<HeadlessComplianceService>();
+  HeadlessComplianceService* service = compliance.get();
+  ComplianceManager::Instance().SetService(std::move(compliance));
+
+  int status = 0;
+  {
+    engine::Scene scene;
+    MainScene::Build(scene);
+    bool answered = false;
+    bool firstFrameLogged = false;
+    app.SetAfterFrame([&] {
+      if (!firstFrameLogged) {
+        firstFrameLogged = true;
+        engine::Log::Info("First frame " + std::to_string(StartClock::MillisecondsSinceStart()) + " ms after start");
+      }
+      if (!answered) {
+        answered = true;
+        service->Answer(kMayPlay);
+      }
+      if (screenshot && engine::Time::Seconds() + 1e-9 >= rSettings.ScreenshotAfter) {
+        if (!engine::SdlApplication::SaveScreenshot(scene, rSettings.ScreenshotPath)) status = 1;
+        app.Quit();
+      }
+    });
+    app.SetBetweenFrames([&] { audio.LoadNext(); });
+    app.SetPauseListener([&](bool bPaused) { audio.SetPaused(bPaused); });
+    app.Run(scene);
+  }
+  engine::Services::Reset();
+  if (!tempFolder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(tempFolder, ignored);
+  }
+  return status;
+}

@@ -1,0 +1,326 @@
+#include "engine/sdl/SdlApplication.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/sdl/SdlOffscreen.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kDefaultLong = 960, kDefaultShort = 540;
+
+int ButtonIndex(Uint8 nSdlButton) {
+  switch (nSdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+int FrameClock::Advance(double rSeconds) {
+  if (rSeconds > 0) mCarry += rSeconds;
+  // A hair of slack, so 1/60 s of real time is one frame despite rounding.
+  int due = static_cast<int>(std::floor(mCarry * Time::kFrameRate + 1e-6));
+  if (due > kMaxCatchUp) {
+    mCarry = 0;
+    return kMaxCatchUp;
+  }
+  mCarry = std::max(0.0, mCarry - static_cast<double>(due) / Time::kFrameRate);
+  return due;
+}
+
+SdlApplication::SdlApplication(Options rOptions) : mOptions(std::move(rOptions)) {}
+
+SdlApplication::~SdlApplication() {
+  mRenderer.reset();
+  if (mSdlRenderer) SDL_DestroyRenderer(mSdlRenderer);
+  if (mWindow) {
+    SDL_DestroyWindow(mWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+void SdlApplication::ApplyScreen(const Options& rOptions) {
+  Screen::SetSize(rOptions.ScreenWidth, rOptions.ScreenHeight);
+  if (rOptions.SafeArea.width > 0 && rOptions.SafeArea.height > 0) Screen::SetSafeArea(rOptions.SafeArea);
+}
+
+void SdlApplication::DefaultWindowSize(int nScreenWidth, int nScreenHeight, int& rWidth, int& rHeight) {
+  const bool portrait = nScreenHeight >= nScreenWidth;
+  const float boxW = portrait ? kDefaultShort : kDefaultLong, boxH = portrait ? kDefaultLong : kDefaultShort;
+  const float k = std::min(boxW / std::max(nScreenWidth, 1), boxH / std::max(nScreenHeight, 1));
+  rWidth = std::max(1, static_cast<int>(std::lround(nScreenWidth * k)));
+  rHeight = std::max(1, static_cast<int>(std::lround(nScreenHeight * k)));
+}
+
+bool SdlApplication::Open() {
+  ApplyScreen(mOptions);
+  // Crisp on high-density displays: the drawable gets the real pixels.
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  // Touches drive the pointer themselves; no mouse copies of them.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // A press that focuses the window is also a press in the game.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error(std::string("Window: no video device: ") + SDL_GetError());
+    return false;
+  }
+  int width = mOptions.WindowWidth, height = mOptions.WindowHeight;
+  if (width <= 0 || height <= 0) DefaultWindowSize(mOptions.ScreenWidth, mOptions.ScreenHeight, width, height);
+  // Never larger than the desktop leaves room for.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    float k = std::min({1.0f, 0.95f * usable.w / width, 0.95f * usable.h / height});
+    width = std::max(1, static_cast<int>(width * k));
+    height = std::max(1, static_cast<int>(height * k));
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (mOptions.Visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+  mWindow = SDL_CreateWindow(mOptions.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!mWindow) {
+    Log::Error(std::string("Window: cannot open: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_SetWindowMinimumSize(mWindow, 120, 120);
+  Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (mOptions.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  mSdlRenderer = SDL_CreateRenderer(mWindow, -1, rendererFlags);
+  if (!mSdlRenderer) mSdlRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+  if (!mSdlRenderer) {
+    Log::Error(std::string("Window: no renderer: ") + SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(mSdlRenderer, &info);
+  // The software renderer claims vsync but does not wait for the display.
+  mVSync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && std::string(info.name) != "software";
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(mSdlRenderer, &outW, &outH);
+  Log::Info("Window: " + std::to_string(width) + " x " + std::to_string(height) + " (" + std::to_string(outW) + " x " +
+            std::to_string(outH) + " pixels, " + info.name + (mVSync ? ", vsync" : "") + ") showing a " +
+            std::to_string(mOptions.ScreenWidth) + " x " + std::to_string(mOptions.ScreenHeight) + " screen");
+  mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer);
+  if (mOptions.Fullscreen) SetFullscreen(true);
+  return true;
+}
+
+SdlRenderer::View SdlApplication::CurrentView() const {
+  int outW = mOptions.ScreenWidth, outH = mOptions.ScreenHeight;
+  if (mSdlRenderer) SDL_GetRendererOutputSize(mSdlRenderer, &outW, &outH);
+  return SdlRenderer::View::Fit(mOptions.ScreenWidth, mOptions.ScreenHeight, outW, outH);
+}
+
+Vector2 SdlApplication::WindowToScreen(float rX, float rY) const {
+  // Window coordinates are points; the drawable may have more pixels.
+  float kx = 1, ky = 1;
+  if (mWindow && mSdlRenderer) {
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(mWindow, &winW, &winH);
+    SDL_GetRendererOutputSize(mSdlRenderer, &outW, &outH);
+    if (winW > 0 && winH > 0) {
+      kx = static_cast<float>(outW) / winW;
+      ky = static_cast<float>(outH) / winH;
+    }
+  }
+  return CurrentView().ToScreen({rX * kx, rY * ky});
+}
+
+bool SdlApplication::InsideScreen(Vector2 rScreen) const {
+  return rScreen.x >= 0 && rScreen.y >= 0 && rScreen.x < mOptions.ScreenWidth && rScreen.y < mOptions.ScreenHeight;
+}
+
+// A phone cannot be pressed beside its screen: presses in the letterbox
+// bars are ignored, and a drag that leaves the screen holds at its edge.
+void SdlApplication::PointerDown(Vector2 rScreen, int nButton) {
+  if (nButton < 0 || !InsideScreen(rScreen)) return;
+  mPressedButtons |= 1 << nButton;
+  Input::PushDown(rScreen, nButton);
+}
+
+void SdlApplication::PointerUp(Vector2 rScreen, int nButton) {
+  if (nButton < 0 || !(mPressedButtons & (1 << nButton))) return;
+  mPressedButtons &= ~(1 << nButton);
+  rScreen.x = std::clamp(rScreen.x, 0.0f, static_cast<float>(mOptions.ScreenWidth - 1));
+  rScreen.y = std::clamp(rScreen.y, 0.0f, static_cast<float>(mOptions.ScreenHeight - 1));
+  Input::PushUp(rScreen, nButton);
+}
+
+void SdlApplication::PointerMove(Vector2 rScreen) {
+  rScreen.x = std::clamp(rScreen.x, 0.0f, static_cast<float>(mOptions.ScreenWidth - 1));
+  rScreen.y = std::clamp(rScreen.y, 0.0f, static_cast<float>(mOptions.ScreenHeight - 1));
+  Input::PushMove(rScreen);
+}
+
+void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
+  switch (rEvent.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      mQuit = true;
+      break;
+    case SDL_KEYDOWN:
+      if (rEvent.key.repeat) break;
+      if (rEvent.key.keysym.sym == SDLK_F11) SetFullscreen(!mFullscreen);
+      if (rEvent.key.keysym.sym == SDLK_ESCAPE && mFullscreen) SetFullscreen(false);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (rEvent.button.which == SDL_TOUCH_MOUSEID || mHasFinger) break;
+      Vector2 at = WindowToScreen(static_cast<float>(rEvent.button.x), static_cast<float>(rEvent.button.y));
+      if (rEvent.type == SDL_MOUSEBUTTONDOWN) {
+        PointerDown(at, ButtonIndex(rEvent.button.button));
+      } else {
+        PointerUp(at, ButtonIndex(rEvent.button.button));
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (rEvent.motion.which == SDL_TOUCH_MOUSEID || mHasFinger) break;
+      PointerMove(WindowToScreen(static_cast<float>(rEvent.motion.x), static_cast<float>(rEvent.motion.y)));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger positions are fractions of the window; the first finger down
+      // is the pointer until it lifts, others are ignored.
+      const SDL_TouchFingerEvent& f = rEvent.tfinger;
+      int winW = mOptions.ScreenWidth, winH = mOptions.ScreenHeight;
+      if (mWindow) SDL_GetWindowSize(mWindow, &winW, &winH);
+      Vector2 at = WindowToScreen(f.x * static_cast<float>(winW), f.y * static_cast<float>(winH));
+      if (rEvent.type == SDL_FINGERDOWN) {
+        if (mHasFinger || (mPressedButtons & 1)) break;
+        mHasFinger = true;
+        mPrimaryFinger = f.fingerId;
+        PointerDown(at, 0);
+        if (!(mPressedButtons & 1)) mHasFinger = false;  // landed in the bars
+      } else if (mHasFinger && f.fingerId == mPrimaryFinger) {
+        if (rEvent.type == SDL_FINGERMOTION) {
+          PointerMove(at);
+        } else {
+          PointerUp(at, 0);
+          mHasFinger = false;
+        }
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (rEvent.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: mFocusLost = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: mFocusLost = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: mMinimized = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: mMinimized = false; break;
+        default: break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: mBackground = true; break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: mBackground = false; break;
+    default: break;
+  }
+  UpdatePaused();
+}
+
+bool SdlApplication::Paused() const { return !mOptions.FastForward && (mFocusLost || mMinimized || mBackground); }
+
+void SdlApplication::UpdatePaused() {
+  bool paused = Paused();
+  if (paused == mWasPaused) return;
+  mWasPaused = paused;
+  // The time spent away is not game time: the clock starts afresh.
+  mClock.Reset();
+  if (paused) {
+    // A press held when focus went will never see its release: let it go.
+    if (mPressedButtons & 1) Input::PushUp(Input::PointerPosition(), 0);
+    mPressedButtons = 0;
+    mHasFinger = false;
+  }
+  Log::Info(paused ? "Window: in the background, time stopped" : "Window: back, time running");
+  if (mPauseListener) mPauseListener(paused);
+}
+
+void SdlApplication::SetFullscreen(bool bValue) {
+  if (!mWindow) {
+    mFullscreen = bValue;
+    return;
+  }
+  if (SDL_SetWindowFullscreen(mWindow, bValue ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    mFullscreen = bValue;
+  } else {
+    Log::Error(std::string("Window: cannot change fullscreen: ") + SDL_GetError());
+  }
+}
+
+void SdlApplication::DrawNow(Scene& rScene) {
+  if (mRenderer) mRenderer->Draw(rScene, CurrentView());
+}
+
+void SdlApplication::Run(Scene& rScene) {
+  uint64_t frames = 0;
+  bool drawThisFrame = true;
+  rScene.SetDrawCallback([&] {
+    if (drawThisFrame) DrawNow(rScene);
+  });
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  uint64_t last = SDL_GetPerformanceCounter();
+  mClock.Reset();
+  while (!mQuit) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    if (mQuit) break;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(now - last) / frequency;
+    last = now;
+    if (Paused()) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    const int due = mOptions.FastForward ? 1 : mClock.Advance(elapsed);
+    for (int i = 0; i < due && !mQuit; ++i) {
+      drawThisFrame = i == due - 1 && (!mOptions.FastForward || frames % 4 == 0);
+      rScene.Frame(drawThisFrame);
+      ++frames;
+      if (mAfterFrame) mAfterFrame();
+    }
+    if (!mSdlRenderer) {
+      // No window (a screenshot run without video): nothing to show.
+    } else if (due > 0 && drawThisFrame) {
+      SDL_RenderPresent(mSdlRenderer);
+    } else if (mVSync && !mOptions.FastForward) {
+      // A display faster than the game: show the same frame again, which
+      // also paces the loop on the refresh.
+      DrawNow(rScene);
+      SDL_RenderPresent(mSdlRenderer);
+    }
+    if (mBetweenFrames) mBetweenFrames();
+    if (!mVSync && !mOptions.FastForward && mSdlRenderer) {
+      // No vsync to wait on: sleep until the next frame is due.
+      double wait = 1.0 / Time::kFrameRate - mClock.Carry();
+      if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+  }
+  rScene.SetDrawCallback({});
+}
+
+bool SdlApplication::SaveScreenshot(const Scene& rScene, const std::string& rPath) {
+  SdlOffscreen offscreen(Screen::Width(), Screen::Height());
+  offscreen.Draw(rScene);
+  return offscreen.SavePng(rPath);
+}
+
+}  // namespace engine

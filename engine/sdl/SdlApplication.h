@@ -1,0 +1,127 @@
+#pragma once
+// The game in a window. Emulates a phone screen (the size and safe area the
+// game sees) and shows it letterboxed in a resizable, high-DPI window with
+// vsync; F11 toggles fullscreen, Escape leaves it. Mouse and touch drive the
+// primary pointer. Game frames follow real time through a FrameClock and
+// stop while the window has lost focus or the app is in the background.
+//
+// One Run() iteration: events, then as many whole game frames as real time
+// asks for (at most FrameClock::kMaxCatchUp, the rest dropped), drawing
+// after the last, then the present and the between-frames work.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/sdl/SdlRenderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+class Scene;
+
+// Real time in, whole game frames out.
+class FrameClock {
+ public:
+  static constexpr int kMaxCatchUp = 4;
+  // Adds rSeconds of real time and returns how many frames are due; beyond
+  // kMaxCatchUp the backlog is dropped (a stall does not fast-forward).
+  int Advance(double rSeconds);
+  // Forgets the time carried over (after a pause).
+  void Reset() { mCarry = 0; }
+  double Carry() const { return mCarry; }
+
+ private:
+  double mCarry = 0;
+};
+
+class SdlApplication {
+ public:
+  struct Options {
+    int ScreenWidth = 1080, ScreenHeight = 1920;  // the emulated screen, pixels
+    Rect SafeArea{};          // empty: the whole screen
+    int WindowWidth = 0;      // 0: the screen's shape fitted into 540 x 960
+    int WindowHeight = 0;     // (960 x 540 for a landscape screen)
+    bool Fullscreen = false;
+    bool VSync = true;
+    bool Visible = true;      // false: a hidden window (tests)
+    std::string Title = "Drop Game";
+    // Frames back to back, as fast as the machine allows, drawing every
+    // fourth: for runs that only want a screenshot at a game time.
+    bool FastForward = false;
+  };
+
+  explicit SdlApplication(Options rOptions);
+  ~SdlApplication();
+  SdlApplication(const SdlApplication&) = delete;
+  SdlApplication& operator=(const SdlApplication&) = delete;
+
+  // Sets Screen's size and safe area to the emulated ones.
+  static void ApplyScreen(const Options& rOptions);
+  // The default window for a screen: its shape fitted into 540 x 960.
+  static void DefaultWindowSize(int nScreenWidth, int nScreenHeight, int& rWidth, int& rHeight);
+
+  // Opens the window and its renderer; false (logged) when there is no video.
+  bool Open();
+  bool HasWindow() const { return mWindow != nullptr; }
+  SDL_Window* Window() const { return mWindow; }
+  SdlRenderer* Renderer() const { return mRenderer.get(); }
+
+  // Runs the scene until the window is closed or Quit is called. Without a
+  // window (Open failed) it runs frames back to back, undrawn.
+  void Run(Scene& rScene);
+  void Quit() { mQuit = true; }
+  bool QuitRequested() const { return mQuit; }
+  // After each game frame (its drawing included), and after each loop
+  // iteration (work that may take a little time, such as making sounds).
+  void SetAfterFrame(std::function<void()> rCallback) { mAfterFrame = std::move(rCallback); }
+  void SetBetweenFrames(std::function<void()> rCallback) { mBetweenFrames = std::move(rCallback); }
+  // Told when the game stops (true) and resumes (false) with focus and background.
+  void SetPauseListener(std::function<void(bool bPaused)> rListener) { mPauseListener = std::move(rListener); }
+
+  // Applies one SDL event: pointer, keys, focus, background, quit.
+  void HandleEvent(const SDL_Event& rEvent);
+  bool Paused() const;
+  bool Fullscreen() const { return mFullscreen; }
+  void SetFullscreen(bool bValue);
+
+  // Where the screen lands in the window's drawable output right now.
+  SdlRenderer::View CurrentView() const;
+  // A point in window coordinates (what mouse events give) in screen pixels,
+  // origin bottom left.
+  Vector2 WindowToScreen(float rX, float rY) const;
+
+  // Draws the scene offscreen at the emulated screen's size and writes it
+  // as a PNG; false (logged) when it cannot.
+  static bool SaveScreenshot(const Scene& rScene, const std::string& rPath);
+
+ private:
+  void UpdatePaused();
+  void DrawNow(Scene& rScene);
+  bool InsideScreen(Vector2 rScreen) const;
+  void PointerDown(Vector2 rScreen, int nButton);
+  void PointerUp(Vector2 rScreen, int nButton);
+  void PointerMove(Vector2 rScreen);
+
+  Options mOptions;
+  SDL_Window* mWindow = nullptr;
+  SDL_Renderer* mSdlRenderer = nullptr;
+  std::unique_ptr<SdlRenderer> mRenderer;
+  bool mVSync = false;
+  bool mQuit = false;
+  bool mFullscreen = false;
+  bool mFocusLost = false, mMinimized = false, mBackground = false;
+  bool mWasPaused = false;
+  FrameClock mClock;
+  int mPressedButtons = 0;       // bit per button pressed inside the screen
+  bool mHasFinger = false;       // a touch drives the pointer
+  int64_t mPrimaryFinger = 0;    // ... this one
+  std::function<void()> mAfterFrame, mBetweenFrames;
+  std::function<void(bool)> mPauseListener;
+};
+
+}  // namespace engine
