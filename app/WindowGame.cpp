@@ -17,12 +17,9 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/core/GameSounds.h"
 #include "game/core/MainScene.h"
-#include "game/services/ComplianceManager.h"
-#include "game/services/HeadlessComplianceService.h"
+#include "game/services/DesktopServices.h"
 
 namespace {
-
-constexpr int kMayPlay = 500;
 
 // The bank's clips as the audio manager takes them.
 void RegisterSounds(engine::SdlAudio& rAudio) {
@@ -78,26 +75,17 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   engine::Random::Shared().Seed(rSettings.HasSeed ? rSettings.Seed
                                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
-  // The desktop has no minors' play-time service: its stand-in says yes
-  // once start-up has asked.
-  auto compliance = std::make_unique<HeadlessComplianceService>();
-  HeadlessComplianceService* service = compliance.get();
-  ComplianceManager::Instance().SetService(std::move(compliance));
-
   int status = 0;
   {
     engine::Scene scene;
     MainScene::Build(scene);
-    bool answered = false;
+    // Simulated ad videos, and a compliance service that lets the player play.
+    DesktopServices::Install();
     bool firstFrameLogged = false;
     app.SetAfterFrame([&] {
       if (!firstFrameLogged) {
         firstFrameLogged = true;
         engine::Log::Info("First frame " + std::to_string(StartClock::MillisecondsSinceStart()) + " ms after start");
-      }
-      if (!answered) {
-        answered = true;
-        service->Answer(kMayPlay);
       }
       if (screenshot && engine::Time::Seconds() + 1e-9 >= rSettings.ScreenshotAfter) {
         if (!engine::SdlApplication::SaveScreenshot(scene, rSettings.ScreenshotPath)) status = 1;

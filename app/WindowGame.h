@@ -1,8 +1,7 @@
 #pragma once
 // The game in a window (or, for a screenshot, without one): SDL device and
-// audio with the synthesised sound bank, the player's store, the scene, and
-// the desktop's stand-in for the play-time compliance service, which lets
-// the player play as soon as start-up has run.
+// audio with the synthesised sound bank, the player's store, the scene and
+// the desktop services (simulated ad videos; compliance lets the player play).
 #include <cstdint>
 #include <string>
 
