@@ -205,5 +205,36 @@ TEST_F(LevelFlowTest, OverlappingLevelRequestsLeaveOneLevelAndOneBall) {
   }
 }
 
+TEST_F(LevelFlowTest, AWinLeftWithinItsTwoSecondsShowsNoResultOverTheNextAttempt) {
+  // The result screen reads the board's counters; shown over another attempt
+  // it would report that attempt, not the win.
+  struct Case {
+    const char* Name;
+    int Clicked;
+    bool Playing;
+  } cases[] = {{"the same level: a restart", 1, true}, {"another level", 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    AddStarLevel(1, 1, 0);
+    AddStarLevel(2, 2, 5);
+    Audio().ClearPlayed();
+    ResultScreen->Shown = 0;
+    Load(1);
+    PlayAllBalls();
+    ASSERT_TRUE(Game->GameResult);
+    Seconds(1);
+    Game->OnLevel_Clicked(c.Clicked);
+    Seconds(3);
+    EXPECT_EQ(ResultScreen->Shown, 0);
+    EXPECT_EQ(Played("Win"), 0);
+    EXPECT_FALSE(Game->GameResult);
+    EXPECT_EQ(Game->LevelID(), c.Clicked);
+    EXPECT_EQ(Game->GameEnable, c.Playing);
+    EXPECT_NE(Game->CurBall(), nullptr);
+    Game->LoadNextLevel();  // clears the board for the next case
+    Seconds(0.1);
+  }
+}
+
 }  // namespace
 }  // namespace playtest

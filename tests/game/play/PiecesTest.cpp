@@ -2,8 +2,12 @@
 #include <cmath>
 
 #include "PlayFixture.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
 #include "game/play/PinCollider.h"
+#include "game/play/PlayMouse.h"
 #include "game/play/SpeedUpPinCollider.h"
 #include "game/play/TargetCollider.h"
 
@@ -267,6 +271,39 @@ TEST_F(PiecesTest, StarsCountAtMostThreeAndComeBackOnlyWithTheLevel) {
   Frames(1);
   EXPECT_EQ(Game->CollectStarCount(), 0);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(Find<Star>("Star" + std::to_string(i))->Collider->Collected());
+}
+
+TEST_F(PiecesTest, ThePointerMarkFollowsThePointerInCentredPixelsAndReplaysAtEachPress) {
+  GameObject& obj = mScene->CreateObject("PlayMouse");
+  auto& anim = obj.AddComponent<Animator>();
+  anim.SetClip("play", AnimationClip::ScalePulse(0.2f, 0.1f));
+  obj.AddComponent<PlayMouse>().Anim = &anim;
+  struct Case {
+    int Width, Height;
+    Vector2 Pointer;
+    Vector3 Mark;
+  } cases[] = {
+      {1080, 1920, {0, 0}, {-540, -960, 0}},  // bottom-left corner
+      {1080, 1920, {540, 960}, {0, 0, 0}},
+      {1081, 1921, {540, 960}, {0, 0, 0}},  // odd sizes drop the half pixel
+      {1081, 1921, {1081, 1921}, {541, 961, 0}},
+  };
+  uint64_t presses = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " at " << c.Pointer.x << ", " << c.Pointer.y);
+    Screen::SetSize(c.Width, c.Height);
+    Input::PushDown(c.Pointer);
+    Frames(1);
+    EXPECT_EQ(obj.GetTransform().LocalPosition(), c.Mark);
+    EXPECT_EQ(anim.TriggerCount(), ++presses) << "each press replays the animation";
+    EXPECT_EQ(anim.CurrentTrigger(), "play");
+    Input::PushMove(c.Pointer + Vector2{10, -20});
+    Frames(1);
+    EXPECT_EQ(obj.GetTransform().LocalPosition(), (c.Mark + Vector3{10, -20, 0})) << "held, it follows";
+    Input::PushUp(c.Pointer);
+    Frames(1);
+    EXPECT_EQ(anim.TriggerCount(), presses) << "moves and releases do not replay it";
+  }
 }
 
 }  // namespace
