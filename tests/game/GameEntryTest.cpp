@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/GameConst.h"
+#include "game/core/MainScene.h"
 #include "game/play/DropGame.h"
 #include "game/services/AdsManager.h"
 #include "game/services/HeadlessComplianceService.h"
@@ -207,6 +208,46 @@ TEST_F(GameEntryTest, GameConstPublishesItselfOnCreationAndClearsOnDestroy) {
   engine::GameObject::Destroy(created->GetGameObject());
   scene.Frame(false);
   EXPECT_EQ(GameConst::Instance, nullptr);
+}
+
+// The shipped scene and assets, headless: the seven steps run in order at the
+// first frame without an error, and the board stays idle, with no level, until
+// the compliance service lets the player in.
+using ShippedStartUpTest = StateTest;
+
+TEST_F(ShippedStartUpTest, TheShippedSceneStartsHeadlessAndWaitsForCompliance) {
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Screen::SetSize(1080, 2340);
+  engine::LogCapture log;
+  {
+    engine::Scene scene;
+    MainScene::Build(scene);
+    scene.Frame(false);
+
+    const auto& lines = log.Lines();
+    size_t at = 0;
+    for (int step = 1; step <= 7; ++step) {
+      const std::string prefix = "Start-up step " + std::to_string(step) + "/7 ";
+      while (at < lines.size() && lines[at].Text.rfind(prefix, 0) != 0) ++at;
+      ASSERT_LT(at, lines.size()) << prefix;
+    }
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "")) << "an error during start-up";
+    EXPECT_NE(SpriteManager::Instance().GetSprite("BallSprite", "ball_26"), nullptr);
+    ASSERT_NE(DropGame::Instance, nullptr);
+
+    for (int frame = 0; frame < 180; ++frame) scene.Frame(false);
+    EXPECT_FALSE(DropGame::Instance->GameEnable);
+    EXPECT_FALSE(DropGame::Instance->CurLevel);
+    EXPECT_FALSE(Store().HasKey("cur_level"));
+
+    auto& compliance = dynamic_cast<HeadlessComplianceService&>(ComplianceManager::Instance().Service());
+    compliance.Answer(500);
+    // The board starts on the stored level (the level files themselves are
+    // the play field's to test).
+    EXPECT_TRUE(Store().HasKey("cur_level"));
+    EXPECT_EQ(DropGame::Instance->LevelID(), 1);
+  }
+  engine::Screen::SetSize(1080, 1920);
 }
 
 }  // namespace
