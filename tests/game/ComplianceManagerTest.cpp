@@ -2,6 +2,8 @@
 
 #include "StateTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/services/DesktopComplianceService.h"
 #include "game/services/HeadlessComplianceService.h"
 #include "game/services/ServiceSettings.h"
 
@@ -50,6 +52,29 @@ TEST_F(ComplianceManagerTest, OnlyTheFirstCode500ReportsTheEntryAndStartsTheBoar
   }
   EXPECT_EQ(lines, 1);
   EXPECT_EQ(errors, 1);
+}
+
+// The desktop has no play-time service and lets the player in, but only once
+// start-up has finished: the answer comes at the next frame, not inside
+// Initialize.
+TEST_F(ComplianceManagerTest, TheDesktopServiceLetsThePlayerPlayAtTheNextFrame) {
+  engine::LogCapture log;
+  engine::Scene scene;
+  ComplianceManager::Instance().SetService(std::make_unique<DesktopComplianceService>());
+  scene.Frame(false);
+  ComplianceManager::Instance().Initialize();
+  EXPECT_FALSE(ComplianceManager::Instance().Playing());
+  scene.Frame(false);
+  EXPECT_TRUE(ComplianceManager::Instance().Playing());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "玩家登录后判断当前玩家可以进行游戏"));
+
+  // Forgotten before its answer: the answer goes nowhere.
+  ComplianceManager::ResetForTests();
+  ComplianceManager::Instance().SetService(std::make_unique<DesktopComplianceService>());
+  ComplianceManager::Instance().Initialize();
+  ComplianceManager::ResetForTests();
+  scene.Frame(false);
+  EXPECT_FALSE(ComplianceManager::Instance().Playing());
 }
 
 // A placeholder id or token of the wrong form would only fail on a device.
