@@ -1,7 +1,9 @@
 #include "game/core/MainScene.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/core/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -44,8 +46,10 @@ namespace {
 constexpr int kTutorialTextId = 23;  // "Drag to aim, release to shoot!"
 constexpr int kBonusTextId = 36;     // "Great shot!"
 
-constexpr Color kBackground = Color::FromBytes(0x1b, 0x1f, 0x3b);
+// The backdrop's middle tone: what shows before the backdrop's atlas is in.
+constexpr Color kBackground = Color::FromBytes(0x7c, 0x9c, 0xe8);
 constexpr Color kGold = Color::FromBytes(0xff, 0xc8, 0x3d);
+constexpr Color kBannerText = Color::FromBytes(0xff, 0xf6, 0xd8);
 
 GameObject& Child(GameObject& rParent, const std::string& rName, Vector3 rLocal = {}) {
   GameObject& child = rParent.CreateChild(rName);
@@ -67,13 +71,14 @@ AnimationClip Clip(std::initializer_list<engine::AnimationTrack> rTracks) {
 
 // A burst's look; every effect draws on the layer the interface particle
 // camera shows over the interface.
-engine::Template Burst(const std::string& rName, const engine::ParticleSettings& rSettings, Vector3 rLocal = {}) {
-  return engine::Template(rName, [rSettings, rLocal](GameObject& rRoot) {
+engine::Template Burst(const std::string& rName, const std::string& rSprite, const engine::ParticleSettings& rSettings,
+                       Vector3 rLocal = {}) {
+  return engine::Template(rName, [rSprite, rSettings, rLocal](GameObject& rRoot) {
     rRoot.SetDrawLayer(MainScene::kEffectDrawLayer);
     rRoot.GetTransform().SetLocalPosition(rLocal);
     auto& particle = rRoot.AddComponent<engine::ParticleSystem>();
     particle.Settings = rSettings;
-    particle.Settings.ParticleSprite = SpriteManager::Instance().GetSprite("Board", "aim_dot");
+    particle.Settings.ParticleSprite = SpriteManager::Instance().GetSprite("Effects", rSprite);
   });
 }
 
@@ -185,27 +190,42 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
 void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   GameObject& root = rScene.CreateObject("UnitManager");
   auto& units = root.AddComponent<UnitManager>();
-  units.TargetTemplate = Burst("TargetParticle", Sparks({1, 1, 1, 1}, 16, 5));
-  units.CoinParticleTemplate = Burst("CoinParticle", Sparks(kGold, 14, 4));
-  units.StarParticleTemplate = Burst("StarParticle", Sparks(Color::FromBytes(0xff, 0xf0, 0x7a), 24, 6));
+  units.TargetTemplate = Burst("TargetParticle", "fx_spark", Sparks({1, 1, 1, 1}, 16, 5));
+  // Coins hop up out of the box and fall back.
+  engine::ParticleSettings coins = Sparks({1, 1, 1, 1}, 10, 6);
+  coins.Direction = 90;
+  coins.SpreadAngle = 70;
+  coins.StartSize = coins.EndSize = 0.42f;
+  coins.EndColor = {1, 1, 1, 0};
+  units.CoinParticleTemplate = Burst("CoinParticle", "fx_coin", coins);
+  engine::ParticleSettings stars = Sparks(Color::FromBytes(0xff, 0xf0, 0x7a), 24, 6);
+  stars.StartSize = 0.36f;
+  stars.Gravity = {0, -3};
+  units.StarParticleTemplate = Burst("StarParticle", "fx_star", stars);
   // The confetti rains from the top of the board, whatever the level.
-  units.PassParticleTemplate = Burst("PassParticle", Confetti(), {0, 8.5f, 0});
+  units.PassParticleTemplate = Burst("PassParticle", "fx_confetti_0", Confetti(), {0, 8.5f, 0});
 
   GameObject& burst = Child(root, "TargetDestroyParticle", {0, -7.6f, 0});
   burst.SetDrawLayer(MainScene::kEffectDrawLayer);
   auto& destroy = burst.AddComponent<engine::ParticleSystem>();
   destroy.Settings = Sparks(kGold, 40, 8);
-  burst.AddComponent<SceneSprite>("Board", "aim_dot");
+  burst.AddComponent<SceneSprite>("Effects", "fx_star");
   units.TargetDestroyParticle = &destroy;
 
-  // "Great shot!" pops up over the board when the target fills early.
+  // "Great shot!" pops up on a ribbon over the board when the target fills early.
   GameObject& bonus = Child(rCanvas, "Bonus");
-  Rect(bonus, {0.5f, 0.5f}, {0, 120}, {900, 160});
-  auto& text = bonus.AddComponent<engine::Text>("", 96);
+  Rect(bonus, {0.5f, 0.5f}, {0, 120}, {940, 220});
+  auto& ribbon = bonus.AddComponent<engine::Image>();
+  ribbon.SetMode(engine::DrawMode::Sliced);
+  ribbon.SetRaycastTarget(false);
+  bonus.AddComponent<SceneSprite>("UI", "banner");
+  GameObject& caption = Child(bonus, "Text");
+  Rect(caption, {0.5f, 0.5f}, {0, 22}, {640, 120});
+  auto& text = caption.AddComponent<engine::Text>("", 72);
   text.SetBold(true);
-  text.SetColor(kGold);
-  text.SetOutlineColor({0.4f, 0.1f, 0, 0.8f});
-  bonus.AddComponent<LanguageText>().nLanguageID = kBonusTextId;
+  text.SetColor(kBannerText);
+  text.SetOutlineColor({0.45f, 0.05f, 0.12f, 0.9f});
+  caption.AddComponent<LanguageText>().nLanguageID = kBonusTextId;
   auto& bonusAnim = bonus.AddComponent<engine::Animator>();
   bonusAnim.SetColorMultiplier({1, 1, 1, 0});
   bonusAnim.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.15f, 1}, {1.0f, 1}, {1.4f, 0}}},
@@ -217,13 +237,31 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   // first ball is placed.
   GameObject& cover = Child(rCanvas, "Transition");
   cover.AddComponent<engine::RectTransform>().Stretch();
+  // The board's own backdrop, so a level seems to fade out of it and in.
   auto& image = cover.AddComponent<engine::Image>();
-  image.SetColor(kBackground);
   image.SetRaycastTarget(false);
+  cover.AddComponent<SceneSprite>("Background", "bg_main");
   auto& transition = cover.AddComponent<engine::Animator>();
   transition.SetColorMultiplier({1, 1, 1, 0});
   transition.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.4f, 1}, {1.2f, 1}, {1.8f, 0}}}}));
   units.TransitionAnimator = &transition;
+}
+
+// The backdrop behind the board, covering whatever the screen shows of the
+// world (AutoScale makes tall screens see more above and below) without
+// stretching the picture.
+void BuildBackground(engine::Scene& rScene) {
+  const float aspect = static_cast<float>(engine::Screen::Height()) / static_cast<float>(std::max(engine::Screen::Width(), 1));
+  const float ratio = aspect / 1.7777778f;
+  const float visibleHeight = 2 * Tuning::kCameraHalfHeight * std::max(ratio, 1.0f);
+  const float visibleWidth = visibleHeight / aspect;
+  constexpr float kPictureAspect = 960.0f / 540.0f;
+  const float width = std::max(visibleWidth, visibleHeight / kPictureAspect);
+  GameObject& backdrop = rScene.CreateObject("Background");
+  auto& sprite = backdrop.AddComponent<engine::SpriteRenderer>();
+  sprite.SetSize({width, width * kPictureAspect});
+  sprite.SetSortingOrder(Tuning::kOrderBackground);
+  backdrop.AddComponent<SceneSprite>("Background", "bg_main");
 }
 
 // The pointer mark lives on a canvas of its own without a scaler, so that its
@@ -236,8 +274,8 @@ void BuildPointerMark(engine::Scene& rScene) {
   Rect(mark, {0.5f, 0.5f}, {0, 0}, {96, 96});
   auto& image = mark.AddComponent<engine::Image>();
   image.SetRaycastTarget(false);
-  image.SetColor({1, 1, 1, 0.7f});
-  mark.AddComponent<SceneSprite>("Board", "aim_dot");
+  image.SetColor({1, 1, 1, 0.85f});
+  mark.AddComponent<SceneSprite>("UI", "pointer_mark");
   auto& anim = mark.AddComponent<engine::Animator>();
   anim.SetClip("play", Clip({{AnimationChannel::Scale, {{0, 0.4f}, {0.18f, 1.3f}, {0.3f, 1}}},
                              {AnimationChannel::Alpha, {{0, 1}, {0.5f, 1}, {0.9f, 0}}}}));
@@ -271,6 +309,7 @@ void MainScene::Build(engine::Scene& rScene) {
     particleCamera.SetDepth(1);
     particleCamera.SetCullingMask(1u << kEffectDrawLayer);
     entry.UIParticleCamera = &particleCamera;
+    BuildBackground(rScene);
 
     // The interface draws right after the world, so the particle camera's
     // effects go over it.

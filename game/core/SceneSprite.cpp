@@ -1,6 +1,7 @@
 #include "game/core/SceneSprite.h"
 
 #include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
@@ -11,4 +12,5 @@ void SceneSprite::Start() {
   if (auto* renderer = GetComponent<engine::SpriteRenderer>()) renderer->SetSprite(sprite);
   if (auto* image = GetComponent<engine::Image>()) image->SetSprite(sprite);
   if (auto* line = GetComponent<engine::LineRenderer>()) line->SetDotSprite(sprite);
+  if (auto* particles = GetComponent<engine::ParticleSystem>()) particles->Settings.ParticleSprite = sprite;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A sprite reference set in the scene builder. The scene is built before
 // start-up loads the atlases, so the reference is resolved in the start hook
-// and handed to the sprite renderer, image or line on the same object.
+// and handed to the sprite renderer, image, line or particle system on the
+// same object.
 #include <string>
 
 #include "engine/scene/Component.h"

@@ -50,6 +50,7 @@ inline constexpr int kBoardLayer = 0;
 inline constexpr int kBallLayer = 1;
 
 // Sorting orders of the world's drawing, back to front.
+inline constexpr int kOrderBackground = -100;
 inline constexpr int kOrderBoard = 0;
 inline constexpr int kOrderPiece = 10;
 inline constexpr int kOrderLabel = 20;
