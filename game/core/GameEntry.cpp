@@ -49,6 +49,9 @@ void GameEntry::Start() {
 }
 
 void GameEntry::AutoScale() {
+  // A window not yet sized (or minimised) reports no pixels; dividing by it
+  // would size the cameras to infinity.
+  if (engine::Screen::Width() <= 0 || engine::Screen::Height() <= 0) return;
   // Single precision throughout, as the scene's numbers were tuned with it.
   float ratio = static_cast<float>(engine::Screen::Height()) / static_cast<float>(engine::Screen::Width()) / 1.7777778f;
   if (!(ratio > 1)) return;

@@ -15,7 +15,8 @@ class GameEntry : public engine::Component {
   engine::Camera* UIParticleCamera = nullptr;  // its size follows the main camera's
 
   // Keeps the visible world width of a 9:16 portrait screen and adds height
-  // above and below on taller screens; no-op on 9:16 and wider ones.
+  // above and below on taller screens; no-op on 9:16 and wider ones, and on
+  // a screen with no pixels.
   void AutoScale();
   // The seven start-up steps in order, each announced by an Info line. A step
   // that fails is logged as an Error and ends the sequence there.

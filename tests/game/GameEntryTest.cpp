@@ -85,6 +85,8 @@ TEST_F(GameEntryTest, AutoScaleAddsHeightOnlyToScreensTallerThanNineBySixteen) {
       {1536, 2048, 0, 0},
       {9, 16, 0, 0},       // exactly 9:16 in float too
       {1920, 1080, 0, 0},  // landscape
+      {0, 1920, 0, 0},     // a window with no size yet
+      {1080, 0, 0, 0},
   };
   for (const auto& c : cases) {
     // Unusual starting values, so that "left as it was" shows.

@@ -93,6 +93,16 @@ TEST_F(MessageBoxModelTest, ToastStoresItsTextAndOpensTheToast) {
   EXPECT_EQ(Box().ToastTips(), "Saved");
   EXPECT_EQ(mToastView->Shown, 2);
   EXPECT_EQ(mMessageBoxView->Shown, 0);
+
+  // Without a screen manager (no scene yet) a request is stored, not a crash.
+  UIManager* const manager = UIManager::Instance;
+  UIManager::Instance = nullptr;
+  Box().ShowToast("Offline");
+  Box().ShowMessageBox("Info", true, true, true);
+  UIManager::Instance = manager;
+  EXPECT_EQ(Box().ToastTips(), "Offline");
+  EXPECT_EQ(Box().TxContent(), "Info");
+  EXPECT_EQ(mToastView->Shown, 2);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ TEST_F(SpriteManagerTest, LoadsEveryAtlasByNameAndFindsSprites) {
   ASSERT_NE(Sprites().GetSprite("shared"), nullptr);
   EXPECT_EQ(Sprites().GetSprite("shared")->AtlasName, "Board");
   EXPECT_EQ(Sprites().GetSprite("nowhere"), nullptr);
+
+  // A second load would add every atlas again: it fails on the first name.
+  EXPECT_THROW(Sprites().LoadFromResource(), std::runtime_error);
 }
 
 TEST_F(SpriteManagerTest, NoFolderMeansNoAtlasesAndABadSidecarFailsNamingIt) {
