@@ -32,9 +32,11 @@ std::vector<int> Utility::StringIntArray2IntList(const std::string& rString) {
   while (true) {
     const size_t bar = rString.find('|', start);
     const std::string piece = rString.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-    // Surrounding blanks are allowed, as in .NET's int.Parse.
-    const size_t first = piece.find_first_not_of(" \t");
-    const size_t last = piece.find_last_not_of(" \t");
+    // Surrounding white space is allowed, as in .NET's int.Parse: blanks, and
+    // the line ends a list read from a CRLF text brings along.
+    const char* const kWhite = " \t\n\v\f\r";
+    const size_t first = piece.find_first_not_of(kWhite);
+    const size_t last = piece.find_last_not_of(kWhite);
     const std::string number = first == std::string::npos ? "" : piece.substr(first, last - first + 1);
     char* end = nullptr;
     errno = 0;

@@ -34,6 +34,7 @@ class Utility {
   // True with chance nProbility in nRange.
   static bool ProbilityHappen(int nProbility, int nRange);
   // "3|10|-2" -> {3, 10, -2}; "" -> {}. Throws FormatError for a piece that
-  // is not a 32-bit integer (an empty piece included).
+  // is not a 32-bit integer (an empty piece included); white space around a
+  // number is allowed.
   static std::vector<int> StringIntArray2IntList(const std::string& rString);
 };
