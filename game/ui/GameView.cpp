@@ -18,7 +18,6 @@ using engine::GameObject;
 
 namespace {
 constexpr int kPlayTextId = 1;
-constexpr int kAddBallTextId = 6;
 constexpr int kLevelTextId = 32;  // "Level {0}"
 constexpr int kRemoveAdsTextId = 28;
 // The coins change under the panel (the result screen credits them); a few
@@ -62,22 +61,22 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   view.TxLevel->SetOutlineColor(UiFactory::kCaptionOutline);
   view.TxCoin = &UiFactory::CoinCounter(safe, "Coins", {1, 1}, {-186, -72}, 300);
 
-  // Bottom corners, clear of the target box in the middle.
-  CommonButton& set = UiFactory::Button(safe, "BtnSet", UiFactory::kBlue, "icon_settings", 0, {0, 0}, {92, 84}, {124, 108});
-  set.OnClick().Add(&view, &GameView::OnBtnSet_Clicked);
-  CommonButton& store = UiFactory::Button(safe, "BtnStore", UiFactory::kOrange, "icon_store", 0, {0, 0}, {236, 84}, {124, 108});
-  store.OnClick().Add(&view, &GameView::OnBtnStore_Clicked);
-
+  // A second row under the coins, right of the ball icons and of the spawn
+  // point: the board below stays clear.
   CommonButton& addBall =
-      UiFactory::Button(safe, "BtnAddBall", UiFactory::kGreen, "icon_ball_add", kAddBallTextId, {1, 0}, {-186, 84}, {320, 108});
+      UiFactory::Button(safe, "BtnAddBall", UiFactory::kGreen, "icon_ball_add", 0, {1, 1}, {-356, -196}, {124, 108});
   addBall.OnClick().Add(&view, &GameView::OnBtnAddBall_Clicked);
   view.ImgAddBallDisable = &UiFactory::GreyOverlay(addBall.GetGameObject());
   UiFactory::VideoBadge(addBall.GetGameObject());
+  CommonButton& set = UiFactory::Button(safe, "BtnSet", UiFactory::kBlue, "icon_settings", 0, {1, 1}, {-224, -196}, {124, 108});
+  set.OnClick().Add(&view, &GameView::OnBtnSet_Clicked);
+  CommonButton& store = UiFactory::Button(safe, "BtnStore", UiFactory::kOrange, "icon_store", 0, {1, 1}, {-92, -196}, {124, 108});
+  store.OnClick().Add(&view, &GameView::OnBtnStore_Clicked);
 
   // Removing ads is not sold in this game: the button exists for the scene
   // but is kept hidden, since pressing it could do nothing.
   CommonButton& removeAds =
-      UiFactory::Button(safe, "BtnRemoveAds", UiFactory::kGrey, "", kRemoveAdsTextId, {1, 0}, {-186, 210}, {320, 96});
+      UiFactory::Button(safe, "BtnRemoveAds", UiFactory::kGrey, "", kRemoveAdsTextId, {1, 1}, {-186, -300}, {320, 96});
   removeAds.OnClick().Add(&view, &GameView::OnBtnRemoveAds_Clicked);
   view.RemoveAdsBtnObj = &removeAds.GetGameObject();
   removeAds.GetGameObject().SetActive(false);

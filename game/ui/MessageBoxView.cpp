@@ -18,9 +18,9 @@ GameObject& MessageBoxView::Build(GameObject& rCanvas) {
   auto& view = screen.AddComponent<MessageBoxView>();
   GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {900, 760});
   view.TxTitle = &UiFactory::Banner(panel, 0);
-  view.TxContent = &UiFactory::Label(panel, "TxContent", 0, 50, {0.5f, 0.5f}, {0, 40}, {760, 340});
+  view.TxContent = &UiFactory::Label(panel, "TxContent", 0, 50, {0.5f, 0.5f}, {0, 10}, {720, 300});
 
-  CommonButton& close = UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-20, -8}, {104, 96});
+  CommonButton& close = UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-70, -150}, {104, 96});
   close.OnClick().Add(&view, &MessageBoxView::OnBtnClose_Clicked);
   view.CloseBtn = &close.GetGameObject();
   CommonButton& cancel =

@@ -65,9 +65,9 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
     on.GetGameObject().SetActive(false);
     view.StarObjs.push_back(&on.GetGameObject());
   }
-  GameObject& coins = UiFactory::Node(win, "Coins", {0.5f, 1}, {0, -560}, {520, 120});
-  UiFactory::Icon(coins, "Coin", "icon_coin", {0, 0.5f}, {60, 0}, {110, 110});
-  view.TxCoinCount = &UiFactory::Label(coins, "TxCoinCount", 0, 84, {0, 0.5f}, {310, 0}, {380, 120}, UiFactory::kGold);
+  GameObject& coins = UiFactory::Node(win, "Coins", {0.5f, 1}, {0, -570}, {440, 120});
+  UiFactory::Icon(coins, "Coin", "icon_coin", {0, 0.5f}, {55, 0}, {110, 110});
+  view.TxCoinCount = &UiFactory::Label(coins, "TxCoinCount", 0, 84, {0, 0.5f}, {285, 0}, {310, 120}, UiFactory::kGold);
   view.TxCoinCount->SetOutlineColor(UiFactory::kInk);
   view.TxCoinCount->SetAlign(engine::TextAlign::Left);
 
