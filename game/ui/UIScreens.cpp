@@ -2,10 +2,15 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/ui/GameView.h"
+#include "game/ui/LevelView.h"
 #include "game/ui/MainframeView.h"
 #include "game/ui/MaskView.h"
 #include "game/ui/MessageBoxView.h"
+#include "game/ui/NewBallView.h"
+#include "game/ui/RateView.h"
 #include "game/ui/ResultView.h"
+#include "game/ui/SetView.h"
+#include "game/ui/StoreView.h"
 #include "game/ui/ToastView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
@@ -20,6 +25,11 @@ void UIScreens::RegisterCalls() {
   GameView::RegisterCalls();
   ResultView::RegisterCalls();
   MessageBoxView::RegisterCalls();
+  LevelView::RegisterCalls();
+  StoreView::RegisterCalls();
+  NewBallView::RegisterCalls();
+  SetView::RegisterCalls();
+  RateView::RegisterCalls();
 }
 
 void UIScreens::Build(engine::GameObject& rCanvas, UIManager& rManager) {
@@ -32,7 +42,11 @@ void UIScreens::Build(engine::GameObject& rCanvas, UIManager& rManager) {
   rManager.UIGame = &GameView::Build(rCanvas);
   rManager.UIResult = &ResultView::Build(rCanvas);
 
-  // Level select, store, settings, new-skin offer and rating prompt go here.
+  rManager.UILevel = &LevelView::Build(rCanvas);
+  rManager.UIStore = &StoreView::Build(rCanvas);
+  rManager.UISet = &SetView::Build(rCanvas);
+  rManager.UINewBall = &NewBallView::Build(rCanvas);
+  rManager.UIRate = &RateView::Build(rCanvas);
 
   // Pop-ups over every screen.
   rManager.UIMessageBox = &MessageBoxView::Build(rCanvas);

@@ -1,0 +1,35 @@
+#pragma once
+// One entry of the skin store: the skin's picture, a lock mark while it is
+// locked and a frame while it is selected. The store reuses the same nine
+// cells for every page.
+#include <functional>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+class GameObject;
+class Image;
+struct Sprite;
+}  // namespace engine
+
+class BallCell : public engine::Component {
+ public:
+  using Callback = std::function<void(int)>;
+
+  engine::Image* ImgSelect = nullptr;
+  engine::Image* ImgBall = nullptr;
+  engine::GameObject* LockObj = nullptr;
+
+  void Initialize(int nIndex, Callback rCallBack);
+  void Show(bool bLock, const engine::Sprite* pSprite);
+  void OnBtn_Clicked();
+  void Select();
+  void Unselect();
+  void Unlock();
+
+  int Index() const { return mIndex; }
+
+ private:
+  int mIndex = 0;
+  Callback mCallBack;
+};

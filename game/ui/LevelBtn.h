@@ -1,0 +1,36 @@
+#pragma once
+// One button of the level-select grid: the level number, its star marks and
+// a lock while the player has not reached the level. The grid reuses the
+// same sixteen buttons for every page.
+#include <functional>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+class LevelBtn : public engine::Component {
+ public:
+  using Callback = std::function<void(int)>;
+
+  engine::Text* TxLevelID = nullptr;
+  std::vector<engine::Image*> ImgLevelStars;  // index 0 first
+  engine::Image* ImgLock = nullptr;
+
+  void Initialize(int nIndex, Callback rCallBack);
+  void Show(int nLevel);  // draws the button for that level from the player model
+  void Hide();
+  // A locked level only shows a toast; an unlocked one calls back with the index.
+  void OnBtn_Clicked();
+
+  int Index() const { return mIndex; }
+  bool Lock() const { return mLock; }
+
+ private:
+  int mIndex = 0;
+  bool mLock = false;
+  Callback mCallBack;
+};

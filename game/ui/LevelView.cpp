@@ -1,0 +1,165 @@
+#include "game/ui/LevelView.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "engine/render/Text.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameConst.h"
+#include "game/core/ScriptRunner.h"
+#include "game/model/Model.h"
+#include "game/play/DropGame.h"
+#include "game/ui/LevelBtn.h"
+#include "game/ui/CommonButton.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UiFactory.h"
+
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+int MaxLevel() {
+  static const GameConst defaults;
+  return (GameConst::Instance ? *GameConst::Instance : defaults).MaxLevel;
+}
+
+// Language table id of the screen's title ("Levels").
+constexpr int kTitleTextId = 15;
+
+// The grid: four columns of buttons, four rows to a page.
+constexpr Vector2 kButtonSize{188, 212};
+constexpr Vector2 kButtonSpacing{28, 28};
+
+Vector2 GridPosition(int nIndex) {
+  const int column = nIndex % LevelView::kColumns, row = nIndex / LevelView::kColumns;
+  const int rows = LevelView::kPageSize / LevelView::kColumns;
+  const float stepX = kButtonSize.x + kButtonSpacing.x, stepY = kButtonSize.y + kButtonSpacing.y;
+  return {(static_cast<float>(column) - (LevelView::kColumns - 1) * 0.5f) * stepX,
+          ((rows - 1) * 0.5f - static_cast<float>(row)) * stepY};
+}
+
+// One level button: a cell with the number, three star slots under it and
+// a lock over it.
+engine::Template LevelButtonTemplate() {
+  return engine::Template("LevelBtn", [](GameObject& rRoot) {
+    rRoot.AddComponent<engine::RectTransform>().Place({0.5f, 0.5f}, {}, kButtonSize);
+    UiFactory::Picture(rRoot, "cell", true).SetRaycastTarget(true);
+    auto& button = rRoot.AddComponent<CommonButton>();
+    auto& level = rRoot.AddComponent<LevelBtn>();
+    level.TxLevelID = &UiFactory::Label(rRoot, "TxLevelID", 0, 76, {0.5f, 0.5f}, {0, 26}, {170, 100});
+    for (int j = 0; j < 3; ++j) {
+      const Vector2 at{static_cast<float>(j - 1) * 52, -62};
+      UiFactory::Icon(rRoot, "StarSlot" + std::to_string(j), "icon_star_off", {0.5f, 0.5f}, at, {50, 50});
+      level.ImgLevelStars.push_back(
+          &UiFactory::Icon(rRoot, "Star" + std::to_string(j), "icon_star_on", {0.5f, 0.5f}, at, {50, 50}));
+    }
+    // A badge in the corner, so the number stays readable.
+    level.ImgLock = &UiFactory::Icon(rRoot, "ImgLock", "icon_lock", {1, 1}, {-34, -34}, {76, 76});
+    button.OnClick().Add(&level, &LevelBtn::OnBtn_Clicked);
+  });
+}
+
+}  // namespace
+
+GameObject& LevelView::Build(GameObject& rCanvas) {
+  GameObject& screen = UiFactory::Screen(rCanvas, "UILevel", true);
+  auto& view = screen.AddComponent<LevelView>();
+  GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {980, 1420});
+  UiFactory::Banner(panel, kTitleTextId);
+  UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
+      .OnClick()
+      .Add(&view, &LevelView::OnBtnClose_Clicked);
+
+  const int rows = kPageSize / kColumns;
+  const Vector2 grid{kColumns * kButtonSize.x + (kColumns - 1) * kButtonSpacing.x,
+                     rows * kButtonSize.y + (rows - 1) * kButtonSpacing.y};
+  view.LevelBtnContainer = &UiFactory::Node(panel, "LevelBtnContainer", {0.5f, 0.5f}, {0, 60}, grid);
+  view.LevelBtnObj = LevelButtonTemplate();
+
+  CommonButton& pre =
+      UiFactory::Button(panel, "PreBtn", UiFactory::kBlue, "icon_arrow_left", 0, {0.5f, 0}, {-300, 130}, {200, 130});
+  pre.OnClick().Add(&view, &LevelView::OnPreBtn_Clicked);
+  view.PreBtnObj = &pre.GetGameObject();
+  CommonButton& next =
+      UiFactory::Button(panel, "NextBtn", UiFactory::kBlue, "icon_arrow_right", 0, {0.5f, 0}, {300, 130}, {200, 130});
+  next.OnClick().Add(&view, &LevelView::OnNextBtn_Clicked);
+  view.NextBtnObj = &next.GetGameObject();
+  return screen;
+}
+
+void LevelView::RegisterCalls() {
+  UiFactory::RegisterCall("LevelView.OnPreBtn_Clicked", &LevelView::OnPreBtn_Clicked);
+  UiFactory::RegisterCall("LevelView.OnNextBtn_Clicked", &LevelView::OnNextBtn_Clicked);
+  UiFactory::RegisterCall("LevelView.OnBtnClose_Clicked", &LevelView::OnBtnClose_Clicked);
+  // The level buttons by their place on the page, 0 to 15, as a press would
+  // reach them: a locked one shows its toast.
+  ScriptRunner::Calls()["LevelBtn.OnBtn_Clicked"] = {true, [](int nIndex) {
+    LevelView* view = UiFactory::FindView<LevelView>();
+    if (!view || nIndex < 0 || nIndex >= static_cast<int>(view->LevelBtnList.size()))
+      throw std::logic_error("no level button " + std::to_string(nIndex));
+    view->LevelBtnList[static_cast<size_t>(nIndex)]->OnBtn_Clicked();
+  }};
+}
+
+void LevelView::ShowBox() {
+  Initialize();
+  UIBoxBase::ShowBox();
+}
+
+void LevelView::Initialize() {
+  mMaxPage = (std::max(MaxLevel(), 0) + kPageSize - 1) / kPageSize;
+  // A stored level outside 1..MaxLevel (an old save, a shorter build) must
+  // not open on a page that does not exist.
+  mSelectPageIndex = std::clamp((Model::Instance().Player().CurLevel() - 1) / kPageSize, 0, std::max(mMaxPage - 1, 0));
+  if (!mInitialize && LevelBtnObj) {
+    mInitialize = true;
+    for (int i = 0; i < kPageSize; ++i) {
+      auto& button = LevelBtnObj.InstantiateAs<LevelBtn>(LevelBtnContainer);
+      if (auto* rect = button.GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(GridPosition(i));
+      button.Initialize(i, [this](int nIndex) { OnBtnLevel_Clicked(nIndex); });
+      LevelBtnList.push_back(&button);
+    }
+  }
+  UpdatePage();
+}
+
+void LevelView::UpdatePage() {
+  if (PreBtnObj) PreBtnObj->SetActive(mSelectPageIndex > 0);
+  if (NextBtnObj) NextBtnObj->SetActive(mSelectPageIndex < mMaxPage - 1);
+  const int maxLevel = MaxLevel();
+  for (size_t i = 0; i < LevelBtnList.size(); ++i) {
+    const int level = mSelectPageIndex * kPageSize + static_cast<int>(i) + 1;
+    if (level > maxLevel) {
+      LevelBtnList[i]->Hide();
+    } else {
+      LevelBtnList[i]->Show(level);
+    }
+  }
+}
+
+void LevelView::OnBtnLevel_Clicked(int nIndex) {
+  const int level = mSelectPageIndex * kPageSize + nIndex + 1;
+  if (DropGame::Instance) DropGame::Instance->OnLevel_Clicked(level);
+  HideBox();
+}
+
+void LevelView::OnPreBtn_Clicked() {
+  if (mSelectPageIndex == 0) return;
+  --mSelectPageIndex;
+  UpdatePage();
+}
+
+void LevelView::OnNextBtn_Clicked() {
+  if (mSelectPageIndex >= mMaxPage - 1) return;
+  ++mSelectPageIndex;
+  UpdatePage();
+}
+
+void LevelView::OnBtnClose_Clicked() {
+  HideBox();
+  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Setting);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The level-select grid, opened from the settings. Sixteen levels a page;
+// it always opens on the page of the level being played, and draws stars
+// and locks from the player model every time a page is shown.
+#include <vector>
+
+#include "engine/scene/Template.h"
+#include "game/ui/UIBoxBase.h"
+
+namespace engine {
+class GameObject;
+}
+class LevelBtn;
+
+class LevelView : public UIBoxBase {
+ public:
+  static constexpr int kPageSize = 16;
+  static constexpr int kColumns = 4;
+
+  engine::Template LevelBtnObj;  // builds one button; carries a LevelBtn
+  engine::GameObject* LevelBtnContainer = nullptr;
+  engine::GameObject* PreBtnObj = nullptr;
+  engine::GameObject* NextBtnObj = nullptr;
+  std::vector<LevelBtn*> LevelBtnList;
+
+  // Builds the screen object under the canvas, inactive.
+  static engine::GameObject& Build(engine::GameObject& rCanvas);
+  // The buttons' handlers under "LevelView.…" / "LevelBtn.…" for scripted play.
+  static void RegisterCalls();
+
+  void ShowBox() override;
+  void Initialize();
+  void UpdatePage();
+
+  void OnBtnLevel_Clicked(int nIndex);
+  void OnPreBtn_Clicked();
+  void OnNextBtn_Clicked();
+  void OnBtnClose_Clicked();
+
+  int MaxPage() const { return mMaxPage; }
+  int SelectPageIndex() const { return mSelectPageIndex; }
+
+ private:
+  int mMaxPage = 0;
+  int mSelectPageIndex = 0;
+  bool mInitialize = false;
+};

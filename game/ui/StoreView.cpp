@@ -1,0 +1,280 @@
+#include "game/ui/StoreView.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "engine/ui/RectTransform.h"
+#include "engine/render/Text.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Image.h"
+#include "game/core/GameConst.h"
+#include "game/core/GameEvent.h"
+#include "game/core/ScriptRunner.h"
+#include "game/model/Model.h"
+#include "game/play/DropGame.h"
+#include "game/ui/BallCell.h"
+#include "game/ui/CommonButton.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UiFactory.h"
+#include "game/util/SpriteManager.h"
+
+namespace {
+
+// Language table id of the not-enough-coins toast.
+constexpr int kNotEnoughCoinsTextId = 31;
+
+const GameConst& Const() {
+  static const GameConst defaults;
+  return GameConst::Instance ? *GameConst::Instance : defaults;
+}
+
+PlayerModel& Player() { return Model::Instance().Player(); }
+
+bool ValidSkin(int nId) { return nId >= 0 && nId < Const().MaxBallSpriteCount; }
+
+const engine::Sprite* SkinSprite(int nId) {
+  return SpriteManager::Instance().GetSprite("BallSprite", "ball_" + std::to_string(nId));
+}
+
+// Puts a skin into use: the controller stores and applies it; without a board
+// (a test scene) the choice is still stored.
+void UseSkin(int nId) {
+  if (DropGame::Instance) {
+    DropGame::Instance->OnBallSpriteChange(nId);
+  } else {
+    Player().SetBallSpriteID(nId);
+  }
+}
+
+// Language table ids of the screen's texts.
+constexpr int kTitleTextId = 33;   // "Ball skins"
+constexpr int kUnlockTextId = 8;   // "Unlock"
+constexpr int kFreeCoinsTextId = 9;  // "Free coins"
+
+constexpr engine::Vector2 kCellSize{250, 250};
+constexpr float kCellSpacing = 30;
+
+engine::Vector2 GridPosition(int nIndex) {
+  const int column = nIndex % StoreView::kColumns, row = nIndex / StoreView::kColumns;
+  const float step = kCellSize.x + kCellSpacing;
+  return {static_cast<float>(column - 1) * step, static_cast<float>(1 - row) * step};
+}
+
+// One cell: the skin on a tile, the selection frame around it and a lock
+// veil over it.
+engine::Template CellTemplate() {
+  return engine::Template("BallCell", [](engine::GameObject& rRoot) {
+    rRoot.AddComponent<engine::RectTransform>().Place({0.5f, 0.5f}, {}, kCellSize);
+    UiFactory::Picture(rRoot, "cell", true).SetRaycastTarget(true);
+    auto& button = rRoot.AddComponent<CommonButton>();
+    auto& cell = rRoot.AddComponent<BallCell>();
+    // The store sets the skin itself when it draws a page.
+    engine::GameObject& ball = UiFactory::Node(rRoot, "ImgBall", {0.5f, 0.5f}, {0, 4}, {168, 168});
+    cell.ImgBall = &ball.AddComponent<engine::Image>();
+    cell.ImgBall->SetRaycastTarget(false);
+    cell.ImgBall->SetPreserveAspect(true);
+    engine::GameObject& lock = UiFactory::Fill(rRoot, "LockObj", 8, 12, 8, 8);
+    UiFactory::Picture(lock, "cell", true).SetColor({0.2f, 0.24f, 0.42f, 0.62f});
+    UiFactory::Icon(lock, "Icon", "icon_lock", {0.5f, 0.5f}, {0, 2}, {110, 110});
+    cell.LockObj = &lock;
+    engine::GameObject& frame = UiFactory::Fill(rRoot, "ImgSelect", -10, -10, -10, -10);
+    cell.ImgSelect = &UiFactory::Picture(frame, "cell_select", true);
+    button.OnClick().Add(&cell, &BallCell::OnBtn_Clicked);
+  });
+}
+
+}  // namespace
+
+engine::GameObject& StoreView::Build(engine::GameObject& rCanvas) {
+  engine::GameObject& screen = UiFactory::Screen(rCanvas, "UIStore", true);
+  auto& view = screen.AddComponent<StoreView>();
+  engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {980, 1620});
+  UiFactory::Banner(panel, kTitleTextId);
+  UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
+      .OnClick()
+      .Add(&view, &StoreView::OnBtnClose_Clicked);
+  view.TxPlayerCoin = &UiFactory::CoinCounter(panel, "PlayerCoin", {0.5f, 1}, {0, -190}, 340);
+
+  const float grid = StoreView::kColumns * kCellSize.x + (StoreView::kColumns - 1) * kCellSpacing;
+  view.BallCellContainer = &UiFactory::Node(panel, "BallCellContainer", {0.5f, 0.5f}, {0, 110}, {grid, grid});
+  view.BallCellTemplate = CellTemplate();
+
+  CommonButton& pre = UiFactory::Button(panel, "PrePageBtn", UiFactory::kBlue, "icon_arrow_left", 0, {0.5f, 0.5f},
+                                        {-340, -440}, {170, 130});
+  pre.OnClick().Add(&view, &StoreView::OnPrePage_Clicked);
+  view.PrePageBtnObj = &pre.GetGameObject();
+  CommonButton& next = UiFactory::Button(panel, "NextPageBtn", UiFactory::kBlue, "icon_arrow_right", 0,
+                                         {0.5f, 0.5f}, {340, -440}, {170, 130});
+  next.OnClick().Add(&view, &StoreView::OnNextPage_Clicked);
+  view.NextPageBtnObj = &next.GetGameObject();
+
+  CommonButton& unlock = UiFactory::Button(panel, "UnlockBtn", UiFactory::kGreen, "icon_coin", kUnlockTextId,
+                                           {0.5f, 0.5f}, {0, -440}, {420, 130});
+  unlock.OnClick().Add(&view, &StoreView::OnBtnUnlock_Clicked);
+  view.UnlockBtnObj = &unlock.GetGameObject();
+  view.ImgUnlockDisable = &UiFactory::GreyOverlay(unlock.GetGameObject());
+
+  CommonButton& ads = UiFactory::Button(panel, "AdsBtn", UiFactory::kOrange, "icon_coin", kFreeCoinsTextId,
+                                        {0.5f, 0.5f}, {0, -610}, {520, 130});
+  ads.OnClick().Add(&view, &StoreView::OnBtnAds_Clicked);
+  UiFactory::VideoBadge(ads.GetGameObject());
+  view.ImgAdsDisable = &UiFactory::GreyOverlay(ads.GetGameObject());
+  return screen;
+}
+
+void StoreView::RegisterCalls() {
+  UiFactory::RegisterCall("StoreView.OnPrePage_Clicked", &StoreView::OnPrePage_Clicked);
+  UiFactory::RegisterCall("StoreView.OnNextPage_Clicked", &StoreView::OnNextPage_Clicked);
+  UiFactory::RegisterCall("StoreView.OnBtnUnlock_Clicked", &StoreView::OnBtnUnlock_Clicked);
+  UiFactory::RegisterCall("StoreView.OnBtnAds_Clicked", &StoreView::OnBtnAds_Clicked);
+  UiFactory::RegisterCall("StoreView.OnBtnClose_Clicked", &StoreView::OnBtnClose_Clicked);
+  // A cell by its place on the page, 0 to 8.
+  ScriptRunner::Calls()["StoreView.OnBtnCell_Clicked"] = {true, [](int nIndex) {
+    StoreView* view = UiFactory::FindView<StoreView>();
+    if (!view) throw std::logic_error("no store screen");
+    view->OnBtnCell_Clicked(nIndex);
+  }};
+}
+
+int StoreView::PageCount() const { return std::max((Const().MaxBallSpriteCount + kPageSize - 1) / kPageSize, 1); }
+
+bool StoreView::SelectedLocked() const {
+  return ValidSkin(mSelectSpriteID) && Player().GetBallSpriteLockState(mSelectSpriteID);
+}
+
+void StoreView::OnEnable() { GameEvent::OnRewardAdsStateChange.Add(this, &StoreView::UpdateRewardAdsState); }
+
+void StoreView::OnDisable() { GameEvent::OnRewardAdsStateChange.Remove(this, &StoreView::UpdateRewardAdsState); }
+
+void StoreView::ShowBox() {
+  Initialize();
+  UIBoxBase::ShowBox();
+}
+
+void StoreView::Initialize() {
+  // A stored skin outside the catalogue (an old save) opens on skin 0, which
+  // closing the store then puts into use.
+  int skin = Player().BallSpriteID();
+  if (!ValidSkin(skin)) skin = 0;
+  mPageIndex = std::clamp(skin / kPageSize, 0, PageCount() - 1);
+  mSelectSpriteID = skin;
+  UpdateRewardAdsState();
+  UpdateUnlockState();
+  if (TxPlayerCoin) TxPlayerCoin->SetText(std::to_string(Player().PlayerCoin()));
+  if (UnlockBtnObj) UnlockBtnObj->SetActive(SelectedLocked());
+  if (!mInitialize && BallCellTemplate) {
+    mInitialize = true;
+    for (int i = 0; i < kPageSize; ++i) {
+      auto& cell = BallCellTemplate.InstantiateAs<BallCell>(BallCellContainer);
+      if (auto* rect = cell.GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(GridPosition(i));
+      cell.Initialize(i, [this](int nIndex) { OnBtnCell_Clicked(nIndex); });
+      BallCellList.push_back(&cell);
+    }
+  }
+  UpdatePage();
+}
+
+void StoreView::UpdateRewardAdsState() {
+  if (ImgAdsDisable) ImgAdsDisable->SetEnabled(!Model::Instance().Ads().RewardAdsReady());
+}
+
+void StoreView::UpdateUnlockState() {
+  if (ImgUnlockDisable) ImgUnlockDisable->SetEnabled(Player().PlayerCoin() < Const().UnlockSpriteCost);
+}
+
+void StoreView::UpdatePage() {
+  if (PrePageBtnObj) PrePageBtnObj->SetActive(mPageIndex > 0);
+  if (NextPageBtnObj) NextPageBtnObj->SetActive(mPageIndex < PageCount() - 1);
+  for (size_t i = 0; i < BallCellList.size(); ++i) {
+    BallCell& cell = *BallCellList[i];
+    const int id = mPageIndex * kPageSize + static_cast<int>(i);
+    if (!ValidSkin(id)) {  // a catalogue that does not fill its last page
+      cell.GetGameObject().SetActive(false);
+      continue;
+    }
+    cell.Show(Player().GetBallSpriteLockState(id), SkinSprite(id));
+    if (id == mSelectSpriteID) {
+      cell.Select();
+    } else {
+      cell.Unselect();
+    }
+  }
+}
+
+void StoreView::OnBtnCell_Clicked(int nIndex) {
+  mSelectSpriteID = mPageIndex * kPageSize + nIndex;
+  for (size_t i = 0; i < BallCellList.size(); ++i) {
+    if (mPageIndex * kPageSize + static_cast<int>(i) == mSelectSpriteID) {
+      BallCellList[i]->Select();
+    } else {
+      BallCellList[i]->Unselect();
+    }
+  }
+  const bool locked = SelectedLocked();
+  if (UnlockBtnObj) UnlockBtnObj->SetActive(locked);
+  if (locked) UpdateUnlockState();
+}
+
+void StoreView::OnPrePage_Clicked() {
+  if (mPageIndex == 0) return;
+  --mPageIndex;
+  UpdatePage();
+}
+
+void StoreView::OnNextPage_Clicked() {
+  if (mPageIndex >= PageCount() - 1) return;
+  ++mPageIndex;
+  UpdatePage();
+}
+
+void StoreView::OnBtnUnlock_Clicked() {
+  // The button is hidden for an unlocked skin; a press that still arrives
+  // must not charge for a skin the player already has.
+  if (!SelectedLocked()) return;
+  const int cost = Const().UnlockSpriteCost;
+  if (Player().PlayerCoin() < cost) {
+    engine::Services::Audio().Play("Button");
+    Model::Instance().MessageBox().ShowToast(Model::Instance().Language().GetLanguage(kNotEnoughCoinsTextId));
+    return;
+  }
+  engine::Services::Audio().Play("Unlock");
+  Player().SetBallSpriteLockState(mSelectSpriteID);
+  if (mSelectSpriteID / kPageSize == mPageIndex) {
+    const size_t cell = static_cast<size_t>(mSelectSpriteID % kPageSize);
+    if (cell < BallCellList.size()) BallCellList[cell]->Unlock();
+  }
+  Player().SetPlayerCoin(Player().PlayerCoin() - cost);
+  if (UnlockBtnObj) UnlockBtnObj->SetActive(false);
+  UpdateUnlockState();
+  if (TxPlayerCoin) TxPlayerCoin->SetText(std::to_string(Player().PlayerCoin()));
+}
+
+void StoreView::OnBtnAds_Clicked() {
+  AdsModel& ads = Model::Instance().Ads();
+  if (!ads.RewardAdsReady()) {
+    ads.ShowRewardAdsNotReady();
+    return;
+  }
+  // The reward runs when the video closes, perhaps after the store has been
+  // closed or its scene has gone: the coins are credited all the same.
+  engine::Ref<StoreView> self(this);
+  ads.PlayRewardAds([self] {
+    Player().SetPlayerCoin(Player().PlayerCoin() + Const().AdsCoinRewardCount);
+    if (StoreView* store = self.Get()) {
+      if (store->TxPlayerCoin) store->TxPlayerCoin->SetText(std::to_string(Player().PlayerCoin()));
+      store->UpdateUnlockState();  // the new balance may now cover a skin
+    }
+  });
+}
+
+void StoreView::OnBtnClose_Clicked() {
+  if (ValidSkin(mSelectSpriteID) && !Player().GetBallSpriteLockState(mSelectSpriteID) &&
+      mSelectSpriteID != Player().BallSpriteID()) {
+    UseSkin(mSelectSpriteID);
+  }
+  HideBox();
+  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Game);
+}

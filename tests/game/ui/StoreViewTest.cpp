@@ -1,0 +1,171 @@
+// The skin store and the new-skin offer: unlocking for coins, selection and
+// what closing puts into use, paging, and the free offer.
+#include "MenuScreensFixture.h"
+#include "engine/render/Text.h"
+#include "engine/ui/Image.h"
+#include "game/ui/BallCell.h"
+
+namespace {
+
+class StoreViewTest : public MenuScreensTest {
+ protected:
+  BallCell& Cell(int nIndex) { return *Store().BallCellList[static_cast<size_t>(nIndex)]; }
+  bool LockShown(int nIndex) { return Cell(nIndex).LockObj->ActiveSelf(); }
+  bool Selected(int nIndex) { return Cell(nIndex).ImgSelect->Enabled(); }
+  bool UnlockShown() { return Store().UnlockBtnObj->ActiveSelf(); }
+  std::string CoinText() { return Store().TxPlayerCoin->GetText(); }
+};
+
+TEST_F(StoreViewTest, UnlockingNeedsTheFullPriceAndTakesExactlyIt) {
+  struct Case {
+    int Coins;
+    bool Unlocks;
+  } cases[] = {{200, true}, {199, false}, {0, false}, {-5, false}, {650, true}};
+  int skin = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Coins << " coins");
+    ++skin;  // a skin still locked, on page 0
+    BuildScene();  // a fresh store screen and toast each time
+    mSounds.clear();
+    Player().SetPlayerCoin(c.Coins);
+    Ui->ShowBox(UIBoxType::Store);
+    EXPECT_EQ(CoinText(), std::to_string(c.Coins));
+    EXPECT_EQ(Store().ImgUnlockDisable->Enabled(), c.Coins < 200);
+    Tap(Cell(skin).GetGameObject());
+    ASSERT_TRUE(UnlockShown());
+    Tap(*Store().UnlockBtnObj);
+    EXPECT_EQ(Player().GetBallSpriteLockState(skin), !c.Unlocks);
+    if (c.Unlocks) {
+      EXPECT_EQ(Player().PlayerCoin(), c.Coins - 200);
+      EXPECT_EQ(CoinText(), std::to_string(c.Coins - 200));
+      EXPECT_EQ(Played("Unlock"), 1);
+      EXPECT_FALSE(UnlockShown());
+      EXPECT_FALSE(LockShown(skin));
+      EXPECT_EQ(Store().ImgUnlockDisable->Enabled(), c.Coins - 200 < 200);
+      EXPECT_EQ(Toast(), "");
+    } else {
+      EXPECT_EQ(Player().PlayerCoin(), c.Coins);
+      EXPECT_EQ(Toast(), "Not enough coins!");
+      EXPECT_EQ(Played("Unlock"), 0);
+      EXPECT_TRUE(UnlockShown());
+      EXPECT_TRUE(LockShown(skin));
+    }
+    // The cell press and the unlock press click "Button"; a refusal plays it once more.
+    EXPECT_EQ(Played("Button"), c.Unlocks ? 2 : 3);
+  }
+}
+
+TEST_F(StoreViewTest, AnUnlockedSkinIsNeverChargedForAgain) {
+  Player().SetPlayerCoin(500);
+  Player().SetBallSpriteLockState(4);
+  Ui->ShowBox(UIBoxType::Store);
+  for (int skin : {0, 4}) {
+    Store().OnBtnCell_Clicked(skin);
+    EXPECT_FALSE(UnlockShown());
+    Store().OnBtnUnlock_Clicked();  // a press that reaches the hidden button
+  }
+  EXPECT_EQ(Player().PlayerCoin(), 500);
+  EXPECT_EQ(Played("Unlock"), 0);
+}
+
+TEST_F(StoreViewTest, ClosingPutsTheSelectedSkinIntoUseOnlyWhenItIsUnlocked) {
+  Player().SetBallSpriteLockState(13);
+  Ui->ShowBox(UIBoxType::Store);
+  EXPECT_EQ(Store().PageIndex(), 0);
+  EXPECT_TRUE(Selected(0));
+
+  Tap(*Store().NextPageBtnObj);
+  Tap(Cell(4).GetGameObject());  // skin 13, unlocked
+  Store().OnBtnClose_Clicked();
+  EXPECT_EQ(Player().BallSpriteID(), 13);
+  EXPECT_FALSE(Ui->UIStore->ActiveSelf());
+  EXPECT_TRUE(Ui->UIGame->ActiveSelf());
+
+  // The next launch opens on the page of the skin in use, with it selected.
+  ReopenStore();
+  BuildScene();
+  Ui->ShowBox(UIBoxType::Store);
+  EXPECT_EQ(Store().PageIndex(), 1);
+  EXPECT_EQ(Store().SelectSpriteID(), 13);
+  EXPECT_TRUE(Selected(4));
+  EXPECT_FALSE(Selected(0));
+
+  // A locked choice is not put into use.
+  Store().OnBtnCell_Clicked(5);  // skin 14
+  EXPECT_TRUE(UnlockShown());
+  Store().OnBtnClose_Clicked();
+  EXPECT_EQ(Player().BallSpriteID(), 13);
+
+  // A stored skin that does not exist opens on skin 0, which closing fixes.
+  Player().SetBallSpriteID(40);
+  Ui->ShowBox(UIBoxType::Store);
+  EXPECT_EQ(Store().PageIndex(), 0);
+  EXPECT_TRUE(Selected(0));
+  Store().OnBtnClose_Clicked();
+  EXPECT_EQ(Player().BallSpriteID(), 0);
+}
+
+TEST_F(StoreViewTest, PagesStayInBoundsAndTheSelectionFollowsItsSkinAcrossPages) {
+  Player().SetPlayerCoin(200);
+  Ui->ShowBox(UIBoxType::Store);
+  EXPECT_FALSE(Store().PrePageBtnObj->ActiveSelf());
+  EXPECT_TRUE(Store().NextPageBtnObj->ActiveSelf());
+  Store().OnPrePage_Clicked();
+  EXPECT_EQ(Store().PageIndex(), 0);
+
+  Store().OnBtnCell_Clicked(2);  // skin 2, locked
+  Tap(*Store().NextPageBtnObj);
+  for (int i = 0; i < 9; ++i) EXPECT_FALSE(Selected(i)) << "cell " << i;
+  Tap(*Store().UnlockBtnObj);
+  EXPECT_FALSE(Player().GetBallSpriteLockState(2));
+  EXPECT_TRUE(Player().GetBallSpriteLockState(11));
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(LockShown(i)) << "page 1 keeps its locks, cell " << i;
+
+  Tap(*Store().NextPageBtnObj);
+  EXPECT_EQ(Store().PageIndex(), 2);
+  EXPECT_FALSE(Store().NextPageBtnObj->ActiveSelf());
+  Store().OnNextPage_Clicked();
+  EXPECT_EQ(Store().PageIndex(), 2);
+  EXPECT_EQ(Cell(8).ImgBall->GetSprite()->Name, "ball_26");
+
+  Tap(*Store().PrePageBtnObj);
+  Tap(*Store().PrePageBtnObj);
+  EXPECT_FALSE(LockShown(2));
+  EXPECT_TRUE(Selected(2));
+  EXPECT_FALSE(LockShown(0)) << "skin 0 is always unlocked";
+}
+
+TEST_F(StoreViewTest, NoVideoReadyShowsTheOverlayAndOnlyToasts) {
+  Ui->ShowBox(UIBoxType::Store);
+  EXPECT_TRUE(Store().ImgAdsDisable->Enabled());
+  Store().OnBtnAds_Clicked();
+  EXPECT_EQ(Toast(), "No video available right now. Please try again later.");
+  EXPECT_FALSE(static_cast<bool>(Model::Instance().Ads().AdsAction));
+}
+
+TEST_F(StoreViewTest, TheOfferGivesTheFirstLockedSkinFreeAndNothingWhenAllAreUnlocked) {
+  Player().SetPlayerCoin(300);
+  for (int skin = 1; skin <= 4; ++skin) Player().SetBallSpriteLockState(skin);
+  Player().SetBallSpriteLockState(6);
+  Ui->ShowBox(UIBoxType::NewBall);
+  ASSERT_TRUE(Ui->UINewBall->ActiveSelf());
+  EXPECT_EQ(Offer().UnlockBallSpriteID(), 5);
+  EXPECT_EQ(Offer().ImgBall->GetSprite()->Name, "ball_5");
+  Offer().OnUnlock_Clicked();
+  EXPECT_FALSE(Player().GetBallSpriteLockState(5));
+  EXPECT_EQ(Player().BallSpriteID(), 5);
+  EXPECT_EQ(Player().PlayerCoin(), 300);
+  EXPECT_FALSE(Ui->UINewBall->ActiveSelf());
+
+  Ui->ShowBox(UIBoxType::NewBall);
+  EXPECT_EQ(Offer().UnlockBallSpriteID(), 7);
+  Offer().OnClose_Clicked();
+  EXPECT_TRUE(Player().GetBallSpriteLockState(7));
+  EXPECT_FALSE(Ui->UINewBall->ActiveSelf());
+
+  for (int skin = 1; skin < 27; ++skin) Player().SetBallSpriteLockState(skin);
+  Ui->ShowBox(UIBoxType::NewBall);
+  EXPECT_FALSE(Ui->UINewBall->ActiveSelf());
+}
+
+}  // namespace
