@@ -66,6 +66,16 @@ void AdsManager::Awake() { Instance = this; }
 void AdsManager::SetService(std::unique_ptr<IAdService> rService) {
   if (mService) mService->SetRewardVideoHandler({});
   mService = rService ? std::move(rService) : std::make_unique<HeadlessAdService>();
+  if (!mInitialized) return;
+  // Swapped after start-up: the old service's load and video are gone with
+  // it, so the new one is started and asked for a video as at start-up.
+  mLoading = false;
+  if (mShowing) {
+    mShowing = false;
+    Model::Instance().Ads().AdsAction = nullptr;
+  }
+  mService->Init(mAppId, mAppKey);
+  LoadReward();
 }
 
 void AdsManager::Initialize() {

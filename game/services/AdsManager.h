@@ -35,8 +35,9 @@ class AdsManager : public engine::Component {
   AdsManager();
   ~AdsManager() override;
 
-  // A fresh headless service until the platform sets its own, before
-  // Initialize. Null sets a fresh headless one.
+  // A fresh headless service until the platform sets its own, best before
+  // Initialize; one set later is started at once. Null sets a fresh headless
+  // one.
   IAdService& Service() { return *mService; }
   void SetService(std::unique_ptr<IAdService> rService);
 

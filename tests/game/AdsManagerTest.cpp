@@ -93,6 +93,10 @@ TEST_F(AdsManagerTest, StartsTheServiceOnceWithTheBuildSettingsAndNeverLogsTheKe
   for (const auto& line : log.Lines()) {
     EXPECT_EQ(line.Text.find(ServiceSettings::kAdsAppKey), std::string::npos) << line.Text;
   }
+
+  // A service set after start-up is started and asked for a video at once.
+  mManager->SetService(std::make_unique<HeadlessAdService>());
+  EXPECT_EQ(Service().Calls(), (std::vector<std::string>{"Init", "Load"}));
 }
 
 // The full flow of a rewarded button: ready, pressed, watched, closed. The
