@@ -1,5 +1,9 @@
 #include "game/model/PlayerModel.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
 
 #include "StateTestSupport.h"
@@ -85,22 +89,36 @@ TEST_F(PlayerModelTest, ValuesAreStoredAsGivenAndTheLastStarCountWins) {
   EXPECT_EQ(Player().PlayerCoin(), -50);
 }
 
-// The progress keys survive closing the store and opening its file again, as
-// a restart of the app does.
-TEST_F(PlayerModelTest, ProgressSurvivesARestart) {
-  Player().SetCurLevel(7);
-  Player().SetMaxLevel(9);
-  Player().SetPlayerCoin(1234);
-  Player().SetBallSpriteID(5);
-  Player().SetBallSpriteLockState(5);
-  Player().SetLevelStar(7, 2);
-  Player().SetRateComplete(true);
-  Model::Instance().Game().SetSoundEnable(false);
-  Model::Instance().Ads().RemoveAds();
+// The progress keys survive a restart of the app: a first process writes
+// them and ends without closing its store, the way a killed app ends, and
+// this one, as the next launch, opens the file afresh.
+TEST_F(PlayerModelTest, ProgressSurvivesARestartOfTheProcess) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build has no second process";
+#endif
+  engine::Services::SetStore(nullptr);  // no connection of ours lives across the fork
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    engine::Services::SetStore(std::make_unique<engine::KeyValueStore>(mFolder + "/store.db"));
+    PlayerModel& player = Model::Instance().Player();
+    player.SetCurLevel(7);
+    player.SetMaxLevel(9);
+    player.SetPlayerCoin(1234);
+    player.SetBallSpriteID(5);
+    player.SetBallSpriteLockState(5);
+    player.SetLevelStar(7, 2);
+    player.SetRateComplete(true);
+    Model::Instance().Game().SetSoundEnable(false);
+    Model::Instance().Ads().RemoveAds();
+    std::_Exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writing process failed";
 
   ReopenStore();
   ResetSingletons();
-
   PlayerModel& player = Model::Instance().Player();
   EXPECT_EQ(player.CurLevel(), 7);
   EXPECT_EQ(player.MaxLevel(), 9);
