@@ -85,3 +85,10 @@ void AdVideoOverlay::Close() {
   engine::GameObject::Destroy(GetGameObject());
   if (onClosed) onClosed(mWatched);
 }
+
+void AdVideoOverlay::OnDestroy() {
+  if (mClosed) return;
+  mClosed = true;
+  auto onClosed = std::move(mOnClosed);
+  if (onClosed) onClosed(mWatched);
+}

@@ -28,6 +28,8 @@ class AdVideoOverlay : public engine::Component {
 
  protected:
   void Update() override;
+  // Gone some other way (its scene closing): the video counts as closed.
+  void OnDestroy() override;
 
  private:
   void Refresh();

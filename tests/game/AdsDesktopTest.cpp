@@ -103,6 +103,19 @@ TEST_F(AdsDesktopTest, ClosingBeforeTheEndGrantsNothing) {
   EXPECT_TRUE(Ads().RewardAdsReady());
 }
 
+// The panel going with its canvas must not leave the ads stuck "showing".
+TEST_F(AdsDesktopTest, AVideoGoneWithItsCanvasCountsAsClosedEarly) {
+  int granted = 0;
+  Ads().PlayRewardAds([&] { ++granted; });
+  Frames(engine::Time::kFrameRate);
+  engine::GameObject::Destroy(*mCanvas);
+  Frames(2);
+  EXPECT_EQ(mService->Overlay(), nullptr);
+  EXPECT_FALSE(mManager->VideoShowing());
+  EXPECT_EQ(granted, 0);
+  EXPECT_TRUE(Ads().RewardAdsReady());
+}
+
 TEST_F(AdsDesktopTest, WithoutACanvasTheVideoFailsToPlayAndNothingIsGranted) {
   engine::GameObject::Destroy(*mCanvas);
   Frames();
