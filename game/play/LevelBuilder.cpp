@@ -1,6 +1,7 @@
 #include "game/play/LevelBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/physics/Collider.h"
@@ -205,12 +206,20 @@ void BuildSolid(GameObject& rRoot, const Piece& rPiece) {
   collider->SetLayer(Tuning::kBoardLayer);
   collider->SetBounciness(Tuning::kWallBounciness);
   collider->SetFriction(Tuning::kWallFriction);
-  // Drawn as its outline; a polygon's is closed.
+  // Drawn as its outline; a polygon's is closed. A line draws dots at its
+  // points only, so the outline gets a dot every half width to read as solid.
   if (rPiece.Shape == Shape::Polygon) local.push_back(local.front());
-  auto& line = solid.AddComponent<engine::LineRenderer>(local.size());
-  for (size_t i = 0; i < local.size(); ++i) line.SetPosition(i, local[i]);
+  constexpr float kOutlineWidth = 0.2f;
+  std::vector<Vector2> dots{local.front()};
+  for (size_t i = 1; i < local.size(); ++i) {
+    Vector2 step = local[i] - local[i - 1];
+    int count = std::max(1, static_cast<int>(std::ceil(step.Magnitude() / (kOutlineWidth * 0.5f))));
+    for (int k = 1; k <= count; ++k) dots.push_back(local[i - 1] + step * (static_cast<float>(k) / count));
+  }
+  auto& line = solid.AddComponent<engine::LineRenderer>(dots.size());
+  for (size_t i = 0; i < dots.size(); ++i) line.SetPosition(i, dots[i]);
   line.SetDotSprite(BoardSprite(sprite));
-  line.SetWidth(0.2f);
+  line.SetWidth(kOutlineWidth);
   line.SetSortingOrder(Tuning::kOrderBoard);
 }
 
