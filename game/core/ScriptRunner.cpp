@@ -367,8 +367,11 @@ void ScriptRunner::Start() {
   mScene = std::make_unique<engine::Scene>();
   MainScene::Build(*mScene);
   mScreenShown.assign(std::size(kScreens), false);
-  // The first frame runs the start hooks: the start-up sequence.
-  Step();
+  // The first frame runs the start hooks: the start-up sequence. It belongs
+  // to "start" itself, so the recording must not count it as a wait, or a
+  // replay would run one frame more before the next command.
+  mScene->Frame(false);
+  Poll();
 }
 
 void ScriptRunner::Stop() {

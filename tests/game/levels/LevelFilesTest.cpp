@@ -1,0 +1,185 @@
+// The level files shipped in assets/Level: each fits the schema and loads,
+// together they use every kind of piece, and the validator and the loader
+// agree on where a broken file goes wrong.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "game/levels/SchemaValidator.h"
+#include "game/play/LevelLoader.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path kSource = DROPGAME_SOURCE_DIR;
+
+json ReadJson(const fs::path& rFile) {
+  std::ifstream in(rFile);
+  return json::parse(in);
+}
+
+SchemaValidator& Validator() {
+  static SchemaValidator validator(ReadJson(kSource / "docs/level.schema.json"));
+  return validator;
+}
+
+std::vector<fs::path> LevelFiles() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(kSource / "assets/Level")) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string Joined(const std::vector<std::string>& rLines) {
+  std::string text;
+  for (const std::string& line : rLines) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
+TEST(LevelFilesTest, EveryLevelFileFitsTheSchemaAndLoads) {
+  std::vector<fs::path> files = LevelFiles();
+  ASSERT_GE(files.size(), 5u);
+  for (int n = 1; n <= 5; ++n) {
+    EXPECT_TRUE(fs::exists(kSource / ("assets/Level/Level" + std::to_string(n) + ".json"))) << n;
+  }
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    EXPECT_EQ(file.extension(), ".json") << "the level folder holds level files only";
+    json level = ReadJson(file);
+    EXPECT_EQ(Joined(Validator().Validate(level)), "");
+    const std::string path = "Level/" + file.stem().string();
+    EXPECT_NO_THROW(LevelLoader::FromJson(level, path));
+  }
+}
+
+TEST(LevelFilesTest, TheSampleLevelsUseEveryKindOfPiece) {
+  std::set<std::string> used;
+  for (int n = 1; n <= 5; ++n) {
+    json level = ReadJson(kSource / ("assets/Level/Level" + std::to_string(n) + ".json"));
+    for (const json& piece : level["pieces"]) {
+      const std::string kind = piece["kind"];
+      used.insert(kind);
+      if (kind == "pin") {
+        used.insert("pin " + piece.value("behaviour", std::string("plain")) + " " +
+                    piece.value("contact", std::string("plain")));
+        used.insert("contact " + piece.value("contact", std::string("plain")));
+      }
+      if (piece.contains("shape")) {
+        used.insert(kind + " shape");
+        used.insert("shape " + piece["shape"].get<std::string>());
+      }
+    }
+  }
+  for (const char* wanted :
+       {"pin plain plain", "pin destroy plain", "pin reset plain", "contact speed-up", "multiplier", "portal",
+        "star", "subtract", "drain", "stopper", "wall shape", "slope shape", "shape box", "shape polygon",
+        "shape edge"}) {
+    EXPECT_TRUE(used.count(wanted)) << wanted;
+  }
+  // Each pin behaviour also comes with the speed-up contact somewhere.
+  for (const char* behaviour : {"plain", "destroy", "reset"}) {
+    EXPECT_TRUE(used.count(std::string("pin ") + behaviour + " speed-up")) << behaviour;
+  }
+}
+
+// A broken copy of a small board: the validator and the loader both refuse
+// it and name the same place.
+TEST(LevelFilesTest, TheSchemaAndTheLoaderRefuseTheSameFaultsAtTheSamePlace) {
+  const json good = json::parse(R"({
+    "BallCount": 2,
+    "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 2},
+    "pieces": [
+      {"kind": "pin", "position": [0, 2]},
+      {"kind": "wall", "shape": "polygon", "points": [[0, 0], [1, 0], [0, 1]]}
+    ]})");
+  ASSERT_EQ(Joined(Validator().Validate(good)), "");
+  ASSERT_NO_THROW(LevelLoader::FromJson(good, "Level/Level9"));
+
+  struct Case {
+    const char* Patch;    // a JSON Patch applied to the good board
+    const char* Pointer;  // where both must place the fault
+  };
+  const Case cases[] = {
+      {R"([{"op": "remove", "path": "/BallCount"}])", "/"},
+      {R"([{"op": "replace", "path": "/BallCount", "value": 0}])", "/BallCount"},
+      {R"([{"op": "replace", "path": "/BallCount", "value": 2.5}])", "/BallCount"},
+      {R"([{"op": "replace", "path": "/Target/TargetNumber", "value": -1}])", "/Target/TargetNumber"},
+      {R"([{"op": "add", "path": "/colour", "value": "red"}])", "/colour"},
+      {R"([{"op": "replace", "path": "/pieces/0/kind", "value": "spring"}])", "/pieces/0"},
+      {R"([{"op": "add", "path": "/pieces/0/behaviour", "value": "sticky"}])", "/pieces/0/behaviour"},
+      {R"([{"op": "replace", "path": "/pieces/0/position", "value": [1]}])", "/pieces/0/position"},
+      {R"([{"op": "add", "path": "/pieces/0/radius", "value": 3}])", "/pieces/0/radius"},
+      {R"([{"op": "remove", "path": "/pieces/1/points/2"}])", "/pieces/1/points"},
+      {R"([{"op": "add", "path": "/pieces/1/size", "value": [1, 1]}])", "/pieces/1/size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Patch);
+    json broken = good.patch(json::parse(c.Patch));
+    std::vector<std::string> problems = Validator().Validate(broken);
+    bool placed = false;
+    for (const std::string& problem : problems) {
+      const size_t length = std::strlen(c.Pointer);
+      placed = placed || (problem.rfind(c.Pointer, 0) == 0 && problem.size() > length &&
+                          (problem[length] == ':' || problem[length] == '/'));
+    }
+    EXPECT_TRUE(placed) << Joined(problems);
+    try {
+      LevelLoader::FromJson(broken, "Level/Level9");
+      ADD_FAILURE() << "the loader took it";
+    } catch (const LevelFormatError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("Level/Level9: ") + c.Pointer, 0), 0u) << e.what();
+    }
+  }
+}
+
+class MalformedLevelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    mFolder = engine::Paths::TempFolder("level-files-");
+    fs::create_directories(mFolder + "/Level");
+    engine::Assets::SetRoot(mFolder);
+  }
+  void TearDown() override {
+    engine::Assets::SetRoot("");
+    fs::remove_all(mFolder);
+  }
+  void Write(const std::string& rName, const std::string& rText) {
+    std::ofstream(mFolder + "/Level/" + rName) << rText;
+  }
+  std::string mFolder;
+};
+
+TEST_F(MalformedLevelTest, AFileThatDoesNotParseOrDoesNotFitIsReportedWithItsPositionAndNotLoaded) {
+  Write("Level1.json", "{\n  \"BallCount\": 3,\n  \"Target\": ]\n}\n");
+  Write("Level2.json", R"({"BallCount": 3, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 2},
+    "pieces": [{"kind": "pin", "position": [0, "high"]}]})");
+  struct Case {
+    const char* Path;
+    const char* Logged;
+  };
+  for (Case c : {Case{"Level/Level1", "Level/Level1: line 3, column 13"},
+                 Case{"Level/Level2", "Level/Level2: /pieces/0/position/1: expected a number"}}) {
+    engine::LogCapture log;
+    EXPECT_FALSE(LevelLoader::Load(c.Path).has_value()) << c.Path;
+    ASSERT_EQ(log.Lines().size(), 1u) << c.Path;
+    EXPECT_EQ(log.Lines()[0].Level, engine::LogLevel::Error);
+    EXPECT_EQ(log.Lines()[0].Text.rfind(c.Logged, 0), 0u) << log.Lines()[0].Text;
+  }
+  // A file that is not there is left for the caller to report.
+  engine::LogCapture log;
+  EXPECT_FALSE(LevelLoader::Load("Level/Level7").has_value());
+  EXPECT_TRUE(log.Lines().empty());
+}

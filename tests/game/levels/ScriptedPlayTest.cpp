@@ -1,0 +1,273 @@
+// Scripted play: the sample levels are won by their scripts, every shot on
+// them ends, bad lines are refused before anything runs, a recording replays
+// to the same events, and "shot" goes through the front-end's hook.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Paths.h"
+#include "game/core/ScriptRunner.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path kSource = DROPGAME_SOURCE_DIR;
+const fs::path kScripts = kSource / "tests/game/levels/scripts";
+
+struct RunResult {
+  int Status = 0;
+  std::vector<json> Events;
+  std::string Text;  // the event stream as printed
+  std::string Errors;
+
+  std::vector<json> Of(const std::string& rEvent) const {
+    std::vector<json> found;
+    for (const json& e : Events) {
+      if (e["event"] == rEvent) found.push_back(e);
+    }
+    return found;
+  }
+  std::vector<std::string> ErrorLogs() const {
+    std::vector<std::string> found;
+    for (const json& e : Of("log")) {
+      if (e["level"] == "error") found.push_back(e["text"]);
+    }
+    return found;
+  }
+};
+
+RunResult Play(const std::string& rScript, ScriptRunner::Settings rSettings = {}, const std::string& rName = "test") {
+  std::ostringstream out, err;
+  RunResult run;
+  {
+    ScriptRunner runner(out, err, std::move(rSettings));
+    std::istringstream script(rScript);
+    run.Status = runner.Run(script, rName);
+  }
+  run.Text = out.str();
+  run.Errors = err.str();
+  std::istringstream lines(run.Text);
+  for (std::string line; std::getline(lines, line);) run.Events.push_back(json::parse(line));
+  return run;
+}
+
+std::string ReadText(const fs::path& rFile) {
+  std::ifstream in(rFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Start-up, the compliance answer and the level on the board with the
+// in-game panel's play button pressed.
+std::string Opening(int nLevel) {
+  std::string script = "start\ncomply 500\nuntil level 5\n";
+  if (nLevel != 1) script += "call DropGame.OnLevel_Clicked " + std::to_string(nLevel) + "\nuntil level 5\n";
+  return script + "call DropGame.StartGame\n";
+}
+
+class TempFolder {
+ public:
+  TempFolder() : mPath(engine::Paths::TempFolder("scripted-play-")) {}
+  ~TempFolder() { fs::remove_all(mPath); }
+  const std::string& Path() const { return mPath; }
+
+ private:
+  std::string mPath;
+};
+
+}  // namespace
+
+class SampleLevelTest : public testing::TestWithParam<int> {};
+
+TEST_P(SampleLevelTest, IsWonByItsScript) {
+  const int level = GetParam();
+  RunResult run = Play(ReadText(kScripts / ("Level" + std::to_string(level) + ".win")));
+  ASSERT_EQ(run.Status, 0) << run.Errors;
+  EXPECT_EQ(run.ErrorLogs(), std::vector<std::string>{});
+  std::vector<json> loaded = run.Of("level");
+  ASSERT_FALSE(loaded.empty());
+  EXPECT_EQ(loaded.back()["id"], level);
+  std::vector<json> outcomes = run.Of("outcome");
+  ASSERT_EQ(outcomes.size(), 1u) << run.Text;
+  EXPECT_EQ(outcomes[0]["won"], true);
+  EXPECT_GE(outcomes[0]["coins"].get<int>(), 10);
+  json state = run.Of("state").back();
+  EXPECT_EQ(state["level"], level);
+  EXPECT_EQ(state["target"], 0);
+  EXPECT_EQ(state["remain"], 0);
+  EXPECT_EQ(state["cur_level"], level + 1);
+}
+
+// Only the target and the drains take balls out of play and nothing ends a
+// shot by time, so a ball that comes to rest anywhere else, or leaves the
+// board, hangs the level. A fan of first shots must all end.
+TEST_P(SampleLevelTest, EveryShotOfAFanLeavesTheBoardWithinTenSeconds) {
+  const int level = GetParam();
+  std::string script = Opening(level);
+  for (int angle = -90; angle <= 90; angle += 15) {
+    script += "call DropGame.RestartLevel\nwait 0.1\naim " + std::to_string(angle) + "\nwait 10\nstate\n";
+  }
+  RunResult run = Play(script);
+  ASSERT_EQ(run.Status, 0) << run.Errors;
+  EXPECT_EQ(run.ErrorLogs(), std::vector<std::string>{});
+  std::vector<json> states = run.Of("state");
+  ASSERT_EQ(states.size(), 13u);
+  for (size_t i = 0; i < states.size(); ++i) {
+    const json& s = states[i];
+    SCOPED_TRACE("aim " + std::to_string(-90 + 15 * static_cast<int>(i)) + ": " + s.dump());
+    // Either the next ball is in hand, or the attempt is over.
+    const bool nextBall = s["dropState"] == "Wait" && s["live"] == 1;
+    const bool over = s["remain"] == 0 && s["live"] == 0;
+    EXPECT_TRUE(nextBall || over);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels1To5, SampleLevelTest, testing::Range(1, 6));
+
+TEST(ScriptedPlayTest, ABadLineIsNamedAndNothingRuns) {
+  struct Case {
+    const char* Script;
+    const char* Error;
+  };
+  const Case cases[] = {
+      {"start\njump 3\n", "s:2: unknown command \"jump\""},
+      {"# a comment\n\nstart\nwait soon\n", "s:4: bad seconds \"soon\""},
+      {"start\nwait -1\n", "s:2: bad seconds \"-1\""},
+      {"start\naim\n", "s:2: \"aim\" takes 1 argument, got 0"},
+      {"start\npress 10\n", "s:2: \"press\" takes 2 arguments, got 1"},
+      {"start\nmove 10 up\n", "s:2: bad coordinate \"up\""},
+      {"start\ncall Nobody.Nothing\n", "s:2: unknown operation \"Nobody.Nothing\""},
+      {"start\ncall DropGame.OnLevel_Clicked\n", "s:2: \"DropGame.OnLevel_Clicked\" takes one argument"},
+      {"start\ncall DropGame.StartGame 1\n", "s:2: \"DropGame.StartGame\" takes no argument"},
+      {"start\ncall DropGame.OnLevel_Clicked two\n", "s:2: bad argument \"two\""},
+      {"start\nuntil nothing 3\n", "s:2: unknown event \"nothing\""},
+      {"start\nshot\n", "s:2: \"shot\" takes 1 argument, got 0"},
+      {"wait 1\n", "s:1: \"wait\" needs \"start\" first"},
+      {"start\nseed 3\n", "s:2: \"seed\" must come before \"start\""},
+      {"seed -1\n", "s:1: bad seed \"-1\""},
+      {"screen 0 100\n", "s:1: bad screen size \"0\""},
+      {"start\nstart\n", "s:2: \"start\" comes once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    RunResult run = Play(c.Script, {}, "s");
+    EXPECT_EQ(run.Status, ScriptRunner::kBadScript);
+    EXPECT_EQ(run.Errors, std::string(c.Error) + "\n");
+    EXPECT_EQ(run.Text, "") << "a bad script runs nothing";
+  }
+}
+
+TEST(ScriptedPlayTest, ARecordedRunReplaysToTheSameEvents) {
+  TempFolder folder;
+  ScriptRunner::Settings settings;
+  settings.Seed = 7;
+  settings.RecordPath = folder.Path() + "/run.script";
+  // Level 2 multiplies a ball, which draws from the seeded generator; a
+  // press and a drag by hand and a restart mix pointer input and calls.
+  std::string script = Opening(2) +
+                       "press 540 1100\nmove 400 1000\nwait 0.2\nmove 380 950\nrelease\nwait 3\n"
+                       "call DropGame.AddBall\nstate\naim 20\nwait 3\ncall DropGame.RestartLevel\nwait 0.5\n"
+                       "aim -45\nuntil outcome 15\nstate\n";
+  RunResult first = Play(script, settings);
+  ASSERT_EQ(first.Status, 0) << first.Errors;
+  ASSERT_FALSE(first.Of("sound").empty());
+
+  const std::string recording = ReadText(settings.RecordPath);
+  EXPECT_NE(recording.find("seed 7\n"), std::string::npos) << recording;
+  RunResult replay = Play(recording);
+  ASSERT_EQ(replay.Status, 0) << replay.Errors << recording;
+  EXPECT_EQ(replay.Text, first.Text);
+}
+
+TEST(ScriptedPlayTest, ShotSavesThroughTheHookOrLogsAnErrorAndGoesOn) {
+  const std::string script = Opening(1) + "shot /tmp/a board.png\nstate\n";
+  {
+    RunResult run = Play(script);
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    ASSERT_EQ(run.ErrorLogs().size(), 1u);
+    EXPECT_NE(run.ErrorLogs()[0].find("/tmp/a board.png"), std::string::npos) << run.ErrorLogs()[0];
+    EXPECT_TRUE(run.Of("shot").empty());
+    EXPECT_EQ(run.Of("state").size(), 1u) << "the run goes on";
+  }
+  for (bool saved : {true, false}) {
+    SCOPED_TRACE(saved);
+    std::vector<std::string> asked;
+    ScriptRunner::Settings settings;
+    settings.Screenshot = [&](const std::string& rPath) {
+      asked.push_back(rPath);
+      return saved;
+    };
+    RunResult run = Play(script, settings);
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    EXPECT_EQ(asked, std::vector<std::string>{"/tmp/a board.png"});
+    EXPECT_EQ(run.Of("shot").size(), saved ? 1u : 0u);
+    EXPECT_EQ(run.ErrorLogs().size(), saved ? 0u : 1u);
+    EXPECT_EQ(run.Of("state").size(), 1u);
+  }
+}
+
+// A level file that does not parse ends the load as a missing one does: its
+// own error with the position, then the missing-asset error, and the board
+// stays disabled.
+TEST(ScriptedPlayTest, AMalformedLevelFileEndsTheLoadAsAMissingOne) {
+  TempFolder folder;
+  const fs::path assets = kSource / "assets";
+  for (const auto& entry : fs::directory_iterator(assets)) {
+    if (entry.path().filename() != "Level") fs::create_directory_symlink(entry.path(), folder.Path() + "/" + entry.path().filename().string());
+  }
+  fs::create_directories(folder.Path() + "/Level");
+  std::ofstream(folder.Path() + "/Level/Level1.json") << "{\"BallCount\": 3,\n \"Target\": {}\n";
+  engine::Assets::SetRoot(folder.Path());
+  RunResult run = Play("start\ncomply 500\nwait 3\nstate\n");
+  engine::Assets::SetRoot("");
+
+  ASSERT_EQ(run.Status, 0) << run.Errors;
+  std::vector<std::string> errors = run.ErrorLogs();
+  ASSERT_EQ(errors.size(), 2u) << run.Text;
+  EXPECT_EQ(errors[0].rfind("Level/Level1: line 3, column 1", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[1], "No Level Asset! Path: Level/Level1");
+  std::vector<json> levels = run.Of("level");
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0]["loaded"], false);
+  json state = run.Of("state").back();
+  EXPECT_EQ(state["gameEnable"], false);
+  EXPECT_EQ(state["target"], nullptr);
+  EXPECT_EQ(state["live"], 0);
+}
+
+// The same through the built program, reading the script from standard input.
+TEST(ScriptedPlayTest, TheProgramWinsLevel1FromStandardInputAndRefusesABadLine) {
+  const fs::path program = fs::path(engine::Paths::ExecutableFolder()).parent_path() / "app/dropgame";
+  if (!fs::exists(program)) GTEST_SKIP() << "no dropgame beside the tests: " << program;
+  TempFolder folder;
+  auto exec = [&](const std::string& rScript, std::string& rOut) {
+    const std::string file = folder.Path() + "/in.script";
+    std::ofstream(file) << rScript;
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program.string() +
+                                "' --headless --script - < '" + file + "' 2>'" + folder.Path() + "/err'";
+    FILE* pipe = popen(command.c_str(), "r");
+    rOut.clear();
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) rOut.append(buffer, n);
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  ASSERT_EQ(exec(ReadText(kScripts / "Level1.win"), out), 0) << ReadText(folder.Path() + "/err");
+  EXPECT_NE(out.find(R"("event":"outcome","won":true)"), std::string::npos) << out;
+
+  EXPECT_EQ(exec("start\nwait 1\nfly away\n", out), ScriptRunner::kBadScript);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(ReadText(folder.Path() + "/err"), "stdin:3: unknown command \"fly\"\n");
+}
