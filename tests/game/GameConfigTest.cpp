@@ -1,10 +1,14 @@
 #include "game/model/GameConfig.h"
 
 #include "StateTestSupport.h"
+#include "game/model/JsonTool.h"
+#include "game/model/LanguageJson.h"
 
 namespace {
 
 using engine::AssetError;
+
+using JsonToolTest = StateTest;
 
 class GameConfigTest : public StateTest {
  protected:
@@ -80,6 +84,19 @@ TEST_F(GameConfigTest, TableNamesNeedTheirRecordTypeAndDictionary) {
   // Before AssemblyManager::Initialize no type is known.
   AssemblyManager::ResetForTests();
   EXPECT_EQ(AssemblyManager::Instance().GetTypeByName("LanguageJson"), nullptr);
+}
+
+TEST_F(JsonToolTest, LoadsATypedRecordOrNothingForAMissingAsset) {
+  WriteLanguageTable(R"({"ID": 3, "EN": "Go"}, {"ID": 1, "EN": "Play"})");
+  std::optional<LanguageJson> table = JsonTool::LoadJson<LanguageJson>("Config/Language");
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->Value.size(), 2u);
+  EXPECT_EQ(table->Value[0].ID, 3);  // file order
+  EXPECT_EQ(table->Value[1].EN, "Play");
+
+  EXPECT_FALSE(JsonTool::LoadJson<LanguageJson>("Config/Missing"));
+  WriteAsset("Config/Broken.json", "{\"Value\": [");
+  EXPECT_THROW(JsonTool::LoadJson<LanguageJson>("Config/Broken"), AssetError);
 }
 
 // The shipped table loads through the game's own loader, with the ids the
