@@ -22,17 +22,18 @@
 namespace {
 
 // What a run without a window plays when it is given no script: the first
-// level, won in two shots.
-const char* const kDemoScript = R"(# the first level, won in two shots
+// level, won in three shots with all three stars.
+const char* const kDemoScript = R"(# the first level, won in three shots
 start
 comply 500
 until level 5
 call DropGame.StartGame
-aim -8
-until sound 10
-wait 4
-aim 8
-until outcome 20
+aim 0
+wait 3
+aim -12
+wait 3.25
+aim 12
+until outcome 15
 state
 )";
 
