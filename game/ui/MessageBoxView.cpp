@@ -48,20 +48,20 @@ void MessageBoxView::ShowBox() {
   if (CloseBtn) CloseBtn->SetActive(model.IsCloseBtnShow());
   if (CancelBtn) CancelBtn->SetActive(model.IsCancelBtnShow());
   if (ConfirmBtn) ConfirmBtn->SetActive(model.IsConfirmBtnShow());
+  ++mShowCount;
   UIBoxBase::ShowBox();
 }
 
 void MessageBoxView::OnBtnClose_Clicked() { HideBox(); }
 
-void MessageBoxView::OnBtnCancel_Clicked() {
-  // A copy: the callback may make a new request that replaces it.
-  MessageBoxModel::Callback callback = Model::Instance().MessageBox().OnCancelEvent;
-  if (callback) callback();
-  HideBox();
-}
+void MessageBoxView::OnBtnCancel_Clicked() { RunThenHide(Model::Instance().MessageBox().OnCancelEvent); }
 
-void MessageBoxView::OnBtnConfirm_Clicked() {
-  MessageBoxModel::Callback callback = Model::Instance().MessageBox().OnConfirmEvent;
+void MessageBoxView::OnBtnConfirm_Clicked() { RunThenHide(Model::Instance().MessageBox().OnConfirmEvent); }
+
+void MessageBoxView::RunThenHide(const std::function<void()>& rCallback) {
+  const int shown = mShowCount;
+  // A copy: the callback may make a new request that replaces it.
+  std::function<void()> callback = rCallback;
   if (callback) callback();
-  HideBox();
+  if (mShowCount == shown) HideBox();
 }

@@ -2,6 +2,8 @@
 // A box with a title, a text and up to three buttons, filled from the
 // message-box model as it opens. Cancel and confirm run the model's
 // callbacks as they are when pressed, then close the box.
+#include <functional>
+
 #include "game/ui/UIBoxBase.h"
 
 namespace engine {
@@ -25,4 +27,11 @@ class MessageBoxView : public UIBoxBase {
   void OnBtnClose_Clicked();
   void OnBtnCancel_Clicked();
   void OnBtnConfirm_Clicked();
+
+ private:
+  // Runs a button's callback, then closes the box unless the callback asked
+  // for a new one, which would otherwise be closed before it was seen.
+  void RunThenHide(const std::function<void()>& rCallback);
+
+  int mShowCount = 0;
 };

@@ -1,0 +1,281 @@
+// The flows between the in-game panel, the result screen, the message box
+// and the toast, played headless through the script runner on the shipped
+// scene and levels. A probe call records what the screens show at chosen
+// moments of a script.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/render/Text.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "game/core/ScriptRunner.h"
+#include "game/model/Model.h"
+#include "game/play/DropGame.h"
+#include "game/ui/GameView.h"
+#include "game/ui/MessageBoxView.h"
+#include "game/ui/ResultView.h"
+#include "game/ui/ToastView.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UiFactory.h"
+
+namespace {
+
+// What the screens show at one moment.
+struct Snap {
+  double T = 0;
+  bool Cover = false, Retry = false, AddBallGrey = false, Enable = false;
+  int Remain = 0, PlayerCoin = 0;
+  bool Result = false, Win = false, Fail = false, Multiple = false, Next = false;
+  int Stars = 0;  // star marks switched on, shown or not
+  std::string CoinText;
+  bool Toast = false;
+  std::string ToastText;
+  std::string NotReadyText;  // language entry 30 in the run's language
+  bool Box = false;
+  std::string BoxContent;
+};
+
+std::vector<Snap> gSnaps;
+std::vector<std::string> gRan;  // callbacks run by message-box buttons
+
+bool On(const engine::GameObject* pObject) { return pObject && pObject->ActiveInHierarchy(); }
+
+Snap TakeSnap() {
+  Snap s;
+  s.T = engine::Time::Seconds();
+  if (auto* game = UiFactory::FindView<GameView>()) {
+    s.Cover = On(game->CoverObj);
+    s.Retry = On(game->RetryBtnObj);
+    s.AddBallGrey = game->ImgAddBallDisable->Enabled();
+  }
+  if (DropGame* drop = DropGame::Instance) {
+    s.Enable = drop->GameEnable;
+    s.Remain = drop->RemainBallCount();
+  }
+  s.PlayerCoin = Model::Instance().Player().PlayerCoin();
+  if (auto* result = UiFactory::FindView<ResultView>()) {
+    s.Result = On(&result->GetGameObject());
+    s.Win = On(result->WinObj);
+    s.Fail = On(result->FailObj);
+    s.Multiple = On(result->MultipleBtnObj);
+    s.Next = On(result->NextLevelBtnObj);
+    for (engine::GameObject* star : result->StarObjs) s.Stars += star->ActiveSelf() ? 1 : 0;
+    s.CoinText = result->TxCoinCount->GetText();
+  }
+  if (auto* toast = UiFactory::FindView<ToastView>()) {
+    s.Toast = On(&toast->GetGameObject());
+    s.ToastText = toast->Tips->GetText();
+  }
+  s.NotReadyText = Model::Instance().Language().GetLanguage(30);
+  if (auto* box = UiFactory::FindView<MessageBoxView>()) {
+    s.Box = On(&box->GetGameObject());
+    s.BoxContent = box->TxContent->GetText();
+  }
+  return s;
+}
+
+void RegisterProbes() {
+  auto& calls = ScriptRunner::Calls();
+  calls["Probe.Snap"] = {false, [](int) { gSnaps.push_back(TakeSnap()); }};
+  calls["Probe.ShowGame"] = {false, [](int) { UIManager::Instance->ShowBox(UIBoxType::Game); }};
+  calls["Probe.Fail"] = {false, [](int) { DropGame::Instance->OnGameFail(); }};
+  calls["Probe.Toast"] = {true, [](int n) { Model::Instance().MessageBox().ShowToast("toast " + std::to_string(n)); }};
+  // A box whose confirm asks for another box, and whose cancel runs "cancel".
+  calls["Probe.Box"] = {false, [](int) {
+                          Model::Instance().MessageBox().ShowMessageBox(
+                              "first", true, MessageBoxModel::Callback([] { gRan.push_back("cancel"); }),
+                              MessageBoxModel::Callback([] {
+                                gRan.push_back("confirm");
+                                Model::Instance().MessageBox().ShowMessageBox(
+                                    "second", MessageBoxModel::Callback([] { gRan.push_back("second"); }));
+                              }));
+                        }};
+}
+
+class ScreenFlowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    gSnaps.clear();
+    gRan.clear();
+    RegisterProbes();
+  }
+
+  // Runs a script; returns its printed event stream.
+  std::string Play(const std::string& rScript) {
+    std::ostringstream out, err;
+    ScriptRunner runner(out, err, {});
+    std::istringstream script(rScript);
+    EXPECT_EQ(runner.Run(script, "flow"), 0) << err.str();
+    return out.str();
+  }
+
+  static std::string LevelWinScript() {
+    std::ifstream in(std::string(DROPGAME_SOURCE_DIR) + "/tests/game/levels/scripts/Level1.win");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    return script.substr(0, script.find("state"));  // up to the outcome
+  }
+
+  static constexpr const char* kOpening = "start\ncomply 500\nuntil level 5\n";
+};
+
+TEST_F(ScreenFlowTest, PanelCoversEachShowingAndRetryOnlyRestartsWhilePlaying) {
+  Play(std::string(kOpening) +
+       "call Probe.Snap\n"
+       "call GameView.OnBtnRetry_Clicked\nwait 0.1\ncall Probe.Snap\n"  // before play: nothing
+       "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n"
+       "aim 0\nwait 0.2\ncall Probe.Snap\n"
+       "call GameView.OnBtnRetry_Clicked\nwait 0.1\ncall Probe.Snap\n"
+       "call Probe.ShowGame\ncall Probe.ShowGame\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 6u);
+  const int budget = gSnaps[0].Remain;
+  EXPECT_TRUE(gSnaps[0].Cover);
+  EXPECT_FALSE(gSnaps[0].Retry);
+  EXPECT_FALSE(gSnaps[0].Enable);
+  EXPECT_TRUE(gSnaps[1].Cover);
+  EXPECT_FALSE(gSnaps[1].Enable);
+  EXPECT_EQ(gSnaps[1].Remain, budget);
+
+  EXPECT_FALSE(gSnaps[2].Cover);
+  EXPECT_TRUE(gSnaps[2].Retry);
+  EXPECT_TRUE(gSnaps[2].Enable);
+  EXPECT_EQ(gSnaps[3].Remain, budget - 1);  // one ball shot
+  EXPECT_EQ(gSnaps[4].Remain, budget);      // restarted, straight back to play
+  EXPECT_TRUE(gSnaps[4].Enable);
+  EXPECT_FALSE(gSnaps[4].Cover);
+
+  // Shown again (as closing the settings or the store does): covered, and
+  // the board keeps the state the controller gave it.
+  EXPECT_TRUE(gSnaps[5].Cover);
+  EXPECT_FALSE(gSnaps[5].Retry);
+  EXPECT_TRUE(gSnaps[5].Enable);
+}
+
+TEST_F(ScreenFlowTest, AddBallWithoutAVideoOnlyToastsAndWithOneAddsABallAndStartsPlay) {
+  const std::string events = Play(std::string(kOpening) +
+                                  "call Probe.Snap\n"
+                                  "call GameView.OnBtnAddBall_Clicked\nwait 0.1\ncall Probe.Snap\n"
+                                  "call Ads.Auto 1\nwait 0.5\ncall Probe.Snap\n"
+                                  "call GameView.OnBtnAddBall_Clicked\nwait 0.2\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 4u);
+  const int budget = gSnaps[0].Remain;
+  EXPECT_TRUE(gSnaps[0].AddBallGrey);
+  EXPECT_TRUE(gSnaps[1].Toast);
+  EXPECT_EQ(gSnaps[1].ToastText, gSnaps[1].NotReadyText);
+  EXPECT_FALSE(gSnaps[1].NotReadyText.empty());
+  EXPECT_EQ(gSnaps[1].Remain, budget);
+  EXPECT_TRUE(gSnaps[1].Cover);
+
+  EXPECT_FALSE(gSnaps[2].AddBallGrey);  // a video loaded: the grey veil goes
+  // The reward arrived with the cover up: one more ball, and play is on.
+  EXPECT_EQ(gSnaps[3].Remain, budget + 1);
+  EXPECT_FALSE(gSnaps[3].Cover);
+  EXPECT_TRUE(gSnaps[3].Retry);
+  EXPECT_TRUE(gSnaps[3].Enable);
+}
+
+TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
+  // Level 1's script wins with three stars and 11 coins; the result screen
+  // opens two seconds after the outcome.
+  Play(LevelWinScript() + "wait 2\n" +
+       "wait 0.1\ncall Probe.Snap\n"  // +0.1: first star
+       "wait 0.5\ncall Probe.Snap\n"  // +0.6: two
+       "wait 0.5\ncall Probe.Snap\n"  // +1.1: three, multiplier still hidden
+       "wait 0.5\ncall Probe.Snap\n"  // +1.6: multiplier
+       "wait 2.8\ncall Probe.Snap\n"  // +4.4: next still hidden
+       "wait 0.2\ncall Probe.Snap\n"  // +4.6: next
+       "call Ads.Auto 1\nwait 0.5\n"
+       "call ResultView.OnBtnMultiple_Clicked\nwait 0.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 7u);
+  const int stars[] = {1, 2, 3, 3, 3, 3};
+  const bool multiple[] = {false, false, false, true, true, true};
+  const bool next[] = {false, false, false, false, false, true};
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE("snapshot " + std::to_string(i));
+    EXPECT_TRUE(gSnaps[i].Win);
+    EXPECT_FALSE(gSnaps[i].Fail);
+    EXPECT_EQ(gSnaps[i].Stars, stars[i]);
+    EXPECT_EQ(gSnaps[i].Multiple, multiple[i]);
+    EXPECT_EQ(gSnaps[i].Next, next[i]);
+    EXPECT_EQ(gSnaps[i].CoinText, "+ 11");
+    EXPECT_EQ(gSnaps[i].PlayerCoin, 11);
+  }
+  EXPECT_EQ(gSnaps[6].CoinText, "+ 33");
+  EXPECT_EQ(gSnaps[6].PlayerCoin, 33);
+  EXPECT_FALSE(gSnaps[6].Multiple);
+}
+
+TEST_F(ScreenFlowTest, AResultLeftMidRevealLightsNothingLaterAndALossCreditsNothing) {
+  Play(LevelWinScript() + "wait 2.1\n" +
+       "call ResultView.OnRetry_Clicked\nwait 3\ncall Probe.Snap\n"
+       "call Probe.Fail\nwait 0.1\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_FALSE(gSnaps[0].Result);
+  EXPECT_EQ(gSnaps[0].Stars, 0);  // the cut reveal did not go on behind the scenes
+  EXPECT_TRUE(gSnaps[0].Enable);  // retried: playing again
+
+  EXPECT_TRUE(gSnaps[1].Result);
+  EXPECT_TRUE(gSnaps[1].Fail);
+  EXPECT_FALSE(gSnaps[1].Win);
+  EXPECT_EQ(gSnaps[1].Stars, 0);
+  EXPECT_EQ(gSnaps[1].PlayerCoin, 11);  // only the win's coins
+}
+
+TEST_F(ScreenFlowTest, FailPanelRewardsNeedAVideoThenRetryWithABallOrSkip) {
+  const std::string events = Play(std::string(kOpening) +
+                                  "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n"
+                                  "call Probe.Fail\n"
+                                  "call ResultView.OnAddBallTetry_Clicked\ncall ResultView.OnSkip_Clicked\n"
+                                  "wait 0.1\ncall Probe.Snap\n"
+                                  "call Ads.Auto 1\nwait 0.5\n"
+                                  "call ResultView.OnAddBallTetry_Clicked\nwait 0.5\ncall Probe.Snap\n"
+                                  "call Probe.Fail\ncall ResultView.OnSkip_Clicked\nuntil level 5\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  const int budget = gSnaps[0].Remain;
+  EXPECT_TRUE(gSnaps[1].Result);
+  EXPECT_TRUE(gSnaps[1].Toast);
+  EXPECT_EQ(gSnaps[1].Remain, budget);
+
+  EXPECT_FALSE(gSnaps[2].Result);
+  EXPECT_EQ(gSnaps[2].Remain, budget + 1);
+  EXPECT_TRUE(gSnaps[2].Enable);
+  EXPECT_NE(events.find("\"event\":\"level\",\"id\":2,\"loaded\":true"), std::string::npos) << events;
+}
+
+TEST_F(ScreenFlowTest, ASecondToastReplacesTheFirstAndRestartsItsTwoSeconds) {
+  Play(std::string(kOpening) +
+       "call Probe.Toast 1\nwait 1\ncall Probe.Toast 2\n"
+       "wait 1.9\ncall Probe.Snap\n"
+       "wait 0.2\ncall Probe.Snap\n"
+       "call Probe.Toast 3\nwait 1.9\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_TRUE(gSnaps[0].Toast);
+  EXPECT_EQ(gSnaps[0].ToastText, "toast 2");
+  EXPECT_FALSE(gSnaps[1].Toast);
+  EXPECT_TRUE(gSnaps[2].Toast);  // shown while hidden: a full two seconds
+  EXPECT_EQ(gSnaps[2].ToastText, "toast 3");
+}
+
+TEST_F(ScreenFlowTest, MessageBoxButtonsRunTheCallbackThenCloseUnlessItOpenedAnother) {
+  Play(std::string(kOpening) +
+       "call Probe.Box\ncall MessageBoxView.OnBtnCancel_Clicked\ncall Probe.Snap\n"
+       "call Probe.Box\ncall MessageBoxView.OnBtnConfirm_Clicked\ncall Probe.Snap\n"
+       "call MessageBoxView.OnBtnCancel_Clicked\ncall Probe.Snap\n"  // the second box has no cancel callback
+       "call Probe.Box\ncall MessageBoxView.OnBtnClose_Clicked\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 4u);
+  EXPECT_FALSE(gSnaps[0].Box);
+  // The confirm asked for a second box: it stays up with the new text.
+  EXPECT_TRUE(gSnaps[1].Box);
+  EXPECT_EQ(gSnaps[1].BoxContent, "second");
+  EXPECT_FALSE(gSnaps[2].Box);
+  EXPECT_FALSE(gSnaps[3].Box);
+  EXPECT_EQ(gRan, (std::vector<std::string>{"cancel", "confirm"}));
+}
+
+}  // namespace
