@@ -1,5 +1,6 @@
 #include "game/services/AdVideoCloseButton.h"
 
+#include "engine/scene/GameObject.h"  // GetComponent's definition
 #include "engine/ui/RectTransform.h"
 
 void AdVideoCloseButton::OnPointerUp(const engine::UIPointerEvent& rEvent) {
