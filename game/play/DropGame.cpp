@@ -10,6 +10,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
+#include "engine/ui/UIEventSystem.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameEvent.h"
 #include "game/model/Model.h"
@@ -61,8 +62,9 @@ void DropGame::Update() {
     }
   }
   // Read again: a press and a release in one frame start aiming, and the
-  // ball goes at the next release.
-  if (DropState == EDropState::Wait && engine::Input::PointerDown()) {
+  // ball goes at the next release. A press on an interface button is the
+  // button's, not an aim.
+  if (DropState == EDropState::Wait && engine::Input::PointerDown() && !engine::UIEventSystem::PressedControl(0)) {
     if (!mTutorialShow) {
       mTutorialShow = true;
       if (TutorialObj) TutorialObj->SetActive(false);

@@ -152,12 +152,17 @@ void GameView::OnBtnAddBall_Clicked() {
   });
 }
 
+// The settings and the store open over the board; it waits for them, or
+// presses on them would aim and shoot. Coming back shows the cover, whose
+// play button resumes.
 void GameView::OnBtnSet_Clicked() {
+  if (DropGame::Instance) DropGame::Instance->PauseGame();
   HideBox();
   if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Setting);
 }
 
 void GameView::OnBtnStore_Clicked() {
+  if (DropGame::Instance) DropGame::Instance->PauseGame();
   HideBox();
   if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Store);
 }

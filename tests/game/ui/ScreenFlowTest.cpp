@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
@@ -82,6 +86,18 @@ Snap TakeSnap() {
 void RegisterProbes() {
   auto& calls = ScriptRunner::Calls();
   calls["Probe.Snap"] = {false, [](int) { gSnaps.push_back(TakeSnap()); }};
+  // A tap (press and release in one frame) on the middle of a panel button.
+  calls["Probe.Tap"] = {true, [](int nButton) {
+                          const char* const names[] = {"BtnAddBall", "BtnStore", "BtnSet"};
+                          std::vector<engine::UILayout::Element> laidOut;
+                          engine::UILayout::Run(*engine::Scene::Current(), laidOut);
+                          engine::GameObject* button = engine::Scene::Current()->Find(names[nButton]);
+                          engine::Rect r = button->GetComponent<engine::RectTransform>()->ScreenRect();
+                          engine::Vector2 at{r.x + r.width / 2, r.y + r.height / 2};
+                          engine::Input::PushDown(at);
+                          engine::Input::PushUp(at);
+                        }};
+  calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   calls["Probe.ShowGame"] = {false, [](int) { UIManager::Instance->ShowBox(UIBoxType::Game); }};
   calls["Probe.Fail"] = {false, [](int) { DropGame::Instance->OnGameFail(); }};
   calls["Probe.Toast"] = {true, [](int n) { Model::Instance().MessageBox().ShowToast("toast " + std::to_string(n)); }};
@@ -155,6 +171,25 @@ TEST_F(ScreenFlowTest, PanelCoversEachShowingAndRetryOnlyRestartsWhilePlaying) {
   EXPECT_TRUE(gSnaps[5].Cover);
   EXPECT_FALSE(gSnaps[5].Retry);
   EXPECT_TRUE(gSnaps[5].Enable);
+}
+
+TEST_F(ScreenFlowTest, ATapOnAPanelButtonIsNoShotAndTheStoreOrSettingsPauseTheBoard) {
+  Play(std::string(kOpening) +
+       "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n"
+       "call Probe.Tap 0\nwait 0.5\ncall Probe.Snap\n"  // add ball, no video: a toast
+       "call Probe.Tap 1\nwait 0.5\ncall Probe.Snap\n"  // the store
+       "call Probe.Hide 2\ncall Probe.ShowGame\ncall GameView.OnBtnPlay_Clicked\n"  // the store closed
+       "call Probe.Tap 2\nwait 0.5\ncall Probe.Snap\n");  // the settings
+  ASSERT_EQ(gSnaps.size(), 4u);
+  const int budget = gSnaps[0].Remain;
+  EXPECT_TRUE(gSnaps[1].Toast);
+  EXPECT_EQ(gSnaps[1].Remain, budget);  // no ball went
+  EXPECT_TRUE(gSnaps[1].Enable);
+  for (size_t i = 2; i < 4; ++i) {
+    SCOPED_TRACE("snapshot " + std::to_string(i));
+    EXPECT_EQ(gSnaps[i].Remain, budget);
+    EXPECT_FALSE(gSnaps[i].Enable);
+  }
 }
 
 TEST_F(ScreenFlowTest, AddBallWithoutAVideoOnlyToastsAndWithOneAddsABallAndStartsPlay) {
