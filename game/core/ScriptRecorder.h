@@ -4,6 +4,8 @@
 // for the frames in between. A scripted run replays exactly. A played run
 // replays exactly as long as no frame holds both a press and a release (a
 // tap shorter than a frame), which the script can only give two frames.
+// A run on a named store ("store PATH") replays exactly only from that store
+// as it was when the run started: the run itself has written to it since.
 #include <cstdint>
 #include <fstream>
 #include <string>
