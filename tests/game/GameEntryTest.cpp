@@ -1,8 +1,11 @@
 #include "game/core/GameEntry.h"
 
+#include <algorithm>
+
 #include "StateTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -237,7 +240,18 @@ TEST_F(ShippedStartUpTest, TheShippedSceneStartsHeadlessAndWaitsForCompliance) {
     EXPECT_NE(SpriteManager::Instance().GetSprite("BallSprite", "ball_26"), nullptr);
     ASSERT_NE(DropGame::Instance, nullptr);
 
+    // Press, drag and release over the board while waiting: nothing answers.
+    std::vector<std::string> sounds;
+    const int listener = engine::Services::Audio().AddPlayListener(
+        [&](const std::string& rName, bool) { sounds.push_back(rName); });
+    engine::Input::PushDown({540, 1400});
+    scene.Frame(false);
+    engine::Input::PushMove({300, 1000});
+    scene.Frame(false);
+    engine::Input::PushUp({300, 1000});
     for (int frame = 0; frame < 180; ++frame) scene.Frame(false);
+    engine::Services::Audio().RemovePlayListener(listener);
+    EXPECT_TRUE(sounds.empty()) << sounds.front();
     EXPECT_FALSE(DropGame::Instance->GameEnable);
     EXPECT_FALSE(DropGame::Instance->CurLevel);
     EXPECT_FALSE(Store().HasKey("cur_level"));
