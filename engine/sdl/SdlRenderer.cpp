@@ -171,6 +171,28 @@ void DrawQuad(SDL_Renderer* pRenderer, const Quad& rQuad, float rDx, float rDy) 
   }
 }
 
+SdlRenderer::DrawnQuad ToDrawn(const Quad& q) {
+  SdlRenderer::DrawnQuad d;
+  d.Texture = q.Texture;
+  d.SrcX = q.Src.x;
+  d.SrcY = q.Src.y;
+  d.SrcW = q.Src.w;
+  d.SrcH = q.Src.h;
+  d.X = q.Dst.x;
+  d.Y = q.Dst.y;
+  d.W = q.Dst.w;
+  d.H = q.Dst.h;
+  d.Angle = q.Angle;
+  d.CenterX = q.Center.x;
+  d.CenterY = q.Center.y;
+  d.Flip = q.Flip;
+  d.R = q.Tint.r;
+  d.G = q.Tint.g;
+  d.B = q.Tint.b;
+  d.A = q.Tint.a;
+  return d;
+}
+
 enum class ItemKind { Sprite, Label, Line, Particles };
 
 struct WorldItem {
@@ -468,6 +490,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
       if (rDx == 0 && rDy == 0 && Outside(q, vp)) continue;
       DrawQuad(mRenderer, q, rDx, rDy);
       ++mStats.Quads;
+      if (mCapture && rDx == 0 && rDy == 0) mCapture->push_back(ToDrawn(q));
     }
     quads.clear();
   };
@@ -622,6 +645,7 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
       if (Outside(q, rFrame.Viewport)) continue;
       DrawQuad(mRenderer, q, 0, 0);
       ++mStats.Quads;
+      if (mCapture) mCapture->push_back(ToDrawn(q));
     }
     quads.clear();
   }

@@ -47,6 +47,18 @@ class SdlRenderer {
     bool Rebaked = false;     // ... which was redrawn this frame
   };
 
+  // A rectangle as it went to SDL, for replaying a frame without the scene
+  // (the benchmark's bare loop). No texture: a filled rectangle.
+  struct DrawnQuad {
+    SDL_Texture* Texture = nullptr;
+    int SrcX = 0, SrcY = 0, SrcW = 0, SrcH = 0;
+    float X = 0, Y = 0, W = 0, H = 0;  // output pixels
+    float Angle = 0;                   // clockwise degrees about (CenterX, CenterY) from the top left
+    float CenterX = 0, CenterY = 0;
+    int Flip = 0;                      // SDL_RendererFlip bits
+    uint8_t R = 255, G = 255, B = 255, A = 255;
+  };
+
   explicit SdlRenderer(SDL_Renderer* pRenderer);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
@@ -57,6 +69,8 @@ class SdlRenderer {
 
   const Stats& LastStats() const { return mStats; }
   void SetBakingEnabled(bool bValue) { mBakingEnabled = bValue; }
+  // While set, every rectangle drawn to the screen is also appended here.
+  void SetCapture(std::vector<DrawnQuad>* pQuads) { mCapture = pQuads; }
   SDL_Renderer* Renderer() const { return mRenderer; }
   SdlTextCache& Texts() { return *mTexts; }
   SdlTextureCache& Textures() { return *mTextures; }
@@ -71,6 +85,7 @@ class SdlRenderer {
   std::unique_ptr<SdlTextCache> mTexts;
   Stats mStats;
   bool mBakingEnabled = true;
+  std::vector<DrawnQuad>* mCapture = nullptr;
   SDL_Texture* mBake = nullptr;
   int mBakeWidth = 0, mBakeHeight = 0;
   uint64_t mBakedHash = 0;
