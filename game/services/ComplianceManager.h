@@ -6,9 +6,14 @@
 // and so does a repeated 500: the board starts once.
 //
 // A plain object built on first use: it needs nothing from the scene.
+//
+// The service's answers are handled on the main thread: an answer given on it
+// at once, one from another thread (a phone SDK's own) at the next frame.
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/core/Task.h"
 #include "game/services/IComplianceService.h"
 
 class ComplianceManager {
@@ -32,12 +37,18 @@ class ComplianceManager {
   void SetService(std::unique_ptr<IComplianceService> rService);
 
  private:
+  struct Inbox;
+
   ComplianceManager();
   void OnResult(const IComplianceService::Result& rResult);
+  // Runs rDelivery now on the main thread, or queues it from another.
+  static void Deliver(const std::weak_ptr<Inbox>& rInbox, std::function<void()> rDelivery);
+  engine::Task DeliverQueued(std::weak_ptr<Inbox> rInbox);
 
   std::unique_ptr<IComplianceService> mService;
   // Made by the first Initialize and reused by any later one.
   IComplianceService::ResultHandler mResultHandler;
   IComplianceService::ErrorHandler mErrorHandler;
   bool mPlaying = false;
+  std::shared_ptr<Inbox> mInbox;  // the handlers hold it weakly: they may outlive us on another thread
 };

@@ -2,6 +2,8 @@
 
 #include "StateTestSupport.h"
 #include "engine/core/Log.h"
+#include <thread>
+
 #include "engine/scene/Scene.h"
 #include "game/services/DesktopComplianceService.h"
 #include "game/services/HeadlessComplianceService.h"
@@ -75,6 +77,26 @@ TEST_F(ComplianceManagerTest, TheDesktopServiceLetsThePlayerPlayAtTheNextFrame) 
   ComplianceManager::ResetForTests();
   scene.Frame(false);
   EXPECT_FALSE(ComplianceManager::Instance().Playing());
+}
+
+// A phone SDK may answer on its own thread: the answer waits for the next
+// frame and is handled on the main thread.
+TEST_F(ComplianceManagerTest, AnAnswerFromAnotherThreadIsHandledAtTheNextFrame) {
+  engine::LogCapture log;
+  engine::Scene scene;
+  scene.Frame(false);
+  ComplianceManager::Instance().Initialize();
+  std::thread sdk([&] {
+    Service().ReportError("token expired");
+    Service().Answer(500);
+  });
+  sdk.join();
+  EXPECT_FALSE(ComplianceManager::Instance().Playing());
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "token expired"));
+  scene.Frame(false);
+  EXPECT_TRUE(ComplianceManager::Instance().Playing());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Compliance service error: token expired"));
+  EXPECT_EQ(Service().Calls().back(), "EnterGame");
 }
 
 // A placeholder id or token of the wrong form would only fail on a device.
