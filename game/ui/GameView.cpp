@@ -139,6 +139,9 @@ void GameView::OnBtnRetry_Clicked() {
 }
 
 void GameView::OnBtnAddBall_Clicked() {
+  // A level already won (its result on the way) takes no more balls: the
+  // reward would switch the board back on under the result screen.
+  if (DropGame::Instance && DropGame::Instance->GameResult) return;
   AdsModel& ads = Model::Instance().Ads();
   if (!ads.RewardAdsReady()) {
     ads.ShowRewardAdsNotReady();
@@ -147,7 +150,8 @@ void GameView::OnBtnAddBall_Clicked() {
   // The reward runs when the video closes, maybe after this panel has been
   // hidden and shown again; it finds the panel afresh.
   ads.PlayRewardAds([] {
-    if (DropGame::Instance) DropGame::Instance->AddBall();
+    if (!DropGame::Instance || DropGame::Instance->GameResult) return;
+    DropGame::Instance->AddBall();
     if (GameView* view = UiFactory::FindView<GameView>()) view->OnBtnPlay_Clicked();
   });
 }

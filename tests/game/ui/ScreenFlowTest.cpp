@@ -215,6 +215,13 @@ TEST_F(ScreenFlowTest, AddBallWithoutAVideoOnlyToastsAndWithOneAddsABallAndStart
   EXPECT_TRUE(gSnaps[3].Enable);
 }
 
+TEST_F(ScreenFlowTest, AddBallInTheWaitAfterAWinGrantsNothing) {
+  Play(LevelWinScript() + "call Ads.Auto 1\nwait 0.5\ncall GameView.OnBtnAddBall_Clicked\nwait 0.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 1u);
+  EXPECT_EQ(gSnaps[0].Remain, 0);
+  EXPECT_FALSE(gSnaps[0].Enable);
+}
+
 TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
   // Level 1's script wins with three stars and 11 coins; the result screen
   // opens two seconds after the outcome.
