@@ -113,6 +113,14 @@ TEST_F(LevelFlowTest, RestartsResetTheAttemptAndAnAddBallRetryGivesOneMore) {
   Frames(1);
   EXPECT_EQ(Game->RemainBallCount(), 3);
   EXPECT_EQ(IconsShown(), 2);
+
+  // Two requests within one frame: the later one wins and places the only ball.
+  StartTask(Game->AddBallRestartLevel());
+  StartTask(Game->RestartLevel());
+  Frames(1);
+  EXPECT_EQ(Game->RemainBallCount(), 2) << "the add-ball retry was overtaken";
+  EXPECT_EQ(Game->LiveBallCount(), 1);
+  EXPECT_TRUE(Game->GameEnable);
 }
 
 TEST_F(LevelFlowTest, WinningStoresTheNextLevelAndTheLastLevelWrapsToTheFirst) {
@@ -177,17 +185,19 @@ TEST_F(LevelFlowTest, OverlappingLevelRequestsLeaveOneLevelAndOneBall) {
     int Level;
     bool Playing;  // a restart resumes play; a load leaves the panel's cover
     int PanelShows;
+    std::vector<std::string> Requests;  // level assets fetched: a stopped load fetches none after its wait
   } cases[] = {
-      {"another level before the first is made", 0.5, 2, 2, false, 1},
-      {"another level after the first is made", 1.5, 2, 2, false, 1},
-      {"the same level before it is made: nothing to restart", 0.5, 1, 1, false, 1},
-      {"the same level after it is made: a restart", 1.5, 1, 1, true, 0},
+      {"another level before the first is made", 0.5, 2, 2, false, 1, {"Level/Level2"}},
+      {"another level after the first is made", 1.5, 2, 2, false, 1, {"Level/Level1", "Level/Level2"}},
+      {"the same level before it is made: nothing to restart", 0.5, 1, 1, false, 1, {"Level/Level1"}},
+      {"the same level after it is made: a restart", 1.5, 1, 1, true, 0, {"Level/Level1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     AddStarLevel(1, 2, 5);
     AddStarLevel(2, 3, 5);
     GameScreen->Shown = 0;
+    LevelRequests.clear();
     StartTask(Game->LoadLevel(1));
     Seconds(c.Delay);
     Game->OnLevel_Clicked(c.Clicked);
@@ -200,6 +210,7 @@ TEST_F(LevelFlowTest, OverlappingLevelRequestsLeaveOneLevelAndOneBall) {
     EXPECT_EQ(Game->CreatedBallCount() - static_cast<int>(Game->BallPoolCount()), 1);
     EXPECT_EQ(Game->GameEnable, c.Playing);
     EXPECT_EQ(GameScreen->Shown, c.PanelShows);
+    EXPECT_EQ(LevelRequests, c.Requests);
     Game->LoadNextLevel();  // clears the board for the next case
     Seconds(0.1);
   }

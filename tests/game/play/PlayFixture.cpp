@@ -214,6 +214,7 @@ void PlayFixture::SetUp() {
       rRoot.AddComponent<Ball>();
     });
     Game->LevelSource = [this](const std::string& rPath) -> std::optional<Template> {
+      LevelRequests.push_back(rPath);
       auto it = Levels.find(rPath);
       if (it == Levels.end()) return std::nullopt;
       return it->second;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
@@ -129,6 +130,7 @@ class PlayFixture : public ::testing::Test {
   ScreenProbe* ResultScreen = nullptr;
   ScreenProbe* NewBallScreen = nullptr;
   std::map<std::string, engine::Template> Levels;
+  std::vector<std::string> LevelRequests;  // asset paths DropGame asked for, in order
 };
 
 }  // namespace playtest
