@@ -1,8 +1,8 @@
 #pragma once
 // The minors' play-time compliance service: its own login, rules and dialogs,
 // and a result that says whether the player may play now (code 500).
-// Implementations call the handlers on the main thread; one whose platform
-// answers on another thread hands each result over first.
+// Implementations may call the handlers on any thread: ComplianceManager
+// hands an answer from another thread over to the main one.
 #include <functional>
 #include <map>
 #include <string>
