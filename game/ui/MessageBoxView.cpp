@@ -17,6 +17,7 @@ GameObject& MessageBoxView::Build(GameObject& rCanvas) {
   GameObject& screen = UiFactory::Screen(rCanvas, "MessageBoxView", true);
   auto& view = screen.AddComponent<MessageBoxView>();
   GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {900, 760});
+  UiFactory::AddPop(panel);
   view.TxTitle = &UiFactory::Banner(panel, 0);
   view.TxContent = &UiFactory::Label(panel, "TxContent", 0, 50, {0.5f, 0.5f}, {0, 10}, {720, 300});
 
@@ -50,6 +51,7 @@ void MessageBoxView::ShowBox() {
   if (ConfirmBtn) ConfirmBtn->SetActive(model.IsConfirmBtnShow());
   ++mShowCount;
   UIBoxBase::ShowBox();
+  UiFactory::Pop(GetGameObject().FindChild("Panel"));
 }
 
 void MessageBoxView::OnBtnClose_Clicked() { HideBox(); }

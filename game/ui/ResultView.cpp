@@ -62,6 +62,7 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
     GameObject& slot = UiFactory::Node(win, "Star" + std::to_string(i), {0.5f, 1}, {starX[i], starY[i]}, {size, size});
     UiFactory::Icon(slot, "Off", "icon_star_off", {0.5f, 0.5f}, {0, 0}, {size, size});
     engine::Image& on = UiFactory::Icon(slot, "On", "icon_star_on", {0.5f, 0.5f}, {0, 0}, {size, size});
+    UiFactory::AddPop(on.GetGameObject());
     on.GetGameObject().SetActive(false);
     view.StarObjs.push_back(&on.GetGameObject());
   }
@@ -76,13 +77,16 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   multiple.OnClick().Add(&view, &ResultView::OnBtnMultiple_Clicked);
   view.ImgMultipleDisable = &UiFactory::GreyOverlay(multiple.GetGameObject());
   view.MultipleBtnObj = &multiple.GetGameObject();
+  UiFactory::AddPop(multiple.GetGameObject());
 
   CommonButton& next =
       UiFactory::Button(win, "BtnNextLevel", UiFactory::kBlue, "icon_arrow_right", kNextLevelTextId, {0.5f, 0}, {70, 150}, {500, 132});
   next.OnClick().Add(&view, &ResultView::OnBtnNextLevel_Clicked);
   view.NextLevelBtnObj = &next.GetGameObject();
+  UiFactory::AddPop(next.GetGameObject());
   CommonButton& winRetry = UiFactory::Button(win, "BtnRetry", UiFactory::kOrange, "icon_retry", 0, {0.5f, 0}, {-270, 150}, {132, 132});
   winRetry.OnClick().Add(&view, &ResultView::OnRetry_Clicked);
+  UiFactory::AddPop(win);
   view.WinObj = &win;
 
   // The fail panel: title, a word of comfort, three ways on.
@@ -102,6 +106,7 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   CommonButton& retry =
       UiFactory::Button(fail, "BtnRetry", UiFactory::kBlue, "icon_retry", kRetryTextId, {0.5f, 0}, {0, 180}, {640, 132});
   retry.OnClick().Add(&view, &ResultView::OnRetry_Clicked);
+  UiFactory::AddPop(fail);
   view.FailObj = &fail;
 
   return screen;
@@ -127,6 +132,7 @@ void ResultView::ShowBox() {
     if (TxCoinCount) TxCoinCount->SetText(CoinText(Game()->CollectCoinCount()));
   }
   UIBoxBase::ShowBox();
+  UiFactory::Pop(won ? WinObj : FailObj);
   // The reveal belongs to this screen: hiding the screen ends it, so a
   // reveal cut short can never light stars or buttons of a later showing.
   // It starts once the screen is on (a routine needs a live object); up to
@@ -152,12 +158,15 @@ engine::Task ResultView::SuccessProcess() {
   for (int i = 0; i < stars; ++i) {
     GameObject* star = StarObjs[static_cast<size_t>(i)];
     if (star) star->SetActive(true);
+    UiFactory::Pop(star);
     co_await engine::WaitSeconds(kStarSeconds);
     if (star && UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*star)));
   }
   if (MultipleBtnObj) MultipleBtnObj->SetActive(true);
+  UiFactory::Pop(MultipleBtnObj);
   co_await engine::WaitSeconds(kNextLevelSeconds);
   if (NextLevelBtnObj) NextLevelBtnObj->SetActive(true);
+  UiFactory::Pop(NextLevelBtnObj);
 }
 
 void ResultView::OnEnable() { GameEvent::OnRewardAdsStateChange.Add(this, &ResultView::OnRewardAdsStateChange); }

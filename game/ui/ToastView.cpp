@@ -14,6 +14,7 @@ GameObject& ToastView::Build(GameObject& rCanvas) {
   auto& view = screen.AddComponent<ToastView>();
   GameObject& pill = UiFactory::Node(screen, "Pill", {0.5f, 0.5f}, {0, -420}, {940, 170});
   UiFactory::Picture(pill, "toast_bg", true).SetColor({1, 1, 1, 0.94f});
+  UiFactory::AddPop(pill);
   view.Tips = &UiFactory::Label(pill, "Tips", 0, 44, {0.5f, 0.5f}, {0, 0}, {860, 150}, UiFactory::kWhite);
   return screen;
 }
@@ -21,6 +22,7 @@ GameObject& ToastView::Build(GameObject& rCanvas) {
 void ToastView::ShowBox() {
   if (Tips) Tips->SetText(Model::Instance().MessageBox().ToastTips());
   UIBoxBase::ShowBox();
+  UiFactory::Pop(GetGameObject().FindChild("Pill"));
   if (mRoutine) StopRoutine(mRoutine);
   mRoutine.Reset();
   mRoutine = StartRoutine(ShowToast());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Animator.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -143,4 +144,18 @@ engine::Text& UiFactory::CoinCounter(GameObject& rParent, const std::string& rNa
   text.SetBold(true);
   text.SetAlign(engine::TextAlign::Right);
   return text;
+}
+
+engine::Animator& UiFactory::AddPop(GameObject& rObject) {
+  auto& animator = rObject.AddComponent<engine::Animator>();
+  engine::AnimationClip pop;
+  pop.Tracks = {{engine::AnimationChannel::Scale, {{0, 0.6f}, {0.16f, 1.08f}, {0.28f, 1}}},
+                {engine::AnimationChannel::Alpha, {{0, 0}, {0.12f, 1}}}};
+  animator.SetClip(kPop, pop);
+  return animator;
+}
+
+void UiFactory::Pop(GameObject* pObject) {
+  if (!pObject) return;
+  if (auto* animator = pObject->GetComponent<engine::Animator>()) animator->SetTrigger(kPop);
 }

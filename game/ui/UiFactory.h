@@ -17,6 +17,7 @@
 #include "game/ui/UIManager.h"
 
 namespace engine {
+class Animator;
 class Image;
 class Text;
 }  // namespace engine
@@ -85,6 +86,13 @@ class UiFactory {
   // A dark pill with a coin and a number; returns the number's label.
   static engine::Text& CoinCounter(engine::GameObject& rParent, const std::string& rName, engine::Vector2 rAnchor,
                                    engine::Vector2 rPosition, float rWidth = 300);
+
+  // A pop-in for something that appears: it grows past its size and settles
+  // while it fades in. Played by Pop(); kPop is its trigger.
+  static constexpr const char* kPop = "pop";
+  static engine::Animator& AddPop(engine::GameObject& rObject);
+  // Plays the pop-in of an object built with AddPop (none: nothing).
+  static void Pop(engine::GameObject* pObject);
 
   // Registers a screen's handler for scripted play as "View.Handler"; the
   // screen is looked up among the manager's screens when the call runs.
