@@ -104,6 +104,41 @@ class Reader {
   const std::string& mPath;
 };
 
+// Box2D takes the convex hull of a polygon's points and would collide with
+// that, not with the outline drawn; a zero-length edge segment has no normal.
+// Both are refused, so the board collides where it is drawn.
+void CheckOutline(const Reader& rReader, const std::vector<engine::Vector2>& rPoints, bool bPolygon) {
+  constexpr float kShortest = 0.01f;
+  const std::string at = rReader.At("points");
+  for (size_t i = 1; i < rPoints.size(); ++i) {
+    if ((rPoints[i] - rPoints[i - 1]).Magnitude() < kShortest) {
+      rReader.Fail(at + "/" + std::to_string(i), "lies on the point before it");
+    }
+  }
+  if (!bPolygon) return;
+  if ((rPoints.front() - rPoints.back()).Magnitude() < kShortest) {
+    rReader.Fail(at + "/" + std::to_string(rPoints.size() - 1), "lies on the first point");
+  }
+  // Convex and simple: every corner turns the same way, and the turns add up
+  // to one full turn (a star's add up to two).
+  const size_t n = rPoints.size();
+  int sign = 0;
+  double turning = 0;
+  for (size_t i = 0; i < n; ++i) {
+    engine::Vector2 a = rPoints[(i + 1) % n] - rPoints[i];
+    engine::Vector2 b = rPoints[(i + 2) % n] - rPoints[(i + 1) % n];
+    double cross = static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
+    double dot = static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y;
+    int turn = cross > 1e-6 ? 1 : cross < -1e-6 ? -1 : 0;
+    if (turn == 0 || (sign != 0 && turn != sign)) {
+      rReader.Fail(at, "the points must go round a convex polygon, every corner turning the same way");
+    }
+    sign = turn;
+    turning += std::atan2(std::fabs(cross), dot);
+  }
+  if (turning > 3 * 3.14159265358979) rReader.Fail(at, "the points go round more than once");
+}
+
 LevelData::Piece ReadPiece(const json& rValue, const std::string& rPointer, const std::string& rPath) {
   LevelData::Piece piece;
   if (!rValue.is_object() || !rValue.contains("kind") || !rValue["kind"].is_string()) {
@@ -161,6 +196,7 @@ LevelData::Piece ReadPiece(const json& rValue, const std::string& rPointer, cons
       Reader r(rValue, rPointer, rPath, {"kind", "shape", "points"});
       piece.Shape = shape == "polygon" ? LevelData::SolidShape::Polygon : LevelData::SolidShape::Edge;
       piece.Points = shape == "polygon" ? r.Points("points", 3, 8) : r.Points("points", 2, 1000);
+      CheckOutline(r, piece.Points, shape == "polygon");
     } else {
       throw LevelFormatError(rPath + ": " + rPointer + "/shape: expected one of \"box\", \"polygon\", \"edge\"");
     }

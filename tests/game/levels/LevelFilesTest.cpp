@@ -145,6 +145,45 @@ TEST(LevelFilesTest, TheSchemaAndTheLoaderRefuseTheSameFaultsAtTheSamePlace) {
   }
 }
 
+// Shapes the schema cannot judge: Box2D would collide with the hull of a
+// polygon that is not convex, and a zero-length edge has no normal.
+TEST(LevelFilesTest, TheLoaderRefusesSolidsThatWouldNotCollideWhereTheyAreDrawn) {
+  struct Case {
+    const char* Shape;
+    const char* Points;
+    const char* Complaint;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"polygon", "[[0, 0], [2, 0], [1, 1]]", ""},
+      {"polygon", "[[1, 1], [2, 0], [0, 0]]", ""},  // clockwise is fine
+      {"polygon", "[[0, 0], [2, 0], [2, 2], [1, 0.5], [0, 2]]", "/pieces/0/points: the points must go round"},
+      {"polygon", "[[0, 0], [2, 2], [2, 0], [0, 2]]", "/pieces/0/points: the points must go round"},
+      {"polygon", "[[0, 0], [1, 0], [2, 0], [1, 1]]", "/pieces/0/points: the points must go round"},
+      {"polygon", "[[0, 0], [2, 0], [2, 0.001], [1, 1]]", "/pieces/0/points/2: lies on the point before it"},
+      {"polygon", "[[0, 0], [2, 0], [1, 1], [0, 0]]", "/pieces/0/points/3: lies on the first point"},
+      {"polygon", "[[0, 1], [0.588, -0.809], [-0.951, 0.309], [0.951, 0.309], [-0.588, -0.809]]",
+       "/pieces/0/points: the points go round more than once"},
+      {"edge", "[[0, 0], [1, 1], [1, 3]]", ""},
+      {"edge", "[[0, 0], [1, 1], [1, 1], [1, 3]]", "/pieces/0/points/2: lies on the point before it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Shape) + " " + c.Points);
+    json level = json::parse(R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 1},
+                                 "pieces": [{"kind": "wall", "shape": ")" +
+                             std::string(c.Shape) + R"(", "points": )" + c.Points + "}]}");
+    if (!*c.Complaint) {
+      EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
+      continue;
+    }
+    try {
+      LevelLoader::FromJson(level, "Level/Level9");
+      ADD_FAILURE() << "the loader took it";
+    } catch (const LevelFormatError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("Level/Level9: ") + c.Complaint, 0), 0u) << e.what();
+    }
+  }
+}
+
 class MalformedLevelTest : public testing::Test {
  protected:
   void SetUp() override {
