@@ -88,6 +88,7 @@ GameObject& LevelView::Build(GameObject& rCanvas) {
       UiFactory::Button(panel, "NextBtn", UiFactory::kBlue, "icon_arrow_right", 0, {0.5f, 0}, {300, 130}, {200, 130});
   next.OnClick().Add(&view, &LevelView::OnNextBtn_Clicked);
   view.NextBtnObj = &next.GetGameObject();
+  view.TxPage = &UiFactory::Label(panel, "TxPage", 0, 56, {0.5f, 0}, {0, 136}, {300, 100});
   return screen;
 }
 
@@ -130,6 +131,7 @@ void LevelView::Initialize() {
 void LevelView::UpdatePage() {
   if (PreBtnObj) PreBtnObj->SetActive(mSelectPageIndex > 0);
   if (NextBtnObj) NextBtnObj->SetActive(mSelectPageIndex < mMaxPage - 1);
+  if (TxPage) TxPage->SetText(std::to_string(mSelectPageIndex + 1) + " / " + std::to_string(std::max(mMaxPage, 1)));
   const int maxLevel = MaxLevel();
   for (size_t i = 0; i < LevelBtnList.size(); ++i) {
     const int level = mSelectPageIndex * kPageSize + static_cast<int>(i) + 1;

@@ -9,7 +9,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Text;
+}  // namespace engine
 class LevelBtn;
 
 class LevelView : public UIBoxBase {
@@ -21,6 +22,7 @@ class LevelView : public UIBoxBase {
   engine::GameObject* LevelBtnContainer = nullptr;
   engine::GameObject* PreBtnObj = nullptr;
   engine::GameObject* NextBtnObj = nullptr;
+  engine::Text* TxPage = nullptr;  // "2 / 3" between the page buttons
   std::vector<LevelBtn*> LevelBtnList;
 
   // Builds the screen object under the canvas, inactive.

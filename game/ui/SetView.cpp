@@ -101,16 +101,16 @@ SetCell& Switch(engine::GameObject& rPanel, const std::string& rName, const std:
 engine::GameObject& SetView::Build(engine::GameObject& rCanvas) {
   engine::GameObject& screen = UiFactory::Screen(rCanvas, "UISet", true);
   auto& view = screen.AddComponent<SetView>();
-  engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {900, 1320});
+  engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {900, 1220});
   UiFactory::Banner(panel, kTitleTextId);
   UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
       .OnClick()
       .Add(&view, &SetView::OnBtnClose_Clicked);
-  view.MusicCell = &Switch(panel, "MusicCell", "icon_music", kMusicTextId, 330, view, &SetView::OnBtnMuteMusic_Clicked);
-  view.SoundCell = &Switch(panel, "SoundCell", "icon_sound", kSoundTextId, 130, view, &SetView::OnBtnMuteSound_Clicked);
+  view.MusicCell = &Switch(panel, "MusicCell", "icon_music", kMusicTextId, 290, view, &SetView::OnBtnMuteMusic_Clicked);
+  view.SoundCell = &Switch(panel, "SoundCell", "icon_sound", kSoundTextId, 95, view, &SetView::OnBtnMuteSound_Clicked);
   view.VibrateCell =
-      &Switch(panel, "VibrateCell", "icon_vibrate", kVibrateTextId, -70, view, &SetView::OnBtnMuteVibrate_Clicked);
-  UiFactory::Button(panel, "BtnLevel", UiFactory::kBlue, "icon_levels", kLevelsTextId, {0.5f, 0.5f}, {0, -300},
+      &Switch(panel, "VibrateCell", "icon_vibrate", kVibrateTextId, -100, view, &SetView::OnBtnMuteVibrate_Clicked);
+  UiFactory::Button(panel, "BtnLevel", UiFactory::kBlue, "icon_levels", kLevelsTextId, {0.5f, 0.5f}, {0, -310},
                     {560, 140})
       .OnClick()
       .Add(&view, &SetView::OnBtnLevel_Clicked);

@@ -103,16 +103,17 @@ engine::GameObject& StoreView::Build(engine::GameObject& rCanvas) {
   view.BallCellTemplate = CellTemplate();
 
   CommonButton& pre = UiFactory::Button(panel, "PrePageBtn", UiFactory::kBlue, "icon_arrow_left", 0, {0.5f, 0.5f},
-                                        {-340, -440}, {170, 130});
+                                        {-365, -440}, {150, 130});
   pre.OnClick().Add(&view, &StoreView::OnPrePage_Clicked);
   view.PrePageBtnObj = &pre.GetGameObject();
   CommonButton& next = UiFactory::Button(panel, "NextPageBtn", UiFactory::kBlue, "icon_arrow_right", 0,
-                                         {0.5f, 0.5f}, {340, -440}, {170, 130});
+                                         {0.5f, 0.5f}, {365, -440}, {150, 130});
   next.OnClick().Add(&view, &StoreView::OnNextPage_Clicked);
   view.NextPageBtnObj = &next.GetGameObject();
 
-  CommonButton& unlock = UiFactory::Button(panel, "UnlockBtn", UiFactory::kGreen, "icon_coin", kUnlockTextId,
-                                           {0.5f, 0.5f}, {0, -440}, {420, 130});
+  // No icon: the longest captions ("Freischalten") need the whole width.
+  CommonButton& unlock = UiFactory::Button(panel, "UnlockBtn", UiFactory::kGreen, "", kUnlockTextId, {0.5f, 0.5f},
+                                           {0, -440}, {480, 130});
   unlock.OnClick().Add(&view, &StoreView::OnBtnUnlock_Clicked);
   view.UnlockBtnObj = &unlock.GetGameObject();
   view.ImgUnlockDisable = &UiFactory::GreyOverlay(unlock.GetGameObject());

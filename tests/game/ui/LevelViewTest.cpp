@@ -53,6 +53,7 @@ TEST_F(LevelViewTest, OpensOnThePageOfTheCurrentLevelAndPagesStayInBounds) {
   Tap(*Levels().NextBtnObj);
   EXPECT_EQ(ShownLevels(), (std::vector<int>{33, 34, 35, 36, 37, 38, 39, 40}));
   EXPECT_FALSE(NextShown());
+  EXPECT_EQ(Levels().TxPage->GetText(), "3 / 3");
   Levels().OnNextBtn_Clicked();  // nothing after the last page
   EXPECT_EQ(Levels().SelectPageIndex(), 2);
   EXPECT_EQ(ShownLevels().size(), 8u);
