@@ -40,18 +40,31 @@ void PlayerPrefManager::SaveString(const std::string& rKey, const std::string& r
 
 void PlayerPrefManager::SaveBool(const std::string& rKey, bool bValue) { SaveInt(rKey, bValue ? 1 : 0); }
 
+// A recorded default is returned as given rather than read back: the same
+// value when the write lands, and still the default when the store cannot
+// write (a full disk), where reading back would give 0 and so level 0, every
+// switch off and every skin unlocked.
 int PlayerPrefManager::GetInt(const std::string& rKey, int nDefault) {
-  if (!HasKey(rKey)) SaveInt(rKey, nDefault);
+  if (!HasKey(rKey)) {
+    SaveInt(rKey, nDefault);
+    return nDefault;
+  }
   return Services::Store().GetInt(rKey);
 }
 
 float PlayerPrefManager::GetFloat(const std::string& rKey, float rDefault) {
-  if (!HasKey(rKey)) SaveFloat(rKey, rDefault);
+  if (!HasKey(rKey)) {
+    SaveFloat(rKey, rDefault);
+    return rDefault;
+  }
   return Services::Store().GetFloat(rKey, rDefault);
 }
 
 std::string PlayerPrefManager::GetString(const std::string& rKey, const std::string& rDefault) {
-  if (!HasKey(rKey)) SaveString(rKey, rDefault);
+  if (!HasKey(rKey)) {
+    SaveString(rKey, rDefault);
+    return rDefault;
+  }
   return Services::Store().GetString(rKey);
 }
 

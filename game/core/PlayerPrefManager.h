@@ -1,8 +1,9 @@
 #pragma once
 // The one gateway to the persistent key-value store (Services::Store()).
 //
-// Reading a key the store does not hold first writes the caller's default, so
-// after its first read every key exists. Booleans are the integers 1 and 0,
+// Reading a key the store does not hold writes the caller's default and
+// returns it, so after its first read every key exists (and a store that
+// cannot write still hands out the defaults). Booleans are the integers 1 and 0,
 // and only an exact 1 reads as true. Nothing is cached: every call goes to
 // the store, so a store swapped in by a test is used at once.
 #include <string>

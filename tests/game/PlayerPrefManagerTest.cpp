@@ -1,6 +1,7 @@
 #include "game/core/PlayerPrefManager.h"
 
 #include "StateTestSupport.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -50,6 +51,23 @@ TEST_F(PlayerPrefManagerTest, SavesAlwaysWriteAndUseTheStoreOfTheMoment) {
   engine::Services::SetStore(std::make_unique<engine::KeyValueStore>(mFolder + "/other.db"));
   EXPECT_FALSE(Prefs().HasKey("k"));
   EXPECT_EQ(Prefs().GetInt("k", 9), 9);
+}
+
+// A store that cannot write (here: its folder cannot be made) must not turn
+// the defaults into zeros: level 0, every switch off, every skin unlocked.
+TEST_F(PlayerPrefManagerTest, DefaultsHoldWhenTheStoreCannotWrite) {
+  WriteAsset("blocker", "a file where the store's folder would be");
+  engine::LogCapture log;
+  engine::Services::SetStore(std::make_unique<engine::KeyValueStore>(mFolder + "/assets/blocker/store.db"));
+  EXPECT_EQ(Prefs().GetInt("cur_level", 1), 1);
+  EXPECT_TRUE(Prefs().GetBool("music_enable", true));
+  EXPECT_FALSE(Prefs().GetBool("rate_complete", false));
+  EXPECT_FLOAT_EQ(Prefs().GetFloat("volume", 0.5f), 0.5f);
+  EXPECT_EQ(Prefs().GetString("name", "ball"), "ball");
+  EXPECT_EQ(Model::Instance().Player().CurLevel(), 1);
+  EXPECT_TRUE(Model::Instance().Player().GetBallSpriteLockState(3));
+  EXPECT_FALSE(Prefs().HasKey("cur_level"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "was not written"));  // the store says so
 }
 
 }  // namespace
