@@ -6,7 +6,7 @@
 //            [--lang TAG] [--seed N] [--store PATH]
 //            [--screenshot FILE --after SECONDS]
 //   dropgame --headless --script FILE|-  [--record FILE] [--screen W H]
-//            [--lang TAG] [--seed N] [--store PATH]
+//            [--safe-area X Y W H] [--lang TAG] [--seed N] [--store PATH]
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -41,8 +41,8 @@ int Usage(const std::string& rProblem) {
   std::cerr << "dropgame: " << rProblem << "\n"
             << "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
                "                [--seed N] [--store PATH] [--screenshot FILE --after SECONDS]\n"
-               "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--lang TAG]\n"
-               "                [--seed N] [--store PATH]\n";
+               "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
+               "                [--lang TAG] [--seed N] [--store PATH]\n";
   return ScriptRunner::kBadScript;
 }
 
@@ -120,6 +120,13 @@ int main(int argc, char** argv) {
     return Usage("the safe area must lie inside the screen");
 
   if (!headless) return RunWindowGame(window);
+
+  // "shot FILE" draws the running scene offscreen at the screen's size.
+  settings.SafeArea = window.App.SafeArea;
+  settings.Screenshot = [](const std::string& rPath) {
+    engine::Scene* scene = engine::Scene::Current();
+    return scene && engine::SdlApplication::SaveScreenshot(*scene, rPath);
+  };
 
   ScriptRunner runner(std::cout, std::cerr, settings);
   if (script.empty()) {

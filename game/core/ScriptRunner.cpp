@@ -327,6 +327,7 @@ void ScriptRunner::Start() {
     mRecorder->Command("start");
   }
   engine::Screen::SetSize(mSettings.ScreenWidth, mSettings.ScreenHeight);
+  if (mSettings.SafeArea.width > 0 && mSettings.SafeArea.height > 0) engine::Screen::SetSafeArea(mSettings.SafeArea);
   engine::Random::Shared().Seed(mSettings.Seed);
   engine::Input::Reset();
   engine::UIEventSystem::Reset();

@@ -37,6 +37,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 class Scene;
 }
@@ -49,6 +51,7 @@ class ScriptRunner {
   struct Settings {
     int ScreenWidth = 1080;
     int ScreenHeight = 1920;
+    engine::Rect SafeArea{};  // pixels from the bottom left; empty: the whole screen
     std::string Language;   // empty: the device's own
     uint64_t Seed = 1;
     std::string StorePath;  // empty: a fresh temporary store
