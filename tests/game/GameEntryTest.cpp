@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/core/GameConst.h"
 #include "game/core/MainScene.h"
+#include "game/model/LanguageText.h"
 #include "game/play/DropGame.h"
 #include "game/services/AdsManager.h"
 #include "game/services/HeadlessComplianceService.h"
@@ -239,6 +240,14 @@ TEST_F(ShippedStartUpTest, TheShippedSceneStartsHeadlessAndWaitsForCompliance) {
     EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "")) << "an error during start-up";
     EXPECT_NE(SpriteManager::Instance().GetSprite("BallSprite", "ball_26"), nullptr);
     ASSERT_NE(DropGame::Instance, nullptr);
+
+    // Every text the scene places has its row in the table.
+    std::vector<LanguageText*> texts;
+    for (size_t i = 0; i < scene.RootCount(); ++i) scene.Root(i).GetComponentsInChildren(texts, true);
+    EXPECT_FALSE(texts.empty());
+    for (const LanguageText* text : texts)
+      EXPECT_EQ(GameConfig::Instance().LanguageDict.count(text->nLanguageID), 1u)
+          << text->GetGameObject().Name() << " shows text " << text->nLanguageID;
 
     // Press, drag and release over the board while waiting: nothing answers.
     std::vector<std::string> sounds;
