@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "PlayFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
@@ -214,6 +215,30 @@ TEST_F(PiecesTest, APortalFinishingAfterARestartLeavesTheBallAlone) {
     Game->LoadNextLevel();
     Seconds(0.1);
   }
+}
+
+TEST_F(PiecesTest, APortalWhoseLevelGoesAwayKeepsTheBallOffUntilTheNextLevelTakesItBack) {
+  AddLevel(1, 2, [](GameObject& rRoot, Level& rLevel) {
+    kit::AddPortal(rRoot, "Portal", {0, 3, 0}, {3, 0, 0});
+    kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 9);
+  });
+  AddLevel(2, 2, [](GameObject& rRoot, Level& rLevel) { kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 9); });
+  Load(1);
+  Ball* ball = Game->CurBall();
+  ShootDown();
+  ASSERT_TRUE(RunUntil([&] { return !ball->GetGameObject().ActiveSelf(); }, 3));
+  LogCapture log;
+  Game->LoadNextLevel();
+  Seconds(0.3);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Task failed")) << "the exit went with its level";
+  EXPECT_FALSE(ball->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(Game->IsBallInPlay(*ball));
+  Seconds(2);
+  EXPECT_EQ(Game->LevelID(), 2);
+  EXPECT_FALSE(Game->IsBallInPlay(*ball)) << "released with the other balls when the level started";
+  EXPECT_FALSE(ball->GetGameObject().ActiveSelf());
+  EXPECT_EQ(Game->LiveBallCount(), 1);
+  EXPECT_NE(Game->CurBall(), nullptr);
 }
 
 TEST_F(PiecesTest, SubtractBoxesCountDownAndDisappearDrainsNever) {
