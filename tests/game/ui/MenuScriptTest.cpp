@@ -135,4 +135,25 @@ TEST_F(MenuScriptTest, TheLevelSelectPlaysAnUnlockedLevelAndRefusesALockedOne) {
   EXPECT_EQ(Stored("cur_level"), 5);
 }
 
+TEST_F(MenuScriptTest, EachWatchedStoreVideoCreditsItsCoinsOnceAndAnUnwatchedOneNothing) {
+  auto events = Run(std::string(kStart) +
+                    "call GameView.OnBtnStore_Clicked\n"
+                    "call StoreView.OnBtnAds_Clicked\n"  // nothing loaded yet: the toast
+                    "call Ads.Auto 1\n"
+                    "wait 0.5\n"
+                    "call StoreView.OnBtnAds_Clicked\n"
+                    "wait 0.5\n"
+                    "call StoreView.OnBtnAds_Clicked\n"
+                    "wait 0.5\n"
+                    "call Ads.Auto 0\n"  // the next video waits for the player
+                    "call StoreView.OnBtnAds_Clicked\n"
+                    "wait 0.5\n"
+                    "call Ads.Watch 0\n"  // closed early: no reward
+                    "wait 0.5\n"
+                    "call StoreView.OnBtnClose_Clicked\n");
+  EXPECT_EQ(Texts(events, "toast", "text"),
+            (std::vector<std::string>{"No video available right now. Please try again later."}));
+  EXPECT_EQ(Stored("player_coin"), 80);
+}
+
 }  // namespace
