@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "game/levels/SchemaValidator.h"
+#include "game/core/Tuning.h"
 #include "game/play/LevelLoader.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +94,45 @@ TEST(LevelFilesTest, TheSampleLevelsUseEveryKindOfPiece) {
   // Each pin behaviour also comes with the speed-up contact somewhere.
   for (const char* behaviour : {"plain", "destroy", "reset"}) {
     EXPECT_TRUE(used.count(std::string("pin ") + behaviour + " speed-up")) << behaviour;
+  }
+}
+
+// A ball touching the target and a drain or subtract box in one physics step
+// would be counted by one and swallowed by the other. The boards keep every
+// releasing trigger (and every portal, which hides the ball) more than a
+// ball's width from the others.
+TEST(LevelFilesTest, ReleasingTriggersAreKeptMoreThanABallApart) {
+  struct Bounds {
+    std::string Name;
+    float MinX, MinY, MaxX, MaxY;
+  };
+  auto bounds = [](const std::string& rName, const json& rBox) {
+    float x = rBox["position"][0], y = rBox["position"][1];
+    float w = rBox["size"][0], h = rBox["size"][1];
+    float turn = rBox.value("rotation", 0.0f) * 3.14159265f / 180;
+    float halfX = (std::fabs(std::cos(turn)) * w + std::fabs(std::sin(turn)) * h) / 2;
+    float halfY = (std::fabs(std::sin(turn)) * w + std::fabs(std::cos(turn)) * h) / 2;
+    return Bounds{rName, x - halfX, y - halfY, x + halfX, y + halfY};
+  };
+  for (const fs::path& file : LevelFiles()) {
+    SCOPED_TRACE(file.filename().string());
+    json level = ReadJson(file);
+    std::vector<Bounds> triggers{bounds("target", level["Target"])};
+    for (size_t i = 0; i < level["pieces"].size(); ++i) {
+      const json& piece = level["pieces"][i];
+      const std::string kind = piece["kind"];
+      if (kind == "drain" || kind == "subtract" || kind == "portal") {
+        triggers.push_back(bounds(kind + " /pieces/" + std::to_string(i), piece));
+      }
+    }
+    for (size_t a = 0; a < triggers.size(); ++a) {
+      for (size_t b = a + 1; b < triggers.size(); ++b) {
+        const Bounds& p = triggers[a];
+        const Bounds& q = triggers[b];
+        float gap = std::max({q.MinX - p.MaxX, p.MinX - q.MaxX, q.MinY - p.MaxY, p.MinY - q.MaxY});
+        EXPECT_GT(gap, 2 * Tuning::kBallRadius) << p.Name << " and " << q.Name;
+      }
+    }
   }
 }
 
