@@ -225,6 +225,16 @@ TEST_F(DropGameTest, InitializeAppliesTheStoredSkinAndLoadsTheStoredLevel) {
   Game->OnBallSpriteChange(1);
   EXPECT_EQ(Model::Instance().Player().BallSpriteID(), 1);
   EXPECT_EQ(Game->CurBall()->BallSprite->GetSprite(), atlas->GetSprite("ball_1")) << "the ball in hand follows";
+
+  Game->StartGame();
+  Ball* flying = Game->CurBall();
+  ShootDown();
+  Game->OnBallSpriteChange(2);
+  EXPECT_EQ(flying->BallSpriteID, 1) << "a ball in flight keeps its skin";
+  EXPECT_EQ(flying->BallSprite->GetSprite(), atlas->GetSprite("ball_1"));
+  for (Image* icon : Game->CacheBalls) EXPECT_EQ(icon->GetSprite(), atlas->GetSprite("ball_2"));
+  ASSERT_TRUE(PlayOutShot());
+  EXPECT_EQ(Game->CurBall()->BallSprite->GetSprite(), atlas->GetSprite("ball_2")) << "handed out with the new skin";
 }
 
 }  // namespace

@@ -85,11 +85,13 @@ TEST_F(PiecesTest, HittingAResetPinBringsBackAKnockedOutDestroyPinAtOnce) {
   ASSERT_TRUE(PlayOutShot());
   EXPECT_FALSE(On("Destroy/Collider"));
   EXPECT_TRUE(On("Reset/Reset"));
+  Ball* second = Game->CurBall();
   ShootDown();
   ASSERT_TRUE(UntilOff("Reset/Reset"));
   EXPECT_TRUE(On("Destroy/Collider")) << "back while the ball is still in flight";
   EXPECT_TRUE(On("Reset/Collider"));
-  EXPECT_LT(Game->GetGameObject().Child(Game->GetGameObject().ChildCount() - 1).GetTransform().Position().y, 4.0f);
+  EXPECT_TRUE(Game->IsBallInPlay(*second));
+  EXPECT_LT(second->GetTransform().Position().y, 4.0f) << "below the destroy pin it passed";
   ASSERT_TRUE(PlayOutShot());
   ShootDown();
   ASSERT_TRUE(UntilOff("Destroy/Collider")) << "and it is hit again by the third ball";
