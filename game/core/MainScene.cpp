@@ -150,7 +150,7 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
   // The aiming line draws in the spawn point's own coordinates; point 0 stays at its origin.
   GameObject& line = Child(spawn, "ShotLine");
   auto& shotLine = line.AddComponent<engine::LineRenderer>(Tuning::kShotLinePoints);
-  shotLine.SetWidth(0.16f);
+  shotLine.SetWidth(0.22f);
   shotLine.SetSortingOrder(Tuning::kOrderShotLine);
   line.AddComponent<SceneSprite>("Board", "aim_dot");
   game.ShotLine = &shotLine;

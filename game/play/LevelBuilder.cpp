@@ -56,6 +56,13 @@ engine::SpriteRenderer& Draw(GameObject& rObject, const std::string& rSprite, Ve
   return renderer;
 }
 
+// A picture's height for a width, keeping its shape; rFallback without the sprite.
+float HeightFor(const std::string& rSprite, float rWidth, float rFallback) {
+  const engine::Sprite* sprite = BoardSprite(rSprite);
+  if (!sprite || sprite->Frame.width <= 0) return rFallback;
+  return rWidth * sprite->Frame.height / sprite->Frame.width;
+}
+
 engine::Text& Label(GameObject& rParent, const std::string& rText, float rSize) {
   GameObject& label = Child(rParent, "Number");
   auto& text = label.AddComponent<engine::Text>(rText, rSize);
@@ -128,8 +135,14 @@ void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
   Draw(box, "mult_box", rPiece.Size, Tuning::kOrderPiece, true);
   const std::string badge = "mult_x" + std::to_string(rPiece.Number);
   if (BoardSprite(badge)) {
-    float side = std::min(rPiece.Size.x, rPiece.Size.y) * 0.8f;
-    Draw(Child(box, "Badge"), badge, {side, side}, Tuning::kOrderLabel);
+    // As large as the box leaves room for, in the badge's own shape.
+    float width = rPiece.Size.x * 0.8f;
+    float height = HeightFor(badge, width, width);
+    if (height > rPiece.Size.y * 0.7f) {
+      width *= rPiece.Size.y * 0.7f / height;
+      height = rPiece.Size.y * 0.7f;
+    }
+    Draw(Child(box, "Badge"), badge, {width, height}, Tuning::kOrderLabel);
   } else {
     Label(box, "x" + std::to_string(rPiece.Number), std::min(rPiece.Size.y * 0.6f, 0.7f));
   }
@@ -230,13 +243,19 @@ TargetBox& BuildTarget(GameObject& rRoot, const LevelData& rData) {
   GameObject& visual = Child(target, "Visual");
   auto& anim = visual.AddComponent<engine::Animator>();
   anim.SetClip("trigger", engine::AnimationClip::ScalePulse(0.25f, 0.12f));
-  GameObject& box = Child(visual, "Box");
-  Draw(box, "target_box", rData.TargetSize, Tuning::kOrderPiece, true);
-  GameObject& coin = Child(visual, "Coin");
-  float side = std::min(rData.TargetSize.x, rData.TargetSize.y);
-  Draw(coin, "target_coin", {side, side}, Tuning::kOrderPiece);
+  // The bucket keeps its shape: as wide as the trigger, standing on the
+  // trigger's floor, its count on the label plate a little below its middle.
+  const Vector2 size = rData.TargetSize;
+  const float height = HeightFor("target_box", size.x, size.y);
+  const Vector2 middle{0, (height - size.y) * 0.5f};
+  GameObject& box = Child(visual, "Box", middle);
+  Draw(box, "target_box", {size.x, height}, Tuning::kOrderPiece);
+  // The coin look, shown once the target is full, stands in the same place.
+  GameObject& coin = Child(visual, "Coin", middle);
+  Draw(coin, "target_coin", {height * 1.2f, HeightFor("target_coin", height * 1.2f, height)}, Tuning::kOrderPiece);
   coin.SetActive(false);
-  engine::Text& number = Label(visual, std::to_string(rData.TargetNumber), std::min(rData.TargetSize.y * 0.6f, 0.8f));
+  engine::Text& number = Label(visual, std::to_string(rData.TargetNumber), std::min(height * 0.36f, 0.9f));
+  number.GetGameObject().GetTransform().SetLocalPosition(middle - Vector2{0, height * 0.1f});
 
   auto& component = target.AddComponent<TargetBox>();
   component.TargetNumber = rData.TargetNumber;
