@@ -23,9 +23,10 @@ bool AllAlpha(const std::string& rText) {
 }  // namespace
 
 std::string LanguageConfig::*LanguageModel::ColumnForTag(const std::string& rTag) {
-  // Split into lower-case subtags; locales write "_" where tags write "-".
+  // Split into lower-case subtags; locales write "_" where tags write "-",
+  // and may carry a codeset or modifier ("zh_TW.UTF-8", "de_DE@euro").
   std::vector<std::string> parts(1);
-  for (char c : Lower(rTag)) {
+  for (char c : Lower(rTag.substr(0, rTag.find_first_of(".@")))) {
     if (c == '-' || c == '_')
       parts.emplace_back();
     else

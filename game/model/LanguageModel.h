@@ -17,6 +17,7 @@ class LanguageModel : public ModelBase {
   std::string GetLanguage(int nLanguageID, int nValue) const;
   std::string GetLanguage(int nLanguageID, float rValue) const;
 
-  // The table column for a BCP 47 tag ("zh-Hant-TW", "pt-BR", "zh_TW").
+  // The table column for a BCP 47 tag ("zh-Hant-TW", "pt-BR") or a POSIX
+  // locale ("zh_TW.UTF-8").
   static std::string LanguageConfig::*ColumnForTag(const std::string& rTag);
 };

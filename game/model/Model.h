@@ -15,7 +15,8 @@ class Model {
   // Test-only: forgets the container, so the next Instance() builds a fresh one.
   static void ResetForTests();
 
-  // Called once at start-up, after the language table has loaded.
+  // Called once at start-up, after the language table has loaded. A second
+  // call lists the five models afresh rather than twice over.
   void Initialize();
 
   MessageBoxModel& MessageBox() { return mMessageBox; }

@@ -35,6 +35,7 @@ TEST_F(LanguageModelTest, DeviceTagPicksTheColumn) {
       {"zh-SG", "ZH"},      {"zh-Hans-HK", "ZH"}, {"zh-Hant", "ZHF"},   {"zh-TW", "ZHF"},
       {"zh-HK", "ZHF"},     {"zh-MO", "ZHF"},     {"zh-Hant-TW", "ZHF"}, {"zh_TW", "ZHF"},
       {"ZH-hant", "ZHF"},   {"zh", "EN"},         {"zh-US", "EN"},      {"pt_PT", "PT"},
+      {"zh_TW.UTF-8", "ZHF"}, {"zh_CN.GB2312", "ZH"}, {"de_DE@euro", "DE"}, {"zh.UTF-8", "EN"},
   };
   for (const auto& c : cases) {
     SetDeviceLanguage(c.Tag);
