@@ -239,6 +239,8 @@ TEST_F(ShippedStartUpTest, TheShippedSceneStartsHeadlessAndWaitsForCompliance) {
     }
     EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "")) << "an error during start-up";
     EXPECT_NE(SpriteManager::Instance().GetSprite("BallSprite", "ball_26"), nullptr);
+    ASSERT_NE(engine::Camera::Main(), nullptr);
+    EXPECT_EQ(engine::Camera::Main()->OrthographicSize(), 11.70000076f);  // fitted to the tall screen
     ASSERT_NE(DropGame::Instance, nullptr);
 
     // Every text the scene places has its row in the table.
