@@ -5,6 +5,9 @@
 
 class MainframeView : public UIBoxBase {
  public:
+  // The button handlers, as "MainframeView.Handler" for scripted play.
+  static void RegisterCalls();
+
   void OnBtnPlay_Clicked();
   void OnBtnSet_Clicked();
 };

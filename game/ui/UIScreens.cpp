@@ -22,6 +22,7 @@ const bool kCallsRegistered = (UIScreens::RegisterCalls(), true);
 }  // namespace
 
 void UIScreens::RegisterCalls() {
+  MainframeView::RegisterCalls();
   GameView::RegisterCalls();
   ResultView::RegisterCalls();
   MessageBoxView::RegisterCalls();

@@ -1,0 +1,130 @@
+// The in-game panel, the result screen, the message box and the toast laid
+// out on the shipped scene for several phone shapes: every button on the
+// screen and clear of the notch, no two buttons of one panel overlapping,
+// and the panel's buttons clear of the ball icons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../StateTestSupport.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
+#include "game/core/MainScene.h"
+#include "game/ui/CommonButton.h"
+#include "game/ui/GameView.h"
+#include "game/ui/MessageBoxView.h"
+#include "game/ui/ResultView.h"
+#include "game/ui/ToastView.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+struct Shape {
+  const char* Name;
+  int Width, Height;
+  engine::Rect Safe;  // width 0: the whole screen
+};
+
+const Shape kShapes[] = {
+    {"Portrait9x16", 1080, 1920, {}},
+    {"Notched1080x2340", 1080, 2340, {0, 80, 1080, 2180}},
+    {"Tall1440x3200CutOutOnTop", 1440, 3200, {0, 0, 1440, 3080}},
+    {"Tablet3x4", 1536, 2048, {}},
+};
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool Inside(const engine::Rect& rInner, const engine::Rect& rOuter) {
+  const float e = 0.5f;
+  return rInner.x >= rOuter.x - e && rInner.y >= rOuter.y - e &&
+         rInner.x + rInner.width <= rOuter.x + rOuter.width + e &&
+         rInner.y + rInner.height <= rOuter.y + rOuter.height + e;
+}
+
+std::string Describe(const engine::GameObject& rObject) {
+  std::string path = rObject.Name();
+  for (const engine::GameObject* p = rObject.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+class LayoutTest : public StateTest, public testing::WithParamInterface<Shape> {};
+
+TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
+  const Shape& shape = GetParam();
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Screen::SetSize(shape.Width, shape.Height);
+  if (shape.Safe.width > 0) engine::Screen::SetSafeArea(shape.Safe);
+  engine::Scene scene;
+  MainScene::Build(scene);
+  scene.Frame(false);  // start-up: the view fitted to the screen
+
+  // Every control of the four screens switched on, whatever its state.
+  UIManager& ui = *UIManager::Instance;
+  std::vector<engine::GameObject*> screens = {ui.UIGame, ui.UIResult, ui.UIMessageBox, ui.UIToast};
+  auto* result = ui.UIResult->GetComponent<ResultView>();
+  auto* box = ui.UIMessageBox->GetComponent<MessageBoxView>();
+  auto* game = ui.UIGame->GetComponent<GameView>();
+  for (engine::GameObject* on : {result->WinObj, result->FailObj, result->MultipleBtnObj, result->NextLevelBtnObj,
+                                 box->CloseBtn, box->CancelBtn, box->ConfirmBtn, game->CoverObj, game->RetryBtnObj})
+    on->SetActive(true);
+  for (engine::GameObject* s : screens) s->SetActive(true);
+  engine::GameObject* icons = scene.Find("CacheBalls");
+  for (size_t i = 0; i < icons->ChildCount(); ++i) icons->Child(i).SetActive(i < 5);
+  scene.Frame(false);  // safe areas follow
+
+  std::vector<engine::UILayout::Element> laidOut;
+  engine::UILayout::Run(scene, laidOut);
+  const engine::Rect screen{0, 0, static_cast<float>(shape.Width), static_cast<float>(shape.Height)};
+  const engine::Rect safe = engine::Screen::SafeArea();
+
+  // The panel (the screen's child holding it) each button belongs to.
+  struct Placed {
+    engine::GameObject* Object;
+    const engine::GameObject* Group;
+    engine::Rect Rect;
+  };
+  std::vector<Placed> buttons;
+  for (engine::GameObject* s : screens) {
+    std::vector<CommonButton*> found;
+    s->GetComponentsInChildren(found);
+    for (CommonButton* b : found) {
+      const engine::GameObject* group = &b->GetGameObject();
+      while (group->Parent() && group->Parent() != s && group->Parent()->Name() != "Safe") group = group->Parent();
+      buttons.push_back({&b->GetGameObject(), group, b->GetComponent<engine::RectTransform>()->ScreenRect()});
+    }
+  }
+  ASSERT_EQ(buttons.size(), 14u);  // the remove-ads button stays hidden
+  for (const Placed& b : buttons) {
+    SCOPED_TRACE(Describe(*b.Object));
+    EXPECT_TRUE(Inside(b.Rect, screen));
+    if (b.Object->GetComponentInParent<GameView>()) EXPECT_TRUE(Inside(b.Rect, safe));
+  }
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    for (size_t j = i + 1; j < buttons.size(); ++j) {
+      const Placed& a = buttons[i];
+      const Placed& b = buttons[j];
+      // The win and fail panels are never shown together; the in-game
+      // panel's cover and rows are.
+      if (a.Group != b.Group && a.Object->GetComponentInParent<GameView>() == nullptr) continue;
+      if (a.Object->GetComponentInParent<UIBoxBase>() != b.Object->GetComponentInParent<UIBoxBase>()) continue;
+      EXPECT_FALSE(Overlap(a.Rect, b.Rect)) << Describe(*a.Object) << " overlaps " << Describe(*b.Object);
+    }
+  }
+  for (size_t i = 0; i < 5; ++i) {
+    const engine::Rect icon = icons->Child(i).GetComponent<engine::RectTransform>()->ScreenRect();
+    for (const Placed& b : buttons) {
+      if (!b.Object->GetComponentInParent<GameView>()) continue;
+      EXPECT_FALSE(Overlap(icon, b.Rect)) << "ball icon " << i << " under " << Describe(*b.Object);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, LayoutTest, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& rInfo) { return std::string(rInfo.param.Name); });
+
+}  // namespace
