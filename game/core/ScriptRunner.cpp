@@ -238,7 +238,15 @@ int ScriptRunner::Run(std::istream& rScript, const std::string& rName) {
       return kBadScript;
     }
   }
-  for (const Command& command : commands) Execute(command);
+  for (const Command& command : commands) {
+    // A named operation that fails (a screen that is not there) is logged
+    // with its line, and the script goes on, as the game itself would.
+    try {
+      Execute(command);
+    } catch (const std::exception& e) {
+      engine::Log::Error(rName + ":" + std::to_string(command.Line) + ": \"" + command.Name + "\" failed: " + e.what());
+    }
+  }
   Stop();
   return 0;
 }

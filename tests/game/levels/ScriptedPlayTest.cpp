@@ -217,6 +217,15 @@ TEST(ScriptedPlayTest, ShotSavesThroughTheHookOrLogsAnErrorAndGoesOn) {
   }
 }
 
+TEST(ScriptedPlayTest, AFailingOperationIsLoggedWithItsLineAndTheScriptGoesOn) {
+  ScriptRunner::Calls()["Test.Fail"] = {false, [](int) { throw std::logic_error("no screen for Test.Fail"); }};
+  RunResult run = Play("start\n\ncall Test.Fail\nstate\n");
+  ScriptRunner::Calls().erase("Test.Fail");
+  EXPECT_EQ(run.Status, 0) << run.Errors;
+  EXPECT_EQ(run.ErrorLogs(), std::vector<std::string>{"test:3: \"call\" failed: no screen for Test.Fail"});
+  EXPECT_EQ(run.Of("state").size(), 1u);
+}
+
 // A level file that does not parse ends the load as a missing one does: its
 // own error with the position, then the missing-asset error, and the board
 // stays disabled.
