@@ -132,10 +132,13 @@ TEST_F(PiecesTest, ContactsScaleTheVelocityTheBounceLeftTheBall) {
   }
 }
 
-TEST_F(PiecesTest, AMultiplierCopiesTheBallOnceWithItsVelocity) {
+TEST_F(PiecesTest, MultipliersCopyEachBallOnceWithItsVelocityAndTheirMarks) {
+  // Three boxes on the straight drop: x3, then x2, then a x1 that only marks.
   AddLevel(1, 2, [](GameObject& rRoot, Level& rLevel) {
     kit::AddMultiplier(rRoot, "Times3", 7, 3, {0, 3, 0});
-    kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 9);
+    kit::AddMultiplier(rRoot, "Times2", 8, 2, {0, 0, 0});
+    kit::AddMultiplier(rRoot, "Times1", 9, 1, {0, -3, 0});
+    kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 99);
   });
   Load(1);
   Ball* source = Game->CurBall();
@@ -149,17 +152,26 @@ TEST_F(PiecesTest, AMultiplierCopiesTheBallOnceWithItsVelocity) {
     if (!ball || ball == source || !Game->IsBallInPlay(*ball)) continue;
     ++copies;
     EXPECT_EQ(ball->MultipleIDs, std::set<int>{7});
-    EXPECT_NEAR(ball->Rb->Velocity().y, source->Rb->Velocity().y, 1e-4);
+    EXPECT_EQ(ball->Rb->Velocity(), source->Rb->Velocity());
     EXPECT_LE(std::fabs(ball->GetTransform().Position().x - at.x), 0.2f + 1e-3f);
+    EXPECT_LE(std::fabs(ball->GetTransform().Position().y - at.y), 0.2f + 1e-3f);
   }
   EXPECT_EQ(copies, 2);
   EXPECT_EQ(source->MultipleIDs, std::set<int>{7});
+
   ASSERT_TRUE(PlayOutShot());
-  EXPECT_EQ(Played("Multiple"), 1) << "copies born inside the box are not multiplied again";
+  // 1 ball into x3, 3 into x2, 6 into x1; copies born inside a box are not multiplied again.
+  EXPECT_EQ(Played("Multiple"), 1 + 3 + 6);
   const std::vector<int>& arrivals = Find<ContactProbe>("Target")->BallIDs;
-  ASSERT_EQ(arrivals.size(), 3u);
+  ASSERT_EQ(arrivals.size(), 6u);
+  EXPECT_EQ(Game->RemainBallCount(), 1) << "copies are not shots";
   EXPECT_EQ(Game->CurBall()->BallID, arrivals.front()) << "the next ball is the oldest pooled one";
   EXPECT_TRUE(Game->CurBall()->MultipleIDs.empty());
+  for (size_t i = 0; i < Game->GetGameObject().ChildCount(); ++i) {
+    Ball* ball = Game->GetGameObject().Child(i).GetComponent<Ball>();
+    if (!ball || ball == Game->CurBall()) continue;
+    EXPECT_EQ(ball->MultipleIDs, (std::set<int>{7, 8, 9})) << "ball " << ball->BallID << ", copies carry their source's marks";
+  }
 }
 
 TEST_F(PiecesTest, APortalKeepsTheVelocityAndTheShotGoesOn) {
