@@ -14,6 +14,7 @@
 #include "game/play/DropGame.h"
 #include "game/ui/LevelBtn.h"
 #include "game/ui/CommonButton.h"
+#include "game/ui/PanelFit.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 
@@ -69,6 +70,7 @@ GameObject& LevelView::Build(GameObject& rCanvas) {
   GameObject& screen = UiFactory::Screen(rCanvas, "UILevel", true);
   auto& view = screen.AddComponent<LevelView>();
   GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {980, 1420});
+  panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
   UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
       .OnClick()

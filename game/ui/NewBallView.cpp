@@ -8,6 +8,7 @@
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/ui/CommonButton.h"
+#include "game/ui/PanelFit.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SpriteManager.h"
 
@@ -48,6 +49,7 @@ engine::GameObject& NewBallView::Build(engine::GameObject& rCanvas) {
   engine::GameObject& screen = UiFactory::Screen(rCanvas, "UINewBall", true);
   auto& view = screen.AddComponent<NewBallView>();
   engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {860, 980});
+  panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
   UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
       .OnClick()

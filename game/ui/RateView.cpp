@@ -6,6 +6,7 @@
 #include "engine/services/Services.h"
 #include "game/model/Model.h"
 #include "game/ui/CommonButton.h"
+#include "game/ui/PanelFit.h"
 #include "game/ui/UiFactory.h"
 
 void RateView::OnBtnRate_Clicked() {
@@ -26,6 +27,7 @@ engine::GameObject& RateView::Build(engine::GameObject& rCanvas) {
   engine::GameObject& screen = UiFactory::Screen(rCanvas, "UIRate", true);
   auto& view = screen.AddComponent<RateView>();
   engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {860, 860});
+  panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
   UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
       .OnClick()

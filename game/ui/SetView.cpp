@@ -10,6 +10,7 @@
 #include "game/ui/CommonButton.h"
 #include "game/ui/SetCell.h"
 #include "game/ui/SettingsAudio.h"
+#include "game/ui/PanelFit.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 
@@ -102,6 +103,7 @@ engine::GameObject& SetView::Build(engine::GameObject& rCanvas) {
   engine::GameObject& screen = UiFactory::Screen(rCanvas, "UISet", true);
   auto& view = screen.AddComponent<SetView>();
   engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {900, 1220});
+  panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
   UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
       .OnClick()

@@ -17,6 +17,7 @@
 #include "game/play/DropGame.h"
 #include "game/ui/BallCell.h"
 #include "game/ui/CommonButton.h"
+#include "game/ui/PanelFit.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SpriteManager.h"
@@ -92,6 +93,7 @@ engine::GameObject& StoreView::Build(engine::GameObject& rCanvas) {
   engine::GameObject& screen = UiFactory::Screen(rCanvas, "UIStore", true);
   auto& view = screen.AddComponent<StoreView>();
   engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {980, 1620});
+  panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
   UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
       .OnClick()

@@ -1,0 +1,117 @@
+// The level select, the store, the new-skin offer, the settings and the
+// rating prompt laid out on the shipped scene for several phone shapes,
+// with every page button showing: each button on the screen, no two
+// buttons of one screen overlapping, and everything but the corner close
+// button inside its panel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../StateTestSupport.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Text.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
+#include "game/core/MainScene.h"
+#include "game/ui/CommonButton.h"
+#include "game/ui/StoreView.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+struct Shape {
+  const char* Name;
+  int Width, Height;
+};
+
+const Shape kShapes[] = {
+    {"Portrait9x16", 1080, 1920},
+    {"Tall1080x2340", 1080, 2340},
+    {"Small720x1280", 720, 1280},
+    {"Tablet3x4", 1536, 2048},
+};
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool Inside(const engine::Rect& rInner, const engine::Rect& rOuter) {
+  const float e = 0.5f;
+  return rInner.x >= rOuter.x - e && rInner.y >= rOuter.y - e && rInner.x + rInner.width <= rOuter.x + rOuter.width + e &&
+         rInner.y + rInner.height <= rOuter.y + rOuter.height + e;
+}
+
+std::string Describe(const engine::GameObject& rObject) {
+  std::string path = rObject.Name();
+  for (const engine::GameObject* p = rObject.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+engine::Rect RectOf(const engine::GameObject& rObject) {
+  return rObject.GetComponent<engine::RectTransform>()->ScreenRect();
+}
+
+class MenuLayoutTest : public StateTest, public testing::WithParamInterface<Shape> {};
+
+TEST_P(MenuLayoutTest, ButtonsAndLabelsStayOnScreenInsideTheirPanelAndClearOfEachOther) {
+  const Shape& shape = GetParam();
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  SetDeviceLanguage("de");  // long captions
+  engine::Screen::SetSize(shape.Width, shape.Height);
+  // Pages in the middle, so both page buttons show; a locked skin selected,
+  // so the unlock button shows.
+  PlayerModel& player = Model::Instance().Player();
+  player.SetCurLevel(20);
+  player.SetBallSpriteID(13);
+  engine::Scene scene;
+  MainScene::Build(scene);
+  scene.Frame(false);  // start-up: the view fitted to the screen
+
+  UIManager& ui = *UIManager::Instance;
+  for (UIBoxType type : {UIBoxType::Level, UIBoxType::Store, UIBoxType::Setting, UIBoxType::NewBall, UIBoxType::Rate})
+    ui.ShowBox(type);
+  ui.UIRate->SetActive(true);  // the base screen: ShowBox just switches it on
+  ui.UIStore->GetComponent<StoreView>()->OnBtnCell_Clicked(5);
+  scene.Frame(false);  // texts and sprites start
+
+  std::vector<engine::UILayout::Element> laidOut;
+  engine::UILayout::Run(scene, laidOut);
+  const engine::Rect screen{0, 0, static_cast<float>(shape.Width), static_cast<float>(shape.Height)};
+
+  for (engine::GameObject* s : {ui.UILevel, ui.UIStore, ui.UISet, ui.UINewBall, ui.UIRate}) {
+    SCOPED_TRACE(s->Name());
+    ASSERT_TRUE(s->ActiveSelf());
+    engine::GameObject* panel = s->FindChild("Panel");
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect panelRect = RectOf(*panel);
+    EXPECT_TRUE(Inside(panelRect, screen));
+
+    std::vector<CommonButton*> buttons;
+    s->GetComponentsInChildren(buttons);
+    EXPECT_GE(buttons.size(), 2u);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const engine::GameObject& a = buttons[i]->GetGameObject();
+      EXPECT_TRUE(Inside(RectOf(a), screen)) << Describe(a);
+      if (a.Name() != "BtnClose") EXPECT_TRUE(Inside(RectOf(a), panelRect)) << Describe(a);
+      for (size_t j = i + 1; j < buttons.size(); ++j) {
+        const engine::GameObject& b = buttons[j]->GetGameObject();
+        EXPECT_FALSE(Overlap(RectOf(a), RectOf(b))) << Describe(a) << " overlaps " << Describe(b);
+      }
+    }
+    std::vector<engine::Text*> labels;
+    s->GetComponentsInChildren(labels);
+    for (engine::Text* label : labels) {
+      EXPECT_FALSE(label->GetText().empty()) << Describe(label->GetGameObject());
+      // The title ribbon straddles the panel's top edge by design.
+      const std::string path = Describe(label->GetGameObject());
+      if (path.find("/Banner/") == std::string::npos) EXPECT_TRUE(Inside(RectOf(label->GetGameObject()), panelRect)) << path;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, MenuLayoutTest, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& rInfo) { return std::string(rInfo.param.Name); });
+
+}  // namespace
