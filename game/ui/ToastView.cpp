@@ -12,10 +12,10 @@ GameObject& ToastView::Build(GameObject& rCanvas) {
   // No veil: a toast never stops the player.
   GameObject& screen = UiFactory::Screen(rCanvas, "ToastView", false);
   auto& view = screen.AddComponent<ToastView>();
-  GameObject& pill = UiFactory::Node(screen, "Pill", {0.5f, 0.5f}, {0, -420}, {940, 170});
+  GameObject& pill = UiFactory::Node(screen, "Pill", {0.5f, 0.5f}, {0, -420}, {960, 230});
   UiFactory::Picture(pill, "toast_bg", true).SetColor({1, 1, 1, 0.94f});
   UiFactory::AddPop(pill);
-  view.Tips = &UiFactory::Label(pill, "Tips", 0, 44, {0.5f, 0.5f}, {0, 0}, {860, 150}, UiFactory::kWhite);
+  view.Tips = &UiFactory::Label(pill, "Tips", 0, 42, {0.5f, 0.5f}, {0, 0}, {880, 210}, UiFactory::kWhite);
   return screen;
 }
 
