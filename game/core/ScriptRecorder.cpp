@@ -33,12 +33,13 @@ void ScriptRecorder::Command(const std::string& rLine) {
 void ScriptRecorder::Frame(const std::vector<engine::PointerEvent>& rEvents) {
   // A frame's pointer input comes down to its press, its release and where
   // the pointer ended; each script line below stands for one frame.
-  bool down = false, up = false, moved = false;
+  bool down = false, up = false, moved = false, upFirst = false;
   engine::Vector2 position;
   for (const engine::PointerEvent& e : rEvents) {
     if (e.Button != 0) continue;
     position = e.Position;
     moved = true;
+    if (e.Type == engine::PointerEvent::Kind::Up && !down) upFirst = true;
     down = down || e.Type == engine::PointerEvent::Kind::Down;
     up = up || e.Type == engine::PointerEvent::Kind::Up;
   }
@@ -47,8 +48,12 @@ void ScriptRecorder::Frame(const std::vector<engine::PointerEvent>& rEvents) {
     return;
   }
   FlushWait();
+  if (down && up && !upFirst) {
+    Write("tap " + At(position));
+    return;
+  }
+  if (up) Write("release " + At(position));
   if (down) Write("press " + At(position));
-  if (up) Write("release");
   if (!down && !up) Write("move " + At(position));
 }
 

@@ -2,8 +2,9 @@
 // Writes the input of a run as a script that replays it: the settings, the
 // start, then every frame's pointer input and every named call, with waits
 // for the frames in between. A scripted run replays exactly. A played run
-// replays exactly as long as no frame holds both a press and a release (a
-// tap shorter than a frame), which the script can only give two frames.
+// replays exactly as long as no frame holds a release followed by a new
+// press, which a script can only give two frames; a press and its release
+// in one frame (a tap shorter than a frame) is written as "tap".
 // A run on a named store ("store PATH") replays exactly only from that store
 // as it was when the run started: the run itself has written to it since.
 #include <cstdint>

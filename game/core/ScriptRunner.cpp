@@ -170,7 +170,8 @@ std::string ScriptRunner::Check(const Command& rCommand, bool& bStarted) {
   if (setting && bStarted) return "\"" + name + "\" must come before \"start\"";
   if (!setting && name != "start" && !bStarted &&
       (name == "comply" || name == "wait" || name == "press" || name == "move" || name == "release" ||
-       name == "aim" || name == "call" || name == "state" || name == "until" || name == "shot")) {
+       name == "aim" || name == "call" || name == "state" || name == "until" || name == "shot" ||
+       name == "tap")) {
     return "\"" + name + "\" needs \"start\" first";
   }
   std::string error;
@@ -194,12 +195,17 @@ std::string ScriptRunner::Check(const Command& rCommand, bool& bStarted) {
   } else if (name == "wait") {
     if (!(error = count(1, 1)).empty()) return error;
     if (!ToNumber(args[0], number) || number < 0 || number > 86400) return "bad seconds \"" + args[0] + "\"";
-  } else if (name == "press" || name == "move") {
+  } else if (name == "press" || name == "move" || name == "tap") {
     if (!(error = count(2, 2)).empty()) return error;
     for (const std::string& a : args) {
       if (!ToNumber(a, number)) return "bad coordinate \"" + a + "\"";
     }
-  } else if (name == "release" || name == "state") {
+  } else if (name == "release") {
+    if (args.size() == 1 || args.size() > 2) return "\"release\" takes 0 or 2 arguments, got " + std::to_string(args.size());
+    for (const std::string& a : args) {
+      if (!ToNumber(a, number)) return "bad coordinate \"" + a + "\"";
+    }
+  } else if (name == "state") {
     return count(0, 0);
   } else if (name == "aim") {
     if (!(error = count(1, 1)).empty()) return error;
@@ -284,7 +290,13 @@ void ScriptRunner::Execute(const Command& rCommand) {
     engine::Input::PushMove({static_cast<float>(number(0)), static_cast<float>(number(1))});
     Step();
   } else if (name == "release") {
-    engine::Input::PushUp(engine::Input::PointerPosition());
+    engine::Input::PushUp(args.empty() ? engine::Input::PointerPosition()
+                                       : engine::Vector2{static_cast<float>(number(0)), static_cast<float>(number(1))});
+    Step();
+  } else if (name == "tap") {
+    engine::Vector2 at{static_cast<float>(number(0)), static_cast<float>(number(1))};
+    engine::Input::PushDown(at);
+    engine::Input::PushUp(at);
     Step();
   } else if (name == "aim") {
     engine::Camera* camera = engine::Camera::Main();

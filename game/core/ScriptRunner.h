@@ -8,8 +8,12 @@
 //   start                     build the scene; the start-up sequence runs
 //   comply CODE               the compliance service answers (500: may play)
 //   wait SECONDS              advance game time frame by frame
-//   press X Y | move X Y | release   the primary pointer, one frame each, in
-//                             screen pixels with the origin at the bottom left
+//   press X Y | move X Y | release [X Y]   the primary pointer, one frame
+//                             each, in screen pixels with the origin at the
+//                             bottom left; release stays where the pointer is
+//                             unless given a place
+//   tap X Y                   press and release within one frame (a tap
+//                             shorter than a frame, as a recording gives it)
 //   aim DEGREES               press at the spawn point, move 200 px towards
 //                             DEGREES from straight down (positive towards +x),
 //                             release: one frame each

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,9 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "game/core/ScriptRecorder.h"
 #include "game/core/ScriptRunner.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +151,8 @@ TEST(ScriptedPlayTest, ABadLineIsNamedAndNothingRuns) {
       {"start\naim\n", "s:2: \"aim\" takes 1 argument, got 0"},
       {"start\npress 10\n", "s:2: \"press\" takes 2 arguments, got 1"},
       {"start\nmove 10 up\n", "s:2: bad coordinate \"up\""},
+      {"start\nrelease 10\n", "s:2: \"release\" takes 0 or 2 arguments, got 1"},
+      {"start\ntap 1 x\n", "s:2: bad coordinate \"x\""},
       {"start\ncall Nobody.Nothing\n", "s:2: unknown operation \"Nobody.Nothing\""},
       {"start\ncall DropGame.OnLevel_Clicked\n", "s:2: \"DropGame.OnLevel_Clicked\" takes one argument"},
       {"start\ncall DropGame.StartGame 1\n", "s:2: \"DropGame.StartGame\" takes no argument"},
@@ -176,8 +182,9 @@ TEST(ScriptedPlayTest, ARecordedRunReplaysToTheSameEvents) {
   // Level 2 multiplies a ball, which draws from the seeded generator; a
   // press and a drag by hand and a restart mix pointer input and calls.
   std::string script = Opening(2) +
-                       "press 540 1100\nmove 400 1000\nwait 0.2\nmove 380 950\nrelease\nwait 3\n"
-                       "call DropGame.AddBall\nstate\naim 20\nwait 3\ncall DropGame.RestartLevel\nwait 0.5\n"
+                       "press 540 1100\nmove 400 1000\nwait 0.2\nmove 380 950\nrelease 370 940\nwait 3\n"
+                       "call DropGame.AddBall\nstate\ntap 540 1000\nwait 0.2\naim 20\nwait 3\n"
+                       "call DropGame.RestartLevel\nwait 0.5\n"
                        "aim -45\nuntil outcome 15\nstate\n";
   RunResult first = Play(script, settings);
   ASSERT_EQ(first.Status, 0) << first.Errors;
@@ -188,6 +195,40 @@ TEST(ScriptedPlayTest, ARecordedRunReplaysToTheSameEvents) {
   RunResult replay = Play(recording);
   ASSERT_EQ(replay.Status, 0) << replay.Errors << recording;
   EXPECT_EQ(replay.Text, first.Text);
+}
+
+// A played run hands the recorder whatever the window gave each frame: a
+// tap shorter than a frame, a release away from the last move, idle frames.
+TEST(ScriptedPlayTest, TheRecorderWritesEachFramesPointerInputAsOneLine) {
+  using Kind = engine::PointerEvent::Kind;
+  TempFolder folder;
+  const std::string file = folder.Path() + "/played.script";
+  {
+    ScriptRecorder recorder(file);
+    recorder.Command("start");
+    recorder.Frame({});
+    recorder.Frame({});
+    recorder.Frame({{Kind::Move, 0, {10, 20}}, {Kind::Down, 0, {10, 20}}});
+    recorder.Frame({{Kind::Move, 0, {15.25f, 30}}});
+    recorder.Frame({{Kind::Move, 0, {16, 31}}, {Kind::Up, 0, {16, 31}}});
+    recorder.Frame({{Kind::Down, 1, {5, 5}}});  // the right button is not the pointer
+    recorder.Frame({{Kind::Down, 0, {200, 300}}, {Kind::Up, 0, {200, 300}}});
+    recorder.Command("call DropGame.AddBall");
+    recorder.Frame({{Kind::Down, 0, {1, 2}}});
+    recorder.Frame({{Kind::Up, 0, {1, 2}}, {Kind::Down, 0, {3, 4}}});
+    recorder.Frame({});
+  }
+  EXPECT_EQ(ReadText(file),
+            "# dropgame recording: replay with dropgame --headless --script FILE\n"
+            "start\n" + ScriptRecorder::WaitLine(2) + "\n"
+            "press 10 20\nmove 15.25 30\nrelease 16 31\n" + ScriptRecorder::WaitLine(1) + "\n"
+            "tap 200 300\ncall DropGame.AddBall\npress 1 2\nrelease 3 4\npress 3 4\n" +
+                ScriptRecorder::WaitLine(1) + "\n");
+  // Waits read back as the frames they stand for.
+  for (uint64_t frames : {1u, 2u, 7u, 59u, 61u, 1234u, 100000u}) {
+    std::string line = ScriptRecorder::WaitLine(frames);
+    EXPECT_EQ(engine::Time::FramesFor(std::strtod(line.c_str() + 5, nullptr)), frames) << line;
+  }
 }
 
 TEST(ScriptedPlayTest, ShotSavesThroughTheHookOrLogsAnErrorAndGoesOn) {
