@@ -137,11 +137,24 @@ void SpriteQuads(SDL_Texture* pTexture, const Sprite& rSprite, bool bSliced, flo
   }
   float dstX[4] = {0, l, rPlace.Width - r, rPlace.Width};
   float dstY[4] = {0, t, rPlace.Height - b, rPlace.Height};
+  const bool turned = std::fabs(rPlace.Angle) >= 0.01f;
+  if (!turned) {
+    // Upright pieces meet on whole pixels: SDL rounds each rectangle on its
+    // own, which would leave a hairline gap or overlap at some seams.
+    for (float& x : dstX) x = std::round(left + x) - left;
+    for (float& y : dstY) y = std::round(top + y) - top;
+  }
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       float w = dstX[col + 1] - dstX[col], h = dstY[row + 1] - dstY[row];
       int sw = static_cast<int>(srcX[col + 1] - srcX[col]), sh = static_cast<int>(srcY[row + 1] - srcY[row]);
       if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) continue;
+      // Turned pieces cannot meet on whole pixels; each reaches a pixel into
+      // the next one instead, so no seam shows through.
+      if (turned) {
+        if (col < 2) w += 1;
+        if (row < 2) h += 1;
+      }
       Quad q;
       q.Texture = pTexture;
       q.Src = {static_cast<int>(srcX[col]), static_cast<int>(srcY[row]), sw, sh};

@@ -6,7 +6,6 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "game/core/Tuning.h"
@@ -219,21 +218,18 @@ void BuildSolid(GameObject& rRoot, const Piece& rPiece) {
   collider->SetLayer(Tuning::kBoardLayer);
   collider->SetBounciness(Tuning::kWallBounciness);
   collider->SetFriction(Tuning::kWallFriction);
-  // Drawn as its outline; a polygon's is closed. A line draws dots at its
-  // points only, so the outline gets a dot every half width to read as solid.
+  // Drawn as its outline, a polygon's closed: one bar of the piece's look per
+  // side, each a little longer than its side so that the corners close.
   if (rPiece.Shape == Shape::Polygon) local.push_back(local.front());
   constexpr float kOutlineWidth = 0.2f;
-  std::vector<Vector2> dots{local.front()};
   for (size_t i = 1; i < local.size(); ++i) {
     Vector2 step = local[i] - local[i - 1];
-    int count = std::max(1, static_cast<int>(std::ceil(step.Magnitude() / (kOutlineWidth * 0.5f))));
-    for (int k = 1; k <= count; ++k) dots.push_back(local[i - 1] + step * (static_cast<float>(k) / count));
+    float length = step.Magnitude();
+    if (length <= 0) continue;
+    float degrees = std::atan2(step.y, step.x) * 57.2957795f;
+    GameObject& side = Child(solid, "Side", (local[i] + local[i - 1]) * 0.5f, degrees);
+    Draw(side, sprite, {length + kOutlineWidth, kOutlineWidth}, Tuning::kOrderBoard, true);
   }
-  auto& line = solid.AddComponent<engine::LineRenderer>(dots.size());
-  for (size_t i = 0; i < dots.size(); ++i) line.SetPosition(i, dots[i]);
-  line.SetDotSprite(BoardSprite(sprite));
-  line.SetWidth(kOutlineWidth);
-  line.SetSortingOrder(Tuning::kOrderBoard);
 }
 
 TargetBox& BuildTarget(GameObject& rRoot, const LevelData& rData) {
