@@ -258,6 +258,26 @@ TEST(ScriptedPlayTest, ShotSavesThroughTheHookOrLogsAnErrorAndGoesOn) {
   }
 }
 
+// Without "store" every run starts from nothing; with one, the progress of
+// one run is where the next begins.
+TEST(ScriptedPlayTest, ANamedStoreCarriesProgressToTheNextRun) {
+  TempFolder folder;
+  const std::string store = "store " + folder.Path() + "/my progress.db\n";
+  RunResult won = Play(store + ReadText(kScripts / "Level1.win"));
+  ASSERT_EQ(won.Status, 0) << won.Errors;
+  ASSERT_EQ(won.Of("outcome").size(), 1u);
+
+  const std::string resume = "start\ncomply 500\nuntil level 5\nstate\n";
+  RunResult next = Play(store + resume);
+  ASSERT_EQ(next.Status, 0) << next.Errors;
+  ASSERT_EQ(next.Of("level").size(), 1u);
+  EXPECT_EQ(next.Of("level")[0]["id"], 2);
+  EXPECT_EQ(next.Of("state").back()["max_level"], 2);
+
+  RunResult fresh = Play(resume);
+  EXPECT_EQ(fresh.Of("level")[0]["id"], 1);
+}
+
 TEST(ScriptedPlayTest, AFailingOperationIsLoggedWithItsLineAndTheScriptGoesOn) {
   ScriptRunner::Calls()["Test.Fail"] = {false, [](int) { throw std::logic_error("no screen for Test.Fail"); }};
   RunResult run = Play("start\n\ncall Test.Fail\nstate\n");
