@@ -372,6 +372,8 @@ engine::Task DropGame::OnGameSuccess() {
   mCollectCoinCount += 10;
   PlayerModel& player = Player();
   int cur = player.CurLevel();
+  // The level select shows the best attempt: a replay with fewer stars keeps them.
+  if (mCollectStarCount > player.GetLevelStar(cur)) player.SetLevelStar(cur, mCollectStarCount);
   if (cur == GameConst::Instance->MaxLevel) {
     player.SetCurLevel(1);
   } else {
