@@ -3,6 +3,7 @@
 #include "MenuScreensFixture.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Image.h"
+#include "game/core/GameEvent.h"
 #include "game/ui/BallCell.h"
 
 namespace {
@@ -135,12 +136,18 @@ TEST_F(StoreViewTest, PagesStayInBoundsAndTheSelectionFollowsItsSkinAcrossPages)
   EXPECT_FALSE(LockShown(0)) << "skin 0 is always unlocked";
 }
 
-TEST_F(StoreViewTest, NoVideoReadyShowsTheOverlayAndOnlyToasts) {
+TEST_F(StoreViewTest, NoVideoReadyShowsTheOverlayAndOnlyToastsAndTheOverlayFollowsTheAdStateWhileShown) {
+  const size_t listeners = GameEvent::OnRewardAdsStateChange.Count();
   Ui->ShowBox(UIBoxType::Store);
+  EXPECT_EQ(GameEvent::OnRewardAdsStateChange.Count(), listeners + 1);
+  Store().ImgAdsDisable->SetEnabled(false);
+  GameEvent::OnRewardAdsStateChange.Raise();  // the ad service changed its mind
   EXPECT_TRUE(Store().ImgAdsDisable->Enabled());
   Store().OnBtnAds_Clicked();
   EXPECT_EQ(Toast(), "No video available right now. Please try again later.");
   EXPECT_FALSE(static_cast<bool>(Model::Instance().Ads().AdsAction));
+  Store().OnBtnClose_Clicked();
+  EXPECT_EQ(GameEvent::OnRewardAdsStateChange.Count(), listeners);
 }
 
 TEST_F(StoreViewTest, TheOfferGivesTheFirstLockedSkinFreeAndNothingWhenAllAreUnlocked) {
