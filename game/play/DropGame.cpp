@@ -63,8 +63,10 @@ void DropGame::Update() {
   }
   // Read again: a press and a release in one frame start aiming, and the
   // ball goes at the next release. A press on an interface button is the
-  // button's, not an aim.
-  if (DropState == EDropState::Wait && engine::Input::PointerDown() && !engine::UIEventSystem::PressedControl(0)) {
+  // button's, not an aim (asked by position too: a tap that ends within the
+  // frame has already let go of its button).
+  if (DropState == EDropState::Wait && engine::Input::PointerDown() && !engine::UIEventSystem::PressedControl(0) &&
+      !engine::UIEventSystem::ControlAt(GetGameObject().GetScene(), engine::Input::PointerPosition())) {
     if (!mTutorialShow) {
       mTutorialShow = true;
       if (TutorialObj) TutorialObj->SetActive(false);
