@@ -19,6 +19,9 @@ void SubBoxCollider::Show() {
 
 void SubBoxCollider::OnTriggerEnter(engine::Collider& rOther) {
   if (!rOther.CompareTag("Ball")) return;
+  // A ball another box swallowed in this same step is not counted again.
+  Ball* ball = rOther.GetComponent<Ball>();
+  if (ball && !DropGame::Instance->IsBallInPlay(*ball)) return;
   if (mSubNumber != 0) {
     engine::Services::Audio().Play("Destroy");
     --mSubNumber;
@@ -30,5 +33,5 @@ void SubBoxCollider::OnTriggerEnter(engine::Collider& rOther) {
     }
   }
   // Every ball that enters leaves play, the one that empties the box too.
-  if (Ball* ball = rOther.GetComponent<Ball>()) DropGame::Instance->OnReleaseBall(*ball);
+  if (ball) DropGame::Instance->OnReleaseBall(*ball);
 }

@@ -17,6 +17,9 @@ void TargetBox::Initialize() {
 
 void TargetBox::OnTriggerEnter(engine::Collider& rOther) {
   if (!rOther.CompareTag("Ball")) return;
+  // A ball another box swallowed in this same step is not counted again.
+  Ball* ball = rOther.GetComponent<Ball>();
+  if (ball && !DropGame::Instance->IsBallInPlay(*ball)) return;
   if (Anim) {
     Anim->Rebind();
     Anim->SetTrigger("trigger");
@@ -39,5 +42,5 @@ void TargetBox::OnTriggerEnter(engine::Collider& rOther) {
     }
   }
   // Completing the target does not end the attempt; releasing the last ball in play does.
-  if (Ball* ball = rOther.GetComponent<Ball>()) DropGame::Instance->OnReleaseBall(*ball);
+  if (ball) DropGame::Instance->OnReleaseBall(*ball);
 }

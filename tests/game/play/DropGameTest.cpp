@@ -180,25 +180,42 @@ TEST_F(DropGameTest, TheBallCapLimitsNewBallsOnlyAndMultipliersMakeFewerCopies) 
   EXPECT_NE(Game->CurBall(), nullptr);
 }
 
-TEST_F(DropGameTest, ABallReachingTwoReleasingTriggersInOneStepIsReleasedOnce) {
-  // A drain laid exactly over the target: the ball enters both in the same step.
-  AddLevel(1, 2, [](GameObject& rRoot, Level& rLevel) {
-    kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 1);
-    kit::AddSubBox(rRoot, "Drain", 0, {0, -8, 0}, {10, 1});
-  });
-  Load(1);
-  ShootDown();
-  ASSERT_TRUE(PlayOutShot());
-  EXPECT_EQ(Find<ContactProbe>("Drain/Collider")->BallIDs.size(), 1u);
-  EXPECT_EQ(Find<ContactProbe>("Target")->BallIDs.size(), 1u);
-  EXPECT_EQ(Game->LiveBallCount(), 1) << "only the ball in hand";
-  EXPECT_EQ(Game->BallPoolCount(), 1u);
-  EXPECT_EQ(Game->RemainBallCount(), 1);
-  ShootDown();
-  ASSERT_TRUE(PlayOutShot());
-  EXPECT_TRUE(Game->GameResult);
-  EXPECT_EQ(Game->LiveBallCount(), 0);
-  EXPECT_EQ(Game->CollectCoinCount(), 11);
+TEST_F(DropGameTest, ABallReachingTwoReleasingTriggersInOneStepIsReleasedAndCountedOnce) {
+  // A subtract box laid exactly over the target: each ball enters both in the
+  // same step, and whichever box meets it first takes it. Built in both
+  // orders, so that each box is met first once.
+  for (bool bSubFirst : {false, true}) {
+    SCOPED_TRACE(bSubFirst ? "subtract box built first" : "target built first");
+    AddLevel(1, 2, [bSubFirst](GameObject& rRoot, Level& rLevel) {
+      if (bSubFirst) kit::AddSubBox(rRoot, "Sub", 3, {0, -8, 0}, {10, 1});
+      kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 2);
+      if (!bSubFirst) kit::AddSubBox(rRoot, "Sub", 3, {0, -8, 0}, {10, 1});
+    });
+    Audio().ClearPlayed();
+    Load(1);
+    TargetBox* target = Find<TargetBox>("Target");
+    SubBoxCollider* sub = Find<SubBox>("Sub")->SubCollider;
+    Ball* first = Game->CurBall();
+    for (int shot = 1; shot <= 2; ++shot) {
+      SCOPED_TRACE(shot);
+      ShootDown();
+      ASSERT_TRUE(PlayOutShot());
+      EXPECT_EQ(Find<ContactProbe>("Sub/Collider")->BallIDs.size(), static_cast<size_t>(shot));
+      EXPECT_EQ(Find<ContactProbe>("Target")->BallIDs.size(), static_cast<size_t>(shot));
+      EXPECT_EQ(target->GetTargetNumber() + sub->RemainNumber(), 2 + 3 - shot);
+      EXPECT_EQ(Played("Target") + Played("Destroy"), shot);
+    }
+    EXPECT_EQ(Game->LiveBallCount(), 0);
+    EXPECT_EQ(Game->RemainBallCount(), 0);
+    EXPECT_EQ(Game->GameResult, target->GetTargetNumber() == 0);
+    // Reported once more, a ball out of play changes nothing.
+    size_t pooled = Game->BallPoolCount();
+    Game->OnReleaseBall(*first);
+    EXPECT_EQ(Game->LiveBallCount(), 0);
+    EXPECT_EQ(Game->BallPoolCount(), pooled);
+    Game->LoadNextLevel();  // clears the board for the next case
+    Seconds(0.1);
+  }
 }
 
 TEST_F(DropGameTest, InitializeAppliesTheStoredSkinAndLoadsTheStoredLevel) {
