@@ -176,7 +176,9 @@ TEST_F(ScreenFlowTest, PanelCoversEachShowingAndRetryOnlyRestartsWhilePlaying) {
 TEST_F(ScreenFlowTest, ATapOnAPanelButtonIsNoShotAndTheStoreOrSettingsPauseTheBoard) {
   Play(std::string(kOpening) +
        "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n"
-       "call Probe.Tap 0\nwait 0.5\ncall Probe.Snap\n"  // add ball, no video: a toast
+       // Add ball, no video: a toast. The tap ends within its frame; a later
+       // release must not find an aim to end.
+       "call Probe.Tap 0\nwait 0.5\nrelease\nwait 0.5\ncall Probe.Snap\n"
        "call Probe.Tap 1\nwait 0.5\ncall Probe.Snap\n"  // the store
        "call Probe.Hide 2\ncall Probe.ShowGame\ncall GameView.OnBtnPlay_Clicked\n"  // the store closed
        "call Probe.Tap 2\nwait 0.5\ncall Probe.Snap\n");  // the settings
