@@ -458,8 +458,8 @@ void ScriptRunner::Poll() {
 
 void ScriptRunner::OnStartLevel() {
   // A load makes a new level; a restart raises the same event on the old one.
-  const Level* level = DropGame::Instance ? DropGame::Instance->CurLevel.Get() : nullptr;
-  if (level && level != mLastLevel) {
+  Level* level = DropGame::Instance ? DropGame::Instance->CurLevel.Get() : nullptr;
+  if (level && level != mLastLevel.Get()) {
     mLastLevel = level;
     Emit("level", {{"id", DropGame::Instance->LevelID()}, {"loaded", true}});
   }

@@ -42,6 +42,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Ref.h"
 
 namespace engine {
 class Scene;
@@ -130,5 +131,6 @@ class ScriptRunner {
   std::string mToastShown;
   bool mWonSeen = false;
   bool mFailHeard = false;
-  const Level* mLastLevel = nullptr;
+  // A handle, not a pointer: the next level may be built where the last one was.
+  engine::Ref<Level> mLastLevel;
 };
