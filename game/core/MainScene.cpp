@@ -69,6 +69,15 @@ AnimationClip Clip(std::initializer_list<engine::AnimationTrack> rTracks) {
   return clip;
 }
 
+// An animated overlay that shows only while one of its clips plays: its
+// clips' alpha keys scale a full multiplier, and an instant clip hides it
+// until the first trigger (a zero multiplier would keep it hidden for good).
+void HiddenUntilTriggered(engine::Animator& rAnimator) {
+  rAnimator.SetColorMultiplier({1, 1, 1, 1});
+  rAnimator.SetClip("hidden", Clip({{AnimationChannel::Alpha, {{0, 0}}}}));
+  rAnimator.SetTrigger("hidden");
+}
+
 // A burst's look; every effect draws on the layer the interface particle
 // camera shows over the interface.
 engine::Template Burst(const std::string& rName, const std::string& rSprite, const engine::ParticleSettings& rSettings,
@@ -107,8 +116,10 @@ engine::ParticleSettings Confetti() {
   s.LifetimeMax = 2.5f;
   s.StartSize = 0.3f;
   s.EndSize = 0.18f;
-  s.StartColor = Color::FromBytes(0xff, 0x5c, 0x8a);
-  s.EndColor = Color::FromBytes(0x5c, 0xd6, 0xff, 0);
+  // Each piece shifts from gold to pink over its own lifetime, so the
+  // shower always holds a spread of colours.
+  s.StartColor = Color::FromBytes(0xff, 0xd8, 0x4a);
+  s.EndColor = Color::FromBytes(0xff, 0x4f, 0x9a, 0);
   return s;
 }
 
@@ -227,9 +238,9 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   text.SetOutlineColor({0.45f, 0.05f, 0.12f, 0.9f});
   caption.AddComponent<LanguageText>().nLanguageID = kBonusTextId;
   auto& bonusAnim = bonus.AddComponent<engine::Animator>();
-  bonusAnim.SetColorMultiplier({1, 1, 1, 0});
   bonusAnim.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.15f, 1}, {1.0f, 1}, {1.4f, 0}}},
                                      {AnimationChannel::Scale, {{0, 0.6f}, {0.2f, 1.15f}, {0.35f, 1}}}}));
+  HiddenUntilTriggered(bonusAnim);
   units.BonusAnimator = &bonusAnim;
 
   // The level transition: a cover that is opaque while the old level goes
@@ -242,8 +253,8 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   image.SetRaycastTarget(false);
   cover.AddComponent<SceneSprite>("Background", "bg_main");
   auto& transition = cover.AddComponent<engine::Animator>();
-  transition.SetColorMultiplier({1, 1, 1, 0});
   transition.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.4f, 1}, {1.2f, 1}, {1.8f, 0}}}}));
+  HiddenUntilTriggered(transition);
   units.TransitionAnimator = &transition;
 }
 
@@ -279,7 +290,7 @@ void BuildPointerMark(engine::Scene& rScene) {
   auto& anim = mark.AddComponent<engine::Animator>();
   anim.SetClip("play", Clip({{AnimationChannel::Scale, {{0, 0.4f}, {0.18f, 1.3f}, {0.3f, 1}}},
                              {AnimationChannel::Alpha, {{0, 1}, {0.5f, 1}, {0.9f, 0}}}}));
-  anim.SetColorMultiplier({1, 1, 1, 0});
+  HiddenUntilTriggered(anim);
   mark.AddComponent<PlayMouse>().Anim = &anim;
 }
 

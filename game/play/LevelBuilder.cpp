@@ -250,8 +250,9 @@ TargetBox& BuildTarget(GameObject& rRoot, const LevelData& rData) {
   GameObject& coin = Child(visual, "Coin", middle);
   Draw(coin, "target_coin", {height * 1.2f, HeightFor("target_coin", height * 1.2f, height)}, Tuning::kOrderPiece);
   coin.SetActive(false);
-  engine::Text& number = Label(visual, std::to_string(rData.TargetNumber), std::min(height * 0.36f, 0.9f));
-  number.GetGameObject().GetTransform().SetLocalPosition(middle - Vector2{0, height * 0.1f});
+  // The count belongs to the bucket: a full target shows only its coin look.
+  engine::Text& number = Label(box, std::to_string(rData.TargetNumber), std::min(height * 0.36f, 0.9f));
+  number.GetGameObject().GetTransform().SetLocalPosition(Vector2{0, -height * 0.1f});
 
   auto& component = target.AddComponent<TargetBox>();
   component.TargetNumber = rData.TargetNumber;
