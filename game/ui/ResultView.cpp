@@ -1,12 +1,14 @@
 #include "game/ui/ResultView.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/render/Text.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
 #include "game/core/GameEvent.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
@@ -34,10 +36,14 @@ std::string CoinText(int nCoins) { return "+ " + std::to_string(nCoins); }
 DropGame* Game() { return DropGame::Instance; }
 
 // Where a mark on the interface lies in the world, for the burst over it.
+// Laid out afresh: a mark switched on since the last drawing (or in a run
+// that never draws) has no rectangle yet.
 engine::Vector3 WorldPositionOf(const GameObject& rObject) {
   const auto* rect = rObject.GetComponent<engine::RectTransform>();
   engine::Camera* camera = engine::Camera::Main();
   if (!rect || !camera) return rObject.GetTransform().Position();
+  std::vector<engine::UILayout::Element> laidOut;
+  engine::UILayout::Run(rObject.GetScene(), laidOut);
   const engine::Rect r = rect->ScreenRect();
   engine::Vector3 world = camera->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0});
   world.z = 0;

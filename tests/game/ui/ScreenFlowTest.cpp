@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/scene/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
@@ -20,6 +21,7 @@
 #include "game/core/ScriptRunner.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/play/UnitManager.h"
 #include "game/ui/GameView.h"
 #include "game/ui/MessageBoxView.h"
 #include "game/ui/ResultView.h"
@@ -36,6 +38,7 @@ struct Snap {
   int Remain = 0, PlayerCoin = 0;
   bool Result = false, Win = false, Fail = false, Multiple = false, Next = false;
   int Stars = 0;  // star marks switched on, shown or not
+  int BurstsOnFirstStar = 0;  // star bursts seen over the first mark
   std::string CoinText;
   bool Toast = false;
   std::string ToastText;
@@ -70,6 +73,19 @@ Snap TakeSnap() {
     s.Next = On(result->NextLevelBtnObj);
     for (engine::GameObject* star : result->StarObjs) s.Stars += star->ActiveSelf() ? 1 : 0;
     s.CoinText = result->TxCoinCount->GetText();
+    // Every star burst made so far, seen through the camera, against the
+    // first mark's rectangle.
+    if (UnitManager::Instance && engine::Camera::Main()) {
+      std::vector<engine::UILayout::Element> laidOut;
+      engine::UILayout::Run(*engine::Scene::Current(), laidOut);
+      const engine::Rect mark = result->StarObjs[0]->GetComponent<engine::RectTransform>()->ScreenRect();
+      engine::GameObject& units = UnitManager::Instance->GetGameObject();
+      for (size_t i = 0; i < units.ChildCount(); ++i) {
+        if (units.Child(i).Name() != "StarParticle") continue;
+        engine::Vector3 at = engine::Camera::Main()->WorldToScreenPoint(units.Child(i).GetTransform().Position());
+        if (mark.Contains({at.x, at.y})) ++s.BurstsOnFirstStar;
+      }
+    }
   }
   if (auto* toast = UiFactory::FindView<ToastView>()) {
     s.Toast = On(&toast->GetGameObject());
@@ -250,6 +266,8 @@ TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
     EXPECT_EQ(gSnaps[i].CoinText, "+ 11");
     EXPECT_EQ(gSnaps[i].PlayerCoin, 11);
   }
+  EXPECT_EQ(gSnaps[0].BurstsOnFirstStar, 0);  // the first burst comes half a second in
+  EXPECT_EQ(gSnaps[1].BurstsOnFirstStar, 1);   // ... over its star
   EXPECT_EQ(gSnaps[6].CoinText, "+ 33");
   EXPECT_EQ(gSnaps[6].PlayerCoin, 33);
   EXPECT_FALSE(gSnaps[6].Multiple);
