@@ -27,6 +27,8 @@ void LevelBtn::Show(int nLevel) {
   }
   mLock = player.MaxLevel() < nLevel;
   if (ImgLock) ImgLock->SetEnabled(mLock);
+  if (ImgBg) ImgBg->SetGray(mLock);
+  if (ImgCurrent) ImgCurrent->SetEnabled(nLevel == player.CurLevel());
 }
 
 void LevelBtn::Hide() { GetGameObject().SetActive(false); }

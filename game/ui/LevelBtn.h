@@ -19,6 +19,8 @@ class LevelBtn : public engine::Component {
   engine::Text* TxLevelID = nullptr;
   std::vector<engine::Image*> ImgLevelStars;  // index 0 first
   engine::Image* ImgLock = nullptr;
+  engine::Image* ImgBg = nullptr;       // greyed while locked
+  engine::Image* ImgCurrent = nullptr;  // frame on the level being played
 
   void Initialize(int nIndex, Callback rCallBack);
   void Show(int nLevel);  // draws the button for that level from the player model

@@ -48,9 +48,11 @@ Vector2 GridPosition(int nIndex) {
 engine::Template LevelButtonTemplate() {
   return engine::Template("LevelBtn", [](GameObject& rRoot) {
     rRoot.AddComponent<engine::RectTransform>().Place({0.5f, 0.5f}, {}, kButtonSize);
-    UiFactory::Picture(rRoot, "cell", true).SetRaycastTarget(true);
+    engine::Image& bg = UiFactory::Picture(rRoot, "cell", true);
+    bg.SetRaycastTarget(true);
     auto& button = rRoot.AddComponent<CommonButton>();
     auto& level = rRoot.AddComponent<LevelBtn>();
+    level.ImgBg = &bg;
     level.TxLevelID = &UiFactory::Label(rRoot, "TxLevelID", 0, 76, {0.5f, 0.5f}, {0, 26}, {170, 100});
     for (int j = 0; j < 3; ++j) {
       const Vector2 at{static_cast<float>(j - 1) * 52, -62};
@@ -58,6 +60,8 @@ engine::Template LevelButtonTemplate() {
       level.ImgLevelStars.push_back(
           &UiFactory::Icon(rRoot, "Star" + std::to_string(j), "icon_star_on", {0.5f, 0.5f}, at, {50, 50}));
     }
+    GameObject& frame = UiFactory::Fill(rRoot, "ImgCurrent", -10, -10, -10, -10);
+    level.ImgCurrent = &UiFactory::Picture(frame, "cell_select", true);
     // A badge in the corner, so the number stays readable.
     level.ImgLock = &UiFactory::Icon(rRoot, "ImgLock", "icon_lock", {1, 1}, {-34, -34}, {76, 76});
     button.OnClick().Add(&level, &LevelBtn::OnBtn_Clicked);

@@ -58,6 +58,8 @@ void SetView::OnBtnMuteMusic_Clicked() {
 void SetView::OnBtnMuteVibrate_Clicked() {
   Settings().SetVibrateEnable(!Settings().VibrateEnable());
   Draw(VibrateCell, Settings().VibrateEnable());
+  // Switched on, the phone buzzes once so the player feels what they chose.
+  Settings().Vibrate();
 }
 
 void SetView::OnBtnLevel_Clicked() {

@@ -90,6 +90,11 @@ TEST_F(LevelViewTest, StarsAndLocksComeFromThePlayerEveryTimeItOpens) {
   EXPECT_EQ(stars(3), 1);
   EXPECT_FALSE(locked(5)) << "the highest level reached is playable";
   EXPECT_TRUE(locked(6));
+  auto button = [&](int nLevel) -> LevelBtn& { return *Levels().LevelBtnList[static_cast<size_t>(nLevel - 1)]; };
+  EXPECT_TRUE(button(6).ImgBg->Gray());
+  EXPECT_FALSE(button(5).ImgBg->Gray());
+  EXPECT_TRUE(button(1).ImgCurrent->Enabled()) << "the level being played is framed";
+  EXPECT_FALSE(button(2).ImgCurrent->Enabled());
 
   Player().SetMaxLevel(6);
   Player().SetLevelStar(2, 1);
@@ -98,6 +103,7 @@ TEST_F(LevelViewTest, StarsAndLocksComeFromThePlayerEveryTimeItOpens) {
   EXPECT_EQ(stars(2), 1);
   EXPECT_FALSE(locked(6));
   EXPECT_TRUE(locked(7));
+  EXPECT_FALSE(button(6).ImgBg->Gray());
 }
 
 TEST_F(LevelViewTest, ALockedLevelOnlyToastsAndCloseGoesBackToTheSettings) {

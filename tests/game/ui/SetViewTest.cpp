@@ -22,6 +22,7 @@ class SetViewTest : public MenuScreensTest {
   }
   GameModel& Game() { return Model::Instance().Game(); }
   engine::IAudio& Audio() { return engine::Services::Audio(); }
+  engine::HeadlessDevice& Phone() { return dynamic_cast<engine::HeadlessDevice&>(engine::Services::Device()); }
 };
 
 TEST_F(SetViewTest, EachSwitchFlipsItsSettingItsCellAndTheAudioManager) {
@@ -45,6 +46,7 @@ TEST_F(SetViewTest, EachSwitchFlipsItsSettingItsCellAndTheAudioManager) {
     Tap(Settings().VibrateCell->GetGameObject());
     EXPECT_EQ(Game().VibrateEnable(), on);
     EXPECT_EQ(LooksOn(*Settings().VibrateCell), on);
+    EXPECT_EQ(Phone().VibrateCount(), on ? 1 : 0) << "switching vibration on buzzes once";
   }
   Settings().OnBtnReset_Clicked();
   EXPECT_TRUE(Game().SoundEnable() && Game().MusicEnable() && Game().VibrateEnable());
