@@ -210,6 +210,26 @@ TEST_F(ScreenFlowTest, ATapOnAPanelButtonIsNoShotAndTheStoreOrSettingsPauseTheBo
   }
 }
 
+TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResumes) {
+  Play(std::string(kOpening) +
+       "call GameView.OnBtnPlay_Clicked\naim 0\nwait 0.2\n"  // a ball on its way down
+       "call GameView.OnBtnSet_Clicked\nwait 0.5\ncall SetView.OnBtnClose_Clicked\ncall Probe.Snap\n"
+       "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n"
+       "call GameView.OnBtnStore_Clicked\ncall StoreView.OnBtnClose_Clicked\ncall Probe.Snap\n"
+       "call GameView.OnBtnPlay_Clicked\nwait 8\naim 0\nwait 0.2\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 4u);
+  for (size_t i : {0u, 2u}) {
+    SCOPED_TRACE("snapshot " + std::to_string(i));
+    EXPECT_TRUE(gSnaps[i].Cover);
+    EXPECT_FALSE(gSnaps[i].Retry);
+    EXPECT_FALSE(gSnaps[i].Enable);
+  }
+  EXPECT_TRUE(gSnaps[1].Enable);
+  EXPECT_FALSE(gSnaps[1].Cover);
+  // The ball that was falling went on meanwhile; the next one shoots.
+  EXPECT_EQ(gSnaps[3].Remain, gSnaps[1].Remain - 1);
+}
+
 TEST_F(ScreenFlowTest, AddBallWithoutAVideoOnlyToastsAndWithOneAddsABallAndStartsPlay) {
   const std::string events = Play(std::string(kOpening) +
                                   "call Probe.Snap\n"
