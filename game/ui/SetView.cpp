@@ -104,24 +104,26 @@ SetCell& Switch(engine::GameObject& rPanel, const std::string& rName, const std:
 engine::GameObject& SetView::Build(engine::GameObject& rCanvas) {
   engine::GameObject& screen = UiFactory::Screen(rCanvas, "UISet", true);
   auto& view = screen.AddComponent<SetView>();
-  engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {900, 1220});
+  engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {900, 1080});
   panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
   UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
       .OnClick()
       .Add(&view, &SetView::OnBtnClose_Clicked);
-  view.MusicCell = &Switch(panel, "MusicCell", "icon_music", kMusicTextId, 290, view, &SetView::OnBtnMuteMusic_Clicked);
-  view.SoundCell = &Switch(panel, "SoundCell", "icon_sound", kSoundTextId, 95, view, &SetView::OnBtnMuteSound_Clicked);
+  view.MusicCell = &Switch(panel, "MusicCell", "icon_music", kMusicTextId, 245, view, &SetView::OnBtnMuteMusic_Clicked);
+  view.SoundCell = &Switch(panel, "SoundCell", "icon_sound", kSoundTextId, 50, view, &SetView::OnBtnMuteSound_Clicked);
   view.VibrateCell =
-      &Switch(panel, "VibrateCell", "icon_vibrate", kVibrateTextId, -100, view, &SetView::OnBtnMuteVibrate_Clicked);
-  UiFactory::Button(panel, "BtnLevel", UiFactory::kBlue, "icon_levels", kLevelsTextId, {0.5f, 0.5f}, {0, -310},
+      &Switch(panel, "VibrateCell", "icon_vibrate", kVibrateTextId, -145, view, &SetView::OnBtnMuteVibrate_Clicked);
+  UiFactory::Button(panel, "BtnLevel", UiFactory::kBlue, "icon_levels", kLevelsTextId, {0.5f, 0.5f}, {0, -365},
                     {560, 140})
       .OnClick()
       .Add(&view, &SetView::OnBtnLevel_Clicked);
-  UiFactory::Button(panel, "BtnReset", UiFactory::kGrey, "icon_retry", kResetTextId, {0.5f, 0.5f}, {0, -470},
-                    {560, 140})
-      .OnClick()
-      .Add(&view, &SetView::OnBtnReset_Clicked);
+  // Resetting is not offered in this game: the button is kept for the scene
+  // but hidden, since pressing it could do nothing.
+  CommonButton& reset = UiFactory::Button(panel, "BtnReset", UiFactory::kGrey, "icon_retry", kResetTextId,
+                                          {0.5f, 0.5f}, {0, -365}, {560, 140});
+  reset.OnClick().Add(&view, &SetView::OnBtnReset_Clicked);
+  reset.GetGameObject().SetActive(false);
   // The stored music and sound switches reach the audio manager at the first
   // frame, once the store is open.
   rCanvas.AddComponent<SettingsAudio>();

@@ -48,6 +48,8 @@ TEST_F(SetViewTest, EachSwitchFlipsItsSettingItsCellAndTheAudioManager) {
     EXPECT_EQ(LooksOn(*Settings().VibrateCell), on);
     EXPECT_EQ(Phone().VibrateCount(), on ? 1 : 0) << "switching vibration on buzzes once";
   }
+  // Resetting does nothing, so its button is not offered.
+  EXPECT_FALSE(Ui->UISet->FindChild("Panel")->FindChild("BtnReset")->ActiveSelf());
   Settings().OnBtnReset_Clicked();
   EXPECT_TRUE(Game().SoundEnable() && Game().MusicEnable() && Game().VibrateEnable());
 }
