@@ -184,7 +184,8 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
 
   // The hint under the spawn point, until the first press.
   GameObject& tutorial = Child(rCanvas, "Tutorial");
-  Rect(tutorial, {0.5f, 0.5f}, {0, 420}, {900, 120});
+  // Just under the spawn point (the canvas and the board share their centre).
+  Rect(tutorial, {0.5f, 0.5f}, {0, 600}, {960, 110});
   auto& text = tutorial.AddComponent<engine::Text>("", 52);
   text.SetBold(true);
   text.SetOutlineColor({0, 0, 0, 0.5f});
