@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/ui/RectTransform.h"
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameEvent.h"
 #include "game/core/ScriptRunner.h"
@@ -79,7 +79,13 @@ engine::Template CellTemplate() {
     cell.ImgBall->SetPreserveAspect(true);
     engine::GameObject& lock = UiFactory::Fill(rRoot, "LockObj", 8, 12, 8, 8);
     UiFactory::Picture(lock, "cell", true).SetColor({0.2f, 0.24f, 0.42f, 0.62f});
-    UiFactory::Icon(lock, "Icon", "icon_lock", {0.5f, 0.5f}, {0, 2}, {110, 110});
+    UiFactory::Icon(lock, "Icon", "icon_lock", {0.5f, 0.5f}, {0, 24}, {100, 100});
+    // The price under the lock, so the player knows what unlocking costs.
+    UiFactory::Icon(lock, "Coin", "icon_coin", {0.5f, 0.5f}, {-46, -62}, {48, 48});
+    engine::Text& price =
+        UiFactory::Label(lock, "TxPrice", 0, 44, {0.5f, 0.5f}, {22, -62}, {110, 56}, UiFactory::kWhite);
+    price.SetText(std::to_string(Const().UnlockSpriteCost));
+    price.SetOutlineColor(UiFactory::kCaptionOutline);
     cell.LockObj = &lock;
     engine::GameObject& frame = UiFactory::Fill(rRoot, "ImgSelect", -10, -10, -10, -10);
     cell.ImgSelect = &UiFactory::Picture(frame, "cell_select", true);
