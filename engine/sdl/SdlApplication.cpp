@@ -10,7 +10,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
+#include "engine/sdl/SdlDevice.h"
 #include "engine/sdl/SdlOffscreen.h"
+#include "engine/services/Services.h"
 
 namespace engine {
 
@@ -226,6 +228,9 @@ void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
         case SDL_WINDOWEVENT_MAXIMIZED: mMinimized = false; break;
         default: break;
       }
+      break;
+    case SDL_LOCALECHANGED:
+      if (auto* device = dynamic_cast<SdlDevice*>(&Services::Device())) device->RefreshLocale();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND: mBackground = true; break;

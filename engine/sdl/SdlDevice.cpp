@@ -42,10 +42,13 @@ std::string SdlDevice::TagFromLocales(const SDL_Locale* pLocales) {
 
 std::string SdlDevice::SystemLanguage() const {
   if (!mOverride.empty()) return mOverride;
-  SDL_Locale* locales = SDL_GetPreferredLocales();
-  std::string tag = TagFromLocales(locales);
-  SDL_free(locales);
-  return tag.empty() ? HeadlessDevice::SystemLanguage() : tag;
+  if (!mLocaleRead) {
+    mLocaleRead = true;
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    mLocaleTag = TagFromLocales(locales);
+    SDL_free(locales);
+  }
+  return mLocaleTag.empty() ? HeadlessDevice::SystemLanguage() : mLocaleTag;
 }
 
 void SdlDevice::SetLanguageOverride(const std::string& rTag) {

@@ -28,6 +28,9 @@ class SdlDevice : public HeadlessDevice {
   void OpenURL(const std::string& rUrl) override;
 
   bool HasRumble() const { return mHaptic != nullptr; }
+  // Reads SDL's locales again at the next SystemLanguage (the system's
+  // language changed); they are read once otherwise, as drawing asks every frame.
+  void RefreshLocale() { mLocaleRead = false; }
 
   // The first entry of SDL's locale list as a tag: {"zh", "TW"} -> "zh-TW";
   // "" when the list is missing or empty.
@@ -35,6 +38,8 @@ class SdlDevice : public HeadlessDevice {
 
  private:
   std::string mOverride;
+  mutable std::string mLocaleTag;
+  mutable bool mLocaleRead = false;
   _SDL_Haptic* mHaptic = nullptr;
   bool mNoRumbleLogged = false;
 };

@@ -286,6 +286,12 @@ TEST(SdlDeviceTest, LanguageFromTheFirstPreferredLocaleUnlessOverridden) {
   EXPECT_EQ(device.SystemLanguage(), "ko-KR");
   device.SetLanguageOverride("");
   EXPECT_EQ(device.SystemLanguage().substr(0, 2), "ja");
+
+  // Read once; a change of the system's language is picked up when told.
+  ScopedEnv german("LANG", "de_DE.UTF-8");
+  EXPECT_EQ(device.SystemLanguage().substr(0, 2), "ja");
+  device.RefreshLocale();
+  EXPECT_EQ(device.SystemLanguage().substr(0, 2), "de");
 }
 
 TEST(SdlDeviceTest, VibrationWithoutAHapticDeviceIsLoggedOnceAndCounted) {
