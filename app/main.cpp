@@ -27,7 +27,7 @@ const char* const kDemoScript = R"(# the first level, won in three shots
 start
 comply 500
 until level 5
-call DropGame.StartGame
+call GameView.OnBtnPlay_Clicked
 aim 0
 wait 3
 aim -12
