@@ -151,8 +151,12 @@ void LevelView::UpdatePage() {
 
 void LevelView::OnBtnLevel_Clicked(int nIndex) {
   const int level = mSelectPageIndex * kPageSize + nIndex + 1;
+  const bool restart = DropGame::Instance && level == DropGame::Instance->LevelID();
   if (DropGame::Instance) DropGame::Instance->OnLevel_Clicked(level);
   HideBox();
+  // The level being played restarts in place, and no load follows to bring
+  // the in-game panel back: show it here, or play would go on without one.
+  if (restart && UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Game);
 }
 
 void LevelView::OnPreBtn_Clicked() {

@@ -6,6 +6,7 @@
 #include "engine/render/Text.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/core/SceneSprite.h"
 #include "game/model/LanguageText.h"
 #include "game/ui/CommonButton.h"
@@ -22,6 +23,9 @@ GameObject& UiFactory::Screen(GameObject& rCanvas, const std::string& rName, boo
   if (bDim) {
     auto& veil = screen.AddComponent<engine::Image>();
     veil.SetColor(kDim);
+    // A control of its own: a press on the veil belongs to the screen, so
+    // the board below never takes it for an aim.
+    screen.AddComponent<engine::Selectable>();
   }
   screen.SetActive(false);
   return screen;

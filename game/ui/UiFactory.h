@@ -40,7 +40,7 @@ class UiFactory {
 
   // A screen: stretched over the canvas, built inactive. With bDim it lays a
   // dark veil over everything below that also catches presses, so nothing
-  // under the screen can be pressed through it.
+  // under the screen (buttons or the board) can be pressed through it.
   static engine::GameObject& Screen(engine::GameObject& rCanvas, const std::string& rName, bool bDim);
 
   // An empty element placed by anchor, offset and size.

@@ -23,6 +23,7 @@
 #include "game/play/DropGame.h"
 #include "game/play/UnitManager.h"
 #include "game/ui/GameView.h"
+#include "game/ui/LevelView.h"
 #include "game/ui/MessageBoxView.h"
 #include "game/ui/ResultView.h"
 #include "game/ui/ToastView.h"
@@ -114,6 +115,8 @@ void RegisterProbes() {
                           engine::Input::PushUp(at);
                         }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
+  // The level select's button for level n of its first page.
+  calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
   calls["Probe.ShowGame"] = {false, [](int) { UIManager::Instance->ShowBox(UIBoxType::Game); }};
   calls["Probe.Fail"] = {false, [](int) { DropGame::Instance->OnGameFail(); }};
   calls["Probe.Toast"] = {true, [](int n) { Model::Instance().MessageBox().ShowToast("toast " + std::to_string(n)); }};
@@ -197,8 +200,14 @@ TEST_F(ScreenFlowTest, ATapOnAPanelButtonIsNoShotAndTheStoreOrSettingsPauseTheBo
        "call Probe.Tap 0\nwait 0.5\nrelease\nwait 0.5\ncall Probe.Snap\n"
        "call Probe.Tap 1\nwait 0.5\ncall Probe.Snap\n"  // the store
        "call Probe.Hide 2\ncall Probe.ShowGame\ncall GameView.OnBtnPlay_Clicked\n"  // the store closed
-       "call Probe.Tap 2\nwait 0.5\ncall Probe.Snap\n");  // the settings
-  ASSERT_EQ(gSnaps.size(), 4u);
+       "call Probe.Tap 2\nwait 0.5\ncall Probe.Snap\n"  // the settings
+       // A box over the live board: a press on its veil is no aim.
+       "call Probe.Hide 1\ncall Probe.ShowGame\ncall GameView.OnBtnPlay_Clicked\ncall Probe.Box\n"
+       "press 540 300\nwait 0.2\nrelease\nwait 0.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 5u);
+  EXPECT_TRUE(gSnaps[4].Box);
+  EXPECT_TRUE(gSnaps[4].Enable);
+  EXPECT_EQ(gSnaps[4].Remain, gSnaps[0].Remain);
   const int budget = gSnaps[0].Remain;
   EXPECT_TRUE(gSnaps[1].Toast);
   EXPECT_EQ(gSnaps[1].Remain, budget);  // no ball went
@@ -228,6 +237,17 @@ TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResu
   EXPECT_FALSE(gSnaps[1].Cover);
   // The ball that was falling went on meanwhile; the next one shoots.
   EXPECT_EQ(gSnaps[3].Remain, gSnaps[1].Remain - 1);
+}
+
+TEST_F(ScreenFlowTest, PickingTheLevelBeingPlayedRestartsItWithThePanelBack) {
+  Play(std::string(kOpening) +
+       "call GameView.OnBtnPlay_Clicked\naim 0\nwait 0.2\n"
+       "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\ncall Probe.PickLevel 1\nwait 0.2\n"
+       "call Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 1u);
+  EXPECT_TRUE(gSnaps[0].Cover);  // the panel is back, as after a load
+  EXPECT_TRUE(gSnaps[0].Enable);
+  EXPECT_EQ(gSnaps[0].Remain, 3);  // level 1's whole budget again
 }
 
 TEST_F(ScreenFlowTest, AddBallWithoutAVideoOnlyToastsAndWithOneAddsABallAndStartsPlay) {
