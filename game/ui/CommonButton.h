@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/ui/Selectable.h"
 
 class CommonButton : public engine::Selectable {
@@ -16,7 +17,16 @@ class CommonButton : public engine::Selectable {
   void OnPointerDown(const engine::UIPointerEvent& rEvent) override;
   void OnPointerUp(const engine::UIPointerEvent& rEvent) override;
 
+ protected:
+  // A button switched off while held gets no release: its look comes back here.
+  void OnDisable() override;
+
  private:
+  // The pressed look: the button's own image a shade darker while held.
+  void SetPressedLook(bool bPressed);
+
+  bool mPressedLook = false;
+  engine::Color mNormalColor;
   engine::Event<> mOnClick;
   std::string mSoundName = "Button";
   bool mIsPointDown = false;

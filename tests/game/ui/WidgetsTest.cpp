@@ -118,6 +118,25 @@ TEST_F(WidgetsTest, CommonButtonClicksOnReleaseOfAPressThatBeganOnIt) {
   }
 }
 
+TEST_F(WidgetsTest, CommonButtonLooksPressedWhileHeldAndNotAfterwardsEvenIfSwitchedOffHeld) {
+  CommonButton& button = Build<CommonButton>();
+  auto* image = button.GetComponent<engine::Image>();
+  const engine::Color normal{0.5f, 1, 1, 0.9f};
+  image->SetColor(normal);
+  Down(kOnButton);
+  EXPECT_LT(image->GetColor().r, normal.r);
+  EXPECT_EQ(image->GetColor().a, normal.a);
+  Up(kOffButton);
+  EXPECT_EQ(image->GetColor(), normal);
+
+  // Switched off while held, it never gets the release.
+  Down(kOnButton);
+  button.GetGameObject().SetActive(false);
+  Up(kOnButton);
+  button.GetGameObject().SetActive(true);
+  EXPECT_EQ(image->GetColor(), normal);
+}
+
 // Each report of a PressButton with the frame it came on, counted from the press.
 struct Report {
   bool Press, Long;
