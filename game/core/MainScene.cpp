@@ -202,7 +202,14 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
 void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   GameObject& root = rScene.CreateObject("UnitManager");
   auto& units = root.AddComponent<UnitManager>();
-  units.TargetTemplate = Burst("TargetParticle", "fx_spark", Sparks({1, 1, 1, 1}, 16, 5));
+  // Warm sparks fly up out of the bucket.
+  engine::ParticleSettings sparks = Sparks(Color::FromBytes(0xff, 0xe6, 0x8a), 18, 5);
+  sparks.SpawnRadius = 0.5f;
+  sparks.StartSize = 0.5f;
+  sparks.EndSize = 0.12f;
+  sparks.Direction = 90;
+  sparks.SpreadAngle = 160;
+  units.TargetTemplate = Burst("TargetParticle", "fx_spark", sparks);
   // Coins hop up out of the box and fall back.
   engine::ParticleSettings coins = Sparks({1, 1, 1, 1}, 10, 6);
   coins.Direction = 90;
@@ -210,8 +217,9 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   coins.StartSize = coins.EndSize = 0.42f;
   coins.EndColor = {1, 1, 1, 0};
   units.CoinParticleTemplate = Burst("CoinParticle", "fx_coin", coins);
-  engine::ParticleSettings stars = Sparks(Color::FromBytes(0xff, 0xf0, 0x7a), 24, 6);
-  stars.StartSize = 0.36f;
+  engine::ParticleSettings stars = Sparks(Color::FromBytes(0xff, 0xd2, 0x3c), 20, 5);
+  stars.StartSize = 0.48f;
+  stars.EndSize = 0.16f;
   stars.Gravity = {0, -3};
   units.StarParticleTemplate = Burst("StarParticle", "fx_star", stars);
   // The confetti rains from the top of the board, whatever the level.
@@ -221,6 +229,7 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   burst.SetDrawLayer(MainScene::kEffectDrawLayer);
   auto& destroy = burst.AddComponent<engine::ParticleSystem>();
   destroy.Settings = Sparks(kGold, 40, 8);
+  destroy.Settings.StartSize = 0.4f;
   burst.AddComponent<SceneSprite>("Effects", "fx_star");
   units.TargetDestroyParticle = &destroy;
 
