@@ -60,6 +60,9 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   view.TxLevel = &UiFactory::Label(safe, "TxLevel", 0, 56, {0.5f, 1}, {0, -72}, {420, 100}, UiFactory::kWhite);
   view.TxLevel->SetOutlineColor(UiFactory::kCaptionOutline);
   view.TxCoin = &UiFactory::CoinCounter(safe, "Coins", {1, 1}, {-186, -72}, 300);
+  // The pill bumps when coins come in.
+  view.TxCoin->GetGameObject().Parent()->AddComponent<engine::Animator>().SetClip(
+      "bump", engine::AnimationClip::ScalePulse(0.3f, 0.12f));
 
   // A second row under the coins, right of the ball icons and of the spawn
   // point: the board below stays clear.
@@ -119,6 +122,9 @@ void GameView::RefreshHud() {
   }
   const int coin = Model::Instance().Player().PlayerCoin();
   if (TxCoin && coin != mShownCoin) {
+    if (coin > mShownCoin && mShownCoin >= 0) {
+      if (auto* bump = TxCoin->GetGameObject().Parent()->GetComponent<engine::Animator>()) bump->SetTrigger("bump");
+    }
     mShownCoin = coin;
     TxCoin->SetText(std::to_string(coin));
   }
