@@ -144,7 +144,12 @@ void ResultView::ShowBox() {
   // It starts once the screen is on (a routine needs a live object); up to
   // its first wait it runs inside this call all the same.
   if (mReveal) StopRoutine(mReveal);
-  if (won) mReveal = StartRoutine(SuccessProcess());
+  if (!won) return;
+  // Shown again over itself, the reveal starts from no stars.
+  for (GameObject* star : StarObjs) {
+    if (star) star->SetActive(false);
+  }
+  mReveal = StartRoutine(SuccessProcess());
 }
 
 void ResultView::HideBox() {
