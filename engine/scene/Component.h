@@ -72,3 +72,8 @@ class Component {
 };
 
 }  // namespace engine
+
+// The component look-ups are templates defined with GameObject; bring them
+// in wherever components are, or an optimised build fails to link a file
+// that uses GetComponent without including GameObject.h itself.
+#include "engine/scene/GameObject.h"
