@@ -30,3 +30,7 @@ void BallCell::Unselect() {
 void BallCell::Unlock() {
   if (LockObj) LockObj->SetActive(false);
 }
+
+void BallCell::SetInUse(bool bValue) {
+  if (ImgInUse) ImgInUse->SetEnabled(bValue);
+}

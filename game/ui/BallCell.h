@@ -19,6 +19,7 @@ class BallCell : public engine::Component {
   engine::Image* ImgSelect = nullptr;
   engine::Image* ImgBall = nullptr;
   engine::GameObject* LockObj = nullptr;
+  engine::Image* ImgInUse = nullptr;  // badge on the skin the balls wear now
 
   void Initialize(int nIndex, Callback rCallBack);
   void Show(bool bLock, const engine::Sprite* pSprite);
@@ -26,6 +27,7 @@ class BallCell : public engine::Component {
   void Select();
   void Unselect();
   void Unlock();
+  void SetInUse(bool bValue);
 
   int Index() const { return mIndex; }
 

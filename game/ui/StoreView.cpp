@@ -89,6 +89,8 @@ engine::Template CellTemplate() {
     cell.LockObj = &lock;
     engine::GameObject& frame = UiFactory::Fill(rRoot, "ImgSelect", -10, -10, -10, -10);
     cell.ImgSelect = &UiFactory::Picture(frame, "cell_select", true);
+    cell.ImgInUse = &UiFactory::Icon(rRoot, "ImgInUse", "icon_check", {1, 0}, {-40, 42}, {64, 64});
+    cell.ImgInUse->SetColor(engine::Color::FromBytes(0x3c, 0xd0, 0x78));
     button.OnClick().Add(&cell, &BallCell::OnBtn_Clicked);
   });
 }
@@ -197,6 +199,7 @@ void StoreView::UpdateUnlockState() {
 void StoreView::UpdatePage() {
   if (PrePageBtnObj) PrePageBtnObj->SetActive(mPageIndex > 0);
   if (NextPageBtnObj) NextPageBtnObj->SetActive(mPageIndex < PageCount() - 1);
+  const int inUse = Player().BallSpriteID();
   for (size_t i = 0; i < BallCellList.size(); ++i) {
     BallCell& cell = *BallCellList[i];
     const int id = mPageIndex * kPageSize + static_cast<int>(i);
@@ -205,6 +208,7 @@ void StoreView::UpdatePage() {
       continue;
     }
     cell.Show(Player().GetBallSpriteLockState(id), SkinSprite(id));
+    cell.SetInUse(id == inUse);
     if (id == mSelectSpriteID) {
       cell.Select();
     } else {

@@ -90,6 +90,8 @@ TEST_F(StoreViewTest, ClosingPutsTheSelectedSkinIntoUseOnlyWhenItIsUnlocked) {
   EXPECT_EQ(Store().SelectSpriteID(), 13);
   EXPECT_TRUE(Selected(4));
   EXPECT_FALSE(Selected(0));
+  EXPECT_TRUE(Cell(4).ImgInUse->Enabled()) << "the skin in use carries its badge";
+  EXPECT_FALSE(Cell(5).ImgInUse->Enabled());
 
   // A locked choice is not put into use.
   Store().OnBtnCell_Clicked(5);  // skin 14
