@@ -1,6 +1,8 @@
 #include "app/WindowGame.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -45,12 +47,15 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   engine::Log::SetTimeSource([] { return engine::Time::Seconds(); });
 
   engine::SdlApplication app(options);
-  if (!app.Open()) {
+  // A screenshot is drawn offscreen whatever the window shows, so on a
+  // video driver that shows nothing the run does without one.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if ((screenshot && unseen) || !app.Open()) {
     if (!screenshot) {
       std::cerr << "dropgame: no window could be opened; try --headless --script FILE\n";
       return 1;
     }
-    // A screenshot needs no window: the frame is drawn offscreen anyway.
     engine::SdlApplication::ApplyScreen(options);
   }
 
@@ -83,9 +88,11 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
     DesktopServices::Install();
     bool firstFrameLogged = false;
     app.SetAfterFrame([&] {
-      if (!firstFrameLogged) {
+      // The first game frame is drawn into the window (fast-forwarding draws
+      // every fourth, starting with it).
+      if (!firstFrameLogged && app.HasWindow()) {
         firstFrameLogged = true;
-        engine::Log::Info("First frame " + std::to_string(StartClock::MillisecondsSinceStart()) + " ms after start");
+        engine::Log::Info("First frame drawn " + std::to_string(StartClock::MillisecondsSinceStart()) + " ms after start");
       }
       if (screenshot && engine::Time::Seconds() + 1e-9 >= rSettings.ScreenshotAfter) {
         if (!engine::SdlApplication::SaveScreenshot(scene, rSettings.ScreenshotPath)) status = 1;

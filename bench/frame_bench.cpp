@@ -178,10 +178,10 @@ void PrintRatio() {
               rig.LiveBalls());
 }
 
-// Runs dropgame for one screenshot and times the line it logs when its first
-// frame is drawn, from just before the process is spawned. On SDL's dummy
-// video driver, so the window is the software renderer measured above (the
-// offscreen driver would add a software OpenGL's start-up instead).
+// Starts dropgame's window and times the line it logs when its first frame
+// is drawn, from just before the process is spawned; then closes it. On
+// SDL's dummy video driver, so the window is the software renderer measured
+// above (the offscreen driver would add a software OpenGL's start-up).
 void PrintStartUp(const char* pSelf) {
   std::filesystem::path exe = std::filesystem::weakly_canonical(std::filesystem::path(pSelf)).parent_path().parent_path() /
                               "app" / "dropgame";
@@ -189,7 +189,7 @@ void PrintStartUp(const char* pSelf) {
     std::printf("start-up: %s not built\n", exe.c_str());
     return;
   }
-  std::string shot = engine::Paths::TempFolder("frame-bench-shot-") + "/shot.png";
+  std::string store = engine::Paths::TempFolder("frame-bench-start-") + "/store.db";
   std::vector<double> times, inside;
   for (int run = 0; run < 7; ++run) {
     int pipeFd[2];
@@ -207,7 +207,7 @@ void PrintStartUp(const char* pSelf) {
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string path = exe.string();
-    std::vector<std::string> args = {path, "--screenshot", shot, "--after", "0"};
+    std::vector<std::string> args = {path, "--store", store};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -218,12 +218,13 @@ void PrintStartUp(const char* pSelf) {
     FILE* err = fdopen(pipeFd[0], "r");
     char line[512];
     while (std::fgets(line, sizeof line, err)) {
-      if (const char* at = std::strstr(line, "First frame ")) {
+      if (const char* at = std::strstr(line, "First frame drawn ")) {
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        inside.push_back(std::atof(at + std::strlen("First frame ")));
+        inside.push_back(std::atof(at + std::strlen("First frame drawn ")));
         break;
       }
     }
+    kill(pid, SIGTERM);  // SDL turns it into a quit
     while (std::fgets(line, sizeof line, err)) {
     }
     std::fclose(err);
@@ -231,7 +232,7 @@ void PrintStartUp(const char* pSelf) {
     waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
   }
-  std::filesystem::remove_all(std::filesystem::path(shot).parent_path());
+  std::filesystem::remove_all(std::filesystem::path(store).parent_path());
   if (times.empty()) {
     std::printf("start-up: dropgame logged no first frame\n");
     return;

@@ -284,6 +284,12 @@ void SdlApplication::Run(Scene& rScene) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   uint64_t last = SDL_GetPerformanceCounter();
   mClock.Reset();
+  // Some drivers claim vsync and do not wait for the display: redrawing in
+  // a tight loop would burn a core. More presents in a second than any
+  // display refreshes means the loop paces itself by the clock instead.
+  constexpr int kMaxRefreshRate = 360;
+  double second = 0;
+  int presents = 0;
   while (!mQuit) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
@@ -294,6 +300,17 @@ void SdlApplication::Run(Scene& rScene) {
     if (Paused()) {
       SDL_WaitEventTimeout(nullptr, 100);
       continue;
+    }
+    if (mVSync && !mOptions.FastForward) {
+      second += elapsed;
+      if (second >= 1) {
+        if (presents > kMaxRefreshRate) {
+          mVSync = false;
+          Log::Info("Window: vsync does not wait for the display here; pacing frames by the clock");
+        }
+        second = 0;
+        presents = 0;
+      }
     }
     const int due = mOptions.FastForward ? 1 : mClock.Advance(elapsed);
     for (int i = 0; i < due && !mQuit; ++i) {
@@ -306,11 +323,13 @@ void SdlApplication::Run(Scene& rScene) {
       // No window (a screenshot run without video): nothing to show.
     } else if (due > 0 && drawThisFrame) {
       SDL_RenderPresent(mSdlRenderer);
+      ++presents;
     } else if (mVSync && !mOptions.FastForward) {
       // A display faster than the game: show the same frame again, which
       // also paces the loop on the refresh.
       DrawNow(rScene);
       SDL_RenderPresent(mSdlRenderer);
+      ++presents;
     }
     if (mBetweenFrames) mBetweenFrames();
     if (!mVSync && !mOptions.FastForward && mSdlRenderer) {
