@@ -94,7 +94,9 @@ TEST_P(MenuLayoutTest, ButtonsAndLabelsStayOnScreenInsideTheirPanelAndClearOfEac
     for (size_t i = 0; i < buttons.size(); ++i) {
       const engine::GameObject& a = buttons[i]->GetGameObject();
       EXPECT_TRUE(Inside(RectOf(a), screen)) << Describe(a);
-      if (a.Name() != "BtnClose") EXPECT_TRUE(Inside(RectOf(a), panelRect)) << Describe(a);
+      if (a.Name() != "BtnClose") {
+        EXPECT_TRUE(Inside(RectOf(a), panelRect)) << Describe(a);
+      }
       for (size_t j = i + 1; j < buttons.size(); ++j) {
         const engine::GameObject& b = buttons[j]->GetGameObject();
         EXPECT_FALSE(Overlap(RectOf(a), RectOf(b))) << Describe(a) << " overlaps " << Describe(b);
@@ -106,7 +108,9 @@ TEST_P(MenuLayoutTest, ButtonsAndLabelsStayOnScreenInsideTheirPanelAndClearOfEac
       EXPECT_FALSE(label->GetText().empty()) << Describe(label->GetGameObject());
       // The title ribbon straddles the panel's top edge by design.
       const std::string path = Describe(label->GetGameObject());
-      if (path.find("/Banner/") == std::string::npos) EXPECT_TRUE(Inside(RectOf(label->GetGameObject()), panelRect)) << path;
+      if (path.find("/Banner/") == std::string::npos) {
+        EXPECT_TRUE(Inside(RectOf(label->GetGameObject()), panelRect)) << path;
+      }
     }
   }
 }
