@@ -124,6 +124,8 @@ engine::GameObject& StoreView::Build(engine::GameObject& rCanvas) {
   // No icon: the longest captions ("Freischalten") need the whole width.
   CommonButton& unlock = UiFactory::Button(panel, "UnlockBtn", UiFactory::kGreen, "", kUnlockTextId, {0.5f, 0.5f},
                                            {0, -440}, {480, 130});
+  // Silent: the handler plays "Button" on a refusal and "Unlock" on success.
+  unlock.SetSoundName("");
   unlock.OnClick().Add(&view, &StoreView::OnBtnUnlock_Clicked);
   view.UnlockBtnObj = &unlock.GetGameObject();
   view.ImgUnlockDisable = &UiFactory::GreyOverlay(unlock.GetGameObject());

@@ -51,8 +51,9 @@ TEST_F(StoreViewTest, UnlockingNeedsTheFullPriceAndTakesExactlyIt) {
       EXPECT_TRUE(UnlockShown());
       EXPECT_TRUE(LockShown(skin));
     }
-    // The cell press and the unlock press click "Button"; a refusal plays it once more.
-    EXPECT_EQ(Played("Button"), c.Unlocks ? 2 : 3);
+    // The cell press clicks "Button"; the unlock button is silent and its
+    // handler answers with "Button" on a refusal, "Unlock" on success.
+    EXPECT_EQ(Played("Button"), c.Unlocks ? 1 : 2);
   }
 }
 
