@@ -31,6 +31,7 @@
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/core/MainScene.h"
+#include "game/core/ScriptRunner.h"
 #include "game/play/Ball.h"
 #include "game/play/DropGame.h"
 #include "game/play/UnitManager.h"
@@ -62,9 +63,10 @@ class GameRig {
     mScene.SetDrawCallback([this] { mOffscreen.Draw(mScene); });
     mScene.Frame(false);  // start-up
     service->Answer(500);
-    // The level's load waits 2 s; then the board is played without the panel.
+    // The level's load waits 2 s.
     for (int i = 0; i < 150; ++i) mScene.Frame(false);
-    DropGame::Instance->StartGame();
+    // The panel's play button, as a player would: its cover leaves the board.
+    ScriptRunner::Calls().at("GameView.OnBtnPlay_Clicked").Run(0);
     for (int i = 0; i < 240; ++i) Frame();  // fill up and settle into a steady state
   }
   ~GameRig() {

@@ -25,6 +25,20 @@
 
 namespace engine {
 
+// One rectangle for SDL: textured (a part of a texture) or, without a
+// texture, filled with the tint. Angle is clockwise on the output, about
+// Center (relative to Dst's top-left corner).
+struct SdlRenderer::Quad {
+  SDL_Texture* Texture = nullptr;
+  SDL_Rect Src{};
+  SDL_FRect Dst{};
+  float Angle = 0;
+  SDL_FPoint Center{};
+  SDL_RendererFlip Flip = SDL_FLIP_NONE;
+  SDL_Color Tint{255, 255, 255, 255};
+  bool Atlas = false;  // a whole sprite of an atlas texture, which lives as long as the renderer
+};
+
 namespace {
 
 // A 2D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
@@ -56,18 +70,7 @@ Uint8 Byte(float rValue) { return static_cast<Uint8>(std::lround(std::clamp(rVal
 
 float Luma(Color rColor) { return 0.299f * rColor.r + 0.587f * rColor.g + 0.114f * rColor.b; }
 
-// One rectangle for SDL: textured (a part of a texture) or, without a
-// texture, filled with the tint. Angle is clockwise on the output, about
-// Center (relative to Dst's top-left corner).
-struct Quad {
-  SDL_Texture* Texture = nullptr;
-  SDL_Rect Src{};
-  SDL_FRect Dst{};
-  float Angle = 0;
-  SDL_FPoint Center{};
-  SDL_RendererFlip Flip = SDL_FLIP_NONE;
-  SDL_Color Tint{255, 255, 255, 255};
-};
+using Quad = SdlRenderer::Quad;
 
 uint64_t Mix(uint64_t h, const void* pData, size_t nSize) {
   const auto* bytes = static_cast<const unsigned char*>(pData);
@@ -367,10 +370,78 @@ Rect SdlRenderer::View::Viewport() const {
 SdlRenderer::SdlRenderer(SDL_Renderer* pRenderer)
     : mRenderer(pRenderer),
       mTextures(std::make_unique<SdlTextureCache>(pRenderer)),
-      mTexts(std::make_unique<SdlTextCache>(pRenderer)) {}
+      mTexts(std::make_unique<SdlTextCache>(pRenderer)) {
+  SDL_RendererInfo info{};
+  mSoftware = pRenderer && SDL_GetRendererInfo(pRenderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
 
 SdlRenderer::~SdlRenderer() {
   if (mBake) SDL_DestroyTexture(mBake);
+  ClearPrepared();
+}
+
+void SdlRenderer::ClearPrepared() {
+  for (auto& entry : mPrepared) SDL_DestroyTexture(entry.second);
+  mPrepared.clear();
+}
+
+// SDL's software renderer turns and scales a sprite with a temporary
+// picture made on every call, which for 500 rolling balls is most of a
+// frame. Each size and turn (in steps of 5 degrees) of an atlas sprite is
+// drawn once into a texture of its own instead, and copied 1:1 after.
+bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
+  constexpr float kStep = 5;
+  constexpr int kSteps = 72;
+  constexpr int kLargest = 256;
+  constexpr size_t kMostPrepared = 4096;
+  if (!mSoftware || !rQuad.Atlas || !rQuad.Texture || rQuad.Flip != SDL_FLIP_NONE) return false;
+  const int w = static_cast<int>(std::lround(rQuad.Dst.w)), h = static_cast<int>(std::lround(rQuad.Dst.h));
+  if (w <= 0 || h <= 0 || w > kLargest || h > kLargest) return false;
+  // Only turns about the middle, which is where sprites' pivots usually are.
+  if (std::fabs(rQuad.Center.x - rQuad.Dst.w * 0.5f) > 0.5f || std::fabs(rQuad.Center.y - rQuad.Dst.h * 0.5f) > 0.5f)
+    return false;
+  int step = static_cast<int>(std::lround(rQuad.Angle / kStep)) % kSteps;
+  if (step < 0) step += kSteps;
+  if (step == 0 && w == rQuad.Src.w && h == rQuad.Src.h) return false;  // already a plain copy
+  const int side = step == 0 ? 0 : static_cast<int>(std::ceil(std::hypot(w, h))) + 2;
+  const int outW = step == 0 ? w : side, outH = step == 0 ? h : side;
+  PreparedKey key{rQuad.Texture, rQuad.Src.x, rQuad.Src.y, rQuad.Src.w, rQuad.Src.h, w, h, step};
+  SDL_Texture*& prepared = mPrepared[key];
+  if (!prepared) {
+    if (mPrepared.size() > kMostPrepared) {
+      ClearPrepared();
+      return DrawPrepared(rQuad, rDx, rDy);
+    }
+    prepared = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
+    if (!prepared) {
+      mPrepared.erase(key);
+      return false;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(mRenderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(mRenderer) == SDL_TRUE;
+    SDL_SetRenderTarget(mRenderer, prepared);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
+    SDL_RenderClear(mRenderer);
+    // Copied as it is, alpha included, so edges are not darkened twice.
+    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(rQuad.Texture, 255);
+    SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+    SDL_RenderCopyExF(mRenderer, rQuad.Texture, &rQuad.Src, &at, step * kStep, nullptr, SDL_FLIP_NONE);
+    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(prepared, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(mRenderer, previous);
+    SDL_RenderSetClipRect(mRenderer, clipped ? &clip : nullptr);
+  }
+  SDL_SetTextureColorMod(prepared, rQuad.Tint.r, rQuad.Tint.g, rQuad.Tint.b);
+  SDL_SetTextureAlphaMod(prepared, rQuad.Tint.a);
+  const float cx = rQuad.Dst.x + rQuad.Center.x + rDx, cy = rQuad.Dst.y + rQuad.Center.y + rDy;
+  SDL_Rect dst{static_cast<int>(std::lround(cx - outW * 0.5f)), static_cast<int>(std::lround(cy - outH * 0.5f)), outW, outH};
+  SDL_RenderCopy(mRenderer, prepared, nullptr, &dst);
+  return true;
 }
 
 void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
@@ -450,8 +521,10 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         p.FlipX = size.x * sx < 0;
         p.FlipY = size.y * sy < 0;
         float borderScale = rFrame.PixelsPerUnit / std::max(sprite.PixelsPerUnit, 1e-3f) * std::fabs(sy);
+        size_t first = quads.size();
         SpriteQuads(texture, sprite, r.Mode() == DrawMode::Sliced, borderScale, p, ToSdl(r.GetColor() * rItem.Tint),
                     quads);
+        if (quads.size() == first + 1) quads.back().Atlas = true;
         return;
       }
       case ItemKind::Line: {
@@ -501,7 +574,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
   auto flush = [&](float rDx, float rDy) {
     for (const Quad& q : quads) {
       if (rDx == 0 && rDy == 0 && Outside(q, vp)) continue;
-      DrawQuad(mRenderer, q, rDx, rDy);
+      if (!DrawPrepared(q, rDx, rDy)) DrawQuad(mRenderer, q, rDx, rDy);
       ++mStats.Quads;
       if (mCapture && rDx == 0 && rDy == 0) mCapture->push_back(ToDrawn(q));
     }

@@ -10,7 +10,9 @@
 // above them, which is where the background, walls and pins sit — is baked
 // into a texture and reused while none of it changes.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -59,6 +61,9 @@ class SdlRenderer {
     uint8_t R = 255, G = 255, B = 255, A = 255;
   };
 
+  // One rectangle on its way to SDL (defined with the drawing code).
+  struct Quad;
+
   explicit SdlRenderer(SDL_Renderer* pRenderer);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
@@ -79,6 +84,8 @@ class SdlRenderer {
   struct Frame;
   void DrawCamera(Frame& rFrame, size_t nCamera);
   void DrawCanvas(Frame& rFrame, size_t nCanvas);
+  bool DrawPrepared(const Quad& rQuad, float rDx, float rDy);
+  void ClearPrepared();
 
   SDL_Renderer* mRenderer;
   std::unique_ptr<SdlTextureCache> mTextures;
@@ -86,6 +93,10 @@ class SdlRenderer {
   Stats mStats;
   bool mBakingEnabled = true;
   std::vector<DrawnQuad>* mCapture = nullptr;
+  // Atlas sprites drawn once at a size and turn (software renderer only).
+  bool mSoftware = false;
+  using PreparedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, int>;
+  std::map<PreparedKey, SDL_Texture*> mPrepared;
   SDL_Texture* mBake = nullptr;
   int mBakeWidth = 0, mBakeHeight = 0;
   uint64_t mBakedHash = 0;

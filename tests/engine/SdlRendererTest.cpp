@@ -207,6 +207,46 @@ TEST_F(SdlRendererTest, TurnedSpritesAndAnimatorTintsFollowTheirParents) {
   EXPECT_TRUE(Near(At(108 + 20, 232), kBackground));
 }
 
+// The software renderer draws each size and turn of an atlas sprite once
+// and copies it after; what lands must be what a live turn would give.
+TEST_F(SdlRendererTest, TurnedAndScaledSpritesKeepTheirPlaceAndColoursFrameAfterFrame) {
+  Sprite pair = sAtlas->Red;  // red left, green right
+  pair.Frame = {0, 0, 32, 16};
+  SpriteRenderer* bar = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    bar = &MakeSprite("Bar", pair, {0, 0});
+    bar->SetSize({4, 2});  // 80 x 40 pixels about (108, 192)
+  });
+  struct Case {
+    float Degrees;
+    Vector2 RedAt, GreenAt;  // screen pixels, y up
+  };
+  const Case cases[] = {
+      {0, {88, 192}, {128, 192}},
+      {180, {128, 192}, {88, 192}},
+      {90, {108, 172}, {108, 212}},     // counter-clockwise: the right end goes up
+      {-93, {108, 212}, {108, 172}},    // between steps of the turn
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Degrees);
+    bar->GetTransform().SetLocalRotation(c.Degrees);
+    for (int frame = 0; frame < 2; ++frame) {
+      mOut.Draw(mScene);
+      EXPECT_TRUE(Near(At(static_cast<int>(c.RedAt.x), static_cast<int>(c.RedAt.y)), kRed)) << "frame " << frame;
+      EXPECT_TRUE(Near(At(static_cast<int>(c.GreenAt.x), static_cast<int>(c.GreenAt.y)), kGreen)) << "frame " << frame;
+    }
+  }
+  // Tinted copies of one prepared picture.
+  bar->GetTransform().SetLocalRotation(45);
+  bar->SetColor({1, 1, 1, 1});
+  mOut.Draw(mScene);
+  Color untinted = At(100, 185);
+  bar->SetColor({0, 0, 1, 1});
+  mOut.Draw(mScene);
+  EXPECT_TRUE(Near(At(100, 185), {0, 0, untinted.b, 1})) << "the tint applies to the copy";
+}
+
 TEST_F(SdlRendererTest, StaticBottomLayerIsBakedAndLooksTheSameAsDrawnLive) {
   GameObject* pin = nullptr;
   GameObject* ball = nullptr;
