@@ -229,6 +229,10 @@ void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
         default: break;
       }
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (mRenderer) mRenderer->TargetsLost(rEvent.type == SDL_RENDER_DEVICE_RESET);
+      break;
     case SDL_LOCALECHANGED:
       if (auto* device = dynamic_cast<SdlDevice*>(&Services::Device())) device->RefreshLocale();
       break;

@@ -380,6 +380,18 @@ SdlRenderer::~SdlRenderer() {
   ClearPrepared();
 }
 
+void SdlRenderer::TargetsLost(bool bDevice) {
+  mBakedHash = 0;
+  mLastBottomHash = 0;
+  ClearPrepared();
+  if (bDevice) {
+    if (mBake) SDL_DestroyTexture(mBake);
+    mBake = nullptr;
+    mTextures = std::make_unique<SdlTextureCache>(mRenderer);
+    mTexts = std::make_unique<SdlTextCache>(mRenderer);
+  }
+}
+
 void SdlRenderer::ClearPrepared() {
   for (auto& entry : mPrepared) SDL_DestroyTexture(entry.second);
   mPrepared.clear();

@@ -74,6 +74,10 @@ class SdlRenderer {
 
   const Stats& LastStats() const { return mStats; }
   void SetBakingEnabled(bool bValue) { mBakingEnabled = bValue; }
+  // Forgets what render targets held (SDL reports their loss, as Direct3D
+  // does on a resize): the baked layer is drawn again. With bDevice every
+  // texture is gone, and atlases and text runs are made again too.
+  void TargetsLost(bool bDevice);
   // While set, every rectangle drawn to the screen is also appended here.
   void SetCapture(std::vector<DrawnQuad>* pQuads) { mCapture = pQuads; }
   SDL_Renderer* Renderer() const { return mRenderer; }

@@ -298,6 +298,12 @@ TEST_F(SdlRendererTest, StaticBottomLayerIsBakedAndLooksTheSameAsDrawnLive) {
   pin->SetActive(true);
   expect({"switched back on: the earlier bake fits again", true, false});
   EXPECT_EQ(mOut.Renderer().LastStats().Quads, 3u) << "the layer, the ball and the box";
+  mOut.Renderer().TargetsLost(false);
+  expect({"render targets lost: live", false, false});
+  expect({"and baked again", true, true});
+  mOut.Renderer().TargetsLost(true);
+  expect({"device lost: textures made again, live", false, false});
+  expect({"baked once more", true, true});
 }
 
 TEST_F(SdlRendererTest, InterfaceImagesDrawOverTheWorldInTheirRectangles) {
