@@ -1,8 +1,9 @@
-// Scripted play: the sample levels are won by their scripts, every shot on
+// Scripted play: every level is won by its script, every shot on
 // them ends, bad lines are refused before anything runs, a recording replays
 // to the same events, and "shot" goes through the front-end's hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@ namespace {
 
 const fs::path kSource = DROPGAME_SOURCE_DIR;
 const fs::path kScripts = kSource / "tests/game/levels/scripts";
+constexpr int kLastLevel = 40;
 
 struct RunResult {
   int Status = 0;
@@ -110,7 +112,8 @@ TEST_P(SampleLevelTest, IsWonByItsScript) {
   EXPECT_EQ(state["level"], level);
   EXPECT_EQ(state["target"], 0);
   EXPECT_EQ(state["remain"], 0);
-  EXPECT_EQ(state["cur_level"], level + 1);
+  // After the last level the game starts again from the first.
+  EXPECT_EQ(state["cur_level"], level == kLastLevel ? 1 : level + 1);
 }
 
 // Only the target and the drains take balls out of play and nothing ends a
@@ -137,7 +140,29 @@ TEST_P(SampleLevelTest, EveryShotOfAFanLeavesTheBoardWithinTenSeconds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels1To5, SampleLevelTest, testing::Range(1, 6));
+// Every level with a winning script beside the others; each level file has one.
+static std::vector<int> ScriptedLevels() {
+  std::vector<int> levels;
+  for (const auto& entry : fs::directory_iterator(kScripts)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("Level", 0) == 0 && entry.path().extension() == ".win") levels.push_back(std::stoi(name.substr(5)));
+  }
+  std::sort(levels.begin(), levels.end());
+  return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SampleLevelTest, testing::ValuesIn(ScriptedLevels()),
+                         [](const testing::TestParamInfo<int>& rInfo) { return "Level" + std::to_string(rInfo.param); });
+
+TEST(ScriptedPlayTest, EveryLevelFileHasAWinningScriptAndEveryScriptALevel) {
+  std::vector<int> files;
+  for (const auto& entry : fs::directory_iterator(kSource / "assets/Level")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("Level", 0) == 0) files.push_back(std::stoi(name.substr(5)));
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, ScriptedLevels());
+}
 
 TEST(ScriptedPlayTest, ABadLineIsNamedAndNothingRuns) {
   struct Case {

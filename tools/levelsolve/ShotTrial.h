@@ -1,0 +1,51 @@
+#pragma once
+// One attempt at a level with a given list of aims, played headless through
+// the scripted-play runner from a fresh start, so that what it finds replays
+// exactly from a winning script. Each aim is taken as soon as the next ball
+// is in hand (plus a short pause), the way a script's "wait" lines would.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ShotTrial {
+ public:
+  // Frames to wait after a ball is in hand before aiming it; the scripts
+  // then do not depend on the very frame the ball appears.
+  static constexpr uint64_t kSettleFrames = 15;
+  // A shot whose balls have not all left play by then is stuck: only the
+  // target and the drains take balls out, so a board must not hold one.
+  static constexpr uint64_t kShotTimeoutFrames = 600;
+
+  struct ShotResult {
+    double Angle = 0;
+    uint64_t WaitFrames = 0;    // frames from the previous aim to this one
+    uint64_t FlightFrames = 0;  // frames from this aim to the next ball in hand
+    int TargetLeft = 0;       // balls the target still wants once the shot is over
+    int Stars = 0;            // stars collected so far
+  };
+
+  struct Result {
+    std::vector<ShotResult> Shots;  // the shots played, in order
+    bool Stuck = false;             // a shot did not end within the timeout
+    bool Over = false;              // every ball shot and the attempt decided
+    bool Won = false;
+    int Coins = 0;
+  };
+
+  // Plays level nLevel with rAngles (degrees from straight down, positive
+  // towards +x). With fewer angles than the budget the trial stops after the
+  // last one's shot is over, leaving the attempt undecided.
+  static Result Play(int nLevel, const std::vector<double>& rAngles);
+
+  // The script that replays rResult's shots and ends with the outcome.
+  static std::string Script(int nLevel, const Result& rResult, const std::string& rComment);
+
+  // Runs a script through a fresh runner; true when it prints a won outcome
+  // and no error.
+  static bool ScriptWins(const std::string& rScript, std::string& rWhy);
+
+  // The number of balls level nLevel gives; 0 when it does not load.
+  static int BallBudget(int nLevel);
+
+  static std::string AngleText(double nAngle);
+};
