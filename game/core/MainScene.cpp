@@ -339,7 +339,12 @@ void MainScene::Build(engine::Scene& rScene) {
     canvasObj.AddComponent<engine::Canvas>().SetWorldCamera(&camera);
     auto& scaler = canvasObj.AddComponent<engine::CanvasScaler>();
     scaler.SetReferenceResolution(Tuning::kCanvasReference);
-    scaler.SetMatchWidthOrHeight(0);
+    // Phones taller than 9:16 are matched by width, with the reference made
+    // as tall as the screen by AutoScale; wider screens (tablets, landscape)
+    // by height, so the panel keeps to the board's height instead of growing
+    // over it.
+    const bool wide = engine::Screen::Height() * 9 < engine::Screen::Width() * 16;
+    scaler.SetMatchWidthOrHeight(wide ? 1.0f : 0.0f);
     entry.RootCanvas = &scaler;
 
     BuildDropGame(rScene, canvasObj);
