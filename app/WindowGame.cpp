@@ -7,7 +7,11 @@
 #include <iostream>
 #include <memory>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include "app/StartClock.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -20,8 +24,30 @@
 #include "game/core/GameSounds.h"
 #include "game/core/MainScene.h"
 #include "game/services/DesktopServices.h"
+#include "game/util/SpriteManager.h"
 
 namespace {
+
+// The window's icon: the first ball skin, cut from its atlas.
+void SetWindowIcon(SDL_Window* pWindow) {
+  if (!pWindow) return;
+  const engine::Sprite* ball = SpriteManager::Instance().GetSprite("BallSprite", "ball_0");
+  if (!ball) return;
+  // A file path, or one under the asset root, as the drawing's texture cache takes it.
+  SDL_Surface* atlas = IMG_Load(ball->ImagePath.c_str());
+  if (!atlas) atlas = IMG_Load((engine::Assets::Root() + "/" + ball->ImagePath).c_str());
+  if (!atlas) return;
+  SDL_Rect frame{static_cast<int>(ball->Frame.x), static_cast<int>(ball->Frame.y), static_cast<int>(ball->Frame.width),
+                 static_cast<int>(ball->Frame.height)};
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, frame.w, frame.h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (icon) {
+    SDL_SetSurfaceBlendMode(atlas, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(atlas, &frame, icon, nullptr);
+    SDL_SetWindowIcon(pWindow, icon);
+    SDL_FreeSurface(icon);
+  }
+  SDL_FreeSurface(atlas);
+}
 
 // The bank's clips as the audio manager takes them.
 void RegisterSounds(engine::SdlAudio& rAudio) {
@@ -99,7 +125,15 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
         app.Quit();
       }
     });
-    app.SetBetweenFrames([&] { audio.LoadNext(); });
+    bool iconSet = false;
+    app.SetBetweenFrames([&] {
+      // The atlases are in once start-up has run, at the first frame.
+      if (!iconSet && engine::Time::Frame() > 0) {
+        iconSet = true;
+        SetWindowIcon(app.Window());
+      }
+      audio.LoadNext();
+    });
     app.SetPauseListener([&](bool bPaused) { audio.SetPaused(bPaused); });
     app.Run(scene);
   }
