@@ -393,8 +393,11 @@ void SdlRenderer::TargetsLost(bool bDevice) {
 }
 
 void SdlRenderer::ClearPrepared() {
-  for (auto& entry : mPrepared) SDL_DestroyTexture(entry.second);
+  for (auto& entry : mPrepared) {
+    if (entry.second) SDL_DestroyTexture(entry.second);
+  }
   mPrepared.clear();
+  mPreparedBytes = 0;
 }
 
 // SDL's software renderer turns and scales a sprite with a temporary
@@ -405,7 +408,7 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
   constexpr float kStep = 5;
   constexpr int kSteps = 72;
   constexpr int kLargest = 256;
-  constexpr size_t kMostPrepared = 4096;
+  constexpr size_t kMostBytes = size_t{48} << 20;  // then they are all made again as needed
   if (!mSoftware || !rQuad.Atlas || !rQuad.Texture || rQuad.Flip != SDL_FLIP_NONE) return false;
   const int w = static_cast<int>(std::lround(rQuad.Dst.w)), h = static_cast<int>(std::lround(rQuad.Dst.h));
   if (w <= 0 || h <= 0 || w > kLargest || h > kLargest) return false;
@@ -420,10 +423,12 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
   PreparedKey key{rQuad.Texture, rQuad.Src.x, rQuad.Src.y, rQuad.Src.w, rQuad.Src.h, w, h, step};
   SDL_Texture*& prepared = mPrepared[key];
   if (!prepared) {
-    if (mPrepared.size() > kMostPrepared) {
+    if (mPreparedBytes > kMostBytes) {
+      mPrepared.erase(key);
       ClearPrepared();
       return DrawPrepared(rQuad, rDx, rDy);
     }
+    mPreparedBytes += static_cast<size_t>(outW) * static_cast<size_t>(outH) * 4;
     prepared = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
     if (!prepared) {
       mPrepared.erase(key);

@@ -101,6 +101,7 @@ class SdlRenderer {
   bool mSoftware = false;
   using PreparedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, int>;
   std::map<PreparedKey, SDL_Texture*> mPrepared;
+  size_t mPreparedBytes = 0;
   SDL_Texture* mBake = nullptr;
   int mBakeWidth = 0, mBakeHeight = 0;
   uint64_t mBakedHash = 0;
