@@ -8,7 +8,8 @@
 //     --write DIR    write DIR/LevelN.win for each level won (checked by replay)
 //
 // The search plays the first shot at every aim, keeps the few best boards
-// (fewest balls the target still wants, then most stars), plays every aim as
+// (fewest balls the target still wants, then most stars, then the aim
+// nearest straight down), plays every aim as
 // the next shot from each of them, and so on to the last ball. The win ratio
 // plays sequences of random aims from the same grid: the share that wins is
 // the level's difficulty for a player who shoots anywhere. Everything is
@@ -16,6 +17,7 @@
 // Prints one line per level; exit status 1 when a level was not won.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +52,7 @@ struct Report {
   int Won = 0;
   int Stuck = 0;
   bool HaveWin = false;
-  ShotTrial::Result Best;  // the winner with the most stars
+  ShotTrial::Result Best;  // the winner with the most stars, then the plainest aims
   std::vector<double> StuckAt;  // a sequence whose last shot did not end
   int SampleWon = 0;
   int SampleStuck = 0;
@@ -72,7 +74,14 @@ void Consider(Report& rReport, const ShotTrial::Result& rResult, const std::vect
   ++rReport.Complete;
   if (!rResult.Won) return;
   ++rReport.Won;
-  if (!rReport.HaveWin || rResult.Shots.back().Stars > rReport.Best.Shots.back().Stars) {
+  auto plainness = [](const ShotTrial::Result& rOf) {
+    double sum = 0;
+    for (const auto& shot : rOf.Shots) sum += std::abs(shot.Angle);
+    return sum;
+  };
+  const int stars = rResult.Shots.back().Stars;
+  if (!rReport.HaveWin || stars > rReport.Best.Shots.back().Stars ||
+      (stars == rReport.Best.Shots.back().Stars && plainness(rResult) < plainness(rReport.Best))) {
     rReport.Best = rResult;
     rReport.HaveWin = true;
   }
@@ -83,7 +92,8 @@ void Consider(Report& rReport, const ShotTrial::Result& rResult, const std::vect
 std::vector<Node> Select(std::vector<Node> rCandidates, int nBeam, double nSpread) {
   std::stable_sort(rCandidates.begin(), rCandidates.end(), [](const Node& a, const Node& b) {
     if (a.TargetLeft != b.TargetLeft) return a.TargetLeft < b.TargetLeft;
-    return a.Stars > b.Stars;
+    if (a.Stars != b.Stars) return a.Stars > b.Stars;
+    return std::abs(a.Angles.back()) < std::abs(b.Angles.back());  // the plainer aim
   });
   std::vector<Node> kept;
   for (const Node& node : rCandidates) {
