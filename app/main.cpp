@@ -70,7 +70,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     auto value = [&](int nCount) { return i + nCount < argc; };
     long long n = 0, m = 0;
-    if (arg == "--headless") {
+    if (arg == "--help" || arg == "-h") {
+      Usage("plays the game in a window, or headless from a script");
+      return 0;
+    } else if (arg == "--headless") {
       headless = true;
     } else if (arg == "--script" && value(1)) {
       script = argv[++i];
