@@ -169,6 +169,40 @@ TEST_F(LanguageTableTest, TraditionalChineseIsNotACopyOfSimplified)
     EXPECT_TRUE(bAnyDifferent) << "ZHF equals ZH in every row; it must be written in traditional characters";
 }
 
+// Every text is drawn in a Noto Sans CJK face, which sets curly quotes, the
+// ellipsis and the full-width forms an em wide: in a Latin-script sentence
+// they open a gap ("Versuch’s" read as "Versuch  s"). Those columns keep
+// to ASCII quotes and three dots.
+TEST_F(LanguageTableTest, LatinScriptTextsAvoidPunctuationTheCjkFaceSetsFullWidth)
+{
+    const char* const kLatin[] = {"EN", "DE", "FR", "PT", "ES"};
+    for (size_t i = 0; i < Rows().size(); ++i)
+    {
+        const nlohmann::json& rRow = Rows()[i];
+        for (const char* pLanguage : kLatin)
+        {
+            const std::string rText = rRow.is_object() ? rRow.value(pLanguage, std::string()) : std::string();
+            // Decode just enough UTF-8 to find the code points.
+            for (size_t at = 0; at < rText.size();)
+            {
+                const unsigned char c = static_cast<unsigned char>(rText[at]);
+                const int nLength = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+                char32_t nCode = nLength == 1 ? c : c & (0x7F >> nLength);
+                for (int k = 1; k < nLength && at + k < rText.size(); ++k)
+                {
+                    nCode = (nCode << 6) | (static_cast<unsigned char>(rText[at + k]) & 0x3F);
+                }
+                const bool bWide = nCode == 0x2018 || nCode == 0x2019 || nCode == 0x201C || nCode == 0x201D ||
+                                   nCode == 0x2026 || (nCode >= 0x3000 && nCode <= 0x303F) ||
+                                   (nCode >= 0xFF01 && nCode <= 0xFF5E);
+                EXPECT_FALSE(bWide) << RowName(rRow, i) << " " << pLanguage << ": \"" << rText << "\" has U+"
+                                    << std::hex << static_cast<unsigned>(nCode) << std::dec;
+                at += nLength;
+            }
+        }
+    }
+}
+
 // The checker above is only as good as its placeholder reader.
 TEST(LanguageTablePlaceholders, ReadsWholePlaceholdersAndSkipsEscapedBraces)
 {
