@@ -10,7 +10,7 @@
 
 namespace engine {
 
-PhysicsWorld::PhysicsWorld(Scene& rScene) : mScene(rScene), mWorld(b2Vec2(0, -9.81f)), mListener(*this) {
+PhysicsWorld::PhysicsWorld() : mWorld(b2Vec2(0, -9.81f)), mListener(*this) {
   mWorld.SetContactListener(&mListener);
   mMasks.fill(0xFFFF);
   mEvents.reserve(256);

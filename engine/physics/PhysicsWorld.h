@@ -12,7 +12,6 @@
 
 namespace engine {
 
-class Scene;
 class GameObject;
 class Collider;
 class Rigidbody;
@@ -23,7 +22,7 @@ class PhysicsWorld {
   static constexpr int kVelocityIterations = 8;
   static constexpr int kPositionIterations = 3;
 
-  explicit PhysicsWorld(Scene& rScene);
+  PhysicsWorld();
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -69,7 +68,6 @@ class PhysicsWorld {
   void WriteBack();
   void Dispatch();
 
-  Scene& mScene;
   b2World mWorld;
   Listener mListener;
   std::array<uint16_t, kLayerCount> mMasks;

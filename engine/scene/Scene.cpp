@@ -12,7 +12,7 @@ namespace {
 Scene* gCurrentScene = nullptr;
 }
 
-Scene::Scene() : mPhysics(std::make_unique<PhysicsWorld>(*this)) {
+Scene::Scene() : mPhysics(std::make_unique<PhysicsWorld>()) {
   mPrevious = gCurrentScene;
   gCurrentScene = this;
 }

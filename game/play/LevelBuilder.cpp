@@ -143,7 +143,7 @@ void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
     }
     Draw(Child(box, "Badge"), badge, {width, height}, Tuning::kOrderLabel);
   } else {
-    Label(box, "x" + std::to_string(rPiece.Number), std::min(rPiece.Size.y * 0.6f, 0.7f));
+    Label(box, std::string("x").append(std::to_string(rPiece.Number)), std::min(rPiece.Size.y * 0.6f, 0.7f));
   }
 }
 
@@ -174,7 +174,7 @@ void BuildSubtract(GameObject& rRoot, const Piece& rPiece, bool bDrain) {
   auto& collider = trigger.AddComponent<SubBoxCollider>();
   collider.SubNumber = bDrain ? 0 : rPiece.Number;
   Draw(trigger, bDrain ? "drain" : "sub_box", rPiece.Size, Tuning::kOrderPiece, true);
-  engine::Text& number = Label(trigger, "-" + std::to_string(collider.SubNumber), std::min(rPiece.Size.y * 0.6f, 0.7f));
+  engine::Text& number = Label(trigger, std::string("-").append(std::to_string(collider.SubNumber)), std::min(rPiece.Size.y * 0.6f, 0.7f));
   if (bDrain) number.GetGameObject().SetActive(false);
   collider.TxNumber = &number;
   box.AddComponent<SubBox>().SubCollider = &collider;

@@ -8,7 +8,9 @@
 #include "game/play/DropGame.h"
 
 namespace {
-std::string CountText(int nCount) { return "-" + std::to_string(nCount); }
+// Appended rather than "-" + text: g++ 12 warns falsely (-Wrestrict) on the
+// literal-plus-temporary form in release builds.
+std::string CountText(int nCount) { return std::string("-").append(std::to_string(nCount)); }
 }  // namespace
 
 void SubBoxCollider::Show() {

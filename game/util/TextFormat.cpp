@@ -106,9 +106,16 @@ std::string Fixed(Decimal number, int nDecimals, bool bGroups) {
   RoundTo(number, number.Scale + nDecimals);
   std::string integer;
   for (int i = 0; i < number.Scale; ++i) integer += DigitAt(number, i);
-  if (integer.empty()) integer = "0";
+  // Built by appending: g++ 12's -Wrestrict misfires on string insert and
+  // assign from a literal in release builds.
+  if (integer.empty()) integer += '0';
   if (bGroups) {
-    for (int i = static_cast<int>(integer.size()) - 3; i > 0; i -= 3) integer.insert(static_cast<size_t>(i), ",");
+    std::string grouped;
+    for (size_t i = 0; i < integer.size(); ++i) {
+      if (i > 0 && (integer.size() - i) % 3 == 0) grouped += ',';
+      grouped += integer[i];
+    }
+    integer = std::move(grouped);
   }
   std::string text = Sign(number) + integer;
   if (nDecimals > 0) text += '.';

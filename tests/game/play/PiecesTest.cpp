@@ -275,7 +275,7 @@ TEST_F(PiecesTest, SubtractBoxesCountDownAndDisappearDrainsNever) {
     Audio().ClearPlayed();
     Load(1);
     SubBoxCollider* sub = Find<SubBox>("Sub")->SubCollider;
-    EXPECT_EQ(sub->TxNumber->GetText(), "-" + std::to_string(c.SubNumber));
+    EXPECT_EQ(sub->TxNumber->GetText(), std::string("-").append(std::to_string(c.SubNumber)));
     for (int i = 0; i < 3; ++i) {
       ShootDown();
       ASSERT_TRUE(PlayOutShot());

@@ -102,7 +102,9 @@ TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
   for (const Placed& b : buttons) {
     SCOPED_TRACE(Describe(*b.Object));
     EXPECT_TRUE(Inside(b.Rect, screen));
-    if (b.Object->GetComponentInParent<GameView>()) EXPECT_TRUE(Inside(b.Rect, safe));
+    if (b.Object->GetComponentInParent<GameView>()) {
+      EXPECT_TRUE(Inside(b.Rect, safe));
+    }
   }
   for (size_t i = 0; i < buttons.size(); ++i) {
     for (size_t j = i + 1; j < buttons.size(); ++j) {
