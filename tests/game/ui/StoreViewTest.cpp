@@ -161,7 +161,9 @@ TEST_F(StoreViewTest, TheOfferGivesTheFirstLockedSkinFreeAndNothingWhenAllAreUnl
   ASSERT_TRUE(Ui->UINewBall->ActiveSelf());
   EXPECT_EQ(Offer().UnlockBallSpriteID(), 5);
   EXPECT_EQ(Offer().ImgBall->GetSprite()->Name, "ball_5");
-  Offer().OnUnlock_Clicked();
+  mSounds.clear();
+  Tap(*Ui->UINewBall->FindChild("Panel")->FindChild("BtnUnlock"));
+  EXPECT_EQ(mSounds, std::vector<std::string>{"Unlock"});  // an unlock, not a plain click
   EXPECT_FALSE(Player().GetBallSpriteLockState(5));
   EXPECT_EQ(Player().BallSpriteID(), 5);
   EXPECT_EQ(Player().PlayerCoin(), 300);
