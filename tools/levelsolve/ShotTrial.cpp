@@ -121,11 +121,13 @@ std::string ShotTrial::AngleText(double nAngle) {
   return text;
 }
 
-ShotTrial::Result ShotTrial::Play(int nLevel, const std::vector<double>& rAngles) {
+ShotTrial::Result ShotTrial::Play(int nLevel, const std::vector<double>& rAngles, uint64_t nSeed) {
   RegisterCall();
   Result result;
   std::ostringstream out, err;
-  ScriptRunner runner(out, err, {});
+  ScriptRunner::Settings settings;
+  settings.Seed = nSeed;
+  ScriptRunner runner(out, err, settings);
   gPending = {&runner, &rAngles, &result};
   std::istringstream script(Opening(nLevel) + "call " + kPlayCall + "\n");
   runner.Run(script, "levelsolve");

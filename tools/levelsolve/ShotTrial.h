@@ -35,7 +35,8 @@ class ShotTrial {
   // Plays level nLevel with rAngles (degrees from straight down, positive
   // towards +x). With fewer angles than the budget the trial stops after the
   // last one's shot is over, leaving the attempt undecided.
-  static Result Play(int nLevel, const std::vector<double>& rAngles);
+  // nSeed seeds the game's generator, which scatters a multiplier's copies.
+  static Result Play(int nLevel, const std::vector<double>& rAngles, uint64_t nSeed = 1);
 
   // The script that replays rResult's shots and ends with the outcome.
   static std::string Script(int nLevel, const Result& rResult, const std::string& rComment);

@@ -31,6 +31,8 @@
 
 namespace {
 
+constexpr int kOtherSeeds = 8;
+
 struct Options {
   double Step = 2;
   double Range = 80;
@@ -233,7 +235,12 @@ int main(int argc, char** argv) {
         verdict = "won in search but its script does not replay (" + why + ")";
         report.HaveWin = false;
       } else {
-        verdict = "won by aims " + Angles(aims) + " with " + std::to_string(report.Best.Shots.back().Stars) + " stars";
+        // The scripts play seed 1; a player's copies scatter otherwise. Aims
+        // that win on few other seeds are luck rather than a solution.
+        int seedsWon = 0;
+        for (uint64_t seed = 2; seed < 2 + kOtherSeeds; ++seed) seedsWon += ShotTrial::Play(level, aims, seed).Won;
+        verdict = "won by aims " + Angles(aims) + " with " + std::to_string(report.Best.Shots.back().Stars) +
+                  " stars (also on " + std::to_string(seedsWon) + " of " + std::to_string(kOtherSeeds) + " other seeds)";
         if (!options.WriteFolder.empty()) {
           std::ofstream(options.WriteFolder + "/Level" + std::to_string(level) + ".win") << script;
         }
