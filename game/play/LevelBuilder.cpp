@@ -147,13 +147,20 @@ void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
   }
 }
 
-void BuildPortal(GameObject& rRoot, const Piece& rPiece) {
+// nPair counts the level's portals from 1; with more than one, each entry
+// and its exit carry the pair's number, so a player can tell which leads where.
+void BuildPortal(GameObject& rRoot, const Piece& rPiece, int nPair) {
   GameObject& exit = Child(rRoot, "PortalExit", rPiece.Exit);
   Draw(exit, "portal_out", {Tuning::kBallRadius * 5, Tuning::kBallRadius * 5}, Tuning::kOrderPiece);
   GameObject& portal = Child(rRoot, "Portal", rPiece.Position, rPiece.Rotation);
   Box(portal, rPiece.Size, true);
   portal.AddComponent<PortalBox>().Target = &exit.GetTransform();
   Draw(portal, "portal_in", rPiece.Size, Tuning::kOrderPiece);
+  if (nPair > 0) {
+    Label(exit, std::to_string(nPair), 0.5f);
+    // Upright whatever the entry's turn.
+    Label(Child(rRoot, "PortalNumber", rPiece.Position), std::to_string(nPair), 0.5f);
+  }
 }
 
 void BuildStar(GameObject& rRoot, const Piece& rPiece) {
@@ -266,11 +273,14 @@ TargetBox& BuildTarget(GameObject& rRoot, const LevelData& rData) {
 }  // namespace
 
 void LevelBuilder::Build(const LevelData& rData, GameObject& rRoot) {
+  const auto portals = std::count_if(rData.Pieces.begin(), rData.Pieces.end(),
+                                     [](const Piece& rPiece) { return rPiece.Kind == Kind::Portal; });
+  int pair = 0;
   for (const Piece& piece : rData.Pieces) {
     switch (piece.Kind) {
       case Kind::Pin: BuildPin(rRoot, piece); break;
       case Kind::Multiplier: BuildMultiplier(rRoot, piece); break;
-      case Kind::Portal: BuildPortal(rRoot, piece); break;
+      case Kind::Portal: BuildPortal(rRoot, piece, portals > 1 ? ++pair : 0); break;
       case Kind::Star: BuildStar(rRoot, piece); break;
       case Kind::Subtract: BuildSubtract(rRoot, piece, false); break;
       case Kind::Drain: BuildSubtract(rRoot, piece, true); break;
