@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Checks the tree against the web build's toolchain (clang with libc++ 13):
+#  1. refuses the standard-library features that libc++ 13 lacks or that we
+#     keep out of the code (the local clang's libc++ is newer and would let
+#     some of them through, so they are looked for by name);
+#  2. builds everything (engine, game, tools, app, tests) with clang and
+#     libc++, warnings as errors, and runs the tests, with a GoogleTest built
+#     the same way (the packaged one is built against libstdc++).
+# Benchmarks stay off: the packaged Google Benchmark is libstdc++ only.
+# Not part of CI or scripts/test.sh: it needs clang and libc++ installed
+#   apt-get install clang-14 libc++-14-dev libc++abi-14-dev
+# Usage: scripts/check-web.sh [--no-tests] [build-dir]   (default build/web-check)
+# A line that really needs a flagged name (say an integer to_chars) can carry
+# the comment "web-ok".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+run_tests=1
+if [[ "${1:-}" == "--no-tests" ]]; then run_tests=0; shift; fi
+build_dir="${1:-build/web-check}"
+cxx="${WEB_CHECK_CXX:-clang++-14}"
+cc="${WEB_CHECK_CC:-clang-14}"
+gtest_src="${WEB_CHECK_GTEST:-/usr/src/googletest}"
+
+# --- 1. forbidden features -------------------------------------------------
+failed=0
+forbid() {  # pattern, reason
+  local hits
+  hits=$(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' "$1" engine game app tools tests bench \
+    | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' | grep -v 'web-ok' || true)
+  if [[ -n "$hits" ]]; then
+    echo "check-web: $2:"
+    echo "$hits" | sed 's/^/  /'
+    failed=1
+  fi
+}
+forbid '<ranges>|std::ranges::|std::views::|ranges::views' "ranges views are missing from libc++ 13"
+forbid '<format>|std::v?format(_to)?\b' "std::format is missing from libc++ 13"
+forbid 'jthread|<stop_token>|stop_token|stop_source' "std::jthread and stop tokens are missing from libc++ 13"
+forbid 'source_location' "<source_location> is missing from libc++ 13"
+forbid '\bto_chars[[:space:]]*\(' "float to_chars is missing from libc++ 13 (an integer one may say web-ok)"
+coroutine=$(grep -rnE --include='*.h' --include='*.cpp' '#[[:space:]]*include[[:space:]]*<coroutine>' \
+  engine game app tools tests bench | grep -v '^engine/core/Task.h:' || true)
+if [[ -n "$coroutine" ]]; then
+  echo "check-web: <coroutine> is included only by engine/core/Task.h:"
+  echo "$coroutine" | sed 's/^/  /'
+  failed=1
+fi
+if [[ $failed -ne 0 ]]; then exit 1; fi
+
+# --- 2. clang + libc++ build -----------------------------------------------
+if ! command -v "$cxx" >/dev/null; then
+  echo "check-web: $cxx not found (apt-get install clang-14 libc++-14-dev libc++abi-14-dev)" >&2
+  exit 2
+fi
+tests=OFF
+gtest_arg=()
+if [[ $run_tests -eq 1 ]]; then
+  if [[ -f "$gtest_src/CMakeLists.txt" ]]; then
+    tests=ON
+    gtest_arg=(-DDROPGAME_GTEST_SOURCE="$gtest_src")
+  else
+    echo "check-web: no GoogleTest sources at $gtest_src (apt-get install googletest); tests skipped"
+    run_tests=0
+  fi
+fi
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
+  -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror" \
+  -DDROPGAME_BUILD_TESTS="$tests" "${gtest_arg[@]}" -DDROPGAME_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+if [[ $run_tests -eq 1 ]]; then
+  export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+  ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure
+fi
+echo "check-web: clean"
