@@ -1,27 +1,8 @@
 #include "game/core/PlayerPrefManager.h"
 
-#include <memory>
-
 #include "engine/services/Services.h"
 
 using engine::Services;
-
-namespace {
-
-std::unique_ptr<PlayerPrefManager>& Slot() {
-  static std::unique_ptr<PlayerPrefManager> instance;
-  return instance;
-}
-
-}  // namespace
-
-PlayerPrefManager& PlayerPrefManager::Instance() {
-  auto& instance = Slot();
-  if (!instance) instance.reset(new PlayerPrefManager());
-  return *instance;
-}
-
-void PlayerPrefManager::ResetForTests() { Slot().reset(); }
 
 void PlayerPrefManager::SaveInt(const std::string& rKey, int nValue) {
   ++mWriteCount;

@@ -8,12 +8,10 @@
 // the store, so a store swapped in by a test is used at once.
 #include <string>
 
-class PlayerPrefManager {
- public:
-  static PlayerPrefManager& Instance();
-  // Test-only: forgets the instance, so the next Instance() builds a fresh one.
-  static void ResetForTests();
+#include "engine/core/LazySingleton.h"
 
+class PlayerPrefManager : public engine::LazySingleton<PlayerPrefManager> {
+ public:
   void SaveInt(const std::string& rKey, int nValue);
   void SaveFloat(const std::string& rKey, float rValue);
   void SaveString(const std::string& rKey, const std::string& rValue);
@@ -31,6 +29,8 @@ class PlayerPrefManager {
   int WriteCount() const { return mWriteCount; }
 
  private:
+  friend class engine::LazySingleton<PlayerPrefManager>;
+
   PlayerPrefManager() = default;
 
   int mWriteCount = 0;

@@ -1,27 +1,8 @@
 #include "game/model/AssemblyManager.h"
 
-#include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "game/model/LanguageJson.h"
-
-namespace {
-
-std::unique_ptr<AssemblyManager>& Slot() {
-  static std::unique_ptr<AssemblyManager> instance;
-  return instance;
-}
-
-}  // namespace
-
-AssemblyManager& AssemblyManager::Instance() {
-  auto& instance = Slot();
-  if (!instance) instance.reset(new AssemblyManager());
-  return *instance;
-}
-
-void AssemblyManager::ResetForTests() { Slot().reset(); }
 
 // A root record type has a "Value" list of rows, each with an integer "ID".
 template <class TRoot>

@@ -11,7 +11,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-class AssemblyManager {
+#include "engine/core/LazySingleton.h"
+
+class AssemblyManager : public engine::LazySingleton<AssemblyManager> {
  public:
   // A table's root record type as the loader sees it.
   struct RecordType {
@@ -21,15 +23,13 @@ class AssemblyManager {
     std::function<std::vector<std::pair<int, std::any>>(const nlohmann::json& rJson)> ReadRows;
   };
 
-  static AssemblyManager& Instance();
-  // Test-only: forgets the instance, so the next Instance() builds a fresh one.
-  static void ResetForTests();
-
   void Initialize();
   // Null for a name the game has no type of (and for every name before Initialize).
   const RecordType* GetTypeByName(const std::string& rTypeName) const;
 
  private:
+  friend class engine::LazySingleton<AssemblyManager>;
+
   AssemblyManager() = default;
 
   template <class TRoot>

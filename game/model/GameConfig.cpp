@@ -1,6 +1,5 @@
 #include "game/model/GameConfig.h"
 
-#include <memory>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -14,20 +13,7 @@ namespace {
 
 const char* const kTablePaths[] = {"Config/Language"};
 
-std::unique_ptr<GameConfig>& Slot() {
-  static std::unique_ptr<GameConfig> instance;
-  return instance;
-}
-
 }  // namespace
-
-GameConfig& GameConfig::Instance() {
-  auto& instance = Slot();
-  if (!instance) instance.reset(new GameConfig());
-  return *instance;
-}
-
-void GameConfig::ResetForTests() { Slot().reset(); }
 
 GameConfig::GameConfig() { BindDict("LanguageDict", LanguageDict); }
 

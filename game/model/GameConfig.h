@@ -11,14 +11,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/LazySingleton.h"
 #include "game/model/LanguageConfig.h"
 
-class GameConfig {
+class GameConfig : public engine::LazySingleton<GameConfig> {
  public:
-  static GameConfig& Instance();
-  // Test-only: forgets the instance, so the next Instance() builds a fresh one.
-  static void ResetForTests();
-
   std::unordered_map<int, LanguageConfig> LanguageDict;
 
   // Loads every table. Throws engine::AssetError naming the asset when one is
@@ -28,6 +25,8 @@ class GameConfig {
   void LoadTable(const std::string& rPath);
 
  private:
+  friend class engine::LazySingleton<GameConfig>;
+
   GameConfig();
 
   template <class TRow>

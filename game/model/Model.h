@@ -3,18 +3,15 @@
 // Model::Instance(). The five models live as long as the app.
 #include <vector>
 
+#include "engine/core/LazySingleton.h"
 #include "game/model/AdsModel.h"
 #include "game/model/GameModel.h"
 #include "game/model/LanguageModel.h"
 #include "game/model/MessageBoxModel.h"
 #include "game/model/PlayerModel.h"
 
-class Model {
+class Model : public engine::LazySingleton<Model> {
  public:
-  static Model& Instance();
-  // Test-only: forgets the container, so the next Instance() builds a fresh one.
-  static void ResetForTests();
-
   // Called once at start-up, after the language table has loaded. A second
   // call lists the five models afresh rather than twice over.
   void Initialize();
@@ -26,6 +23,8 @@ class Model {
   PlayerModel& Player() { return mPlayer; }
 
  private:
+  friend class engine::LazySingleton<Model>;
+
   Model() = default;
 
   // Constructed in this order.

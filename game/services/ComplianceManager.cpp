@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kMayPlay = 500;
 
-std::unique_ptr<ComplianceManager>& Slot() {
-  static std::unique_ptr<ComplianceManager> instance;
-  return instance;
-}
-
 }  // namespace
 
 // Answers that came on another thread, waiting for the main one.
@@ -38,14 +33,6 @@ struct ComplianceManager::Inbox {
     return std::exchange(Deliveries, {});
   }
 };
-
-ComplianceManager& ComplianceManager::Instance() {
-  auto& instance = Slot();
-  if (!instance) instance.reset(new ComplianceManager());
-  return *instance;
-}
-
-void ComplianceManager::ResetForTests() { Slot().reset(); }
 
 ComplianceManager::ComplianceManager()
     : gameIdentifier(ServiceSettings::kComplianceClientId),

@@ -6,6 +6,7 @@
 // and so does a repeated 500: the board starts once.
 //
 // A plain object built on first use: it needs nothing from the scene.
+// ResetForTests drops the service set on it too.
 //
 // The service's answers are handled on the main thread: an answer given on it
 // at once, one from another thread (a phone SDK's own) at the next frame.
@@ -13,16 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/LazySingleton.h"
 #include "engine/core/Task.h"
 #include "game/services/IComplianceService.h"
 
-class ComplianceManager {
+class ComplianceManager : public engine::LazySingleton<ComplianceManager> {
  public:
-  static ComplianceManager& Instance();
-  // Test-only: forgets the instance (and its service), so the next Instance()
-  // builds a fresh one.
-  static void ResetForTests();
-
   std::string gameIdentifier;  // the client id; a build setting
   std::string gameClienToken;  // a build setting the service does not take
   bool useTimeLimit = true;
@@ -37,6 +34,8 @@ class ComplianceManager {
   void SetService(std::unique_ptr<IComplianceService> rService);
 
  private:
+  friend class engine::LazySingleton<ComplianceManager>;
+
   struct Inbox;
 
   ComplianceManager();

@@ -8,20 +8,7 @@ namespace {
 
 constexpr const char* kAtlasFolder = "SpriteAtlas";
 
-std::unique_ptr<SpriteManager>& Slot() {
-  static std::unique_ptr<SpriteManager> instance;
-  return instance;
-}
-
 }  // namespace
-
-SpriteManager& SpriteManager::Instance() {
-  auto& instance = Slot();
-  if (!instance) instance.reset(new SpriteManager());
-  return *instance;
-}
-
-void SpriteManager::ResetForTests() { Slot().reset(); }
 
 void SpriteManager::LoadFromResource() {
   for (const std::string& path : engine::Assets::List(kAtlasFolder, ".json")) {

@@ -6,14 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/LazySingleton.h"
 #include "engine/render/SpriteAtlas.h"
 
-class SpriteManager {
+class SpriteManager : public engine::LazySingleton<SpriteManager> {
  public:
-  static SpriteManager& Instance();
-  // Test-only: forgets the catalogue, so the next Instance() builds a fresh one.
-  static void ResetForTests();
-
   // By atlas name. Atlases load in name order, so visiting the map is also
   // visiting them in the order they were added.
   std::map<std::string, std::shared_ptr<engine::SpriteAtlas>> AtlasDict;
@@ -30,5 +27,7 @@ class SpriteManager {
   const engine::Sprite* GetSprite(const std::string& rSpriteName) const;
 
  private:
+  friend class engine::LazySingleton<SpriteManager>;
+
   SpriteManager() = default;
 };
