@@ -126,7 +126,7 @@ void GameView::RefreshHud() {
       if (auto* bump = TxCoin->GetGameObject().Parent()->GetComponent<engine::Animator>()) bump->SetTrigger("bump");
     }
     mShownCoin = coin;
-    TxCoin->SetText(std::to_string(coin));
+    UiFactory::SetCount(*TxCoin, coin);
   }
 }
 

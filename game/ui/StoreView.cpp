@@ -176,7 +176,7 @@ void StoreView::Initialize() {
   mSelectSpriteID = skin;
   UpdateRewardAdsState();
   UpdateUnlockState();
-  if (TxPlayerCoin) TxPlayerCoin->SetText(std::to_string(Player().PlayerCoin()));
+  if (TxPlayerCoin) UiFactory::SetCount(*TxPlayerCoin, Player().PlayerCoin());
   if (UnlockBtnObj) UnlockBtnObj->SetActive(SelectedLocked());
   if (!mInitialize && BallCellTemplate) {
     mInitialize = true;
@@ -264,7 +264,7 @@ void StoreView::OnBtnUnlock_Clicked() {
   Player().SetPlayerCoin(Player().PlayerCoin() - cost);
   if (UnlockBtnObj) UnlockBtnObj->SetActive(false);
   UpdateUnlockState();
-  if (TxPlayerCoin) TxPlayerCoin->SetText(std::to_string(Player().PlayerCoin()));
+  if (TxPlayerCoin) UiFactory::SetCount(*TxPlayerCoin, Player().PlayerCoin());
 }
 
 void StoreView::OnBtnAds_Clicked() {
@@ -279,7 +279,7 @@ void StoreView::OnBtnAds_Clicked() {
   ads.PlayRewardAds([self] {
     Player().SetPlayerCoin(Player().PlayerCoin() + Const().AdsCoinRewardCount);
     if (StoreView* store = self.Get()) {
-      if (store->TxPlayerCoin) store->TxPlayerCoin->SetText(std::to_string(Player().PlayerCoin()));
+      if (store->TxPlayerCoin) UiFactory::SetCount(*store->TxPlayerCoin, Player().PlayerCoin());
       store->UpdateUnlockState();  // the new balance may now cover a skin
     }
   });

@@ -1,6 +1,7 @@
 #include "game/ui/UiFactory.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Animator.h"
 #include "engine/render/Text.h"
@@ -16,7 +17,14 @@ using engine::Vector2;
 
 namespace {
 constexpr const char* kCaptionName = "Caption";
-}
+// The coin counter's number: its margins inside the pill (the coin sits on
+// the left) and its full size. The bold digits of the face we draw with are
+// about 0.6 of the font size wide; a little more at small whole-pixel sizes.
+constexpr float kCounterLeft = 92;
+constexpr float kCounterRight = 30;
+constexpr float kCounterFontSize = 52;
+constexpr float kCounterDigitWidth = 0.62f;
+}  // namespace
 
 GameObject& UiFactory::Screen(GameObject& rCanvas, const std::string& rName, bool bDim) {
   GameObject& screen = Fill(rCanvas, rName);
@@ -142,12 +150,25 @@ engine::Text& UiFactory::CoinCounter(GameObject& rParent, const std::string& rNa
   GameObject& pill = Node(rParent, rName, rAnchor, rPosition, {rWidth, 96});
   Picture(pill, "toast_bg", true);
   Icon(pill, "Coin", "icon_coin", {0, 0.5f}, {44, 0}, {80, 80});
-  GameObject& number = Fill(pill, "Count", 92, 6, 30, 6);
-  auto& text = number.AddComponent<engine::Text>("0", 52);
+  GameObject& number = Fill(pill, "Count", kCounterLeft, 6, kCounterRight, 6);
+  auto& text = number.AddComponent<engine::Text>("0", kCounterFontSize);
   text.SetColor(kWhite);
   text.SetBold(true);
   text.SetAlign(engine::TextAlign::Right);
   return text;
+}
+
+void UiFactory::SetCount(engine::Text& rCounter, int nCount) {
+  const std::string digits = std::to_string(nCount);
+  float size = kCounterFontSize;
+  const GameObject* pill = rCounter.GetGameObject().Parent();
+  const auto* rect = pill ? pill->GetComponent<engine::RectTransform>() : nullptr;
+  if (rect) {
+    const float room = rect->SizeDelta().x - kCounterLeft - kCounterRight;
+    size = std::min(size, std::floor(room / (kCounterDigitWidth * static_cast<float>(digits.size()))));
+  }
+  rCounter.SetFontSize(size);
+  rCounter.SetText(digits);
 }
 
 engine::Animator& UiFactory::AddPop(GameObject& rObject) {

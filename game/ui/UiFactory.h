@@ -86,6 +86,10 @@ class UiFactory {
   // A dark pill with a coin and a number; returns the number's label.
   static engine::Text& CoinCounter(engine::GameObject& rParent, const std::string& rName, engine::Vector2 rAnchor,
                                    engine::Vector2 rPosition, float rWidth = 300);
+  // Writes a balance into a counter made above, shrinking the digits when
+  // there are more than the pill holds at full size: a drawn label wraps at
+  // its width, and a long balance would break onto a second line.
+  static void SetCount(engine::Text& rCounter, int nCount);
 
   // A pop-in for something that appears: it grows past its size and settles
   // while it fades in. Played by Pop(); kPop is its trigger.

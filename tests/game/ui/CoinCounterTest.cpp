@@ -1,0 +1,88 @@
+// The coin pills of the in-game panel and the store hold any balance on one
+// line: the drawn label wraps at its width, so a number wider than the pill
+// broke onto a second line below it. Measured with the face the window
+// draws with.
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../StateTestSupport.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Text.h"
+#include "engine/scene/Scene.h"
+#include "engine/sdl/SdlTextCache.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
+#include "game/core/MainScene.h"
+#include "game/ui/GameView.h"
+#include "game/ui/StoreView.h"
+#include "game/ui/UIManager.h"
+
+namespace {
+
+class CoinCounterTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    if (TTF_Init() != 0) GTEST_SKIP() << "no SDL_ttf: " << TTF_GetError();
+  }
+  void TearDown() override {
+    for (auto& entry : mFonts) TTF_CloseFont(entry.second);
+    TTF_Quit();
+    StateTest::TearDown();
+  }
+
+  // Width in pixels of rText drawn bold at nPixelSize, in the face used for
+  // Latin-script languages.
+  int DrawnWidth(const std::string& rText, int nPixelSize) {
+    TTF_Font*& font = mFonts[nPixelSize];
+    if (!font) font = TTF_OpenFontIndex(engine::SdlTextCache::kBoldFont, nPixelSize, 2);
+    int width = 0;
+    if (!font || TTF_SizeUTF8(font, rText.c_str(), &width, nullptr) != 0) return -1;
+    return width;
+  }
+
+  std::map<int, TTF_Font*> mFonts;
+};
+
+TEST_F(CoinCounterTest, EveryBalanceFitsItsPillOnOneLine) {
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  SetDeviceLanguage("en");
+  engine::Screen::SetSize(1080, 1920);  // reference pixels are screen pixels
+  engine::Scene scene;
+  MainScene::Build(scene);
+  scene.Frame(false);
+  UIManager& ui = *UIManager::Instance;
+  ui.ShowBox(UIBoxType::Game);
+  engine::Text* hud = ui.UIGame->GetComponent<GameView>()->TxCoin;
+  engine::Text* store = ui.UIStore->GetComponent<StoreView>()->TxPlayerCoin;
+  ASSERT_TRUE(hud && store);
+
+  for (int coins : {0, 99999, 100000, 1234567, 99999999, INT_MAX}) {
+    SCOPED_TRACE(testing::Message() << coins << " coins");
+    Model::Instance().Player().SetPlayerCoin(coins);
+    ui.ShowBox(UIBoxType::Game);   // both screens fill their pills as they show
+    ui.ShowBox(UIBoxType::Store);
+    std::vector<engine::UILayout::Element> laidOut;
+    engine::UILayout::Run(scene, laidOut);
+    for (engine::Text* counter : {hud, store}) {
+      ASSERT_EQ(counter->GetText(), std::to_string(coins));
+      const float room = counter->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect().width;
+      const int width = DrawnWidth(counter->GetText(), static_cast<int>(std::lround(counter->FontSize())));
+      if (width < 0) GTEST_SKIP() << "font not found: " << engine::SdlTextCache::kBoldFont;
+      EXPECT_LE(width, room) << counter->GetGameObject().Parent()->Name();
+      // Shrunk only as far as needed: a short balance keeps the full size.
+      if (coins == 0) {
+        EXPECT_EQ(counter->FontSize(), 52);
+      }
+    }
+    ui.UIStore->GetComponent<StoreView>()->HideBox();
+  }
+}
+
+}  // namespace
