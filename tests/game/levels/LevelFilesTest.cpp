@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "game/levels/SchemaValidator.h"
+#include "game/core/GameConst.h"
 #include "game/core/Tuning.h"
 #include "game/play/LevelLoader.h"
 
@@ -53,8 +54,10 @@ std::string Joined(const std::vector<std::string>& rLines) {
 
 TEST(LevelFilesTest, EveryLevelFileFitsTheSchemaAndLoads) {
   std::vector<fs::path> files = LevelFiles();
-  ASSERT_GE(files.size(), 5u);
-  for (int n = 1; n <= 5; ++n) {
+  // The game plays levels 1 to MaxLevel in turn: each must be there.
+  const int maxLevel = GameConst().MaxLevel;
+  ASSERT_EQ(files.size(), static_cast<size_t>(maxLevel));
+  for (int n = 1; n <= maxLevel; ++n) {
     EXPECT_TRUE(fs::exists(kSource / ("assets/Level/Level" + std::to_string(n) + ".json"))) << n;
   }
   for (const fs::path& file : files) {

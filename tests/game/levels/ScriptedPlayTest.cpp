@@ -18,6 +18,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/core/GameConst.h"
 #include "game/core/ScriptRecorder.h"
 #include "game/core/ScriptRunner.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 const fs::path kSource = DROPGAME_SOURCE_DIR;
 const fs::path kScripts = kSource / "tests/game/levels/scripts";
-constexpr int kLastLevel = 40;
 
 struct RunResult {
   int Status = 0;
@@ -113,7 +113,7 @@ TEST_P(SampleLevelTest, IsWonByItsScript) {
   EXPECT_EQ(state["target"], 0);
   EXPECT_EQ(state["remain"], 0);
   // After the last level the game starts again from the first.
-  EXPECT_EQ(state["cur_level"], level == kLastLevel ? 1 : level + 1);
+  EXPECT_EQ(state["cur_level"], level == GameConst().MaxLevel ? 1 : level + 1);
 }
 
 // Only the target and the drains take balls out of play and nothing ends a
