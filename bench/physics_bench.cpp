@@ -4,15 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -21,24 +19,6 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -210,12 +190,7 @@ template <class Board>
 void RunBoard(benchmark::State& rState) {
   Board board(static_cast<int>(rState.range(0)));
   for (int i = 0; i < 240; ++i) board.Frame();  // past the first fall, pools warm
-  gAllocations = 0;
-  gCounting = true;
-  constexpr int kProbe = 120;
-  for (int i = 0; i < kProbe; ++i) board.Frame();
-  gCounting = false;
-  double allocs = static_cast<double>(gAllocations.load()) / kProbe;
+  const double allocs = bench::AllocationsPerCall(120, [&] { board.Frame(); });
   for (auto _ : rState) board.Frame();
   rState.counters["allocs_per_frame"] = allocs;
 }

@@ -4,12 +4,10 @@
 // reported so that a growing count shows up).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -37,24 +35,6 @@
 #include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
 #include "game/util/SpriteManager.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -169,12 +149,7 @@ void BM_AimingLine(benchmark::State& rState) {
   Vector2 b = board.ToScreen(Tuning::kSpawnPoint + Vector3{-2, 1, 0});
   Input::PushMove(a);
   board.Frames(1);
-  gAllocations = 0;
-  gCounting = true;
-  constexpr int kProbe = 1000;
-  for (int i = 0; i < kProbe; ++i) board.Game->UpdateShotLine();
-  gCounting = false;
-  double allocs = static_cast<double>(gAllocations.load()) / kProbe;
+  const double allocs = bench::AllocationsPerCall(1000, [&] { board.Game->UpdateShotLine(); });
   bool flip = false;
   for (auto _ : rState) {
     Input::PushMove((flip = !flip) ? b : a);
