@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "engine/physics/Collider.h"
@@ -60,6 +61,50 @@ float HeightFor(const std::string& rSprite, float rWidth, float rFallback) {
   const engine::Sprite* sprite = BoardSprite(rSprite);
   if (!sprite || sprite->Frame.width <= 0) return rFallback;
   return rWidth * sprite->Frame.height / sprite->Frame.width;
+}
+
+// The flat middle of a 9-slice sprite, as a sprite of its own: a fill colour
+// that matches its piece's edges. Kept for the run, as the atlases are, and
+// made again from the source on each use in case the atlases were reloaded.
+const engine::Sprite* FlatMiddle(const std::string& rSprite) {
+  static std::map<const engine::Sprite*, engine::Sprite> middles;
+  const engine::Sprite* source = BoardSprite(rSprite);
+  if (!source) return nullptr;
+  engine::Sprite& middle = middles[source];
+  middle = *source;
+  const engine::Rect& f = source->Frame;
+  middle.Frame = {std::floor(f.x + f.width * 0.5f) - 2, std::floor(f.y + f.height * 0.5f) - 2, 4, 4};
+  middle.BorderLeft = middle.BorderRight = middle.BorderTop = middle.BorderBottom = 0;
+  return &middle;
+}
+
+// A convex outline filled with upright strips, so the fill is plain sprites
+// that bake with the board; the outline drawn over it hides their ends.
+void FillPolygon(GameObject& rSolid, const std::vector<Vector2>& rPoints) {
+  const engine::Sprite* flat = FlatMiddle("wall");
+  if (!flat || rPoints.size() < 3) return;
+  constexpr float kStrip = 0.05f;
+  float low = rPoints.front().y, high = low;
+  for (Vector2 p : rPoints) {
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+  }
+  for (float y = low + kStrip * 0.5f; y < high; y += kStrip) {
+    float left = 1e9f, right = -1e9f;
+    for (size_t i = 0; i < rPoints.size(); ++i) {
+      Vector2 a = rPoints[i], b = rPoints[(i + 1) % rPoints.size()];
+      if (a.y == b.y || y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) continue;
+      float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    if (right <= left) continue;
+    GameObject& strip = Child(rSolid, "Fill", {(left + right) * 0.5f, y});
+    auto& renderer = strip.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(flat);
+    renderer.SetSize({right - left, kStrip * 1.4f});
+    renderer.SetSortingOrder(Tuning::kOrderBoard);
+  }
 }
 
 engine::Text& Label(GameObject& rParent, const std::string& rText, float rSize) {
@@ -225,9 +270,13 @@ void BuildSolid(GameObject& rRoot, const Piece& rPiece) {
   collider->SetLayer(Tuning::kBoardLayer);
   collider->SetBounciness(Tuning::kWallBounciness);
   collider->SetFriction(Tuning::kWallFriction);
-  // Drawn as its outline, a polygon's closed: one bar of the piece's look per
-  // side, each a little longer than its side so that the corners close.
-  if (rPiece.Shape == Shape::Polygon) local.push_back(local.front());
+  // Drawn as its outline, a polygon's closed and filled: one bar of the
+  // piece's look per side, each a little longer than its side so that the
+  // corners close.
+  if (rPiece.Shape == Shape::Polygon) {
+    FillPolygon(solid, local);
+    local.push_back(local.front());
+  }
   constexpr float kOutlineWidth = 0.2f;
   for (size_t i = 1; i < local.size(); ++i) {
     Vector2 step = local[i] - local[i - 1];
