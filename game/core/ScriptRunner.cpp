@@ -20,11 +20,9 @@
 #include "engine/services/Services.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/core/GameEvent.h"
-#include "game/core/PlayerPrefManager.h"
+#include "game/core/GameSingletons.h"
 #include "game/core/MainScene.h"
 #include "game/core/ScriptRecorder.h"
-#include "game/model/AssemblyManager.h"
-#include "game/model/GameConfig.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/Level.h"
@@ -32,7 +30,6 @@
 #include "game/services/ComplianceManager.h"
 #include "game/services/HeadlessComplianceService.h"
 #include "game/ui/UIManager.h"
-#include "game/util/SpriteManager.h"
 
 using nlohmann::ordered_json;
 
@@ -88,17 +85,6 @@ bool ToInt(const std::string& rText, long long nMin, long long nMax, long long& 
 
 // Game time of an event: whole frames, printed to the millisecond.
 double EventTime() { return std::round(engine::Time::Seconds() * 1000.0) / 1000.0; }
-
-// The created-on-first-use singletons hold the previous run's tables and
-// atlases; a run starts without them, as a launch would.
-void ResetSingletons() {
-  Model::ResetForTests();
-  GameConfig::ResetForTests();
-  AssemblyManager::ResetForTests();
-  SpriteManager::ResetForTests();
-  PlayerPrefManager::ResetForTests();
-  ComplianceManager::ResetForTests();
-}
 
 DropGame& Game() {
   if (!DropGame::Instance) throw std::logic_error("the scene has no DropGame");
@@ -363,7 +349,7 @@ void ScriptRunner::Start() {
     store = mTempFolder + "/store.db";
   }
   engine::Services::SetStore(std::make_unique<engine::KeyValueStore>(store));
-  ResetSingletons();
+  GameSingletons::ResetAll();
   auto compliance = std::make_unique<HeadlessComplianceService>();
   mCompliance = compliance.get();
   ComplianceManager::Instance().SetService(std::move(compliance));
@@ -406,7 +392,7 @@ void ScriptRunner::Stop() {
   engine::Log::SetTimeSource({});
   engine::Log::SetStderrEnabled(mStderrWasEnabled);
   mCompliance = nullptr;
-  ResetSingletons();
+  GameSingletons::ResetAll();
   engine::Services::Reset();
   if (!mTempFolder.empty()) {
     std::error_code ignored;

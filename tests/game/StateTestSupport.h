@@ -14,6 +14,7 @@
 #include "engine/core/Paths.h"
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/core/GameSingletons.h"
 #include "game/core/PlayerPrefManager.h"
 #include "game/model/AssemblyManager.h"
 #include "game/model/GameConfig.h"
@@ -40,14 +41,7 @@ class StateTest : public testing::Test {
     std::filesystem::remove_all(mFolder);
   }
 
-  static void ResetSingletons() {
-    Model::ResetForTests();
-    GameConfig::ResetForTests();
-    AssemblyManager::ResetForTests();
-    SpriteManager::ResetForTests();
-    PlayerPrefManager::ResetForTests();
-    ComplianceManager::ResetForTests();
-  }
+  static void ResetSingletons() { GameSingletons::ResetAll(); }
 
   // Closes the store and opens its file again, as the next launch would.
   void ReopenStore() {

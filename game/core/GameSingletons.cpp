@@ -1,0 +1,17 @@
+#include "game/core/GameSingletons.h"
+
+#include "game/core/PlayerPrefManager.h"
+#include "game/model/AssemblyManager.h"
+#include "game/model/GameConfig.h"
+#include "game/model/Model.h"
+#include "game/services/ComplianceManager.h"
+#include "game/util/SpriteManager.h"
+
+void GameSingletons::ResetAll() {
+  Model::ResetForTests();
+  GameConfig::ResetForTests();
+  AssemblyManager::ResetForTests();
+  SpriteManager::ResetForTests();
+  PlayerPrefManager::ResetForTests();
+  ComplianceManager::ResetForTests();
+}
