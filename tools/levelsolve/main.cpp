@@ -14,7 +14,9 @@
 // plays sequences of random aims from the same grid: the share that wins is
 // the level's difficulty for a player who shoots anywhere. Everything is
 // deterministic: a run from a fresh start per sequence, a fixed sampling seed.
-// Prints one line per level; exit status 1 when a level was not won.
+// Prints one line per level; exit status 1 when a level was not won. The
+// levels come from the game's assets; point $DROPGAME_ASSETS at a copy to
+// try drafts without touching the shipped boards.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
