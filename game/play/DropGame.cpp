@@ -373,7 +373,10 @@ void DropGame::OnCollectCoin() {
 engine::Task DropGame::OnGameSuccess() {
   mCollectCoinCount += 10;
   PlayerModel& player = Player();
-  int cur = player.CurLevel();
+  // The level just won, not the stored current level: a retry after a win
+  // has already moved that on, and counting from it would record the stars
+  // on the next level and unlock the one after it unplayed.
+  const int cur = mLevelID;
   // The level select shows the best attempt: a replay with fewer stars keeps them.
   if (mCollectStarCount > player.GetLevelStar(cur)) player.SetLevelStar(cur, mCollectStarCount);
   if (cur == GameConst::Instance->MaxLevel) {

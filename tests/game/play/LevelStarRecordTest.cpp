@@ -40,5 +40,30 @@ TEST_F(LevelStarRecordTest, AWinKeepsTheBestStarCountAndALossKeepsWhatWasThere) 
   }
 }
 
+TEST_F(LevelStarRecordTest, WinningALevelAgainAfterARetryRecordsOnItAndUnlocksOnlyTheNext) {
+  // The first win has already stored the next level as the one to resume;
+  // the second must still count from the level on the board.
+  AddLevel(3, 1, [](engine::GameObject& rRoot, Level& rLevel) {
+    kit::AddStar(rRoot, "Star", {0, 5, 0});
+    kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 1);
+  });
+  PlayerModel& player = Model::Instance().Player();
+  player.SetCurLevel(3);
+  player.SetMaxLevel(3);
+  Load(3);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(testing::Message() << "win " << attempt);
+    ShootDown();
+    ASSERT_TRUE(PlayOutShot());
+    ASSERT_TRUE(Game->GameResult);
+    EXPECT_EQ(player.CurLevel(), 4);
+    EXPECT_EQ(player.MaxLevel(), 4);
+    EXPECT_EQ(player.GetLevelStar(3), 1);
+    EXPECT_EQ(player.GetLevelStar(4), 0);
+    engine::StartTask(Game->RestartLevel());  // the result screen's retry
+    Frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace playtest
