@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
+#include "game/core/GameConst.h"
 #include "game/core/GameEvent.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
@@ -243,6 +244,14 @@ void ResultView::OnSkip_Clicked() {
   }
   ads.PlayRewardAds([] {
     if (ResultView* view = UiFactory::FindView<ResultView>()) view->HideBox();
-    if (Game()) Game()->LoadNextLevel();
+    if (!Game()) return;
+    // A skipped level counts as passed for the level select: the level it
+    // moves on to is reached, or the select would show the level being
+    // played as locked and refuse to restart it.
+    PlayerModel& player = Model::Instance().Player();
+    const int next = Game()->LevelID() + 1;
+    if (GameConst::Instance && next <= GameConst::Instance->MaxLevel && next > player.MaxLevel())
+      player.SetMaxLevel(next);
+    Game()->LoadNextLevel();
   });
 }

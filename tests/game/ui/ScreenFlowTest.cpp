@@ -337,7 +337,7 @@ TEST_F(ScreenFlowTest, FailPanelRewardsNeedAVideoThenRetryWithABallOrSkip) {
                                   "wait 0.1\ncall Probe.Snap\n"
                                   "call Ads.Auto 1\nwait 0.5\n"
                                   "call ResultView.OnAddBallTetry_Clicked\nwait 0.5\ncall Probe.Snap\n"
-                                  "call Probe.Fail\ncall ResultView.OnSkip_Clicked\nuntil level 5\n");
+                                  "call Probe.Fail\ncall ResultView.OnSkip_Clicked\nuntil level 5\nstate\n");
   ASSERT_EQ(gSnaps.size(), 3u);
   const int budget = gSnaps[0].Remain;
   EXPECT_TRUE(gSnaps[1].Result);
@@ -348,6 +348,8 @@ TEST_F(ScreenFlowTest, FailPanelRewardsNeedAVideoThenRetryWithABallOrSkip) {
   EXPECT_EQ(gSnaps[2].Remain, budget + 1);
   EXPECT_TRUE(gSnaps[2].Enable);
   EXPECT_NE(events.find("\"event\":\"level\",\"id\":2,\"loaded\":true"), std::string::npos) << events;
+  // The skipped-to level is reached, so the level select does not lock it.
+  EXPECT_NE(events.find("\"cur_level\":2,\"max_level\":2"), std::string::npos) << events;
 }
 
 TEST_F(ScreenFlowTest, ASecondToastReplacesTheFirstAndRestartsItsTwoSeconds) {
