@@ -50,6 +50,16 @@ Canvas GlassBox(const Rgba& rFill, const Rgba& rRim, const Rgba& rInk, float fOp
   return canvas;
 }
 
+// The violet rim both ends of a portal share, around a centre c of radius r.
+CandyLook PortalRim(float c, float r) {
+  CandyLook rim = Look(Hex(0x8A5CFF), 2.5f, 5);
+  rim.Fill = paint::Vertical(c - r, c + r, Hex(0xA98BFF), Hex(0x6B3FE6));
+  rim.Outline = Hex(0x2A1470);
+  rim.GlossDepth = 6;
+  rim.GlossInset = 1.5f;
+  return rim;
+}
+
 }  // namespace
 
 Canvas BoardPainter::Pin() const {
@@ -136,12 +146,7 @@ Canvas BoardPainter::PortalIn() const {
     return Mix(col, Hex(0x150A45), noise::SmoothStep(r * 0.75f, r * 0.1f, d));
   };
   canvas.Fill(shape::Circle(c, c, r + 2), swirl);
-  CandyLook rim = Look(Hex(0x8A5CFF), 2.5f, 5);
-  rim.Fill = paint::Vertical(c - r, c + r, Hex(0xA98BFF), Hex(0x6B3FE6));
-  rim.Outline = Hex(0x2A1470);
-  rim.GlossDepth = 6;
-  rim.GlossInset = 1.5f;
-  DrawCandy(canvas, shape::Stroke(shape::Circle(c, c, r + 1), 12), rim);
+  DrawCandy(canvas, shape::Stroke(shape::Circle(c, c, r + 1), 12), PortalRim(c, r));
   // Four arrow heads on the rim point inward: the way in.
   for (int i = 0; i < 4; ++i) {
     float a = kPi / 4 + i * kPi / 2;
@@ -166,12 +171,7 @@ Canvas BoardPainter::PortalOut() const {
     return Mix(col, Hex(0xF2EEFF), noise::SmoothStep(r * 0.45f, 0, d));
   };
   canvas.Fill(shape::Circle(c, c, r + 2), ripples);
-  CandyLook rim = Look(Hex(0x8A5CFF), 2.5f, 5);
-  rim.Fill = paint::Vertical(c - r, c + r, Hex(0xA98BFF), Hex(0x6B3FE6));
-  rim.Outline = Hex(0x2A1470);
-  rim.GlossDepth = 6;
-  rim.GlossInset = 1.5f;
-  DrawCandy(canvas, shape::Stroke(shape::Circle(c, c, r + 1), 10), rim);
+  DrawCandy(canvas, shape::Stroke(shape::Circle(c, c, r + 1), 10), PortalRim(c, r));
   // Arrows outside the rim point out: the exit.
   for (int i = 0; i < 4; ++i) {
     float a = kPi / 4 + i * kPi / 2;
