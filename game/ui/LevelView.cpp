@@ -76,9 +76,7 @@ GameObject& LevelView::Build(GameObject& rCanvas) {
   GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {980, 1420});
   panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
-  UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
-      .OnClick()
-      .Add(&view, &LevelView::OnBtnClose_Clicked);
+  UiFactory::CloseButton(panel).OnClick().Add(&view, &LevelView::OnBtnClose_Clicked);
 
   const int rows = kPageSize / kColumns;
   const Vector2 grid{kColumns * kButtonSize.x + (kColumns - 1) * kButtonSpacing.x,

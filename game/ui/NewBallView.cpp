@@ -51,9 +51,7 @@ engine::GameObject& NewBallView::Build(engine::GameObject& rCanvas) {
   engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {860, 980});
   panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
-  UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
-      .OnClick()
-      .Add(&view, &NewBallView::OnClose_Clicked);
+  UiFactory::CloseButton(panel).OnClick().Add(&view, &NewBallView::OnClose_Clicked);
   // The offered skin on a tile; the screen sets the skin as it opens.
   engine::GameObject& tile = UiFactory::Node(panel, "Tile", {0.5f, 0.5f}, {0, 60}, {420, 420});
   UiFactory::Picture(tile, "cell", true);

@@ -29,9 +29,7 @@ engine::GameObject& RateView::Build(engine::GameObject& rCanvas) {
   engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {860, 860});
   panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
-  UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
-      .OnClick()
-      .Add(&view, &RateView::OnBtnClose_Clicked);
+  UiFactory::CloseButton(panel).OnClick().Add(&view, &RateView::OnBtnClose_Clicked);
   UiFactory::Label(panel, "TxAsk", kAskTextId, 48, {0.5f, 0.5f}, {0, 130}, {700, 220});
   for (int i = 0; i < 5; ++i) {
     UiFactory::Icon(panel, "Star" + std::to_string(i), "icon_star_on", {0.5f, 0.5f},

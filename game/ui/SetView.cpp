@@ -107,9 +107,7 @@ engine::GameObject& SetView::Build(engine::GameObject& rCanvas) {
   engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {900, 1080});
   panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
-  UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
-      .OnClick()
-      .Add(&view, &SetView::OnBtnClose_Clicked);
+  UiFactory::CloseButton(panel).OnClick().Add(&view, &SetView::OnBtnClose_Clicked);
   view.MusicCell = &Switch(panel, "MusicCell", "icon_music", kMusicTextId, 245, view, &SetView::OnBtnMuteMusic_Clicked);
   view.SoundCell = &Switch(panel, "SoundCell", "icon_sound", kSoundTextId, 50, view, &SetView::OnBtnMuteSound_Clicked);
   view.VibrateCell =

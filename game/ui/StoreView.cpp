@@ -103,9 +103,7 @@ engine::GameObject& StoreView::Build(engine::GameObject& rCanvas) {
   engine::GameObject& panel = UiFactory::Panel(screen, "Panel", {0, 0}, {980, 1620});
   panel.AddComponent<PanelFit>();
   UiFactory::Banner(panel, kTitleTextId);
-  UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120})
-      .OnClick()
-      .Add(&view, &StoreView::OnBtnClose_Clicked);
+  UiFactory::CloseButton(panel).OnClick().Add(&view, &StoreView::OnBtnClose_Clicked);
   view.TxPlayerCoin = &UiFactory::CoinCounter(panel, "PlayerCoin", {0.5f, 1}, {0, -190}, 340);
 
   const float grid = StoreView::kColumns * kCellSize.x + (StoreView::kColumns - 1) * kCellSpacing;

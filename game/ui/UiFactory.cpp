@@ -129,6 +129,10 @@ CommonButton& UiFactory::Button(GameObject& rParent, const std::string& rName, c
   return button;
 }
 
+CommonButton& UiFactory::CloseButton(GameObject& rPanel) {
+  return Button(rPanel, "BtnClose", kOrange, "icon_close", 0, {1, 1}, {-30, -30}, {120, 120});
+}
+
 engine::Text* UiFactory::Caption(GameObject& rButton) {
   GameObject* caption = rButton.FindChild(kCaptionName);
   return caption ? caption->GetComponent<engine::Text>() : nullptr;

@@ -63,6 +63,8 @@ class UiFactory {
                                    engine::Vector2 rSize, const std::string& rSprite = "panel");
   // The red ribbon with a title across the top edge of a panel.
   static engine::Text& Banner(engine::GameObject& rPanel, int nTitleId, float rWidth = 760);
+  // The orange close button, "BtnClose", in a panel's top right corner.
+  static CommonButton& CloseButton(engine::GameObject& rPanel);
 
   // A label; nLanguageID 0 leaves the text to the screen.
   static engine::Text& Label(engine::GameObject& rParent, const std::string& rName, int nLanguageID, float rFontSize,
