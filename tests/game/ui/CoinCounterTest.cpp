@@ -2,20 +2,17 @@
 // line: the drawn label wraps at its width, so a number wider than the pill
 // broke onto a second line below it. Measured with the face the window
 // draws with.
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <map>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "../StateTestSupport.h"
+#include "DrawnText.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Text.h"
 #include "engine/scene/Scene.h"
-#include "engine/sdl/SdlTextCache.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
 #include "game/core/MainScene.h"
@@ -27,27 +24,7 @@ namespace {
 
 class CoinCounterTest : public StateTest {
  protected:
-  void SetUp() override {
-    StateTest::SetUp();
-    if (TTF_Init() != 0) GTEST_SKIP() << "no SDL_ttf: " << TTF_GetError();
-  }
-  void TearDown() override {
-    for (auto& entry : mFonts) TTF_CloseFont(entry.second);
-    TTF_Quit();
-    StateTest::TearDown();
-  }
-
-  // Width in pixels of rText drawn bold at nPixelSize, in the face used for
-  // Latin-script languages.
-  int DrawnWidth(const std::string& rText, int nPixelSize) {
-    TTF_Font*& font = mFonts[nPixelSize];
-    if (!font) font = TTF_OpenFontIndex(engine::SdlTextCache::kBoldFont, nPixelSize, 2);
-    int width = 0;
-    if (!font || TTF_SizeUTF8(font, rText.c_str(), &width, nullptr) != 0) return -1;
-    return width;
-  }
-
-  std::map<int, TTF_Font*> mFonts;
+  DrawnText mDrawn;
 };
 
 TEST_F(CoinCounterTest, EveryBalanceFitsItsPillOnOneLine) {
@@ -73,8 +50,8 @@ TEST_F(CoinCounterTest, EveryBalanceFitsItsPillOnOneLine) {
     for (engine::Text* counter : {hud, store}) {
       ASSERT_EQ(counter->GetText(), std::to_string(coins));
       const float room = counter->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect().width;
-      const int width = DrawnWidth(counter->GetText(), static_cast<int>(std::lround(counter->FontSize())));
-      if (width < 0) GTEST_SKIP() << "font not found: " << engine::SdlTextCache::kBoldFont;
+      const int width = mDrawn.Width(*counter);
+      if (width < 0) GTEST_SKIP() << "no drawing font on this machine";
       EXPECT_LE(width, room) << counter->GetGameObject().Parent()->Name();
       // Shrunk only as far as needed: a short balance keeps the full size.
       if (coins == 0) {
