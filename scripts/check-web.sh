@@ -39,6 +39,7 @@ forbid '<format>|std::v?format(_to)?\b' "std::format is missing from libc++ 13"
 forbid 'jthread|<stop_token>|stop_token|stop_source' "std::jthread and stop tokens are missing from libc++ 13"
 forbid 'source_location' "<source_location> is missing from libc++ 13"
 forbid '\bto_chars[[:space:]]*\(' "float to_chars is missing from libc++ 13 (an integer one may say web-ok)"
+forbid 'bit_cast' "std::bit_cast came with libc++ 14 (memcpy into the value does the same)"
 coroutine=$(grep -rnE --include='*.h' --include='*.cpp' '#[[:space:]]*include[[:space:]]*<coroutine>' \
   engine game app tools tests bench | grep -v '^engine/core/Task.h:' || true)
 if [[ -n "$coroutine" ]]; then
