@@ -70,9 +70,9 @@ TEST(LevelFilesTest, EveryLevelFileFitsTheSchemaAndLoads) {
   }
 }
 
-TEST(LevelFilesTest, TheSampleLevelsUseEveryKindOfPiece) {
+TEST(LevelFilesTest, TheLevelsUseEveryKindOfPiece) {
   std::set<std::string> used;
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 1; n <= GameConst().MaxLevel; ++n) {
     json level = ReadJson(kSource / ("assets/Level/Level" + std::to_string(n) + ".json"));
     for (const json& piece : level["pieces"]) {
       const std::string kind = piece["kind"];
