@@ -159,7 +159,10 @@ void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
 
 std::string Angles(const std::vector<double>& rAngles) {
   std::string text;
-  for (double a : rAngles) text += (text.empty() ? "" : " ") + ShotTrial::AngleText(a);
+  for (double a : rAngles) {
+    if (!text.empty()) text += ' ';
+    text += ShotTrial::AngleText(a);
+  }
   return text;
 }
 
