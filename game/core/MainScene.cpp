@@ -172,9 +172,12 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
   // panel's top row.
   Rect(icons, {0, 1}, {0, 0}, {0, 0});
   icons.AddComponent<SafeArea>();
+  // Two rows of five: one row of ten, which add-ball rewards can fill, ran
+  // over the spawn point and under the add-ball button.
   for (int i = 0; i < Tuning::kMaxBallCount; ++i) {
     GameObject& icon = Child(icons, "Ball" + std::to_string(i));
-    Rect(icon, {0, 1}, {70.0f + 78.0f * static_cast<float>(i), -170}, {64, 64});
+    const float column = static_cast<float>(i % 5), row = static_cast<float>(i / 5);
+    Rect(icon, {0, 1}, {70.0f + 78.0f * column, -170 - 74.0f * row}, {64, 64});
     auto& image = icon.AddComponent<engine::Image>();
     image.SetRaycastTarget(false);
     image.SetPreserveAspect(true);

@@ -9,6 +9,7 @@
 
 #include "../StateTestSupport.h"
 #include "engine/core/Screen.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
@@ -74,7 +75,7 @@ TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
     on->SetActive(true);
   for (engine::GameObject* s : screens) s->SetActive(true);
   engine::GameObject* icons = scene.Find("CacheBalls");
-  for (size_t i = 0; i < icons->ChildCount(); ++i) icons->Child(i).SetActive(i < 5);
+  for (size_t i = 0; i < icons->ChildCount(); ++i) icons->Child(i).SetActive(true);  // add-ball rewards fill them all
   scene.Frame(false);  // safe areas follow
 
   std::vector<engine::UILayout::Element> laidOut;
@@ -117,8 +118,14 @@ TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
       EXPECT_FALSE(Overlap(a.Rect, b.Rect)) << Describe(*a.Object) << " overlaps " << Describe(*b.Object);
     }
   }
-  for (size_t i = 0; i < 5; ++i) {
+  // The ball in hand sits on the spawn point; its ring is about 100 pixels across.
+  const engine::Vector3 spawn =
+      engine::Camera::Main()->WorldToScreenPoint(scene.Find("SpawnPoint")->GetTransform().Position());
+  const engine::Rect hand{spawn.x - 50, spawn.y - 50, 100, 100};
+  ASSERT_EQ(icons->ChildCount(), 10u);
+  for (size_t i = 0; i < icons->ChildCount(); ++i) {
     const engine::Rect icon = icons->Child(i).GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_FALSE(Overlap(icon, hand)) << "ball icon " << i << " over the ball in hand";
     for (const Placed& b : buttons) {
       if (!b.Object->GetComponentInParent<GameView>()) continue;
       EXPECT_FALSE(Overlap(icon, b.Rect)) << "ball icon " << i << " under " << Describe(*b.Object);
