@@ -6,6 +6,7 @@
 #include "engine/render/Text.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
@@ -221,6 +222,8 @@ void ResultView::OnBtnMultiple_Clicked() {
     if (view->MultipleBtnObj) view->MultipleBtnObj->SetActive(false);
     PlayerModel& player = Model::Instance().Player();
     player.SetPlayerCoin(player.PlayerCoin() + coins * 2);
+    // Coins coming in sound as they do when a ball reaches a full target.
+    if (coins > 0) engine::Services::Audio().Play("Coin");
   });
 }
 

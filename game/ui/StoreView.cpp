@@ -276,6 +276,7 @@ void StoreView::OnBtnAds_Clicked() {
   engine::Ref<StoreView> self(this);
   ads.PlayRewardAds([self] {
     Player().SetPlayerCoin(Player().PlayerCoin() + Const().AdsCoinRewardCount);
+    engine::Services::Audio().Play("Coin");  // coins coming in, as in play
     if (StoreView* store = self.Get()) {
       if (store->TxPlayerCoin) UiFactory::SetCount(*store->TxPlayerCoin, Player().PlayerCoin());
       store->UpdateUnlockState();  // the new balance may now cover a skin

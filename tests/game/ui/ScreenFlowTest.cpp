@@ -352,6 +352,23 @@ TEST_F(ScreenFlowTest, FailPanelRewardsNeedAVideoThenRetryWithABallOrSkip) {
   EXPECT_NE(events.find("\"cur_level\":2,\"max_level\":2"), std::string::npos) << events;
 }
 
+TEST_F(ScreenFlowTest, CoinsFromAVideoSoundAsTheyComeIn) {
+  auto coinSounds = [](const std::string& rEvents) {
+    int n = 0;
+    for (size_t at = rEvents.find("\"name\":\"Coin\""); at != std::string::npos;
+         at = rEvents.find("\"name\":\"Coin\"", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(coinSounds(Play(std::string(kOpening) +
+                            "call Ads.Auto 1\nwait 0.5\ncall GameView.OnBtnStore_Clicked\n"
+                            "call StoreView.OnBtnAds_Clicked\nwait 0.5\n")),
+            1);
+  const std::string won = LevelWinScript() + "wait 7\ncall Ads.Auto 1\nwait 0.5\n";
+  EXPECT_EQ(coinSounds(Play(won + "call ResultView.OnBtnMultiple_Clicked\nwait 0.5\n")),
+            coinSounds(Play(won + "wait 0.5\n")) + 1);
+}
+
 TEST_F(ScreenFlowTest, ASecondToastReplacesTheFirstAndRestartsItsTwoSeconds) {
   Play(std::string(kOpening) +
        "call Probe.Toast 1\nwait 1\ncall Probe.Toast 2\n"
