@@ -165,13 +165,20 @@ void GameView::OnBtnAddBall_Clicked() {
 // The settings and the store open over the board; it waits for them, or
 // presses on them would aim and shoot. Coming back shows the cover, whose
 // play button resumes.
+// A won level's result screen comes up two seconds after the last ball; a
+// menu opened in between would lie over it, the result's star bursts over
+// the menu and its buttons out of reach. The menus wait for the result.
+static bool ResultOnItsWay() { return DropGame::Instance && DropGame::Instance->GameResult; }
+
 void GameView::OnBtnSet_Clicked() {
+  if (ResultOnItsWay()) return;
   if (DropGame::Instance) DropGame::Instance->PauseGame();
   HideBox();
   if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Setting);
 }
 
 void GameView::OnBtnStore_Clicked() {
+  if (ResultOnItsWay()) return;
   if (DropGame::Instance) DropGame::Instance->PauseGame();
   HideBox();
   if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Store);

@@ -280,6 +280,17 @@ TEST_F(ScreenFlowTest, AddBallInTheWaitAfterAWinGrantsNothing) {
   EXPECT_FALSE(gSnaps[0].Enable);
 }
 
+TEST_F(ScreenFlowTest, TheMenusWaitForAWonLevelsResult) {
+  // In the two seconds between the last ball and the result screen, the
+  // panel's settings and store buttons would open a menu over the result.
+  const std::string events = Play(LevelWinScript() + "wait 0.5\ncall GameView.OnBtnSet_Clicked\n"
+                                                     "call GameView.OnBtnStore_Clicked\nwait 2\n");
+  EXPECT_NE(events.find("\"type\":\"Result\",\"shown\":true"), std::string::npos) << events;
+  EXPECT_EQ(events.find("\"type\":\"Setting\",\"shown\":true"), std::string::npos) << events;
+  EXPECT_EQ(events.find("\"type\":\"Store\",\"shown\":true"), std::string::npos) << events;
+  EXPECT_EQ(events.find("\"type\":\"Game\",\"shown\":false"), std::string::npos) << "the panel stays under the result";
+}
+
 TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
   // Level 1's script wins with three stars and 11 coins; the result screen
   // opens two seconds after the outcome.
