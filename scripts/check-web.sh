@@ -5,7 +5,9 @@
 #     some of them through, so they are looked for by name);
 #  2. builds everything (engine, game, tools, app, tests) with clang and
 #     libc++, warnings as errors, and runs the tests, with a GoogleTest built
-#     the same way (the packaged one is built against libstdc++).
+#     the same way (the packaged one is built against libstdc++). Tasks take
+#     the Coroutines TS path (DROPGAME_COROUTINE_TS), as they will on the
+#     web, whose libc++ 13 has no <coroutine>.
 # Benchmarks stay off: the packaged Google Benchmark is libstdc++ only.
 # Not part of CI or scripts/test.sh: it needs clang and libc++ installed
 #   apt-get install clang-14 libc++-14-dev libc++abi-14-dev
@@ -40,10 +42,12 @@ forbid 'jthread|<stop_token>|stop_token|stop_source' "std::jthread and stop toke
 forbid 'source_location' "<source_location> is missing from libc++ 13"
 forbid '\bto_chars[[:space:]]*\(' "float to_chars is missing from libc++ 13 (an integer one may say web-ok)"
 forbid 'bit_cast' "std::bit_cast came with libc++ 14 (memcpy into the value does the same)"
-coroutine=$(grep -rnE --include='*.h' --include='*.cpp' '#[[:space:]]*include[[:space:]]*<coroutine>' \
+# Task.h picks the coroutine header and names (engine::coro) for the target.
+coroutine=$(grep -rnE --include='*.h' --include='*.cpp' \
+  '<(experimental/)?coroutine>|std::(experimental::)?(coroutine_handle|coroutine_traits|suspend_always|suspend_never|noop_coroutine)' \
   engine game app tools tests bench | grep -v '^engine/core/Task.h:' || true)
 if [[ -n "$coroutine" ]]; then
-  echo "check-web: <coroutine> is included only by engine/core/Task.h:"
+  echo "check-web: <coroutine> and its names are used only by engine/core/Task.h (engine::coro elsewhere):"
   echo "$coroutine" | sed 's/^/  /'
   failed=1
 fi
@@ -67,7 +71,7 @@ if [[ $run_tests -eq 1 ]]; then
 fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
-  -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror" \
+  -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror -DDROPGAME_COROUTINE_TS" \
   -DDROPGAME_BUILD_TESTS="$tests" "${gtest_arg[@]}" -DDROPGAME_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 if [[ $run_tests -eq 1 ]]; then

@@ -1,6 +1,6 @@
 #pragma once
 // Timed asynchronous tasks on C++20 coroutines. This is the one header of the
-// project that includes <coroutine>.
+// project that includes <coroutine> (or the TS header, below).
 //
 // A Task is lazy: calling a coroutine function only creates it. It runs when
 // it is awaited by another task (co_await), or when it is started as a root
@@ -10,12 +10,38 @@
 //
 // Waits count whole frames of game time (Time::kFrameRate a second), so a
 // wait of one second always lands on the same frame.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
+
+// The web build's libc++ 13 has the coroutine library only as the Coroutines
+// TS, <experimental/coroutine>; everything else has <coroutine>. Defining
+// DROPGAME_COROUTINE_TS takes the TS where both exist, so the web's path can
+// be compiled here (scripts/check-web.sh).
+#if __has_include(<coroutine>) && !defined(DROPGAME_COROUTINE_TS)
+#include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::noop_coroutine;
+using std::suspend_always;
+}  // namespace engine::coro
+#else
+#include <experimental/coroutine>
+// Clang 14 finds the TS's traits but says it will stop looking; on that
+// path it is meant to.
+#if defined(__clang__)
+#if __has_warning("-Wdeprecated-experimental-coroutine")
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+#endif
+#endif
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+}  // namespace engine::coro
+#endif
 
 namespace engine {
 
@@ -24,21 +50,21 @@ struct TaskRoot;
 class Task {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   struct promise_type {
-    std::coroutine_handle<> mContinuation;
+    coro::coroutine_handle<> mContinuation;
     std::exception_ptr mException;
     TaskRoot* mRoot = nullptr;               // the root this frame runs under
     std::shared_ptr<TaskRoot> mOwnedRoot;    // set on a root frame only
 
     Task get_return_object() noexcept { return Task(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(Handle h) noexcept {
+      coro::coroutine_handle<> await_suspend(Handle h) noexcept {
         auto next = h.promise().mContinuation;
-        return next ? next : std::noop_coroutine();
+        return next ? next : coro::noop_coroutine();
       }
       void await_resume() noexcept {}
     };
@@ -70,7 +96,7 @@ class Task {
   struct Awaiter {
     Handle mChild;
     bool await_ready() const noexcept { return !mChild || mChild.done(); }
-    std::coroutine_handle<> await_suspend(Handle rParent) noexcept {
+    coro::coroutine_handle<> await_suspend(Handle rParent) noexcept {
       mChild.promise().mContinuation = rParent;
       mChild.promise().mRoot = rParent.promise().mRoot;
       return mChild;
