@@ -17,6 +17,8 @@
 #include "game/play/UnitManager.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/SafeArea.h"
+#include "game/ui/StoreView.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 
 using engine::GameObject;
@@ -128,7 +130,24 @@ void ResultView::RegisterCalls() {
   UiFactory::RegisterCall("ResultView.OnSkip_Clicked", &ResultView::OnSkip_Clicked);
 }
 
+void ResultView::CloseMenusOverTheBoard() {
+  UIManager* ui = UIManager::Instance;
+  if (!ui) return;
+  bool closed = false;
+  if (ui->UIStore && ui->UIStore->ActiveSelf()) {
+    if (auto* store = ui->UIStore->GetComponent<StoreView>()) store->OnBtnClose_Clicked();  // puts the chosen skin on
+    closed = true;
+  }
+  for (engine::GameObject* menu : {ui->UILevel, ui->UISet}) {
+    if (!menu || !menu->ActiveSelf()) continue;
+    if (auto* box = menu->GetComponent<UIBoxBase>()) box->HideBox();
+    closed = true;
+  }
+  if (closed) ui->ShowBox(UIBoxType::Game);
+}
+
 void ResultView::ShowBox() {
+  CloseMenusOverTheBoard();
   const bool won = Game() && Game()->GameResult;
   if (WinObj) WinObj->SetActive(won);
   if (FailObj) FailObj->SetActive(!won);

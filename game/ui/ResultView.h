@@ -51,6 +51,12 @@ class ResultView : public UIBoxBase {
   void OnDisable() override;
 
  private:
+  // A level can end with a menu open over the board (the last ball still
+  // falling when the store or the settings were opened). The menus give
+  // way, the store as its close button would, and the panel comes back, so
+  // the result is seen instead of being revealed behind them.
+  static void CloseMenusOverTheBoard();
+
   engine::RoutineHandle mReveal;
   int mWinCount = 0;       // numbers the wins shown, so a late reward finds its own
   int mMultipliedWin = 0;  // the win whose coins were tripled

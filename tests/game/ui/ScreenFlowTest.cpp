@@ -291,6 +291,34 @@ TEST_F(ScreenFlowTest, TheMenusWaitForAWonLevelsResult) {
   EXPECT_EQ(events.find("\"type\":\"Game\",\"shown\":false"), std::string::npos) << "the panel stays under the result";
 }
 
+TEST_F(ScreenFlowTest, ALevelEndingUnderAMenuClosesItSoTheResultIsSeen) {
+  // The last ball still falls while the player opens a menu; the level ends
+  // under it.
+  const struct {
+    const char* Name;
+    const char* Open;
+  } cases[] = {
+      {"store", "call GameView.OnBtnStore_Clicked\n"},
+      {"settings", "call GameView.OnBtnSet_Clicked\n"},
+      {"level select", "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string events = Play(std::string(kOpening) + "call GameView.OnBtnPlay_Clicked\n" + c.Open +
+                                    "call Probe.Fail\nwait 0.1\nstate\n");
+    ASSERT_NE(events.find("\"type\":\"Result\",\"shown\":true"), std::string::npos) << events;
+    // Each screen's last report: the menus hidden again, the panel back
+    // under the result.
+    auto lastReport = [&](const char* pType) {
+      const std::string shown = std::string("\"type\":\"") + pType + "\",\"shown\":";
+      const size_t last = events.rfind(shown);
+      return last == std::string::npos ? std::string("none") : events.substr(last + shown.size(), 4);
+    };
+    for (const char* menu : {"Store", "Setting", "Level"}) EXPECT_NE(lastReport(menu), "true") << menu << "\n" << events;
+    EXPECT_EQ(lastReport("Game"), "true") << events;
+  }
+}
+
 TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
   // Level 1's script wins with three stars and 11 coins; the result screen
   // opens two seconds after the outcome.
