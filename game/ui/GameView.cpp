@@ -144,10 +144,17 @@ void GameView::OnBtnRetry_Clicked() {
   if (DropGame::Instance && DropGame::Instance->GameEnable) engine::StartTask(DropGame::Instance->RestartLevel());
 }
 
+// A level already won (its result on the way) takes no more balls: the
+// reward would switch the board back on under the result screen. Nor does
+// a level still loading, with no ball in hand or in flight: its budget
+// would count over the ball, and the video would be watched for nothing.
+static bool BoardRefusesABall() {
+  const DropGame* game = DropGame::Instance;
+  return game && (game->GameResult || (!game->CurBall() && game->LiveBallCount() == 0));
+}
+
 void GameView::OnBtnAddBall_Clicked() {
-  // A level already won (its result on the way) takes no more balls: the
-  // reward would switch the board back on under the result screen.
-  if (DropGame::Instance && DropGame::Instance->GameResult) return;
+  if (BoardRefusesABall()) return;
   AdsModel& ads = Model::Instance().Ads();
   if (!ads.RewardAdsReady()) {
     ads.ShowRewardAdsNotReady();
@@ -156,20 +163,20 @@ void GameView::OnBtnAddBall_Clicked() {
   // The reward runs when the video closes, maybe after this panel has been
   // hidden and shown again; it finds the panel afresh.
   ads.PlayRewardAds([] {
-    if (!DropGame::Instance || DropGame::Instance->GameResult) return;
+    if (!DropGame::Instance || BoardRefusesABall()) return;
     DropGame::Instance->AddBall();
     if (GameView* view = UiFactory::FindView<GameView>()) view->OnBtnPlay_Clicked();
   });
 }
 
-// The settings and the store open over the board; it waits for them, or
-// presses on them would aim and shoot. Coming back shows the cover, whose
-// play button resumes.
 // A won level's result screen comes up two seconds after the last ball; a
 // menu opened in between would lie over it, the result's star bursts over
 // the menu and its buttons out of reach. The menus wait for the result.
 static bool ResultOnItsWay() { return DropGame::Instance && DropGame::Instance->GameResult; }
 
+// The settings and the store open over the board; it waits for them, or
+// presses on them would aim and shoot. Coming back shows the cover, whose
+// play button resumes.
 void GameView::OnBtnSet_Clicked() {
   if (ResultOnItsWay()) return;
   if (DropGame::Instance) DropGame::Instance->PauseGame();

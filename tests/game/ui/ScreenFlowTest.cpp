@@ -319,6 +319,19 @@ TEST_F(ScreenFlowTest, ALevelEndingUnderAMenuClosesItSoTheResultIsSeen) {
   }
 }
 
+TEST_F(ScreenFlowTest, AddBallWhileTheNextLevelLoadsPlaysNoVideo) {
+  // After "next level" the panel shows over the loading board; a ball
+  // granted then would be counted over by the new level's budget.
+  const std::string won = LevelWinScript() + "wait 7\ncall Ads.Auto 1\nwait 0.5\n"
+                                             "call ResultView.OnBtnNextLevel_Clicked\nwait 0.5\n";
+  const std::string events = Play(won + "call GameView.OnBtnAddBall_Clicked\nuntil level 5\ncall Probe.Snap\n");
+  Play(won + "until level 5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_EQ(events.find("show video"), std::string::npos) << events;
+  EXPECT_EQ(gSnaps[0].Remain, gSnaps[1].Remain);
+  EXPECT_FALSE(gSnaps[0].Enable) << "the board stays off under the cover";
+}
+
 TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
   // Level 1's script wins with three stars and 11 coins; the result screen
   // opens two seconds after the outcome.
