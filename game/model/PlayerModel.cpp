@@ -1,18 +1,29 @@
 #include "game/model/PlayerModel.h"
 
+#include "game/core/GameConst.h"
 #include "game/core/PlayerPrefManager.h"
 
 namespace {
 PlayerPrefManager& Prefs() { return PlayerPrefManager::Instance(); }
 }  // namespace
 
-int PlayerModel::CurLevel() const { return Prefs().GetInt(CurLevelKey, 1); }
+// A damaged store (a level below 1, a skin that does not exist) reads as the
+// first level and the first skin: loading "Level0" left the board blank on
+// every launch with no way out, and a missing skin drew the balls as blank
+// squares. Levels past the last are already taken back to 1 by the loader.
+int PlayerModel::CurLevel() const {
+  const int level = Prefs().GetInt(CurLevelKey, 1);
+  return level >= 1 ? level : 1;
+}
 
 void PlayerModel::SetCurLevel(int nValue) {
   if (CurLevel() != nValue) Prefs().SaveInt(CurLevelKey, nValue);
 }
 
-int PlayerModel::MaxLevel() const { return Prefs().GetInt(MaxLevelKey, 1); }
+int PlayerModel::MaxLevel() const {
+  const int level = Prefs().GetInt(MaxLevelKey, 1);
+  return level >= 1 ? level : 1;
+}
 
 void PlayerModel::SetMaxLevel(int nValue) { Prefs().SaveInt(MaxLevelKey, nValue); }
 
@@ -20,7 +31,11 @@ int PlayerModel::PlayerCoin() const { return Prefs().GetInt(PlayerCoinKey, 0); }
 
 void PlayerModel::SetPlayerCoin(int nValue) { Prefs().SaveInt(PlayerCoinKey, nValue); }
 
-int PlayerModel::BallSpriteID() const { return Prefs().GetInt(BallSpriteIDKey, 0); }
+int PlayerModel::BallSpriteID() const {
+  const int skin = Prefs().GetInt(BallSpriteIDKey, 0);
+  const bool known = skin >= 0 && (!GameConst::Instance || skin < GameConst::Instance->MaxBallSpriteCount);
+  return known ? skin : 0;
+}
 
 void PlayerModel::SetBallSpriteID(int nValue) {
   if (BallSpriteID() != nValue) Prefs().SaveInt(BallSpriteIDKey, nValue);

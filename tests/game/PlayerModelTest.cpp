@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "StateTestSupport.h"
+#include "game/core/GameConst.h"
 
 namespace {
 
@@ -29,6 +31,33 @@ TEST_F(PlayerModelTest, FreshInstallDefaultsAreReadAndRecorded) {
     EXPECT_TRUE(Store().HasKey(key)) << key;
     EXPECT_EQ(Store().GetInt(key), 0) << key;
   }
+}
+
+// Values no version of the game writes, as a damaged or hand-edited store
+// holds them: each reads as a level or skin that exists, so the first launch
+// after still loads a board and draws its balls.
+TEST_F(PlayerModelTest, ADamagedStoreReadsAsALevelAndASkinThatExist) {
+  GameConst constants;  // 27 skins
+  GameConst::Instance = &constants;
+  const struct {
+    const char* Key;
+    int Stored, Read;
+  } cases[] = {
+      {"cur_level", 0, 1},     {"cur_level", -3, 1},    {"cur_level", 12, 12},
+      {"max_level", 0, 1},     {"max_level", 40, 40},   {"ball_sprite_id", 99, 0},
+      {"ball_sprite_id", 27, 0}, {"ball_sprite_id", -1, 0}, {"ball_sprite_id", 26, 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Key << " = " << c.Stored);
+    Store().SetInt(c.Key, c.Stored);
+    const std::string key = c.Key;
+    const int read = key == "cur_level" ? Player().CurLevel() : key == "max_level" ? Player().MaxLevel()
+                                                                                    : Player().BallSpriteID();
+    EXPECT_EQ(read, c.Read);
+  }
+  Store().SetString("cur_level", "abc");  // not a number at all
+  EXPECT_EQ(Player().CurLevel(), 1);
+  GameConst::Instance = nullptr;
 }
 
 // Writing the value a property already holds: only CurLevel and BallSpriteID
