@@ -9,6 +9,7 @@
 #include "game/play/DropGame.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/PanelFit.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SpriteManager.h"
 
@@ -34,6 +35,11 @@ void NewBallView::OnUnlock_Clicked() {
   } else {
     Model::Instance().Player().SetBallSpriteID(mUnlockBallSpriteID);
   }
+  // The offer can come up over the store (opened while the level loaded):
+  // the store then still held the old skin selected, and closing it put
+  // that skin back on. Shown again, it selects the skin now in use.
+  UIManager* ui = UIManager::Instance;
+  if (ui && ui->UIStore && ui->UIStore->ActiveSelf()) ui->ShowBox(UIBoxType::Store);
   HideBox();
 }
 

@@ -180,4 +180,16 @@ TEST_F(StoreViewTest, TheOfferGivesTheFirstLockedSkinFreeAndNothingWhenAllAreUnl
   EXPECT_FALSE(Ui->UINewBall->ActiveSelf());
 }
 
+TEST_F(StoreViewTest, TheOfferTakenOverTheStoreStaysOnWhenTheStoreCloses) {
+  Player().SetPlayerCoin(300);
+  Player().SetBallSpriteID(0);
+  Ui->ShowBox(UIBoxType::Store);     // opened while the level loads
+  Ui->ShowBox(UIBoxType::NewBall);   // the load ends with the offer
+  ASSERT_EQ(Offer().UnlockBallSpriteID(), 1);
+  Offer().OnUnlock_Clicked();
+  EXPECT_TRUE(Selected(1));
+  Store().OnBtnClose_Clicked();
+  EXPECT_EQ(Player().BallSpriteID(), 1);
+}
+
 }  // namespace
