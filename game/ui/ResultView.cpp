@@ -16,6 +16,7 @@
 #include "game/play/DropGame.h"
 #include "game/play/UnitManager.h"
 #include "game/ui/CommonButton.h"
+#include "game/ui/GameView.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/StoreView.h"
 #include "game/ui/UIManager.h"
@@ -143,7 +144,14 @@ void ResultView::CloseMenusOverTheBoard() {
     if (auto* box = menu->GetComponent<UIBoxBase>()) box->HideBox();
     closed = true;
   }
-  if (closed) ui->ShowBox(UIBoxType::Game);
+  if (!closed) return;
+  ui->ShowBox(UIBoxType::Game);
+  // Back in the look it had when the menu was opened (a level only ends once
+  // play has begun), so a retry resumes at once as it does from the board.
+  if (auto* game = ui->UIGame ? ui->UIGame->GetComponent<GameView>() : nullptr) {
+    if (game->CoverObj) game->CoverObj->SetActive(false);
+    if (game->RetryBtnObj) game->RetryBtnObj->SetActive(true);
+  }
 }
 
 void ResultView::ShowBox() {

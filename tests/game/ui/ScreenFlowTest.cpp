@@ -304,8 +304,15 @@ TEST_F(ScreenFlowTest, ALevelEndingUnderAMenuClosesItSoTheResultIsSeen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    gSnaps.clear();
     const std::string events = Play(std::string(kOpening) + "call GameView.OnBtnPlay_Clicked\n" + c.Open +
-                                    "call Probe.Fail\nwait 0.1\nstate\n");
+                                    "call Probe.Fail\nwait 0.1\ncall Probe.Snap\n"
+                                    "call ResultView.OnRetry_Clicked\nwait 0.1\ncall Probe.Snap\n");
+    ASSERT_EQ(gSnaps.size(), 2u);
+    EXPECT_FALSE(gSnaps[0].Cover) << "the panel as it was when the menu opened";
+    EXPECT_TRUE(gSnaps[0].Retry);
+    EXPECT_TRUE(gSnaps[1].Enable);  // the retry plays at once
+    EXPECT_FALSE(gSnaps[1].Cover);
     ASSERT_NE(events.find("\"type\":\"Result\",\"shown\":true"), std::string::npos) << events;
     // Each screen's last report: the menus hidden again, the panel back
     // under the result.
