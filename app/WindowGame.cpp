@@ -16,6 +16,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlDevice.h"
@@ -23,7 +24,10 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/core/GameSounds.h"
 #include "game/core/MainScene.h"
+#include "game/core/ScriptRecorder.h"
+#include "game/services/ComplianceManager.h"
 #include "game/services/DesktopServices.h"
+#include "game/services/HeadlessComplianceService.h"
 #include "game/util/SpriteManager.h"
 
 namespace {
@@ -93,18 +97,39 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   RegisterSounds(audio);
   engine::Services::SetAudio(std::move(audioOwner));
 
-  // A screenshot shows a fresh player unless told otherwise, and never
-  // touches the player's own progress.
+  // A recording is written as a script that replays the run headless. The
+  // simulated ad videos are not part of it: a replay's videos stay unready.
+  std::unique_ptr<ScriptRecorder> recorder;
+  if (!rSettings.RecordPath.empty()) {
+    recorder = std::make_unique<ScriptRecorder>(rSettings.RecordPath);
+    if (!recorder->IsOpen()) {
+      std::cerr << "dropgame: cannot write the recording " << rSettings.RecordPath << "\n";
+      return 2;
+    }
+  }
+
+  // A screenshot or a recording starts from a fresh player unless told
+  // otherwise (a replay starts from nothing too), and neither touches the
+  // player's own progress.
   std::string storePath = rSettings.StorePath;
   std::string tempFolder;
-  if (storePath.empty() && screenshot) {
+  if (storePath.empty() && (screenshot || recorder)) {
     tempFolder = engine::Paths::TempFolder("dropgame-shot-");
     storePath = tempFolder + "/store.db";
   }
   if (!storePath.empty()) engine::Services::SetStore(std::make_unique<engine::KeyValueStore>(storePath));
 
-  engine::Random::Shared().Seed(rSettings.HasSeed ? rSettings.Seed
-                                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  const uint64_t seed = rSettings.HasSeed
+                            ? rSettings.Seed
+                            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  engine::Random::Shared().Seed(seed);
+  if (recorder) {
+    recorder->Command("screen " + std::to_string(options.ScreenWidth) + " " + std::to_string(options.ScreenHeight));
+    recorder->Command("lang " + engine::Services::Device().SystemLanguage());
+    recorder->Command("seed " + std::to_string(seed));
+    if (!rSettings.StorePath.empty()) recorder->Command("store " + rSettings.StorePath);
+    recorder->Command("start");
+  }
 
   int status = 0;
   {
@@ -112,8 +137,24 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
     MainScene::Build(scene);
     // Simulated ad videos, and a compliance service that lets the player play.
     DesktopServices::Install();
+    // A recorded run lets the player play right after start-up, as a replay's
+    // "comply 500" does.
+    HeadlessComplianceService* recordedCompliance = nullptr;
+    if (recorder) {
+      auto compliance = std::make_unique<HeadlessComplianceService>();
+      recordedCompliance = compliance.get();
+      ComplianceManager::Instance().SetService(std::move(compliance));
+    }
     bool firstFrameLogged = false;
     app.SetAfterFrame([&] {
+      // The first frame runs start-up and belongs to "start"; every later
+      // one is written with the pointer input it applied.
+      if (recorder && engine::Time::Frame() == 1) {
+        recorder->Command("comply 500");
+        recordedCompliance->Answer(500);
+      } else if (recorder) {
+        recorder->Frame(engine::Input::FrameEvents());
+      }
       // The first game frame is drawn into the window (fast-forwarding draws
       // every fourth, starting with it).
       if (!firstFrameLogged && app.HasWindow()) {

@@ -13,6 +13,7 @@ struct WindowGameSettings {
   std::string StorePath;       // empty: the player's store (a fresh one for screenshots)
   bool HasSeed = false;
   uint64_t Seed = 1;
+  std::string RecordPath;      // set: write the run's input as a script (from a fresh store unless StorePath)
   std::string ScreenshotPath;  // set: save the frame at ScreenshotAfter s of game time and quit
   double ScreenshotAfter = 0;
 };

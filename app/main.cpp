@@ -40,7 +40,7 @@ state
 int Usage(const std::string& rProblem) {
   std::cerr << "dropgame: " << rProblem << "\n"
             << "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
-               "                [--seed N] [--store PATH] [--screenshot FILE --after SECONDS]\n"
+               "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
                "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
                "                [--lang TAG] [--seed N] [--store PATH]\n";
   return ScriptRunner::kBadScript;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--script" && value(1)) {
       script = argv[++i];
     } else if (arg == "--record" && value(1)) {
-      settings.RecordPath = argv[++i];
+      settings.RecordPath = window.RecordPath = argv[++i];
     } else if (arg == "--lang" && value(1)) {
       settings.Language = window.Language = argv[++i];
     } else if (arg == "--store" && value(1)) {
