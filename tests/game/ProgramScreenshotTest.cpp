@@ -1,5 +1,6 @@
-// The dropgame program's screenshots, through the built executable: a frame
-// at a game time without a window, a script's "shot", and refused options.
+// The dropgame program's screenshots and recordings, through the built
+// executable: a frame at a game time without a window, a script's "shot", a
+// window run's recording replayed, and refused options.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -67,6 +68,26 @@ TEST_F(ProgramScreenshotTest, AScriptsShotSavesTheRunningFrame) {
   ASSERT_EQ(Run("--headless --screen 540 960 --script in.script", &out), 0);
   EXPECT_NE(out.find(R"("event":"shot","path":"board.png")"), std::string::npos) << out;
   EXPECT_EQ(PngSize(mFolder + "/board.png"), (std::pair<int, int>{540, 960}));
+}
+
+// A run in the window (here a screenshot run without one) records a script
+// that starts from a fresh player and replays frame for frame headless.
+TEST_F(ProgramScreenshotTest, AWindowRunRecordsAScriptThatReplaysToTheSameFrame) {
+  ASSERT_EQ(Run("--lang de --seed 5 --record run.script --screenshot a.png --after 3"), 0);
+  EXPECT_FALSE(fs::exists(mFolder + "/data/dropgame/store.db"));
+  std::ifstream recorded(mFolder + "/run.script");
+  std::string line, lines;
+  while (std::getline(recorded, line)) {
+    if (line.rfind("#", 0) != 0) lines += line + "\n";
+  }
+  // The start frame belongs to "start": 3 s is that frame and 179 more.
+  EXPECT_EQ(lines, "screen 1080 1920\nlang de\nseed 5\nstart\ncomply 500\nwait 2.9833\n");
+
+  std::ofstream(mFolder + "/run.script", std::ios::app) << "shot b.png\n";
+  std::string out;
+  ASSERT_EQ(Run("--headless --script run.script", &out), 0);
+  EXPECT_NE(out.find(R"({"t":3.0,"event":"shot","path":"b.png")"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("event":"level","id":1,"loaded":true)"), std::string::npos) << out;
 }
 
 TEST_F(ProgramScreenshotTest, RefusesOptionsThatCannotBeMet) {
