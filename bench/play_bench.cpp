@@ -25,7 +25,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameConst.h"
-#include "game/core/PlayerPrefManager.h"
+#include "game/core/GameSingletons.h"
 #include "game/core/Tuning.h"
 #include "game/model/Model.h"
 #include "game/play/Ball.h"
@@ -34,7 +34,6 @@
 #include "game/play/MultipleBox.h"
 #include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
-#include "game/util/SpriteManager.h"
 
 using namespace engine;
 
@@ -49,9 +48,7 @@ struct Board {
   explicit Board(int nMultiple) {
     Services::Reset();
     Services::SetStore(std::make_unique<KeyValueStore>(Paths::TempFolder("play-bench-") + "/store.db"));
-    Model::ResetForTests();
-    PlayerPrefManager::ResetForTests();
-    SpriteManager::ResetForTests();
+    GameSingletons::ResetAll();
     Input::Reset();
     Screen::SetSize(1080, 1920);
     Random::Shared().Seed(1);
@@ -113,9 +110,7 @@ struct Board {
   ~Board() {
     mScene.reset();
     Input::Reset();
-    Model::ResetForTests();
-    PlayerPrefManager::ResetForTests();
-    SpriteManager::ResetForTests();
+    GameSingletons::ResetAll();
     Services::Reset();
   }
 

@@ -17,7 +17,7 @@
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
-#include "game/core/PlayerPrefManager.h"
+#include "game/core/GameSingletons.h"
 #include "game/core/Tuning.h"
 #include "game/model/Model.h"
 #include "game/play/DestroyPin.h"
@@ -26,7 +26,6 @@
 #include "game/play/ResetPin.h"
 #include "game/play/ResetPinCollider.h"
 #include "game/play/SpeedUpPinCollider.h"
-#include "game/util/SpriteManager.h"
 
 using namespace engine;
 
@@ -156,9 +155,7 @@ C& Child(GameObject& rParent, const std::string& rName) {
 void PlayFixture::SetUp() {
   Services::Reset();
   Services::SetStore(std::make_unique<KeyValueStore>(Paths::TempFolder("play-test-") + "/store.db"));
-  Model::ResetForTests();
-  PlayerPrefManager::ResetForTests();
-  SpriteManager::ResetForTests();
+  GameSingletons::ResetAll();
   Input::Reset();
   Screen::SetSize(1080, 1920);
   Random::Shared().Seed(1);
@@ -226,9 +223,7 @@ void PlayFixture::SetUp() {
 void PlayFixture::TearDown() {
   mScene.reset();
   Input::Reset();
-  Model::ResetForTests();
-  PlayerPrefManager::ResetForTests();
-  SpriteManager::ResetForTests();
+  GameSingletons::ResetAll();
   Services::Reset();
 }
 
