@@ -48,3 +48,11 @@ void AdsModel::RemoveAds() { SetAdsEnable(false); }
 void AdsModel::ShowRewardAdsNotReady() {
   Model::Instance().MessageBox().ShowToast(Model::Instance().Language().GetLanguage(30));
 }
+
+void AdsModel::PlayRewardAdsIfReady(Callback rAction) {
+  if (!RewardAdsReady()) {
+    ShowRewardAdsNotReady();
+    return;
+  }
+  PlayRewardAds(std::move(rAction));
+}

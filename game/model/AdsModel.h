@@ -33,6 +33,9 @@ class AdsModel : public ModelBase {
   void BuyRemoveAds();
   void RemoveAds();
   void ShowRewardAdsNotReady();  // toast with text 30
+  // A rewarded button's press: with no video ready, the not-ready toast and
+  // no pending reward; otherwise PlayRewardAds(rAction).
+  void PlayRewardAdsIfReady(Callback rAction);
 
  private:
   static constexpr const char* AdsEnableKey = "ads_enable";

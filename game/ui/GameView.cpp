@@ -155,14 +155,9 @@ static bool BoardRefusesABall() {
 
 void GameView::OnBtnAddBall_Clicked() {
   if (BoardRefusesABall()) return;
-  AdsModel& ads = Model::Instance().Ads();
-  if (!ads.RewardAdsReady()) {
-    ads.ShowRewardAdsNotReady();
-    return;
-  }
   // The reward runs when the video closes, maybe after this panel has been
   // hidden and shown again; it finds the panel afresh.
-  ads.PlayRewardAds([] {
+  Model::Instance().Ads().PlayRewardAdsIfReady([] {
     if (!DropGame::Instance || BoardRefusesABall()) return;
     DropGame::Instance->AddBall();
     if (GameView* view = UiFactory::FindView<GameView>()) view->OnBtnPlay_Clicked();

@@ -231,17 +231,12 @@ void ResultView::OnRetry_Clicked() {
 }
 
 void ResultView::OnBtnMultiple_Clicked() {
-  AdsModel& ads = Model::Instance().Ads();
-  if (!ads.RewardAdsReady()) {
-    ads.ShowRewardAdsNotReady();
-    return;
-  }
   // The coins of this win, fixed now: the reward runs when the video
   // closes, and the ad service may report a close more than once. Each win
   // is tripled once, and never with the coins of a later attempt.
   const int win = mWinCount;
   const int coins = Game() ? Game()->CollectCoinCount() : 0;
-  ads.PlayRewardAds([win, coins] {
+  Model::Instance().Ads().PlayRewardAdsIfReady([win, coins] {
     ResultView* view = UiFactory::FindView<ResultView>();
     if (!view || view->mMultipliedWin == win || view->mWinCount != win) return;
     view->mMultipliedWin = win;
@@ -255,24 +250,14 @@ void ResultView::OnBtnMultiple_Clicked() {
 }
 
 void ResultView::OnAddBallTetry_Clicked() {
-  AdsModel& ads = Model::Instance().Ads();
-  if (!ads.RewardAdsReady()) {
-    ads.ShowRewardAdsNotReady();
-    return;
-  }
-  ads.PlayRewardAds([] {
+  Model::Instance().Ads().PlayRewardAdsIfReady([] {
     if (ResultView* view = UiFactory::FindView<ResultView>()) view->HideBox();
     if (Game()) engine::StartTask(Game()->AddBallRestartLevel());
   });
 }
 
 void ResultView::OnSkip_Clicked() {
-  AdsModel& ads = Model::Instance().Ads();
-  if (!ads.RewardAdsReady()) {
-    ads.ShowRewardAdsNotReady();
-    return;
-  }
-  ads.PlayRewardAds([] {
+  Model::Instance().Ads().PlayRewardAdsIfReady([] {
     if (ResultView* view = UiFactory::FindView<ResultView>()) view->HideBox();
     if (!Game()) return;
     // A skipped level counts as passed for the level select: the level it

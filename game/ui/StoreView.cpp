@@ -266,15 +266,10 @@ void StoreView::OnBtnUnlock_Clicked() {
 }
 
 void StoreView::OnBtnAds_Clicked() {
-  AdsModel& ads = Model::Instance().Ads();
-  if (!ads.RewardAdsReady()) {
-    ads.ShowRewardAdsNotReady();
-    return;
-  }
   // The reward runs when the video closes, perhaps after the store has been
   // closed or its scene has gone: the coins are credited all the same.
   engine::Ref<StoreView> self(this);
-  ads.PlayRewardAds([self] {
+  Model::Instance().Ads().PlayRewardAdsIfReady([self] {
     Player().SetPlayerCoin(Player().PlayerCoin() + Const().AdsCoinRewardCount);
     engine::Services::Audio().Play("Coin");  // coins coming in, as in play
     if (StoreView* store = self.Get()) {

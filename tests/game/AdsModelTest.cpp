@@ -58,6 +58,20 @@ TEST_F(AdsModelTest, ARewardMaySetTheNextRewardWhileItRuns) {
   EXPECT_EQ(ran, "first+second");
 }
 
+// A rewarded button pressed with no video ready only tells the player: no
+// reward is left pending for a later close to pay out.
+TEST_F(AdsModelTest, ARewardedPressWithNoVideoReadyShowsTheNoticeAndLeavesNoReward) {
+  WriteLanguageTable(R"({"ID": 30, "EN": "No video right now."})");
+  LoadLanguageTable();
+  SetDeviceLanguage("en");
+  std::string ran;
+  Ads().PlayRewardAdsIfReady([&] { ran += "reward"; });
+  EXPECT_EQ(Model::Instance().MessageBox().ToastTips(), "No video right now.");
+  EXPECT_FALSE(static_cast<bool>(Ads().AdsAction));
+  Ads().OnRewardAds_Close(true);
+  EXPECT_EQ(ran, "");
+}
+
 TEST_F(AdsModelTest, NoVideoIsReadyAndTheNoticesAreToasts) {
   WriteLanguageTable(R"({"ID": 30, "EN": "No video right now."})");
   LoadLanguageTable();
