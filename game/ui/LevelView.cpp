@@ -35,14 +35,6 @@ constexpr int kTitleTextId = 15;
 constexpr Vector2 kButtonSize{188, 212};
 constexpr Vector2 kButtonSpacing{28, 28};
 
-Vector2 GridPosition(int nIndex) {
-  const int column = nIndex % LevelView::kColumns, row = nIndex / LevelView::kColumns;
-  const int rows = LevelView::kPageSize / LevelView::kColumns;
-  const float stepX = kButtonSize.x + kButtonSpacing.x, stepY = kButtonSize.y + kButtonSpacing.y;
-  return {(static_cast<float>(column) - (LevelView::kColumns - 1) * 0.5f) * stepX,
-          ((rows - 1) * 0.5f - static_cast<float>(row)) * stepY};
-}
-
 // One level button: a cell with the number, three star slots under it and
 // a lock over it.
 engine::Template LevelButtonTemplate() {
@@ -124,7 +116,8 @@ void LevelView::Initialize() {
     mInitialize = true;
     for (int i = 0; i < kPageSize; ++i) {
       auto& button = LevelBtnObj.InstantiateAs<LevelBtn>(LevelBtnContainer);
-      if (auto* rect = button.GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(GridPosition(i));
+      if (auto* rect = button.GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(UiFactory::GridPosition(
+          i, kColumns, kPageSize / kColumns, kButtonSize + kButtonSpacing));
       button.Initialize(i, [this](int nIndex) { OnBtnLevel_Clicked(nIndex); });
       LevelBtnList.push_back(&button);
     }

@@ -58,12 +58,6 @@ constexpr int kFreeCoinsTextId = 9;  // "Free coins"
 constexpr engine::Vector2 kCellSize{250, 250};
 constexpr float kCellSpacing = 30;
 
-engine::Vector2 GridPosition(int nIndex) {
-  const int column = nIndex % StoreView::kColumns, row = nIndex / StoreView::kColumns;
-  const float step = kCellSize.x + kCellSpacing;
-  return {static_cast<float>(column - 1) * step, static_cast<float>(1 - row) * step};
-}
-
 // One cell: the skin on a tile, the selection frame around it and a lock
 // veil over it.
 engine::Template CellTemplate() {
@@ -180,7 +174,8 @@ void StoreView::Initialize() {
     mInitialize = true;
     for (int i = 0; i < kPageSize; ++i) {
       auto& cell = BallCellTemplate.InstantiateAs<BallCell>(BallCellContainer);
-      if (auto* rect = cell.GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(GridPosition(i));
+      if (auto* rect = cell.GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(UiFactory::GridPosition(
+          i, kColumns, kPageSize / kColumns, {kCellSize.x + kCellSpacing, kCellSize.x + kCellSpacing}));
       cell.Initialize(i, [this](int nIndex) { OnBtnCell_Clicked(nIndex); });
       BallCellList.push_back(&cell);
     }

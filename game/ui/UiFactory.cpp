@@ -175,6 +175,12 @@ void UiFactory::SetCount(engine::Text& rCounter, int nCount) {
   rCounter.SetText(digits);
 }
 
+engine::Vector2 UiFactory::GridPosition(int nIndex, int nColumns, int nRows, engine::Vector2 rStep) {
+  const int column = nIndex % nColumns, row = nIndex / nColumns;
+  return {(static_cast<float>(column) - static_cast<float>(nColumns - 1) * 0.5f) * rStep.x,
+          (static_cast<float>(nRows - 1) * 0.5f - static_cast<float>(row)) * rStep.y};
+}
+
 engine::Animator& UiFactory::AddPop(GameObject& rObject) {
   auto& animator = rObject.AddComponent<engine::Animator>();
   engine::AnimationClip pop;

@@ -93,6 +93,11 @@ class UiFactory {
   // its width, and a long balance would break onto a second line.
   static void SetCount(engine::Text& rCounter, int nCount);
 
+  // Where cell nIndex of a page sits in a grid of nColumns × nRows centred on
+  // its parent, filled row by row from the top left; rStep is a cell and the
+  // gap after it.
+  static engine::Vector2 GridPosition(int nIndex, int nColumns, int nRows, engine::Vector2 rStep);
+
   // A pop-in for something that appears: it grows past its size and settles
   // while it fades in. Played by Pop(); kPop is its trigger.
   static constexpr const char* kPop = "pop";
