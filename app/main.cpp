@@ -1,5 +1,5 @@
 // dropgame: the game. By default it opens a window; headless it plays a
-// script and prints what happens as JSON Lines (see game/core/ScriptRunner.h
+// script and prints what happens as JSON Lines (see game/script/ScriptRunner.h
 // for the commands and events).
 //
 //   dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen]
@@ -17,7 +17,7 @@
 #include "app/WindowGame.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
-#include "game/core/ScriptRunner.h"
+#include "game/script/ScriptRunner.h"
 
 namespace {
 

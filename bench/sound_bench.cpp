@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/core/GameSounds.h"
+#include "game/audio/GameSounds.h"
 
 namespace {
 

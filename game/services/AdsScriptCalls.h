@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "game/core/ScriptRunner.h"
+#include "game/script/ScriptRunner.h"
 
 class AdsScriptCalls {
  public:

@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameEvent.h"
-#include "game/core/SceneSprite.h"
+#include "game/util/SceneSprite.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/ui/CommonButton.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameConst.h"
-#include "game/core/ScriptRunner.h"
+#include "game/script/ScriptRunner.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/ui/LevelBtn.h"

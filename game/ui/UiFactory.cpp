@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "game/core/SceneSprite.h"
+#include "game/util/SceneSprite.h"
 #include "game/model/LanguageText.h"
 #include "game/ui/CommonButton.h"
 

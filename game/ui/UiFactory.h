@@ -13,7 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/ScriptRunner.h"
+#include "game/script/ScriptRunner.h"
 #include "game/ui/UIManager.h"
 
 namespace engine {

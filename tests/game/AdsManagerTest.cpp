@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "game/core/GameEvent.h"
-#include "game/core/ScriptRunner.h"
+#include "game/script/ScriptRunner.h"
 #include "game/services/HeadlessAdService.h"
 #include "game/services/ServiceSettings.h"
 

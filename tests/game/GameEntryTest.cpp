@@ -1,4 +1,4 @@
-#include "game/core/GameEntry.h"
+#include "game/scene/GameEntry.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/GameConst.h"
-#include "game/core/MainScene.h"
+#include "game/scene/MainScene.h"
 #include "game/model/LanguageText.h"
 #include "game/play/DropGame.h"
 #include "game/services/AdsManager.h"

@@ -1,4 +1,4 @@
-#include "game/core/GameSounds.h"
+#include "game/audio/GameSounds.h"
 
 #include <gtest/gtest.h>
 

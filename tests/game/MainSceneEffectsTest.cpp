@@ -5,7 +5,7 @@
 #include "StateTestSupport.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/Scene.h"
-#include "game/core/MainScene.h"
+#include "game/scene/MainScene.h"
 #include "game/play/UnitManager.h"
 
 namespace {

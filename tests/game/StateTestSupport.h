@@ -14,7 +14,7 @@
 #include "engine/core/Paths.h"
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/core/GameSingletons.h"
+#include "game/scene/GameSingletons.h"
 #include "game/core/PlayerPrefManager.h"
 #include "game/model/AssemblyManager.h"
 #include "game/model/GameConfig.h"

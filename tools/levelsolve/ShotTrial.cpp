@@ -11,8 +11,8 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
-#include "game/core/ScriptRecorder.h"
-#include "game/core/ScriptRunner.h"
+#include "game/script/ScriptRecorder.h"
+#include "game/script/ScriptRunner.h"
 #include "game/play/DropGame.h"
 #include "game/play/Level.h"
 

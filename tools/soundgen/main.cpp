@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameSounds.h"
+#include "game/audio/GameSounds.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/core/GameConst.h"
-#include "game/core/ScriptRecorder.h"
-#include "game/core/ScriptRunner.h"
+#include "game/script/ScriptRecorder.h"
+#include "game/script/ScriptRunner.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -17,7 +17,7 @@
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
-#include "game/core/GameSingletons.h"
+#include "game/scene/GameSingletons.h"
 #include "game/core/Tuning.h"
 #include "game/model/Model.h"
 #include "game/play/DestroyPin.h"

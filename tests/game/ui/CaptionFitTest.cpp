@@ -14,7 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlTextCache.h"
 #include "engine/ui/UILayout.h"
-#include "game/core/MainScene.h"
+#include "game/scene/MainScene.h"
 #include "game/ui/ResultView.h"
 #include "game/ui/UIManager.h"
 

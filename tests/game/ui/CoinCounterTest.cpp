@@ -15,7 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
-#include "game/core/MainScene.h"
+#include "game/scene/MainScene.h"
 #include "game/ui/GameView.h"
 #include "game/ui/StoreView.h"
 #include "game/ui/UIManager.h"

@@ -14,7 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
-#include "game/core/MainScene.h"
+#include "game/scene/MainScene.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/StoreView.h"
 #include "game/ui/UIManager.h"

@@ -13,7 +13,7 @@
 
 #include "engine/core/Paths.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/core/ScriptRunner.h"
+#include "game/script/ScriptRunner.h"
 
 namespace {
 

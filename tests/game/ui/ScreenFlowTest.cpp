@@ -18,7 +18,7 @@
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/core/ScriptRunner.h"
+#include "game/script/ScriptRunner.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/UnitManager.h"

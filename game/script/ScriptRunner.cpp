@@ -1,4 +1,4 @@
-#include "game/core/ScriptRunner.h"
+#include "game/script/ScriptRunner.h"
 
 #include <cerrno>
 #include <cmath>
@@ -20,9 +20,9 @@
 #include "engine/services/Services.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/core/GameEvent.h"
-#include "game/core/GameSingletons.h"
-#include "game/core/MainScene.h"
-#include "game/core/ScriptRecorder.h"
+#include "game/scene/GameSingletons.h"
+#include "game/scene/MainScene.h"
+#include "game/script/ScriptRecorder.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/Level.h"

@@ -1,4 +1,4 @@
-#include "game/core/SceneSprite.h"
+#include "game/util/SceneSprite.h"
 
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"

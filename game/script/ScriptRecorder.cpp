@@ -1,4 +1,4 @@
-#include "game/core/ScriptRecorder.h"
+#include "game/script/ScriptRecorder.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "game/core/MainScene.h"
+#include "game/scene/MainScene.h"
 
 #include <algorithm>
 #include <string>
@@ -19,8 +19,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameConst.h"
-#include "game/core/GameEntry.h"
-#include "game/core/SceneSprite.h"
+#include "game/scene/GameEntry.h"
+#include "game/util/SceneSprite.h"
 #include "game/core/Tuning.h"
 #include "game/model/LanguageText.h"
 #include "game/play/Ball.h"

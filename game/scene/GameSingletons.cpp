@@ -1,4 +1,4 @@
-#include "game/core/GameSingletons.h"
+#include "game/scene/GameSingletons.h"
 
 #include "game/core/PlayerPrefManager.h"
 #include "game/model/AssemblyManager.h"

@@ -1,4 +1,4 @@
-#include "game/core/GameEntry.h"
+#include "game/scene/GameEntry.h"
 
 #include <exception>
 #include <stdexcept>
