@@ -18,6 +18,10 @@ class LevelFormatError : public std::runtime_error {
 
 class LevelLoader {
  public:
+  // The most pieces a level may have. A phone's board holds a few dozen; the
+  // limit keeps a damaged or hostile file from building for minutes.
+  static constexpr size_t kMaxPieces = 1000;
+
   // "Level/Level{n}".
   static std::string LevelPath(int nLevel);
 

@@ -189,6 +189,24 @@ TEST(LevelFilesTest, TheSchemaAndTheLoaderRefuseTheSameFaultsAtTheSamePlace) {
   }
 }
 
+// A board past the piece limit is refused before anything is built: one of
+// 20,000 pins used to build for over a minute.
+TEST(LevelFilesTest, ALevelPastThePieceLimitIsRefused) {
+  json level = json::parse(R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 1},
+                               "pieces": []})");
+  for (size_t i = 0; i < LevelLoader::kMaxPieces; ++i) level["pieces"].push_back({{"kind", "star"}, {"position", {0, 0}}});
+  EXPECT_EQ(Joined(Validator().Validate(level)), "");
+  EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
+  level["pieces"].push_back({{"kind", "star"}, {"position", {0, 0}}});
+  EXPECT_NE(Joined(Validator().Validate(level)).find("/pieces: more than 1000 items"), std::string::npos);
+  try {
+    LevelLoader::FromJson(level, "Level/Level9");
+    ADD_FAILURE() << "the loader took it";
+  } catch (const LevelFormatError& e) {
+    EXPECT_STREQ(e.what(), "Level/Level9: /pieces: 1001 pieces; a level may have at most 1000");
+  }
+}
+
 // Shapes the schema cannot judge: Box2D would collide with the hull of a
 // polygon that is not convex, and a zero-length edge has no normal.
 TEST(LevelFilesTest, TheLoaderRefusesSolidsThatWouldNotCollideWhereTheyAreDrawn) {
