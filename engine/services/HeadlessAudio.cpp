@@ -3,7 +3,11 @@
 namespace engine {
 
 void HeadlessAudio::Play(const std::string& rName) {
-  if (!mSoundMuted) mPlayed.push_back(rName);
+  if (!mSoundMuted) {
+    if (mPlayed.size() == kHistory) mPlayed.pop_front();
+    mPlayed.push_back(rName);
+    ++mPlayedCount;
+  }
   NotifyPlay(rName, mSoundMuted);
 }
 
@@ -15,8 +19,11 @@ void HeadlessAudio::SetSoundMuted(bool bValue) { mSoundMuted = bValue; }
 
 bool HeadlessAudio::SoundMuted() const { return mSoundMuted; }
 
-const std::vector<std::string>& HeadlessAudio::Played() const { return mPlayed; }
+std::vector<std::string> HeadlessAudio::Played() const { return {mPlayed.begin(), mPlayed.end()}; }
 
-void HeadlessAudio::ClearPlayed() { mPlayed.clear(); }
+void HeadlessAudio::ClearPlayed() {
+  mPlayed.clear();
+  mPlayedCount = 0;
+}
 
 }  // namespace engine

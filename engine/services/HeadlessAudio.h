@@ -1,5 +1,8 @@
 #pragma once
-// Audio without a sound device: records what would have been heard.
+// Audio without a sound device: records what would have been heard, the most
+// recent plays only, so that a long headless run keeps a bounded history.
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,12 +18,18 @@ class HeadlessAudio : public IAudio {
   void SetSoundMuted(bool bValue) override;
   bool SoundMuted() const override;
 
-  // The unmuted plays, in order.
-  const std::vector<std::string>& Played() const;
+  static constexpr size_t kHistory = 1024;
+
+  // The last kHistory unmuted plays since the last clear, in order.
+  std::vector<std::string> Played() const;
+  // Every unmuted play since the last clear, including those the history
+  // has let go.
+  size_t PlayedCount() const { return mPlayedCount; }
   void ClearPlayed();
 
  private:
-  std::vector<std::string> mPlayed;
+  std::deque<std::string> mPlayed;
+  size_t mPlayedCount = 0;
   bool mMusicEnabled = true;
   bool mSoundMuted = false;
 };

@@ -33,6 +33,20 @@ TEST(HeadlessAudioTest, MutedPlaysAreReportedButNotRecorded) {
   EXPECT_TRUE(audio.Played().empty());
 }
 
+// A soak of thousands of shots played every sound into the history: +42 MB.
+TEST(HeadlessAudioTest, TheHistoryKeepsTheLatestPlaysOnly) {
+  HeadlessAudio audio;
+  const size_t plays = 3 * HeadlessAudio::kHistory + 5;
+  for (size_t i = 0; i < plays; ++i) audio.Play("Sound" + std::to_string(i));
+  std::vector<std::string> played = audio.Played();
+  ASSERT_EQ(played.size(), HeadlessAudio::kHistory);
+  EXPECT_EQ(played.front(), "Sound" + std::to_string(plays - HeadlessAudio::kHistory));
+  EXPECT_EQ(played.back(), "Sound" + std::to_string(plays - 1));
+  EXPECT_EQ(audio.PlayedCount(), plays);
+  audio.ClearPlayed();
+  EXPECT_EQ(audio.PlayedCount(), 0u);
+}
+
 TEST(HeadlessAudioTest, ListenersMayChangeTheListWhileCalled) {
   HeadlessAudio audio;
   std::vector<std::string> calls;
