@@ -8,7 +8,6 @@
 #include <memory>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include "app/StartClock.h"
 #include "engine/assets/Assets.h"
@@ -20,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlDevice.h"
+#include "engine/sdl/SdlTextureCache.h"
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/audio/GameSounds.h"
@@ -37,10 +37,9 @@ void SetWindowIcon(SDL_Window* pWindow) {
   if (!pWindow) return;
   const engine::Sprite* ball = SpriteManager::Instance().GetSprite("BallSprite", "ball_0");
   if (!ball) return;
-  // A file path, or one under the asset root, as the drawing's texture cache takes it.
-  SDL_Surface* atlas = IMG_Load(ball->ImagePath.c_str());
-  if (!atlas) atlas = IMG_Load((engine::Assets::Root() + "/" + ball->ImagePath).c_str());
-  if (!atlas) return;
+  std::string error;
+  SDL_Surface* atlas = engine::SdlTextureCache::LoadRgba(ball->ImagePath, error);
+  if (!atlas) return;  // the drawing logs it
   SDL_Rect frame{static_cast<int>(ball->Frame.x), static_cast<int>(ball->Frame.y), static_cast<int>(ball->Frame.width),
                  static_cast<int>(ball->Frame.height)};
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, frame.w, frame.h, 32, SDL_PIXELFORMAT_ABGR8888);

@@ -8,21 +8,12 @@
 #include <filesystem>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/PngHeader.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
-
-SDL_Surface* LoadRgba(const std::string& rPath) {
-  std::string path = rPath;
-  if (!std::filesystem::exists(path)) path = Assets::Root() + "/" + rPath;
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
-  return rgba;
-}
 
 void MakeGray(SDL_Surface* pSurface) {
   SDL_LockSurface(pSurface);
@@ -48,6 +39,22 @@ SDL_Texture* ToTexture(SDL_Renderer* pRenderer, SDL_Surface* pSurface) {
 
 }  // namespace
 
+SDL_Surface* SdlTextureCache::LoadRgba(const std::string& rPath, std::string& rError) {
+  std::string path = rPath;
+  if (!std::filesystem::exists(path)) path = Assets::Root() + "/" + rPath;
+  rError = PngHeader::Refusal(path);
+  if (!rError.empty()) return nullptr;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    rError = IMG_GetError();
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) rError = SDL_GetError();
+  return rgba;
+}
+
 SdlTextureCache::~SdlTextureCache() {
   for (auto& entry : mTextures) SDL_DestroyTexture(entry.second);
   if (mDisc) SDL_DestroyTexture(mDisc);
@@ -57,10 +64,11 @@ SDL_Texture* SdlTextureCache::Get(const std::string& rPath, bool bGray) {
   auto key = std::make_pair(rPath, bGray);
   if (auto it = mTextures.find(key); it != mTextures.end()) return it->second;
   if (mFailed.count(rPath)) return nullptr;
-  SDL_Surface* surface = LoadRgba(rPath);
+  std::string error;
+  SDL_Surface* surface = LoadRgba(rPath, error);
   if (!surface) {
     mFailed.insert(rPath);
-    Log::Error("Cannot load image " + rPath + ": " + IMG_GetError());
+    Log::Error("Cannot load image " + rPath + ": " + error);
     return nullptr;
   }
   if (bGray) MakeGray(surface);

@@ -1,0 +1,95 @@
+// Images are refused by their header before decoding when they are too large.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <array>
+#include <fstream>
+#include <string>
+
+#include "engine/assets/PngHeader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/sdl/SdlTextureCache.h"
+
+using namespace engine;
+
+namespace {
+
+uint32_t Crc32(const unsigned char* p, size_t n) {
+  uint32_t crc = 0xffffffffu;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void PutBigEndian(std::string& rOut, uint32_t nValue) {
+  for (int shift = 24; shift >= 0; shift -= 8) rOut += static_cast<char>((nValue >> shift) & 0xff);
+}
+
+// A well-formed PNG of rWidth x rHeight whose pixel data is a single empty
+// compressed block: a decoder that trusts the header allocates the whole
+// image before it finds the data missing.
+std::string WritePng(const std::string& rName, uint32_t nWidth, uint32_t nHeight) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  auto chunk = [&](const char* pType, const std::string& rData) {
+    PutBigEndian(png, static_cast<uint32_t>(rData.size()));
+    std::string body = std::string(pType) + rData;
+    png += body;
+    PutBigEndian(png, Crc32(reinterpret_cast<const unsigned char*>(body.data()), body.size()));
+  };
+  std::string ihdr;
+  PutBigEndian(ihdr, nWidth);
+  PutBigEndian(ihdr, nHeight);
+  ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+  chunk("IHDR", ihdr);
+  chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+  chunk("IEND", "");
+  std::string path = Paths::TempFolder("texture-cache-test-") + "/" + rName;
+  std::ofstream(path, std::ios::binary) << png;
+  return path;
+}
+
+TEST(SdlTextureCacheTest, ImagesBeyondTheSizeLimitAreRefusedBeforeDecoding) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr);
+  {
+    SdlTextureCache cache(renderer);
+    // A real small image loads.
+    const std::string small = Paths::TempFolder("texture-cache-test-") + "/small.png";
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ABGR8888);
+    IMG_SavePNG(pixels, small.c_str());
+    SDL_FreeSurface(pixels);
+    EXPECT_NE(cache.Get(small), nullptr);
+
+    const std::string notPng = Paths::TempFolder("texture-cache-test-") + "/text.png";
+    std::ofstream(notPng) << "hello";
+    struct Case {
+      std::string Path;
+      std::string Reason;
+    };
+    const Case cases[] = {
+        {WritePng("huge.png", 30000, 30000), "is 30000x30000 pixels; images may be at most 4096x4096"},
+        {WritePng("wide.png", PngHeader::kMaxSide + 1, 1), "is 4097x1 pixels; images may be at most 4096x4096"},
+        {WritePng("tall.png", 1, 65535), "is 1x65535 pixels; images may be at most 4096x4096"},
+        {WritePng("empty.png", 0, 7), "declares an empty image (0x7)"},
+        {notPng, "is not a PNG image"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Path);
+      LogCapture log;
+      EXPECT_EQ(cache.Get(c.Path), nullptr);
+      EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot load image " + c.Path + ": " + c.Reason))
+          << (log.Lines().empty() ? "" : log.Lines()[0].Text);
+    }
+    EXPECT_EQ(PngHeader::Refusal(WritePng("edge.png", PngHeader::kMaxSide, PngHeader::kMaxSide)), "");
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+}
+
+}  // namespace
