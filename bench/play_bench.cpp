@@ -31,6 +31,8 @@
 #include "game/play/Ball.h"
 #include "game/play/DropGame.h"
 #include "game/play/Level.h"
+#include "game/play/LevelBuilder.h"
+#include "game/play/LevelData.h"
 #include "game/play/MultipleBox.h"
 #include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
@@ -168,6 +170,32 @@ void BM_MultipliedShot(benchmark::State& rState) {
   rState.counters["balls_after_all"] = board.Game->CreatedBallCount();
 }
 BENCHMARK(BM_MultipliedShot)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Building and destroying a level of N pins (the loader takes 1000 at most;
+// 20,000 built for 77 s when each handler change copied the list): each pin
+// adds and removes its handlers on three events, which must stay linear.
+void BM_BuildLevel(benchmark::State& rState) {
+  Board board(1);
+  auto data = std::make_shared<LevelData>();
+  data->BallCount = 1;
+  data->TargetSize = {3, 1};
+  for (int i = 0; i < rState.range(0); ++i) {
+    LevelData::Piece pin;
+    pin.Kind = LevelData::PieceKind::Pin;
+    // A grid of 150 columns, the pins apart from one another as on a board.
+    pin.Position = {-45 + 0.6f * static_cast<float>(i % 150), -45 + 0.6f * static_cast<float>(i / 150)};
+    pin.Radius = Tuning::kPinRadius;
+    data->Pieces.push_back(pin);
+  }
+  Template pins("Pins", [data](GameObject& rRoot) { LevelBuilder::Build(*data, rRoot); });
+  for (auto _ : rState) {
+    GameObject& root = pins.Instantiate(&board.Game->GetGameObject());
+    GameObject::Destroy(root);
+    board.Frames(1);
+  }
+  rState.SetItemsProcessed(rState.iterations() * rState.range(0));
+}
+BENCHMARK(BM_BuildLevel)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

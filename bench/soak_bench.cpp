@@ -1,0 +1,192 @@
+// A long run of the whole game in one process: the main scene with every
+// screen, headless services and a real store, on a level whose three
+// multipliers (x10, x10, x6) ask for more balls than the cap allows, so every
+// shot plays at the ball cap. Shots are played out one after another; every
+// tenth is cut short by a restart while its balls are in flight.
+//
+// Reported, per block of shots after the first (the warm-up): resident
+// memory and the mean frame cost, first block against last; and how often
+// the controller's live-ball count differed from the ball objects switched
+// on (it must never). Shots: $DROPGAME_SOAK_SHOTS, 2000 by default.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Task.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/HeadlessAudio.h"
+#include "engine/services/Services.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/UIEventSystem.h"
+#include "game/core/Tuning.h"
+#include "game/play/Ball.h"
+#include "game/play/DropGame.h"
+#include "game/play/LevelLoader.h"
+#include "game/scene/GameSingletons.h"
+#include "game/scene/MainScene.h"
+#include "game/services/ComplianceManager.h"
+#include "game/services/HeadlessComplianceService.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kLevel = R"({
+  "BallCount": 10,
+  "Target": {"position": [0, -8.5], "size": [12, 1], "TargetNumber": 999},
+  "pieces": [
+    {"kind": "multiplier", "ID": 1, "Multiple": 10, "position": [0, 4.5], "size": [11, 0.6]},
+    {"kind": "multiplier", "ID": 2, "Multiple": 10, "position": [0, 1], "size": [11, 0.6]},
+    {"kind": "multiplier", "ID": 3, "Multiple": 6, "position": [0, -2.5], "size": [11, 0.6]},
+    {"kind": "pin", "position": [-3, -5]}, {"kind": "pin", "behaviour": "destroy", "position": [0, -5]},
+    {"kind": "pin", "behaviour": "reset", "position": [3, -5]}, {"kind": "star", "position": [1.5, 6]},
+    {"kind": "drain", "position": [0, -11], "size": [60, 1]}
+  ]})";
+
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+class Soak {
+ public:
+  Soak() : mFolder(Paths::TempFolder("soak-bench-")) {
+    Screen::SetSize(1080, 1920);
+    Random::Shared().Seed(1);
+    Input::Reset();
+    UIEventSystem::Reset();
+    Services::Reset();
+    auto audio = std::make_unique<HeadlessAudio>();
+    Audio = audio.get();
+    Services::SetAudio(std::move(audio));
+    Services::SetStore(std::make_unique<KeyValueStore>(mFolder + "/store.db"));
+    GameSingletons::ResetAll();
+    auto compliance = std::make_unique<HeadlessComplianceService>();
+    HeadlessComplianceService* answer = compliance.get();
+    ComplianceManager::Instance().SetService(std::move(compliance));
+    Log::SetStderrEnabled(false);
+    mLogSink = Log::AddSink([this](const LogLine& rLine) { mErrors += rLine.Level == LogLevel::Error; });
+
+    MainScene::Build(mScene);
+    Template level = LevelLoader::FromJson(nlohmann::json::parse(kLevel), "Level/Level1");
+    DropGame::Instance->LevelSource = [level](const std::string&) -> std::optional<Template> { return level; };
+    mScene.Frame(false);  // the start-up sequence
+    answer->Answer(500);
+    Frames(static_cast<int>(2 * DropGame::kLoadWaitSeconds * 60) + 10);
+    DropGame::Instance->StartGame();
+    Frames(2);
+  }
+  ~Soak() {
+    Log::RemoveSink(mLogSink);
+    Log::SetStderrEnabled(true);
+    GameSingletons::ResetAll();
+    Services::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
+  }
+
+  // One frame, timed; every few frames the live-ball count is checked
+  // against the ball objects switched on.
+  void Frame() {
+    auto begin = std::chrono::steady_clock::now();
+    mScene.Frame(false);
+    mFrameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ++mFrames;
+    if (mFrames % 8 == 0) {
+      std::vector<Ball*> shown;
+      DropGame::Instance->GetGameObject().GetComponentsInChildren(shown, false);
+      if (static_cast<int>(shown.size()) != DropGame::Instance->LiveBallCount()) ++mMismatches;
+      ++mChecks;
+    }
+  }
+  void Frames(int nCount) {
+    for (int i = 0; i < nCount; ++i) Frame();
+  }
+
+  // A shot straight down; the ball is granted first so that the attempt
+  // never runs out. Cut short by a restart after a second when bRestart.
+  void Shot(bool bRestart) {
+    DropGame& game = *DropGame::Instance;
+    game.AddBall();
+    Vector2 at = Camera::Main()->WorldToScreenPoint(Tuning::kSpawnPoint + Vector3{0.05f, -1, 0}).XY();
+    Input::PushDown(at);
+    Frame();
+    Input::PushUp(at);
+    Frame();
+    int frames = 0;
+    while (game.DropState == EDropState::Drop && frames < 1200 && !(bRestart && frames == 60)) {
+      Frame();
+      ++frames;
+    }
+    if (bRestart) {
+      StartTask(game.RestartLevel());
+      for (int i = 0; i < 10 && !game.GameEnable; ++i) Frame();
+    }
+  }
+
+  HeadlessAudio* Audio = nullptr;
+  std::string mFolder;
+  Scene mScene;
+  int mLogSink = 0;
+  long mErrors = 0;
+  long mFrames = 0;
+  double mFrameSeconds = 0;
+  long mChecks = 0;
+  long mMismatches = 0;
+};
+
+void BM_Soak(benchmark::State& rState) {
+  const char* env = std::getenv("DROPGAME_SOAK_SHOTS");
+  const int shots = env ? std::max(100, std::atoi(env)) : 2000;
+  const int block = shots / 10;
+  for (auto _ : rState) {
+    Soak soak;
+    std::vector<double> rss, frameMicros;
+    for (int i = 0; i < shots; ++i) {
+      soak.Shot(i % 10 == 9);
+      if ((i + 1) % block == 0) {
+        rss.push_back(ResidentMegabytes());
+        frameMicros.push_back(1e6 * soak.mFrameSeconds / static_cast<double>(soak.mFrames));
+        soak.mFrameSeconds = 0;
+        soak.mFrames = 0;
+      }
+    }
+    // The first block is the warm-up: the ball pool and the caches fill.
+    rState.counters["shots"] = shots;
+    rState.counters["rss_mb_warm"] = rss[1];
+    rState.counters["rss_mb_end"] = rss.back();
+    rState.counters["rss_mb_growth"] = rss.back() - rss[1];
+    rState.counters["frame_us_warm"] = frameMicros[1];
+    rState.counters["frame_us_end"] = frameMicros.back();
+    rState.counters["balls_made"] = DropGame::Instance->CreatedBallCount();
+    rState.counters["ball_cap"] = DropGame::kMaxBallObjects;
+    rState.counters["count_checks"] = static_cast<double>(soak.mChecks);
+    rState.counters["count_mismatches"] = static_cast<double>(soak.mMismatches);
+    rState.counters["log_errors"] = static_cast<double>(soak.mErrors);
+    rState.counters["sounds_played"] = static_cast<double>(soak.Audio->PlayedCount());
+    rState.counters["sounds_kept"] = static_cast<double>(soak.Audio->Played().size());
+  }
+}
+BENCHMARK(BM_Soak)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
+
