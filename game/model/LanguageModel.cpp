@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/core/Log.h"
 #include "engine/services/Services.h"
 #include "game/model/GameConfig.h"
 #include "game/util/TextFormat.h"
@@ -62,13 +63,33 @@ std::string LanguageModel::GetLanguage(int nLanguageID) const {
 }
 
 std::string LanguageModel::GetLanguage(int nLanguageID, const std::vector<std::string>& rString) const {
-  return TextFormat::Format(GetLanguage(nLanguageID), std::vector<TextFormat::Arg>(rString.begin(), rString.end()));
+  return FormatText(nLanguageID, std::vector<TextFormat::Arg>(rString.begin(), rString.end()));
 }
 
-std::string LanguageModel::GetLanguage(int nLanguageID, int nValue) const {
-  return TextFormat::Format(GetLanguage(nLanguageID), {nValue});
-}
+std::string LanguageModel::GetLanguage(int nLanguageID, int nValue) const { return FormatText(nLanguageID, {nValue}); }
 
 std::string LanguageModel::GetLanguage(int nLanguageID, float rValue) const {
-  return TextFormat::Format(GetLanguage(nLanguageID), {rValue});
+  return FormatText(nLanguageID, {rValue});
+}
+
+std::string LanguageModel::FormatText(int nLanguageID, const std::vector<TextFormat::Arg>& rArgs) const {
+  const std::string text = GetLanguage(nLanguageID);
+  try {
+    return TextFormat::Format(text, rArgs);
+  } catch (const FormatError& e) {
+    // One bad translation must not stop whatever shows it (a level's load
+    // showed its caption): the English text stands in, else the raw text.
+    engine::Log::Error("Language entry " + std::to_string(nLanguageID) + " \"" + text + "\": " + e.what());
+  }
+  const auto& dict = GameConfig::Instance().LanguageDict;
+  auto row = dict.find(nLanguageID);
+  const std::string english = row == dict.end() ? text : row->second.EN;
+  if (english != text) {
+    try {
+      return TextFormat::Format(english, rArgs);
+    } catch (const FormatError& e) {
+      engine::Log::Error("Language entry " + std::to_string(nLanguageID) + " \"" + english + "\": " + e.what());
+    }
+  }
+  return text;
 }

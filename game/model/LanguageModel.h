@@ -7,12 +7,15 @@
 
 #include "game/model/LanguageConfig.h"
 #include "game/model/ModelBase.h"
+#include "game/util/TextFormat.h"
 
 class LanguageModel : public ModelBase {
  public:
   std::string GetLanguage(int nLanguageID) const;
-  // The text with {0}, {1}, ... replaced (composite formatting). Throws
-  // FormatError when a placeholder asks for an argument that is not given.
+  // The text with {0}, {1}, ... replaced (composite formatting). A text that
+  // does not format (malformed, or asking for an argument not given) is
+  // logged and the English text formatted instead; when that fails too, the
+  // text is returned as it stands.
   std::string GetLanguage(int nLanguageID, const std::vector<std::string>& rString) const;
   std::string GetLanguage(int nLanguageID, int nValue) const;
   std::string GetLanguage(int nLanguageID, float rValue) const;
@@ -20,4 +23,7 @@ class LanguageModel : public ModelBase {
   // The table column for a BCP 47 tag ("zh-Hant-TW", "pt-BR") or a POSIX
   // locale ("zh_TW.UTF-8").
   static std::string LanguageConfig::*ColumnForTag(const std::string& rTag);
+
+ private:
+  std::string FormatText(int nLanguageID, const std::vector<TextFormat::Arg>& rArgs) const;
 };

@@ -4,7 +4,7 @@
 #include "engine/render/Text.h"
 #include "engine/scene/Scene.h"
 #include "game/model/LanguageText.h"
-#include "game/util/FormatError.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ class LanguageModelTest : public StateTest {
       {"ID": 1, "EN": "EN", "DE": "DE", "JP": "JP", "FR": "FR", "ZH": "ZH", "ZHF": "ZHF",
        "PT": "PT", "ES": "ES", "KR": "KR"},
       {"ID": 2, "EN": "Play", "DE": "Spielen", "FR": ""},
-      {"ID": 3, "EN": "Level {0}", "DE": "{1}, {0}!"})");
+      {"ID": 3, "EN": "Level {0}", "DE": "{1}, {0}!", "FR": "Niveau {0", "JP": "{0:Q}"},
+      {"ID": 4, "EN": "Level {1}", "DE": "Stufe {1}"})");
     LoadLanguageTable();
   }
   LanguageModel& Language() { return Model::Instance().Language(); }
@@ -61,7 +62,31 @@ TEST_F(LanguageModelTest, FormattingOverloadsFillThePlaceholders) {
   EXPECT_EQ(Language().GetLanguage(3, std::vector<std::string>{"12"}), "Level 12");
   SetDeviceLanguage("de");
   EXPECT_EQ(Language().GetLanguage(3, std::vector<std::string>{"Welt", "Hallo"}), "Hallo, Welt!");
-  EXPECT_THROW(Language().GetLanguage(3, 7), FormatError);  // {1} has no argument
+}
+
+// A bad translation once escaped the level's load and left the board
+// without its panel: it falls back to the English text, else the raw text,
+// and is logged.
+TEST_F(LanguageModelTest, ATextThatDoesNotFormatFallsBackAndIsLogged) {
+  const struct {
+    const char* Tag;
+    int Id;
+    const char* Text;
+    const char* Logged;
+  } cases[] = {
+      {"de", 3, "Level 7", "Language entry 3 \"{1}, {0}!\""},  // {1} has no argument
+      {"fr", 3, "Level 7", "Language entry 3 \"Niveau {0\""},  // unclosed
+      {"ja", 3, "Level 7", "Language entry 3 \"{0:Q}\""},      // a format part an integer lacks
+      {"de", 4, "Stufe {1}", "Language entry 4 \"Level {1}\""},  // English as bad: as it stands
+      {"en", 4, "Level {1}", "Language entry 4 \"Level {1}\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Tag);
+    SetDeviceLanguage(c.Tag);
+    engine::LogCapture log;
+    EXPECT_EQ(Language().GetLanguage(c.Id, 7), c.Text);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.Logged));
+  }
 }
 
 TEST_F(LanguageModelTest, EmptyBeforeTheTableLoads) {
