@@ -15,12 +15,6 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 
-namespace {
-// Registered when the program starts: a script names the handlers before
-// any scene exists.
-const bool kCallsRegistered = (UIScreens::RegisterCalls(), true);
-}  // namespace
-
 void UIScreens::RegisterCalls() {
   MainframeView::RegisterCalls();
   GameView::RegisterCalls();

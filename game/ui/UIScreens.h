@@ -10,8 +10,7 @@ class UIManager;
 class UIScreens {
  public:
   static void Build(engine::GameObject& rCanvas, UIManager& rManager);
-  // Every screen's button handlers as "View.Handler" for scripted play.
-  // Runs at program start (before any script is checked); running it again
-  // changes nothing.
+  // Every screen's button handlers as "View.Handler" for scripted play;
+  // running it again changes nothing.
   static void RegisterCalls();
 };

@@ -13,7 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
-#include "game/script/ScriptRunner.h"
+#include "game/core/ScriptCalls.h"
 #include "game/ui/UIManager.h"
 
 namespace engine {
@@ -109,11 +109,11 @@ class UiFactory {
   // screen is looked up among the manager's screens when the call runs.
   template <class V>
   static void RegisterCall(const std::string& rName, void (V::*pHandler)()) {
-    ScriptRunner::Calls()[rName] = {false, [pHandler, rName](int) {
-                                      V* view = FindView<V>();
-                                      if (!view) throw std::logic_error("no screen for " + rName);
-                                      (view->*pHandler)();
-                                    }};
+    ScriptCalls::Add(rName, {false, [pHandler, rName](int) {
+                           V* view = FindView<V>();
+                           if (!view) throw std::logic_error("no screen for " + rName);
+                           (view->*pHandler)();
+                         }});
   }
   template <class V>
   static V* FindView() {
