@@ -29,6 +29,7 @@
 #include "game/services/ComplianceManager.h"
 #include "game/services/HeadlessComplianceService.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIScreens.h"
 
 using nlohmann::ordered_json;
 
@@ -42,20 +43,6 @@ class ScriptDevice : public engine::HeadlessDevice {
 };
 
 const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state", "shot"};
-
-// The screens in UIBoxType order, with the field that holds each.
-struct ScreenField {
-  const char* Name;
-  engine::GameObject* UIManager::*Field;
-};
-const ScreenField kScreens[] = {
-    {"Main", &UIManager::UIMainframe}, {"Setting", &UIManager::UISet},
-    {"Store", &UIManager::UIStore},    {"MessageBox", &UIManager::UIMessageBox},
-    {"Toast", &UIManager::UIToast},    {"Mask", &UIManager::UIMask},
-    {"Rate", &UIManager::UIRate},      {"Game", &UIManager::UIGame},
-    {"Level", &UIManager::UILevel},    {"Result", &UIManager::UIResult},
-    {"NewBall", &UIManager::UINewBall},
-};
 
 const char* DropStateName(EDropState eState) {
   switch (eState) {
@@ -383,7 +370,7 @@ void ScriptRunner::Start() {
 
   mScene = std::make_unique<engine::Scene>();
   MainScene::Build(*mScene);
-  mScreenShown.assign(std::size(kScreens), false);
+  mScreenShown.assign(kUIBoxTypeCount, false);
   // The first frame runs the start hooks: the start-up sequence. It belongs
   // to "start" itself, so the recording must not count it as a wait, or a
   // replay would run one frame more before the next command.
@@ -422,12 +409,15 @@ void ScriptRunner::RunFrames(uint64_t nFrames) {
 
 void ScriptRunner::Poll() {
   if (UIManager* ui = UIManager::Instance) {
-    for (size_t i = 0; i < std::size(kScreens); ++i) {
-      engine::GameObject* screen = ui->*kScreens[i].Field;
+    // In UIBoxType order, so that screens that change in one frame print in
+    // a fixed order.
+    for (int i = 0; i < kUIBoxTypeCount; ++i) {
+      const UIScreens::Kind& kind = UIScreens::Of(static_cast<UIBoxType>(i));
+      engine::GameObject* screen = ui->*kind.Field;
       bool shown = screen && screen->ActiveInHierarchy();
-      if (shown != mScreenShown[i]) {
-        mScreenShown[i] = shown;
-        Emit("screen", {{"type", kScreens[i].Name}, {"shown", shown}});
+      if (shown != mScreenShown[static_cast<size_t>(i)]) {
+        mScreenShown[static_cast<size_t>(i)] = shown;
+        Emit("screen", {{"type", kind.Name}, {"shown", shown}});
       }
     }
   }

@@ -15,6 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/ScriptCalls.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIScreens.h"
 
 namespace engine {
 class Animator;
@@ -119,11 +120,8 @@ class UiFactory {
   static V* FindView() {
     UIManager* manager = UIManager::Instance;
     if (!manager) return nullptr;
-    engine::GameObject* const screens[] = {manager->UIMainframe, manager->UISet,  manager->UIStore,
-                                           manager->UIMessageBox, manager->UIToast, manager->UIMask,
-                                           manager->UIRate,      manager->UIGame, manager->UILevel,
-                                           manager->UIResult,    manager->UINewBall};
-    for (engine::GameObject* screen : screens) {
+    for (const UIScreens::Kind& kind : UIScreens::All()) {
+      engine::GameObject* screen = manager->*kind.Field;
       if (V* view = screen ? screen->GetComponent<V>() : nullptr) return view;
     }
     return nullptr;
