@@ -56,11 +56,28 @@ std::string Position(const std::string& rText, size_t nByte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Builds the document as json::parse does, and keeps where the parser found
+// a fault: only syntax errors carry their position in the exception.
+class DomParserWithPosition : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+ public:
+  using Base = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+  explicit DomParserWithPosition(nlohmann::json& rDocument) : Base(rDocument) {}
+  template <class Error>
+  bool parse_error(std::size_t nPosition, const std::string& rToken, const Error& rError) {
+    FaultByte = nPosition;
+    return Base::parse_error(nPosition, rToken, rError);
+  }
+  size_t FaultByte = 0;
+};
+
 // The text after nlohmann's "[json.exception...] parse error at ...: " prefix.
+// For other errors, the text after the "[json.exception...] " prefix.
 std::string Reason(const std::string& rWhat) {
   size_t start = rWhat.find("parse error");
   size_t colon = start == std::string::npos ? std::string::npos : rWhat.find(": ", start);
-  return colon == std::string::npos ? rWhat : rWhat.substr(colon + 2);
+  if (colon != std::string::npos) return rWhat.substr(colon + 2);
+  size_t prefix = rWhat.rfind("[json.exception", 0) == 0 ? rWhat.find("] ") : std::string::npos;
+  return prefix == std::string::npos ? rWhat : rWhat.substr(prefix + 2);
 }
 
 }  // namespace
@@ -105,12 +122,17 @@ std::optional<nlohmann::json> Assets::LoadJson(const std::string& rPath) {
 }
 
 nlohmann::json Assets::ParseJson(const std::string& rText, const std::string& rPath) {
+  nlohmann::json document;
+  DomParserWithPosition sax(document);
   try {
-    return nlohmann::json::parse(rText);
+    nlohmann::json::sax_parse(rText, &sax);
+    return document;
   } catch (const nlohmann::json::parse_error& e) {
     throw AssetError(rPath + ": " + Position(rText, e.byte) + ": " + Reason(e.what()));
   } catch (const nlohmann::json::exception& e) {
-    throw AssetError(rPath + ": " + e.what());
+    // A number too large for a double ("1e400") is an out-of-range error,
+    // which carries no position of its own.
+    throw AssetError(rPath + ": " + Position(rText, sax.FaultByte) + ": " + Reason(e.what()));
   }
 }
 

@@ -66,6 +66,7 @@ TEST_F(AssetsTest, MalformedJsonNamesPathLineAndColumn) {
   struct Case {
     const char* Text;
     const char* Prefix;
+    const char* Reason = "syntax error";
   };
   const Case cases[] = {
       {"{\n  \"a\": 1,\n  x\n}", "Level/Level3: line 3, column 3: "},
@@ -73,6 +74,8 @@ TEST_F(AssetsTest, MalformedJsonNamesPathLineAndColumn) {
       {"", "Level/Level3: line 1, column 1: "},
       {"[1, 2]\n\n}", "Level/Level3: line 3, column 1: "},
       {"{\"a\": 1}\r\n{", "Level/Level3: line 2, column 1: "},
+      // Too large for a double: nlohmann reports it without a position.
+      {"{\n  \"BallCount\": 1e400\n}", "Level/Level3: line 2, column 20: ", "number overflow parsing '1e400'"},
   };
   for (const Case& c : cases) {
     try {
@@ -83,7 +86,7 @@ TEST_F(AssetsTest, MalformedJsonNamesPathLineAndColumn) {
       EXPECT_EQ(message.rfind(c.Prefix, 0), 0u) << message;
       // The reason is nlohmann's, without its own prefix and position.
       EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
-      EXPECT_NE(message.find("syntax error"), std::string::npos) << message;
+      EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
     }
   }
 
