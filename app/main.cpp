@@ -7,16 +7,19 @@
 //            [--screenshot FILE --after SECONDS]
 //   dropgame --headless --script FILE|-  [--record FILE] [--screen W H]
 //            [--safe-area X Y W H] [--lang TAG] [--seed N] [--store PATH]
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "app/WindowGame.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
+#include "game/model/LanguageModel.h"
 #include "game/script/ScriptRunner.h"
 
 namespace {
@@ -37,90 +40,112 @@ until outcome 15
 state
 )";
 
+const char* const kUsage =
+    "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
+    "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
+    "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
+    "                [--lang TAG] [--seed N] [--store PATH]\n";
+
+// One line on the error stream, and the status of a bad command line.
 int Usage(const std::string& rProblem) {
-  std::cerr << "dropgame: " << rProblem << "\n"
-            << "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
-               "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
-               "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
-               "                [--lang TAG] [--seed N] [--store PATH]\n";
+  std::cerr << "dropgame: " << rProblem << "; see dropgame --help\n";
   return ScriptRunner::kBadScript;
-}
-
-bool ToInt(const char* pText, long long nMin, long long nMax, long long& rValue) {
-  char* end = nullptr;
-  rValue = std::strtoll(pText, &end, 10);
-  return *pText && *end == '\0' && rValue >= nMin && rValue <= nMax;
-}
-
-bool ToSeconds(const char* pText, double& rValue) {
-  char* end = nullptr;
-  rValue = std::strtod(pText, &end);
-  return *pText && *end == '\0' && rValue >= 0 && rValue <= 86400;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  using engine::NumberText;
   ScriptRunner::Settings settings;
   WindowGameSettings window;
   bool headless = false;
   bool hasAfter = false;
+  std::string windowOnly;  // the first option that only a window takes
   std::string script;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&](int nCount) { return i + nCount < argc; };
+    // The option's values, each checked; a missing one is refused by name.
+    auto take = [&](int nCount, const char* pWhat) -> bool {
+      if (i + nCount < argc) return true;
+      Usage(arg + " needs " + pWhat);
+      return false;
+    };
     long long n = 0, m = 0;
     if (arg == "--help" || arg == "-h") {
-      Usage("plays the game in a window, or headless from a script");
+      std::cout << "dropgame: plays the game in a window, or headless from a script\n" << kUsage;
       return 0;
     } else if (arg == "--headless") {
       headless = true;
-    } else if (arg == "--script" && value(1)) {
-      script = argv[++i];
-    } else if (arg == "--record" && value(1)) {
-      settings.RecordPath = window.RecordPath = argv[++i];
-    } else if (arg == "--lang" && value(1)) {
-      settings.Language = window.Language = argv[++i];
-    } else if (arg == "--store" && value(1)) {
-      settings.StorePath = window.StorePath = argv[++i];
-    } else if (arg == "--seed" && value(1)) {
-      if (!ToInt(argv[++i], 0, INT64_MAX, n)) return Usage(std::string("bad seed ") + argv[i]);
+    } else if (arg == "--script" || arg == "--record" || arg == "--store") {
+      if (!take(1, "a path")) return ScriptRunner::kBadScript;
+      const std::string path = argv[++i];
+      if (path.empty()) return Usage(arg + " needs a path");
+      if (arg == "--script") script = path;
+      if (arg == "--record") settings.RecordPath = window.RecordPath = path;
+      if (arg == "--store") settings.StorePath = window.StorePath = path;
+    } else if (arg == "--lang") {
+      if (!take(1, "a language tag")) return ScriptRunner::kBadScript;
+      if (!LanguageModel::IsLanguageTag(argv[++i])) return Usage("bad language tag " + NumberText::Quoted(argv[i]) + " (as en, de-AT, zh-Hant)");
+      settings.Language = window.Language = argv[i];
+    } else if (arg == "--seed") {
+      if (!take(1, "a number")) return ScriptRunner::kBadScript;
+      if (!NumberText::ToInt(argv[++i], 0, INT64_MAX, n)) {
+        return Usage("bad seed " + NumberText::Quoted(argv[i]) + " (a whole number from 0 to " + std::to_string(INT64_MAX) + ")");
+      }
       settings.Seed = window.Seed = static_cast<uint64_t>(n);
       window.HasSeed = true;
-    } else if ((arg == "--screen" || arg == "--window") && value(2)) {
-      if (!ToInt(argv[i + 1], 1, 16384, n) || !ToInt(argv[i + 2], 1, 16384, m)) return Usage("bad size for " + arg);
+    } else if (arg == "--screen" || arg == "--window") {
+      if (!take(2, "a width and a height")) return ScriptRunner::kBadScript;
+      if (!NumberText::ToInt(argv[i + 1], 1, 16384, n) || !NumberText::ToInt(argv[i + 2], 1, 16384, m)) {
+        return Usage("bad size for " + arg + " " + NumberText::Quoted(argv[i + 1]) + " " + NumberText::Quoted(argv[i + 2]) + " (pixels from 1 to 16384)");
+      }
       if (arg == "--screen") {
         settings.ScreenWidth = window.App.ScreenWidth = static_cast<int>(n);
         settings.ScreenHeight = window.App.ScreenHeight = static_cast<int>(m);
       } else {
         window.App.WindowWidth = static_cast<int>(n);
         window.App.WindowHeight = static_cast<int>(m);
+        if (windowOnly.empty()) windowOnly = arg;
       }
       i += 2;
-    } else if (arg == "--safe-area" && value(4)) {
+    } else if (arg == "--safe-area") {
+      if (!take(4, "X Y W H")) return ScriptRunner::kBadScript;
       long long v[4];
       for (int k = 0; k < 4; ++k) {
-        if (!ToInt(argv[i + 1 + k], 0, 16384, v[k])) return Usage("bad safe area");
+        if (!NumberText::ToInt(argv[i + 1 + k], 0, 16384, v[k])) {
+          return Usage("bad safe area " + NumberText::Quoted(argv[i + 1 + k]) + " (pixels from 0 to 16384)");
+        }
       }
+      if (v[2] <= 0 || v[3] <= 0) return Usage("bad safe area: its width and height must be above 0");
       window.App.SafeArea = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
                              static_cast<float>(v[3])};
-      if (v[2] <= 0 || v[3] <= 0) return Usage("bad safe area");
       i += 4;
     } else if (arg == "--fullscreen") {
       window.App.Fullscreen = true;
-    } else if (arg == "--screenshot" && value(1)) {
+      if (windowOnly.empty()) windowOnly = arg;
+    } else if (arg == "--screenshot") {
+      if (!take(1, "a path")) return ScriptRunner::kBadScript;
       window.ScreenshotPath = argv[++i];
-    } else if (arg == "--after" && value(1)) {
-      if (!ToSeconds(argv[++i], window.ScreenshotAfter)) return Usage(std::string("bad seconds ") + argv[i]);
+      if (window.ScreenshotPath.empty()) return Usage(arg + " needs a path");
+      if (windowOnly.empty()) windowOnly = arg;
+    } else if (arg == "--after") {
+      if (!take(1, "seconds")) return ScriptRunner::kBadScript;
+      if (!NumberText::ToNumber(argv[++i], 0, 86400, window.ScreenshotAfter)) {
+        return Usage("bad seconds " + NumberText::Quoted(argv[i]) + " (from 0 to 86400)");
+      }
       hasAfter = true;
     } else {
-      return Usage("unknown or incomplete option " + arg);
+      return Usage("unknown option " + NumberText::Quoted(arg));
     }
   }
   if (hasAfter && window.ScreenshotPath.empty()) return Usage("--after goes with --screenshot");
   const engine::Rect& safe = window.App.SafeArea;
   if (safe.width > 0 && (safe.x + safe.width > window.App.ScreenWidth || safe.y + safe.height > window.App.ScreenHeight))
     return Usage("the safe area must lie inside the screen");
+  // Nothing given is silently ignored: a headless run has no window to size
+  // or to take a picture of (a script takes its pictures with "shot FILE").
+  if (headless && !windowOnly.empty()) return Usage(windowOnly + " is for the window, not --headless");
+  if (!headless && !script.empty()) return Usage("--script goes with --headless");
 
   if (!headless) return RunWindowGame(window);
 
@@ -137,6 +162,8 @@ int main(int argc, char** argv) {
     return runner.Run(demo, "demo");
   }
   if (script == "-") return runner.Run(std::cin, "stdin");
+  std::error_code error;
+  if (std::filesystem::is_directory(script, error)) return Usage("cannot read the script " + script + ": it is a folder");
   std::ifstream file(script);
   if (!file) return Usage("cannot read the script " + script);
   return runner.Run(file, script);

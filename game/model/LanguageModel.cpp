@@ -55,6 +55,14 @@ std::string LanguageConfig::*LanguageModel::ColumnForTag(const std::string& rTag
   return &LanguageConfig::EN;
 }
 
+bool LanguageModel::IsLanguageTag(const std::string& rText) {
+  if (rText.empty() || rText.size() > 35) return false;
+  for (char c : rText) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != '@') return false;
+  }
+  return true;
+}
+
 std::string LanguageModel::GetLanguage(int nLanguageID) const {
   const auto& dict = GameConfig::Instance().LanguageDict;
   auto it = dict.find(nLanguageID);

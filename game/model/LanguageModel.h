@@ -23,6 +23,9 @@ class LanguageModel : public ModelBase {
   // The table column for a BCP 47 tag ("zh-Hant-TW", "pt-BR") or a POSIX
   // locale ("zh_TW.UTF-8").
   static std::string LanguageConfig::*ColumnForTag(const std::string& rTag);
+  // Whether rText has the form of a tag or locale as a device reports one:
+  // letters, digits and "-_.@", 35 characters at most.
+  static bool IsLanguageTag(const std::string& rText);
 
  private:
   std::string FormatText(int nLanguageID, const std::vector<TextFormat::Arg>& rArgs) const;

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -23,6 +25,7 @@
 #include "game/scene/GameSingletons.h"
 #include "game/scene/MainScene.h"
 #include "game/script/ScriptRecorder.h"
+#include "game/model/LanguageModel.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/Level.h"
@@ -53,22 +56,6 @@ const char* DropStateName(EDropState eState) {
   return "?";
 }
 
-bool ToNumber(const std::string& rText, double& rValue) {
-  if (rText.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  rValue = std::strtod(rText.c_str(), &end);
-  return errno == 0 && *end == '\0' && std::isfinite(rValue);
-}
-
-bool ToInt(const std::string& rText, long long nMin, long long nMax, long long& rValue) {
-  if (rText.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  rValue = std::strtoll(rText.c_str(), &end, 10);
-  return errno == 0 && *end == '\0' && rValue >= nMin && rValue <= nMax;
-}
-
 // Game time of an event: whole frames, printed to the millisecond.
 double EventTime() { return std::round(engine::Time::Seconds() * 1000.0) / 1000.0; }
 
@@ -87,21 +74,22 @@ using Args = std::vector<std::string>;
 // none: empty.
 std::string CheckEach(const Args& rArgs, size_t nFrom, bool (*pOk)(const std::string&), const char* pWhat) {
   for (size_t i = nFrom; i < rArgs.size(); ++i) {
-    if (!pOk(rArgs[i])) return std::string("bad ") + pWhat + " \"" + rArgs[i] + "\"";
+    if (!pOk(rArgs[i])) return std::string("bad ") + pWhat + " " + engine::NumberText::Quoted(rArgs[i]);
   }
   return "";
 }
+// Pixels and degrees: finite, and within a range no screen or turn exceeds.
 bool IsNumber(const std::string& rText) {
   double value = 0;
-  return ToNumber(rText, value);
+  return engine::NumberText::ToNumber(rText, -1e6, 1e6, value);
 }
 bool IsSeconds(const std::string& rText) {
   double value = 0;
-  return ToNumber(rText, value) && value >= 0 && value <= 86400;
+  return engine::NumberText::ToNumber(rText, 0, 86400, value);
 }
 bool IsInt32(const std::string& rText) {
   long long value = 0;
-  return ToInt(rText, INT32_MIN, INT32_MAX, value);
+  return engine::NumberText::ToInt(rText, INT32_MIN, INT32_MAX, value);
 }
 double Number(const Args& rArgs, size_t nIndex) { return std::strtod(rArgs[nIndex].c_str(), nullptr); }
 engine::Vector2 Point(const Args& rArgs) {
@@ -117,18 +105,21 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
   static const std::vector<CommandKind> commands = {
       {"screen", P::Setting, {2, 2}, false, false,
        [](const Args& a) {
-         return CheckEach(a, 0, [](const std::string& r) { long long n = 0; return ToInt(r, 1, 16384, n); },
+         return CheckEach(a, 0, [](const std::string& r) { long long n = 0; return engine::NumberText::ToInt(r, 1, 16384, n); },
                           "screen size");
        },
        [](ScriptRunner& r, const Args& a) {
          r.mSettings.ScreenWidth = std::atoi(a[0].c_str());
          r.mSettings.ScreenHeight = std::atoi(a[1].c_str());
        }},
-      {"lang", P::Setting, {1, 1}, false, false, nullptr,
+      {"lang", P::Setting, {1, 1}, false, false,
+       [](const Args& a) {
+         return LanguageModel::IsLanguageTag(a[0]) ? "" : "bad language tag " + engine::NumberText::Quoted(a[0]);
+       },
        [](ScriptRunner& r, const Args& a) { r.mSettings.Language = a[0]; }},
       {"seed", P::Setting, {1, 1}, false, false,
        [](const Args& a) {
-         return CheckEach(a, 0, [](const std::string& r) { long long n = 0; return ToInt(r, 0, INT64_MAX, n); },
+         return CheckEach(a, 0, [](const std::string& r) { long long n = 0; return engine::NumberText::ToInt(r, 0, INT64_MAX, n); },
                           "seed");
        },
        [](ScriptRunner& r, const Args& a) { r.mSettings.Seed = std::strtoull(a[0].c_str(), nullptr, 10); }},
@@ -187,7 +178,7 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
       {"call", P::Play, {1, 2}, false, true,
        [](const Args& a) -> std::string {
          auto it = Calls().find(a[0]);
-         if (it == Calls().end()) return "unknown operation \"" + a[0] + "\"";
+         if (it == Calls().end()) return "unknown operation " + engine::NumberText::Quoted(a[0]);
          if (it->second.TakesArg != (a.size() == 2)) {
            return "\"" + a[0] + "\" takes " + (it->second.TakesArg ? "one argument" : "no argument");
          }
@@ -213,7 +204,7 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
        [](const Args& a) -> std::string {
          bool known = false;
          for (const char* event : kEvents) known = known || a[0] == event;
-         if (!known) return "unknown event \"" + a[0] + "\"";
+         if (!known) return "unknown event " + engine::NumberText::Quoted(a[0]);
          return CheckEach(a, 1, IsSeconds, "seconds");
        },
        [](ScriptRunner& r, const Args& a) {
@@ -238,25 +229,39 @@ ScriptRunner::ScriptRunner(std::ostream& rOut, std::ostream& rErr, Settings rSet
 
 ScriptRunner::~ScriptRunner() { Stop(); }
 
-bool ScriptRunner::Parse(std::istream& rScript, std::vector<Command>& rOut, std::string& rError) {
+bool ScriptRunner::ReadLine(std::string rText, int nLine, Command& rCommand) {
+  rText = rText.substr(0, rText.find('#'));
+  std::istringstream words(rText);
+  rCommand = Command{};
+  rCommand.Line = nLine;
+  if (!(words >> rCommand.Name)) return false;
+  for (std::string word; words >> word;) rCommand.Args.push_back(word);
+  rCommand.Rest = rText.substr(rText.find(rCommand.Name) + rCommand.Name.size());
+  rCommand.Rest.erase(0, rCommand.Rest.find_first_not_of(" \t"));
+  rCommand.Rest.erase(rCommand.Rest.find_last_not_of(" \t\r") + 1);
+  return true;
+}
+
+bool ScriptRunner::CheckAll(std::istream& rScript, std::ostream* pCopy, std::string& rError) {
   std::string text;
   bool started = false;
+  Command command;
   for (int line = 1; std::getline(rScript, text); ++line) {
-    text = text.substr(0, text.find('#'));
-    std::istringstream words(text);
-    Command command;
-    command.Line = line;
-    if (!(words >> command.Name)) continue;
-    for (std::string word; words >> word;) command.Args.push_back(word);
-    command.Rest = text.substr(text.find(command.Name) + command.Name.size());
-    command.Rest.erase(0, command.Rest.find_first_not_of(" \t"));
-    command.Rest.erase(command.Rest.find_last_not_of(" \t\r") + 1);
-    std::string error = Check(command, started);
+    if (pCopy) *pCopy << text << '\n';
+    std::string error;
+    if (text.size() > kLongestLine) {
+      error = "the line is longer than " + std::to_string(kLongestLine) + " characters";
+    } else if (ReadLine(text, line, command)) {
+      error = Check(command, started);
+    }
     if (!error.empty()) {
       rError = std::to_string(line) + ": " + error;
       return false;
     }
-    rOut.push_back(std::move(command));
+  }
+  if (rScript.bad()) {
+    rError = " cannot be read";
+    return false;
   }
   return true;
 }
@@ -265,7 +270,7 @@ std::string ScriptRunner::Check(Command& rCommand, bool& bStarted) {
   const std::string& name = rCommand.Name;
   const CommandKind* kind = nullptr;
   for (const CommandKind& k : Commands()) kind = name == k.Name ? &k : kind;
-  if (!kind) return "unknown command \"" + name + "\"";
+  if (!kind) return "unknown command " + engine::NumberText::Quoted(name);
   rCommand.Kind = kind;
   if (kind->When == Phase::Setting && bStarted) return "\"" + name + "\" must come before \"start\"";
   if (kind->When == Phase::Play && !bStarted) return "\"" + name + "\" needs \"start\" first";
@@ -286,11 +291,39 @@ std::string ScriptRunner::Check(Command& rCommand, bool& bStarted) {
 }
 
 int ScriptRunner::Run(std::istream& rScript, const std::string& rName) {
-  std::vector<Command> commands;
+  // Every line is checked before any runs, and none is kept: the script is
+  // read twice, so that a long one runs in the memory of one line. A stream
+  // that cannot be read again (a pipe) is copied to a file as it is checked.
+  const std::streampos begin = rScript.tellg();
+  const bool rereadable = begin != std::streampos(-1);
+  std::string copyFolder;
+  std::ofstream copy;
+  if (!rereadable) {
+    copyFolder = engine::Paths::TempFolder("dropgame-script-in-");
+    copy.open(copyFolder + "/script", std::ios::binary);
+  }
+  struct RemoveCopy {
+    const std::string& Folder;
+    ~RemoveCopy() {
+      std::error_code ignored;
+      if (!Folder.empty()) std::filesystem::remove_all(Folder, ignored);
+    }
+  } removeCopy{copyFolder};
+
   std::string error;
-  if (!Parse(rScript, commands, error)) {
+  if (!CheckAll(rScript, rereadable ? nullptr : &copy, error)) {
     mErr << rName << ":" << error << "\n";
     return kBadScript;
+  }
+  std::ifstream copied;
+  std::istream* script = &rScript;
+  if (rereadable) {
+    rScript.clear();
+    rScript.seekg(begin);
+  } else {
+    copy.close();
+    copied.open(copyFolder + "/script", std::ios::binary);
+    script = &copied;
   }
   if (!mSettings.RecordPath.empty()) {
     mRecorder = std::make_unique<ScriptRecorder>(mSettings.RecordPath);
@@ -299,7 +332,12 @@ int ScriptRunner::Run(std::istream& rScript, const std::string& rName) {
       return kBadScript;
     }
   }
-  for (const Command& command : commands) {
+  std::string text;
+  bool started = false;
+  Command command;
+  for (int line = 1; std::getline(*script, text); ++line) {
+    if (!ReadLine(text, line, command)) continue;
+    Check(command, started);  // passed before; this sets the command's kind
     // A named operation that fails (a screen that is not there) is logged
     // with its line, and the script goes on, as the game itself would.
     try {

@@ -73,6 +73,8 @@ class ScriptRunner {
   // Exit status of a script that could not be read or has a bad line.
   static constexpr int kBadScript = 2;
   static constexpr float kAimDragPixels = 200;
+  // Longer lines are refused: no command needs more than a path.
+  static constexpr size_t kLongestLine = 4096;
 
   ScriptRunner(std::ostream& rOut, std::ostream& rErr, Settings rSettings);
   ~ScriptRunner();
@@ -81,7 +83,8 @@ class ScriptRunner {
 
   // Checks every line first: a bad one prints "NAME:LINE: reason" on the
   // error stream and returns kBadScript without running anything. Otherwise
-  // runs the script and returns 0.
+  // runs the script and returns 0. The script is read a line at a time, so a
+  // script of millions of lines takes no more memory than a short one.
   int Run(std::istream& rScript, const std::string& rName);
 
   // The operations "call" knows: ScriptCalls, with the scene's own added on
@@ -113,7 +116,11 @@ class ScriptRunner {
   };
 
   static const std::vector<CommandKind>& Commands();
-  static bool Parse(std::istream& rScript, std::vector<Command>& rOut, std::string& rError);
+  // The command on one line; false when it holds none.
+  static bool ReadLine(std::string rText, int nLine, Command& rCommand);
+  // Checks every line to the end, copying each to pCopy when given; false
+  // with "LINE: reason" on the first bad one.
+  static bool CheckAll(std::istream& rScript, std::ostream* pCopy, std::string& rError);
   static std::string Check(Command& rCommand, bool& bStarted);
   void Execute(const Command& rCommand);
 
