@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -25,6 +26,16 @@
 #include "UiPainter.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("artgen: paints the game's atlases into ROOT/assets/SpriteAtlas and previews into ROOT/docs/art\n"
+                "usage: artgen [ROOT]    (default: the current folder)\n");
+    return 0;
+  }
+  if (argc > 2 || (argc == 2 && (argv[1][0] == '-' || !std::filesystem::is_directory(argv[1])))) {
+    std::fprintf(stderr, "artgen: %s; see artgen --help\n",
+                 argc > 2 ? "takes one repository root" : argv[1][0] == '-' ? "unknown option" : "the root is not a folder");
+    return 2;
+  }
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
   std::filesystem::path root = argc > 1 ? argv[1] : ".";
   std::filesystem::path atlasFolder = root / "assets" / "SpriteAtlas";

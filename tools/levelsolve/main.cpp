@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "tools/levelsolve/ShotTrial.h"
 
 namespace {
@@ -166,46 +168,70 @@ std::string Angles(const std::vector<double>& rAngles) {
   return text;
 }
 
+constexpr const char* kUsage =
+    "usage: levelsolve [--step DEG] [--range DEG] [--beam N] [--samples N] [--write DIR] LEVEL...\n";
+constexpr long long kMaxLevelNumber = 1000;
+
+// A level number or a range "6-10".
 bool ParseLevels(const std::string& rText, std::vector<int>& rOut) {
-  char* end = nullptr;
-  long first = std::strtol(rText.c_str(), &end, 10);
-  long last = first;
-  if (*end == '-') last = std::strtol(end + 1, &end, 10);
-  if (*end != '\0' || first < 1 || last < first) return false;
-  for (long n = first; n <= last; ++n) rOut.push_back(static_cast<int>(n));
+  const size_t dash = rText.find('-', 1);
+  long long first = 0, last = 0;
+  if (!engine::NumberText::ToInt(rText.substr(0, dash), 1, kMaxLevelNumber, first)) return false;
+  last = first;
+  if (dash != std::string::npos && !engine::NumberText::ToInt(rText.substr(dash + 1), first, kMaxLevelNumber, last)) {
+    return false;
+  }
+  for (long long n = first; n <= last; ++n) rOut.push_back(static_cast<int>(n));
   return true;
 }
 
-bool ParseOptions(int argc, char** argv, Options& rOptions) {
+// The fault of the command line, or empty.
+std::string ParseOptions(int argc, char** argv, Options& rOptions) {
+  using engine::NumberText;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const char* v = nullptr;
-    if (arg == "--step" && (v = value())) {
-      rOptions.Step = std::atof(v);
-    } else if (arg == "--range" && (v = value())) {
-      rOptions.Range = std::atof(v);
-    } else if (arg == "--beam" && (v = value())) {
-      rOptions.Beam = std::atoi(v);
-    } else if (arg == "--samples" && (v = value())) {
-      rOptions.Samples = std::atoi(v);
-    } else if (arg == "--write" && (v = value())) {
-      rOptions.WriteFolder = v;
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    double number = 0;
+    long long whole = 0;
+    if (arg == "--step" || arg == "--range") {
+      if (!hasValue) return arg + " needs degrees";
+      const double least = arg == "--step" ? 0.01 : 0;
+      if (!NumberText::ToNumber(argv[++i], least, 90, number)) {
+        return "bad degrees for " + arg + " " + NumberText::Quoted(argv[i]) + " (" + (arg == "--step" ? "0.01" : "0") +
+               " to 90)";
+      }
+      (arg == "--step" ? rOptions.Step : rOptions.Range) = number;
+    } else if (arg == "--beam" || arg == "--samples") {
+      if (!hasValue) return arg + " needs a number";
+      const long long least = arg == "--beam" ? 1 : 0;
+      if (!NumberText::ToInt(argv[++i], least, 100000, whole)) {
+        return "bad number for " + arg + " " + NumberText::Quoted(argv[i]) + " (" + std::to_string(least) +
+               " to 100000)";
+      }
+      (arg == "--beam" ? rOptions.Beam : rOptions.Samples) = static_cast<int>(whole);
+    } else if (arg == "--write") {
+      if (!hasValue || !*argv[i + 1]) return arg + " needs a folder";
+      rOptions.WriteFolder = argv[++i];
+    } else if (arg.rfind("-", 0) == 0) {
+      return "unknown option " + NumberText::Quoted(arg);
     } else if (!ParseLevels(arg, rOptions.Levels)) {
-      return false;
+      return "bad level " + NumberText::Quoted(arg) + " (a number or a range \"6-10\", 1 to " +
+             std::to_string(kMaxLevelNumber) + ")";
     }
   }
-  return !rOptions.Levels.empty() && rOptions.Step > 0 && rOptions.Range >= 0 && rOptions.Beam > 0 &&
-         rOptions.Samples >= 0;
+  return rOptions.Levels.empty() ? "no level given" : "";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: levelsolve [--step DEG] [--range DEG] [--beam N] [--samples N] [--write DIR] LEVEL...\n");
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("levelsolve: searches the aims that win a level and writes a winning script\n%s", kUsage);
+    return 0;
+  }
+  if (const std::string fault = ParseOptions(argc, argv, options); !fault.empty()) {
+    std::fprintf(stderr, "levelsolve: %s; see levelsolve --help\n", fault.c_str());
     return 2;
   }
   engine::Log::SetStderrEnabled(false);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,8 +54,16 @@ bool Write(const std::filesystem::path& rPath, const std::vector<float>& rSample
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: soundgen <output folder>\n");
+  const char* const usage = "usage: soundgen OUTPUT-FOLDER\n";
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("soundgen: writes the game's sounds and music as WAV files\n%s", usage);
+    return 0;
+  }
+  // An option is never taken for a folder: "soundgen --help" once wrote the
+  // sounds into a folder named "--help".
+  if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+    std::fprintf(stderr, "soundgen: %s; see soundgen --help\n",
+                 argc != 2 ? "takes one output folder" : argv[1][0] ? "unknown option" : "the folder is empty");
     return 2;
   }
   const std::filesystem::path folder = argv[1];

@@ -1,0 +1,261 @@
+// Hostile input to every executable: each command-line option, and each
+// script command, given a missing, garbage, huge, negative, NaN or infinite
+// value is refused with one line on the error stream and status 2 — never a
+// crash, a hang, a run that ignores it, or a folder named after an option.
+// Every program answers --help.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int Status = -1;  // -1: killed by a signal (a crash or the time limit)
+  std::string Out, Err;
+};
+
+class HostileInputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    mBuild = fs::path(engine::Paths::ExecutableFolder()).parent_path();
+    if (!fs::exists(mBuild / "app/dropgame")) GTEST_SKIP() << "no programs beside the tests: " << mBuild;
+    mFolder = engine::Paths::TempFolder("hostile-input-");
+  }
+  void TearDown() override {
+    if (!mFolder.empty()) fs::remove_all(mFolder);
+  }
+
+  // Runs build/rProgram with the arguments (each quoted) in the test's
+  // folder, rInput on its standard input; a hang is cut at 60 s.
+  Result Run(const std::string& rProgram, const std::vector<std::string>& rArgs, const std::string& rInput = "") {
+    std::ofstream(mFolder + "/in", std::ios::binary) << rInput;
+    std::string command = "cd '" + mFolder + "' && env -u DROPGAME_STORE XDG_DATA_HOME='" + mFolder +
+                          "/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 60 '" +
+                          (mBuild / rProgram).string() + "'";
+    for (const std::string& arg : rArgs) command += " '" + arg + "'";
+    command += " <in >out 2>err";
+    const int status = std::system(command.c_str());
+    Result result;
+    result.Status = WIFEXITED(status) && WEXITSTATUS(status) != 137 ? WEXITSTATUS(status) : -1;
+    result.Out = Read(mFolder + "/out");
+    result.Err = Read(mFolder + "/err");
+    return result;
+  }
+  static std::string Read(const std::string& rPath) {
+    std::ifstream in(rPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Status 2 and one line on the error stream holding rReason; nothing run.
+  void ExpectRefused(const Result& rResult, const std::string& rReason) {
+    EXPECT_EQ(rResult.Status, 2);
+    EXPECT_EQ(std::count(rResult.Err.begin(), rResult.Err.end(), '\n'), 1) << rResult.Err;
+    EXPECT_NE(rResult.Err.find(rReason), std::string::npos) << rResult.Err;
+    EXPECT_LT(rResult.Err.size(), 300u) << "a bad word is quoted short";
+    EXPECT_EQ(rResult.Out, "") << "nothing may run";
+    // No option becomes a file or folder.
+    for (const auto& entry : fs::directory_iterator(mFolder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "in" || name == "out" || name == "err") << "left " << name;
+    }
+  }
+
+  fs::path mBuild;
+  std::string mFolder;
+};
+
+const std::string kHuge(100000, '7');
+
+TEST_F(HostileInputTest, EveryProgramAnswersHelp) {
+  for (const char* program : {"app/dropgame", "tools/soundgen", "tools/artgen", "tools/levelsolve"}) {
+    SCOPED_TRACE(program);
+    Result r = Run(program, {"--help"});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_NE(r.Out.find("usage:"), std::string::npos) << r.Out;
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 3) << "--help wrote files";
+  }
+}
+
+TEST_F(HostileInputTest, DropgameRefusesEveryBadOption) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--seed"}, "--seed needs a number"},
+      {{"--seed", "soon"}, "bad seed \"soon\""},
+      {{"--seed", "99999999999999999999"}, "bad seed"},
+      {{"--seed", "-1"}, "bad seed"},
+      {{"--seed", "nan"}, "bad seed"},
+      {{"--seed", "inf"}, "bad seed"},
+      {{"--seed", "1.5"}, "bad seed"},
+      {{"--seed", kHuge}, "bad seed \"7777"},
+      {{"--screen", "1080"}, "--screen needs a width and a height"},
+      {{"--screen", "wide", "1920"}, "bad size for --screen"},
+      {{"--screen", "1080", "99999999999"}, "bad size for --screen"},
+      {{"--screen", "-1080", "1920"}, "bad size for --screen"},
+      {{"--screen", "nan", "1920"}, "bad size for --screen"},
+      {{"--screen", "1080", "inf"}, "bad size for --screen"},
+      {{"--window", "0", "100"}, "bad size for --window"},
+      {{"--safe-area", "0", "0", "100"}, "--safe-area needs X Y W H"},
+      {{"--safe-area", "0", "0", "x", "100"}, "bad safe area \"x\""},
+      {{"--safe-area", "0", "-5", "100", "100"}, "bad safe area"},
+      {{"--safe-area", "0", "0", "100", "1e400"}, "bad safe area"},
+      {{"--safe-area", "0", "0", "0", "100"}, "bad safe area"},
+      {{"--after", "1"}, "--after goes with --screenshot"},
+      {{"--screenshot", "a.png", "--after"}, "--after needs seconds"},
+      {{"--screenshot", "a.png", "--after", "soon"}, "bad seconds"},
+      {{"--screenshot", "a.png", "--after", "-1"}, "bad seconds"},
+      {{"--screenshot", "a.png", "--after", "nan"}, "bad seconds"},
+      {{"--screenshot", "a.png", "--after", "inf"}, "bad seconds"},
+      {{"--screenshot", "a.png", "--after", "1e400"}, "bad seconds"},
+      {{"--screenshot"}, "--screenshot needs a path"},
+      {{"--screenshot", ""}, "--screenshot needs a path"},
+      {{"--lang"}, "--lang needs a language tag"},
+      {{"--lang", "!!"}, "bad language tag"},
+      {{"--lang", kHuge}, "bad language tag"},
+      {{"--store"}, "--store needs a path"},
+      {{"--store", ""}, "--store needs a path"},
+      {{"--record"}, "--record needs a path"},
+      {{"--script"}, "--script needs a path"},
+      {{"--script", "x.script"}, "--script goes with --headless"},
+      {{"--headless", "--script", "dir"}, "it is a folder"},
+      {{"--headless", "--script", "none.script"}, "cannot read the script"},
+      {{"--headless", "--screenshot", "a.png"}, "--screenshot is for the window, not --headless"},
+      {{"--headless", "--window", "100", "100"}, "--window is for the window"},
+      {{"--headless", "--fullscreen"}, "--fullscreen is for the window"},
+      {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{kHuge}, "unknown option \"7777"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args[0] + (c.Args.size() > 1 ? " " + c.Args[1].substr(0, 20) : ""));
+    if (c.Args.size() > 2 && c.Args[2] == "dir") fs::create_directory(mFolder + "/dir");
+    Result r = Run("app/dropgame", c.Args);
+    fs::remove(mFolder + "/dir");
+    ExpectRefused(r, c.Reason);
+  }
+}
+
+// Each script command with bad words: the script is refused as a whole,
+// "stdin:LINE: reason", before anything runs.
+TEST_F(HostileInputTest, DropgameRefusesEveryBadScriptLine) {
+  struct Case {
+    const char* Line;
+    const char* Reason;
+    bool AfterStart = true;
+  };
+  const std::string huge = "wait " + kHuge;
+  const Case cases[] = {
+      {"screen", "\"screen\" takes 2 arguments, got 0", false},
+      {"screen 1080 tall", "bad screen size \"tall\"", false},
+      {"screen 1080 99999999999999999999", "bad screen size", false},
+      {"screen -1 1920", "bad screen size", false},
+      {"screen nan 1920", "bad screen size", false},
+      {"screen 1080 inf", "bad screen size", false},
+      {"lang", "\"lang\" takes 1 argument, got 0", false},
+      {"lang ???", "bad language tag", false},
+      {"seed", "\"seed\" takes 1 argument", false},
+      {"seed x", "bad seed", false},
+      {"seed 99999999999999999999", "bad seed", false},
+      {"seed -3", "bad seed", false},
+      {"seed nan", "bad seed", false},
+      {"store", "\"store\" takes 1 argument", false},
+      {"start now", "\"start\" takes 0 arguments", false},
+      {"comply", "\"comply\" takes 1 argument"},
+      {"comply yes", "bad code"},
+      {"comply 99999999999", "bad code"},
+      {"comply inf", "bad code"},
+      {"wait", "\"wait\" takes 1 argument"},
+      {"wait soon", "bad seconds"},
+      {"wait -1", "bad seconds"},
+      {"wait nan", "bad seconds"},
+      {"wait inf", "bad seconds"},
+      {"wait 1e400", "bad seconds"},
+      {"wait 99999999", "bad seconds"},
+      {"press 10", "\"press\" takes 2 arguments, got 1"},
+      {"press x 10", "bad coordinate \"x\""},
+      {"move 10 nan", "bad coordinate"},
+      {"tap inf 10", "bad coordinate"},
+      {"release 1e400 10", "bad coordinate"},
+      {"press 10 -1e300", "bad coordinate"},
+      {"aim", "\"aim\" takes 1 argument"},
+      {"aim left", "bad angle"},
+      {"aim nan", "bad angle"},
+      {"aim -inf", "bad angle"},
+      {"call", "\"call\" takes 1 or 2 arguments, got 0"},
+      {"call Nothing.Here", "unknown operation"},
+      {"call DropGame.OnLevel_Clicked", "\"DropGame.OnLevel_Clicked\" takes one argument"},
+      {"call DropGame.OnLevel_Clicked x", "bad argument"},
+      {"call DropGame.OnLevel_Clicked 1e400", "bad argument"},
+      {"call DropGame.OnLevel_Clicked 99999999999", "bad argument"},
+      {"until", "\"until\" takes 2 arguments"},
+      {"until nothing 5", "unknown event"},
+      {"until outcome -5", "bad seconds"},
+      {"until outcome nan", "bad seconds"},
+      {"shot", "\"shot\" takes 1 argument"},
+      {"state now", "\"state\" takes 0 arguments"},
+      {"frobnicate", "unknown command \"frobnicate\""},
+      {huge.c_str(), "the line is longer than 4096 characters"},
+      {"wait 7777777777777777777777777777777777777777777777777777777777777777", "bad seconds \"7777"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Line).substr(0, 40));
+    const std::string script = c.AfterStart ? "start\n" + std::string(c.Line) + "\n" : std::string(c.Line) + "\nstart\n";
+    Result r = Run("app/dropgame", {"--headless", "--script", "-"}, script);
+    ExpectRefused(r, std::string("stdin:") + (c.AfterStart ? "2: " : "1: ") + c.Reason);
+  }
+}
+
+TEST_F(HostileInputTest, ToolsRefuseEveryBadOption) {
+  struct Case {
+    const char* Program;
+    std::vector<std::string> Args;
+    const char* Reason;
+  };
+  const std::vector<Case> cases = {
+      {"tools/soundgen", {}, "soundgen: takes one output folder"},
+      {"tools/soundgen", {"a", "b"}, "soundgen: takes one output folder"},
+      {"tools/soundgen", {"--out"}, "soundgen: unknown option"},
+      {"tools/soundgen", {""}, "soundgen: the folder is empty"},
+      {"tools/artgen", {"--root"}, "artgen: unknown option"},
+      {"tools/artgen", {"a", "b"}, "artgen: takes one repository root"},
+      {"tools/artgen", {"no-such-root"}, "artgen: the root is not a folder"},
+      {"tools/levelsolve", {}, "levelsolve: no level given"},
+      {"tools/levelsolve", {"one"}, "levelsolve: bad level \"one\""},
+      {"tools/levelsolve", {"0"}, "levelsolve: bad level"},
+      {"tools/levelsolve", {"-5"}, "levelsolve: unknown option"},
+      {"tools/levelsolve", {"1-99999999999"}, "levelsolve: bad level"},
+      {"tools/levelsolve", {"5-2"}, "levelsolve: bad level"},
+      {"tools/levelsolve", {kHuge}, "levelsolve: bad level \"7777"},
+      {"tools/levelsolve", {"--step"}, "levelsolve: --step needs degrees"},
+      {"tools/levelsolve", {"--step", "0", "1"}, "levelsolve: bad degrees for --step"},
+      {"tools/levelsolve", {"--step", "nan", "1"}, "levelsolve: bad degrees for --step"},
+      {"tools/levelsolve", {"--range", "-1", "1"}, "levelsolve: bad degrees for --range"},
+      {"tools/levelsolve", {"--range", "inf", "1"}, "levelsolve: bad degrees for --range"},
+      {"tools/levelsolve", {"--beam", "0", "1"}, "levelsolve: bad number for --beam"},
+      {"tools/levelsolve", {"--beam", "99999999999999999999", "1"}, "levelsolve: bad number for --beam"},
+      {"tools/levelsolve", {"--samples", "-1", "1"}, "levelsolve: bad number for --samples"},
+      {"tools/levelsolve", {"--samples", "many", "1"}, "levelsolve: bad number for --samples"},
+      {"tools/levelsolve", {"--write"}, "levelsolve: --write needs a folder"},
+      {"tools/levelsolve", {"--fast", "1"}, "levelsolve: unknown option"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Program) + (c.Args.empty() ? "" : " " + c.Args[0].substr(0, 20)));
+    ExpectRefused(Run(c.Program, c.Args), c.Reason);
+  }
+}
+
+}  // namespace
