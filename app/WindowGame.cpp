@@ -23,6 +23,7 @@
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/audio/GameSounds.h"
+#include "game/scene/GameEntry.h"
 #include "game/scene/MainScene.h"
 #include "game/script/ScriptRecorder.h"
 #include "game/services/ComplianceManager.h"
@@ -146,6 +147,20 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
     }
     bool firstFrameLogged = false;
     app.SetAfterFrame([&] {
+      // Start-up ran in the first frame. A game that cannot start says so on
+      // screen and in the log, and exits with a failure, rather than leaving
+      // a blank backdrop.
+      if (engine::Time::Frame() == 1 && status == 0) {
+        const GameEntry* entry = GameEntry::Of(scene);
+        if (entry && !entry->StartFailure().empty()) {
+          const std::string message = "The game cannot start: " + entry->StartFailure();
+          engine::Log::Error(message);
+          if (app.HasWindow()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Drop game", message.c_str(), app.Window());
+          status = 1;
+          app.Quit();
+          return;
+        }
+      }
       // The first frame runs start-up and belongs to "start"; every later
       // one is written with the pointer input it applied.
       if (recorder && engine::Time::Frame() == 1) {

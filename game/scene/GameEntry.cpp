@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/model/AssemblyManager.h"
 #include "game/model/GameConfig.h"
@@ -64,7 +66,13 @@ void GameEntry::AutoScale() {
   }
 }
 
+const GameEntry* GameEntry::Of(const engine::Scene& rScene) {
+  const engine::GameObject* obj = rScene.Find("GameEntry");
+  return obj ? obj->GetComponent<GameEntry>() : nullptr;
+}
+
 void GameEntry::Initialize() {
+  mStartFailure.clear();
   const int count = static_cast<int>(std::size(kStartSteps));
   for (int i = 0; i < count; ++i) {
     const StartStep& step = kStartSteps[i];
@@ -73,6 +81,7 @@ void GameEntry::Initialize() {
     try {
       step.Run();
     } catch (const std::exception& e) {
+      mStartFailure = e.what();
       engine::Log::Error("Start-up stopped at " + label + ": " + e.what());
       return;
     }

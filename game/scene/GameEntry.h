@@ -4,9 +4,12 @@
 // order. The board itself waits for the compliance service (the last step).
 #include "engine/scene/Component.h"
 
+#include <string>
+
 namespace engine {
 class Camera;
 class CanvasScaler;
+class Scene;
 }  // namespace engine
 
 class GameEntry : public engine::Component {
@@ -21,7 +24,15 @@ class GameEntry : public engine::Component {
   // The seven start-up steps in order, each announced by an Info line. A step
   // that fails is logged as an Error and ends the sequence there.
   void Initialize();
+  // Why the last start-up stopped ("SpriteAtlas: no atlases in ..."), or
+  // empty when it ran every step: the front-ends tell the player and exit.
+  const std::string& StartFailure() const { return mStartFailure; }
+  // The GameEntry of a scene built by MainScene; null when it has none.
+  static const GameEntry* Of(const engine::Scene& rScene);
 
  protected:
   void Start() override;
+
+ private:
+  std::string mStartFailure;
 };

@@ -22,6 +22,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/core/GameEvent.h"
+#include "game/scene/GameEntry.h"
 #include "game/scene/GameSingletons.h"
 #include "game/scene/MainScene.h"
 #include "game/script/ScriptRecorder.h"
@@ -345,8 +346,13 @@ int ScriptRunner::Run(std::istream& rScript, const std::string& rName) {
     } catch (const std::exception& e) {
       engine::Log::Error(rName + ":" + std::to_string(command.Line) + ": \"" + command.Name + "\" failed: " + e.what());
     }
+    if (!mCannotStart.empty()) break;  // the rest would play a game that is not there
   }
   Stop();
+  if (!mCannotStart.empty()) {
+    mErr << rName << ": the game cannot start: " << mCannotStart << "\n";
+    return kCannotStart;
+  }
   return 0;
 }
 
@@ -414,6 +420,7 @@ void ScriptRunner::Start() {
   // replay would run one frame more before the next command.
   mScene->Frame(false);
   Poll();
+  if (const GameEntry* entry = GameEntry::Of(*mScene)) mCannotStart = entry->StartFailure();
 }
 
 void ScriptRunner::Stop() {

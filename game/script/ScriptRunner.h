@@ -72,6 +72,9 @@ class ScriptRunner {
 
   // Exit status of a script that could not be read or has a bad line.
   static constexpr int kBadScript = 2;
+  // Exit status when the game cannot start (no assets, no language table):
+  // the script stops at "start" and the reason goes to the error stream.
+  static constexpr int kCannotStart = 1;
   static constexpr float kAimDragPixels = 200;
   // Longer lines are refused: no command needs more than a path.
   static constexpr size_t kLongestLine = 4096;
@@ -83,8 +86,9 @@ class ScriptRunner {
 
   // Checks every line first: a bad one prints "NAME:LINE: reason" on the
   // error stream and returns kBadScript without running anything. Otherwise
-  // runs the script and returns 0. The script is read a line at a time, so a
-  // script of millions of lines takes no more memory than a short one.
+  // runs the script and returns 0, or kCannotStart. The script is read a
+  // line at a time, so a script of millions of lines takes no more memory
+  // than a short one.
   int Run(std::istream& rScript, const std::string& rName);
 
   // The operations "call" knows: ScriptCalls, with the scene's own added on
@@ -144,6 +148,7 @@ class ScriptRunner {
   int mLogSink = 0;
   int mAudioListener = 0;
   bool mStderrWasEnabled = true;
+  std::string mCannotStart;  // why start-up stopped; empty while it ran
 
   std::string mUntilEvent;  // the event an "until" waits for
   bool mUntilSeen = false;

@@ -1,6 +1,8 @@
 #include "game/util/SpriteManager.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/assets/Assets.h"
 
@@ -11,7 +13,17 @@ constexpr const char* kAtlasFolder = "SpriteAtlas";
 }  // namespace
 
 void SpriteManager::LoadFromResource() {
-  for (const std::string& path : engine::Assets::List(kAtlasFolder, ".json")) {
+  const std::vector<std::string> paths = engine::Assets::List(kAtlasFolder, ".json");
+  // Without atlases every sprite is blank: the game cannot be played.
+  if (paths.empty()) {
+    const std::string root = engine::Assets::Root();
+    std::error_code error;
+    if (!std::filesystem::is_directory(root, error)) {
+      throw engine::AssetError("no assets folder at " + root + " (set DROPGAME_ASSETS to the game's assets)");
+    }
+    throw engine::AssetError(std::string(kAtlasFolder) + ": no atlases in " + root + "/" + kAtlasFolder);
+  }
+  for (const std::string& path : paths) {
     auto sidecar = engine::Assets::LoadJson(path);
     if (!sidecar) continue;  // gone since the listing
     const std::string name = path.substr(path.rfind('/') + 1);

@@ -25,6 +25,7 @@ class GameEntryTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
+    WriteAsset("SpriteAtlas/Board.json", R"({"frames": {}})");
     mScene.Build([&] {
       engine::GameObject& main = mScene.CreateObject("Main Camera");
       main.SetTag("MainCamera");
@@ -165,10 +166,31 @@ TEST_F(GameEntryTest, ABadLanguageTableStopsStartUpAtStepThree) {
     engine::LogCapture log;
     mEntry->Initialize();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.Error)) << c.Name;
+    EXPECT_EQ(mEntry->StartFailure().rfind("Config/Language: ", 0), 0u) << mEntry->StartFailure();
     EXPECT_GE(Find(log, "step 3/7"), 0) << c.Name;
     EXPECT_LT(Find(log, "step 4/7"), 0) << c.Name;
     EXPECT_TRUE(Compliance().Calls().empty()) << c.Name;
   }
+}
+
+// Without atlases every sprite is blank and the game cannot be played: the
+// sequence stops at step 2, saying which folder it looked in.
+TEST_F(GameEntryTest, NoAtlasesOrNoAssetsFolderStopsStartUpAtStepTwo) {
+  std::filesystem::remove_all(mFolder + "/assets/SpriteAtlas");
+  engine::LogCapture log;
+  mEntry->Initialize();
+  const std::string error = "Start-up stopped at step 2/7 SpriteManager.LoadFromResource: SpriteAtlas: no atlases in " +
+                            mFolder + "/assets/SpriteAtlas";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, error));
+  EXPECT_EQ("Start-up stopped at step 2/7 SpriteManager.LoadFromResource: " + mEntry->StartFailure(),
+            error);
+  EXPECT_LT(Find(log, "step 3/7"), 0);
+
+  ResetSingletons();
+  std::filesystem::remove_all(mFolder + "/assets");
+  mEntry->Initialize();
+  EXPECT_NE(mEntry->StartFailure().find("no assets folder at " + mFolder + "/assets"), std::string::npos)
+      << mEntry->StartFailure();
 }
 
 // A scene that lacks one of the components start-up takes for granted stops

@@ -39,9 +39,10 @@ class HostileInputTest : public testing::Test {
 
   // Runs build/rProgram with the arguments (each quoted) in the test's
   // folder, rInput on its standard input; a hang is cut at 60 s.
-  Result Run(const std::string& rProgram, const std::vector<std::string>& rArgs, const std::string& rInput = "") {
+  Result Run(const std::string& rProgram, const std::vector<std::string>& rArgs, const std::string& rInput = "",
+             const std::string& rEnv = "") {
     std::ofstream(mFolder + "/in", std::ios::binary) << rInput;
-    std::string command = "cd '" + mFolder + "' && env -u DROPGAME_STORE XDG_DATA_HOME='" + mFolder +
+    std::string command = "cd '" + mFolder + "' && env -u DROPGAME_STORE " + rEnv + " XDG_DATA_HOME='" + mFolder +
                           "/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 60 '" +
                           (mBuild / rProgram).string() + "'";
     for (const std::string& arg : rArgs) command += " '" + arg + "'";
@@ -256,6 +257,42 @@ TEST_F(HostileInputTest, ToolsRefuseEveryBadOption) {
     SCOPED_TRACE(std::string(c.Program) + (c.Args.empty() ? "" : " " + c.Args[0].substr(0, 20)));
     ExpectRefused(Run(c.Program, c.Args), c.Reason);
   }
+}
+
+// A game without its assets (none at all, no language table, no atlases)
+// used to show a blank backdrop and exit 0: it now stops at start-up, says
+// why, and fails, in the window and headless alike.
+TEST_F(HostileInputTest, WithoutItsAssetsTheGameSaysWhyAndFails) {
+  const fs::path shipped = fs::path(DROPGAME_SOURCE_DIR) / "assets";
+  const std::string assets = engine::Paths::TempFolder("hostile-assets-");
+  struct Case {
+    const char* Name;
+    const char* Keep;  // the one asset folder copied, or none
+    std::string Reason;
+  };
+  const Case cases[] = {
+      {"no assets folder", nullptr, "no assets folder at " + assets + "/none"},
+      {"no atlases", "Config", "SpriteAtlas: no atlases in " + assets + "/Config-only/SpriteAtlas"},
+      {"no language table", "SpriteAtlas", "Config/Language: no such asset"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string root = assets + "/none";
+    if (c.Keep) {
+      root = assets + "/" + c.Keep + "-only";
+      fs::create_directories(root + "/" + c.Keep);
+      fs::copy(shipped / c.Keep, root + "/" + c.Keep, fs::copy_options::recursive);
+    }
+    const std::string env = "DROPGAME_ASSETS='" + root + "'";
+    Result headless = Run("app/dropgame", {"--headless"}, "", env);
+    EXPECT_EQ(headless.Status, 1);
+    EXPECT_NE(headless.Err.find("demo: the game cannot start: " + c.Reason), std::string::npos) << headless.Err;
+    Result window = Run("app/dropgame", {"--screenshot", "a.png", "--after", "1"}, "", env);
+    EXPECT_EQ(window.Status, 1);
+    EXPECT_NE(window.Err.find("The game cannot start: " + c.Reason), std::string::npos) << window.Err;
+    EXPECT_FALSE(fs::exists(mFolder + "/a.png"));
+  }
+  fs::remove_all(assets);
 }
 
 }  // namespace

@@ -49,9 +49,15 @@ TEST_F(SpriteManagerTest, LoadsEveryAtlasByNameAndFindsSprites) {
   EXPECT_THROW(Sprites().LoadFromResource(), std::runtime_error);
 }
 
-TEST_F(SpriteManagerTest, NoFolderMeansNoAtlasesAndABadSidecarFailsNamingIt) {
-  Sprites().LoadFromResource();
-  EXPECT_TRUE(Sprites().AtlasDict.empty());
+TEST_F(SpriteManagerTest, NoAtlasesOrABadSidecarFailsNamingIt) {
+  // Without atlases every sprite would be blank: that is no game to play.
+  WriteAsset("Config/readme.txt", "an assets folder without atlases");
+  try {
+    Sprites().LoadFromResource();
+    FAIL() << "loaded no atlases without a word";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()), "SpriteAtlas: no atlases in " + mFolder + "/assets/SpriteAtlas");
+  }
 
   WriteAsset("SpriteAtlas/UI.json", "{\"frames\": [1, 2]}");
   try {
