@@ -9,6 +9,8 @@
 #include <ostream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Paths.h"
