@@ -33,6 +33,7 @@
 #include "game/play/Level.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelData.h"
+#include "game/play/PieceKind.h"
 #include "game/play/MultipleBox.h"
 #include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
@@ -181,7 +182,7 @@ void BM_BuildLevel(benchmark::State& rState) {
   data->TargetSize = {3, 1};
   for (int i = 0; i < rState.range(0); ++i) {
     LevelData::Piece pin;
-    pin.Kind = LevelData::PieceKind::Pin;
+    pin.Kind = PieceKind::Find("pin");
     // A grid of 150 columns, the pins apart from one another as on a board.
     pin.Position = {-45 + 0.6f * static_cast<float>(i % 150), -45 + 0.6f * static_cast<float>(i / 150)};
     pin.Radius = Tuning::kPinRadius;

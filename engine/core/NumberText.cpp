@@ -38,11 +38,19 @@ bool NumberText::ToNumber(const std::string& rText, double rMin, double rMax, do
 
 std::string NumberText::Quoted(const std::string& rText) {
   constexpr size_t kLongest = 40;
-  if (rText.size() <= kLongest) return "\"" + rText + "\"";
-  // Cut on a character boundary of UTF-8.
-  size_t cut = kLongest;
-  while (cut > 0 && (static_cast<unsigned char>(rText[cut]) & 0xC0) == 0x80) --cut;
-  return "\"" + rText.substr(0, cut) + "...\"";
+  // Appended piece by piece: g++ 12 warns (-Wrestrict) on literal-plus-string.
+  std::string quoted(1, '"');
+  if (rText.size() <= kLongest) {
+    quoted += rText;
+  } else {
+    // Cut on a character boundary of UTF-8.
+    size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(rText[cut]) & 0xC0) == 0x80) --cut;
+    quoted.append(rText, 0, cut);
+    quoted += "...";
+  }
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace engine
