@@ -4,15 +4,15 @@
 // shot plays at the ball cap. Shots are played out one after another; every
 // tenth is cut short by a restart while its balls are in flight.
 //
-// Reported, per block of shots after the first (the warm-up): resident
-// memory and the mean frame cost, first block against last; and how often
-// the controller's live-ball count differed from the ball objects switched
-// on (it must never). Shots: $DROPGAME_SOAK_SHOTS, 2000 by default.
+// Reported, for the second tenth of the shots (after the warm-up) against
+// the last: resident memory and the mean frame cost in processor time; and
+// how often the controller's live-ball count differed from the ball objects
+// switched on (it must never). Shots: $DROPGAME_SOAK_SHOTS, 2000 by default.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +65,14 @@ double ResidentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// This thread's processor time: on a shared machine the wall clock also
+// counts the time other programs ran.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 class Soak {
  public:
   Soak() : mFolder(Paths::TempFolder("soak-bench-")) {
@@ -105,9 +113,9 @@ class Soak {
   // One frame, timed; every few frames the live-ball count is checked
   // against the ball objects switched on.
   void Frame() {
-    auto begin = std::chrono::steady_clock::now();
+    const double begin = ThreadSeconds();
     mScene.Frame(false);
-    mFrameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    mFrameSeconds += ThreadSeconds() - begin;
     ++mFrames;
     if (mFrames % 8 == 0) {
       std::vector<Ball*> shown;
