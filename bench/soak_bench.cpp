@@ -7,12 +7,14 @@
 // Reported, for the second tenth of the shots (after the warm-up) against
 // the last: resident memory and the mean frame cost in processor time; and
 // how often the controller's live-ball count differed from the ball objects
-// switched on (it must never). Shots: $DROPGAME_SOAK_SHOTS, 2000 by default.
+// switched on (it must never); each tenth's figures go to the error stream
+// as they come. Shots: $DROPGAME_SOAK_SHOTS, 2000 by default.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,8 @@ void BM_Soak(benchmark::State& rState) {
       if ((i + 1) % block == 0) {
         rss.push_back(ResidentMegabytes());
         frameMicros.push_back(1e6 * soak.mFrameSeconds / static_cast<double>(soak.mFrames));
+        std::fprintf(stderr, "soak: %d shots, %.2f MB resident, %.0f us a frame\n", i + 1, rss.back(),
+                     frameMicros.back());
         soak.mFrameSeconds = 0;
         soak.mFrames = 0;
       }
