@@ -23,19 +23,21 @@
 #include "game/play/DropGame.h"
 #include "game/play/UnitManager.h"
 #include "game/ui/GameView.h"
+#include "game/ui/LevelBtn.h"
 #include "game/ui/LevelView.h"
 #include "game/ui/MessageBoxView.h"
 #include "game/ui/ResultView.h"
 #include "game/ui/ToastView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
+#include "game/util/SceneSprite.h"
 
 namespace {
 
 // What the screens show at one moment.
 struct Snap {
   double T = 0;
-  bool Cover = false, Retry = false, AddBallGrey = false, Enable = false;
+  bool Cover = false, Retry = false, AddBallGrey = false, Enable = false, Aiming = false;
   int Remain = 0, PlayerCoin = 0;
   bool Result = false, Win = false, Fail = false, Multiple = false, Next = false;
   int Stars = 0;  // star marks switched on, shown or not
@@ -50,6 +52,19 @@ struct Snap {
 
 std::vector<Snap> gSnaps;
 std::vector<std::string> gRan;  // callbacks run by message-box buttons
+std::vector<int> gFramed;       // levels framed in the level select
+std::vector<int> gBlank;        // atlas pictures without their sprite, per probe
+
+// Pictures of a shown tree that name an atlas sprite but hold none: the
+// front-end draws them as plain white boxes.
+int BlankPictures(const engine::GameObject& rObject) {
+  if (!rObject.ActiveInHierarchy()) return 0;
+  int blank = 0;
+  const auto* image = rObject.GetComponent<engine::Image>();
+  if (image && image->Enabled() && rObject.GetComponent<SceneSprite>() && !image->GetSprite()) ++blank;
+  for (size_t i = 0; i < rObject.ChildCount(); ++i) blank += BlankPictures(rObject.Child(i));
+  return blank;
+}
 
 bool On(const engine::GameObject* pObject) { return pObject && pObject->ActiveInHierarchy(); }
 
@@ -63,6 +78,7 @@ Snap TakeSnap() {
   }
   if (DropGame* drop = DropGame::Instance) {
     s.Enable = drop->GameEnable;
+    s.Aiming = drop->DropState == EDropState::Shot;
     s.Remain = drop->RemainBallCount();
   }
   s.PlayerCoin = Model::Instance().Player().PlayerCoin();
@@ -105,7 +121,7 @@ void RegisterProbes() {
   calls["Probe.Snap"] = {false, [](int) { gSnaps.push_back(TakeSnap()); }};
   // A tap (press and release in one frame) on the middle of a panel button.
   calls["Probe.Tap"] = {true, [](int nButton) {
-                          const char* const names[] = {"BtnAddBall", "BtnStore", "BtnSet"};
+                          const char* const names[] = {"BtnAddBall", "BtnStore", "BtnSet", "BtnPlay"};
                           std::vector<engine::UILayout::Element> laidOut;
                           engine::UILayout::Run(*engine::Scene::Current(), laidOut);
                           engine::GameObject* button = engine::Scene::Current()->Find(names[nButton]);
@@ -114,6 +130,21 @@ void RegisterProbes() {
                           engine::Input::PushDown(at);
                           engine::Input::PushUp(at);
                         }};
+  // Shows a screen from inside a frame, as a task does, and counts what the
+  // frame would draw blank.
+  calls["Probe.ShowBlank"] = {true, [](int nType) {
+                                UIManager::Instance->ShowBox(static_cast<UIBoxType>(nType));
+                                engine::GameObject* screen = nType == 7 ? UIManager::Instance->UIGame : UIManager::Instance->UINewBall;
+                                gBlank.push_back(BlankPictures(*screen));
+                              }};
+  // The level numbers whose button wears the frame of the level being played.
+  calls["Probe.Framed"] = {false, [](int) {
+                             gFramed.clear();
+                             for (LevelBtn* button : UiFactory::FindView<LevelView>()->LevelBtnList) {
+                               if (button->GetGameObject().ActiveSelf() && button->ImgCurrent->Enabled())
+                                 gFramed.push_back(std::stoi(button->TxLevelID->GetText()));
+                             }
+                           }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   // The level select's button for level n of its first page.
   calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
@@ -137,6 +168,8 @@ class ScreenFlowTest : public testing::Test {
   void SetUp() override {
     gSnaps.clear();
     gRan.clear();
+    gBlank.clear();
+    gFramed.clear();
     RegisterProbes();
   }
 
@@ -217,6 +250,31 @@ TEST_F(ScreenFlowTest, ATapOnAPanelButtonIsNoShotAndTheStoreOrSettingsPauseTheBo
     EXPECT_EQ(gSnaps[i].Remain, budget);
     EXPECT_FALSE(gSnaps[i].Enable);
   }
+}
+
+TEST_F(ScreenFlowTest, AQuickTapOnPlayStartsTheBoardWithoutArmingAShot) {
+  // The tap's click takes the cover (and the button) away within the frame;
+  // the press must not then be read as an aim that the next release fires.
+  Play(std::string(kOpening) + "call Probe.Snap\ncall Probe.Tap 3\nwait 0.5\ncall Probe.Snap\n" +
+       "release 300 700\nwait 0.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_FALSE(gSnaps[1].Cover);
+  EXPECT_TRUE(gSnaps[1].Enable);
+  EXPECT_FALSE(gSnaps[1].Aiming);
+  EXPECT_EQ(gSnaps[2].Remain, gSnaps[0].Remain);  // no ball went
+}
+
+TEST_F(ScreenFlowTest, ScreensShownForTheFirstTimeDrawTheirPicturesInThatFrame) {
+  // Never shown before: the in-game panel and the new-skin offer.
+  Play("start\ncomply 500\ncall Probe.ShowBlank 7\ncall Probe.ShowBlank 10\n");
+  EXPECT_EQ(gBlank, (std::vector<int>{0, 0}));
+}
+
+TEST_F(ScreenFlowTest, AfterARetryFromTheResultTheLevelSelectFramesTheLevelBeingPlayed) {
+  // The win stores level 2 as the current level; the retry plays level 1.
+  Play(LevelWinScript() + "wait 6\ncall ResultView.OnRetry_Clicked\nwait 2.5\n" +
+       "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\ncall Probe.Framed\n");
+  EXPECT_EQ(gFramed, (std::vector<int>{1}));
 }
 
 TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResumes) {
