@@ -48,14 +48,15 @@ engine::Template LevelButtonTemplate() {
     level.TxLevelID = &UiFactory::Label(rRoot, "TxLevelID", 0, 76, {0.5f, 0.5f}, {0, 26}, {170, 100});
     for (int j = 0; j < 3; ++j) {
       const Vector2 at{static_cast<float>(j - 1) * 52, -62};
-      UiFactory::Icon(rRoot, "StarSlot" + std::to_string(j), "icon_star_off", {0.5f, 0.5f}, at, {50, 50});
+      level.ImgStarSlots.push_back(
+          &UiFactory::Icon(rRoot, "StarSlot" + std::to_string(j), "icon_star_off", {0.5f, 0.5f}, at, {50, 50}));
       level.ImgLevelStars.push_back(
           &UiFactory::Icon(rRoot, "Star" + std::to_string(j), "icon_star_on", {0.5f, 0.5f}, at, {50, 50}));
     }
     GameObject& frame = UiFactory::Fill(rRoot, "ImgCurrent", -10, -10, -10, -10);
     level.ImgCurrent = &UiFactory::Picture(frame, "cell_select", true);
-    // A badge in the corner, so the number stays readable.
-    level.ImgLock = &UiFactory::Icon(rRoot, "ImgLock", "icon_lock", {1, 1}, {-34, -34}, {76, 76});
+    // In the stars' place under the number, clear of the digits.
+    level.ImgLock = &UiFactory::Icon(rRoot, "ImgLock", "icon_lock", {0.5f, 0.5f}, {0, -58}, {72, 72});
     button.OnClick().Add(&level, &LevelBtn::OnBtn_Clicked);
   });
 }
@@ -111,7 +112,8 @@ void LevelView::Initialize() {
   mMaxPage = (std::max(MaxLevel(), 0) + kPageSize - 1) / kPageSize;
   // A stored level outside 1..MaxLevel (an old save, a shorter build) must
   // not open on a page that does not exist.
-  mSelectPageIndex = std::clamp((Model::Instance().Player().CurLevel() - 1) / kPageSize, 0, std::max(mMaxPage - 1, 0));
+  // It opens where the framed level is.
+  mSelectPageIndex = std::clamp((PlayedLevel() - 1) / kPageSize, 0, std::max(mMaxPage - 1, 0));
   if (!mInitialize && LevelBtnObj) {
     mInitialize = true;
     for (int i = 0; i < kPageSize; ++i) {
@@ -125,6 +127,14 @@ void LevelView::Initialize() {
   UpdatePage();
 }
 
+// The level on the board: a retry from the result screen replays a level
+// behind the stored current one (the win has already moved it on). Before
+// the board has a level, the stored one.
+int LevelView::PlayedLevel() {
+  if (DropGame::Instance && DropGame::Instance->LevelID() > 0) return DropGame::Instance->LevelID();
+  return Model::Instance().Player().CurLevel();
+}
+
 void LevelView::UpdatePage() {
   if (PreBtnObj) PreBtnObj->SetActive(mSelectPageIndex > 0);
   if (NextBtnObj) NextBtnObj->SetActive(mSelectPageIndex < mMaxPage - 1);
@@ -136,6 +146,7 @@ void LevelView::UpdatePage() {
       LevelBtnList[i]->Hide();
     } else {
       LevelBtnList[i]->Show(level);
+      LevelBtnList[i]->SetFramed(level == PlayedLevel());
     }
   }
 }

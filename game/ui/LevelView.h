@@ -43,6 +43,7 @@ class LevelView : public UIBoxBase {
   int SelectPageIndex() const { return mSelectPageIndex; }
 
  private:
+  static int PlayedLevel();
   int mMaxPage = 0;
   int mSelectPageIndex = 0;
   bool mInitialize = false;
