@@ -28,7 +28,8 @@ namespace {
 constexpr int kRetryTextId = 2;
 constexpr int kNextLevelTextId = 3;
 constexpr int kSkipTextId = 4;
-constexpr int kLevelWordId = 5;
+// "Level {0}": the panel names the level the same way, in every language.
+constexpr int kLevelFormatId = 32;
 constexpr int kAddBallTextId = 6;
 constexpr int kTripleTextId = 7;
 constexpr int kWinTitleId = 16;
@@ -163,7 +164,7 @@ void ResultView::ShowBox() {
   if (won) {
     ++mWinCount;
     if (TxLevel)
-      TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelWordId) + " " + std::to_string(Game()->LevelID()));
+      TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
     if (TxCoinCount) TxCoinCount->SetText(CoinText(Game()->CollectCoinCount()));
   }
   UIBoxBase::ShowBox();

@@ -52,6 +52,7 @@ struct Snap {
 
 std::vector<Snap> gSnaps;
 std::vector<std::string> gRan;  // callbacks run by message-box buttons
+std::vector<std::string> gLevelTexts;  // the panel's and the result's level captions
 std::vector<int> gFramed;       // levels framed in the level select
 std::vector<int> gBlank;        // atlas pictures without their sprite, per probe
 
@@ -145,6 +146,11 @@ void RegisterProbes() {
                                  gFramed.push_back(std::stoi(button->TxLevelID->GetText()));
                              }
                            }};
+  calls["Probe.LevelTexts"] = {false, [](int) {
+                                 gLevelTexts = {UiFactory::FindView<GameView>()->TxLevel->GetText(),
+                                                UiFactory::FindView<ResultView>()->TxLevel->GetText(),
+                                                Model::Instance().Language().GetLanguage(32, 1)};
+                               }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   // The level select's button for level n of its first page.
   calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
@@ -275,6 +281,18 @@ TEST_F(ScreenFlowTest, AfterARetryFromTheResultTheLevelSelectFramesTheLevelBeing
   Play(LevelWinScript() + "wait 6\ncall ResultView.OnRetry_Clicked\nwait 2.5\n" +
        "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\ncall Probe.Framed\n");
   EXPECT_EQ(gFramed, (std::vector<int>{1}));
+}
+
+TEST_F(ScreenFlowTest, ThePanelAndTheResultNameTheLevelAlikeInEveryLanguage) {
+  for (const char* language : {"en", "de", "ja", "fr", "zh-CN", "zh-TW", "pt-BR", "es", "ko"}) {
+    SCOPED_TRACE(language);
+    gLevelTexts.clear();
+    Play(std::string("lang ") + language + "\n" + LevelWinScript() + "wait 3\ncall Probe.LevelTexts\n");
+    ASSERT_EQ(gLevelTexts.size(), 3u);
+    EXPECT_EQ(gLevelTexts[0], gLevelTexts[2]);  // the table's "Level {0}"
+    EXPECT_EQ(gLevelTexts[1], gLevelTexts[2]);
+    EXPECT_NE(gLevelTexts[2].find('1'), std::string::npos);
+  }
 }
 
 TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResumes) {
