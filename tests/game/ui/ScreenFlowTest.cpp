@@ -53,6 +53,7 @@ struct Snap {
 std::vector<Snap> gSnaps;
 std::vector<std::string> gRan;  // callbacks run by message-box buttons
 std::vector<std::string> gLevelTexts;  // the panel's and the result's level captions
+std::vector<int> gPinsUnderTutorial;  // per level: pins the drag hint covers
 std::vector<int> gFramed;       // levels framed in the level select
 std::vector<int> gBlank;        // atlas pictures without their sprite, per probe
 
@@ -151,6 +152,29 @@ void RegisterProbes() {
                                                 UiFactory::FindView<ResultView>()->TxLevel->GetText(),
                                                 Model::Instance().Language().GetLanguage(32, 1)};
                                }};
+  // Pins of the level on the board lying under the drag hint's line.
+  calls["Probe.PinsUnderTutorial"] = {false, [](int) {
+    engine::Scene& scene = *engine::Scene::Current();
+    std::vector<engine::UILayout::Element> laidOut;
+    engine::UILayout::Run(scene, laidOut);
+    engine::GameObject* tutorial = scene.Find("Tutorial");
+    const engine::Rect line = tutorial->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_TRUE(tutorial->GetComponent<engine::Text>()->SingleLine()) << "a second line would leave the rectangle";
+    int covered = 0;
+    std::vector<engine::GameObject*> stack{&DropGame::Instance->CurLevel.Get()->GetGameObject()};
+    while (!stack.empty()) {
+      engine::GameObject* object = stack.back();
+      stack.pop_back();
+      for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
+      const std::string& name = object->Name();
+      if (name != "Pin" && name != "DestroyPin" && name != "ResetPin") continue;
+      const engine::Vector3 at = engine::Camera::Main()->WorldToScreenPoint(object->GetTransform().Position());
+      const float r = 20;  // a pin's radius in pixels, and a little more
+      if (at.x + r > line.x && at.x - r < line.x + line.width && at.y + r > line.y && at.y - r < line.y + line.height)
+        ++covered;
+    }
+    gPinsUnderTutorial.push_back(covered);
+  }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   // The level select's button for level n of its first page.
   calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
@@ -293,6 +317,17 @@ TEST_F(ScreenFlowTest, ThePanelAndTheResultNameTheLevelAlikeInEveryLanguage) {
     EXPECT_EQ(gLevelTexts[1], gLevelTexts[2]);
     EXPECT_NE(gLevelTexts[2].find('1'), std::string::npos);
   }
+}
+
+TEST_F(ScreenFlowTest, TheDragHintCoversNoPinOnAnyLevel) {
+  gPinsUnderTutorial.clear();
+  std::string script = "lang de\nstart\ncomply 500\n";
+  for (int level = 1; level <= 40; ++level) {
+    script += "call DropGame.OnLevel_Clicked " + std::to_string(level) + "\nwait 2.5\ncall Probe.PinsUnderTutorial\n";
+  }
+  Play(script);
+  for (size_t i = 0; i < gPinsUnderTutorial.size(); ++i) EXPECT_EQ(gPinsUnderTutorial[i], 0) << "level " << i + 1;
+  EXPECT_EQ(gPinsUnderTutorial.size(), 40u);
 }
 
 TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResumes) {
