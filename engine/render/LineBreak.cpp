@@ -1,5 +1,7 @@
 #include "engine/render/LineBreak.h"
 
+#include <cctype>
+
 namespace engine {
 
 namespace {
@@ -78,7 +80,10 @@ void BreakParagraph(const std::vector<Glyph>& rGlyphs, int rMaxWidth, const Line
     const char32_t c = rGlyphs[i].Code;
     const char32_t next = i + 1 < rGlyphs.size() ? rGlyphs[i + 1].Code : 0;
     const bool last = i + 1 == rGlyphs.size();
-    if (last || c == ' ' || c == kZeroWidthSpace || (IsClosing(c) && !IsClosing(next) && next != ' ')) ends.push_back(i + 1);
+    // ASCII punctuation inside a number or a word ("2.5", "a,b") is no break.
+    const bool inWord = c < 0x80 && next < 0x80 && std::isalnum(static_cast<int>(next));
+    if (last || c == ' ' || c == kZeroWidthSpace || (IsClosing(c) && !IsClosing(next) && next != ' ' && !inWord))
+      ends.push_back(i + 1);
   }
   std::string line;
   size_t start = 0;

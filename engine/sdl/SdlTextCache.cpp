@@ -108,6 +108,8 @@ void SdlTextCache::Render(Entry& rEntry) {
       int w = 0;
       return TTF_SizeUTF8(font, rRun.c_str(), &w, nullptr) == 0 ? w : 0;
     });
+    // Every line fits now: a second wrap could only split one again.
+    wrap = 0;
   }
   SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), Opaque(s.Fill), wrap);
   if (surface && s.Outline.a > 0) {

@@ -39,6 +39,8 @@ TEST(LineBreakTest, CjkBreaksAtPhrasesAndPunctuationNeverInsideAWord) {
       {"第1關\n關卡", 10, {"第1關", "關卡"}},
       {"金幣 +40", 20, {"金幣 +40"}},
       {"金幣 +40", 3, {"金幣", "+40"}},
+      // A decimal point is part of its number.
+      {"小球會以2.5倍速度飛出", 8, {"小球會以2.5倍", "速度飛出"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -26,6 +26,7 @@
 #include "game/ui/LevelBtn.h"
 #include "game/ui/LevelView.h"
 #include "game/ui/MessageBoxView.h"
+#include "game/ui/PieceHint.h"
 #include "game/ui/ResultView.h"
 #include "game/ui/ToastView.h"
 #include "game/ui/UIManager.h"
@@ -54,6 +55,7 @@ std::vector<Snap> gSnaps;
 std::vector<std::string> gRan;  // callbacks run by message-box buttons
 std::vector<std::string> gLevelTexts;  // the panel's and the result's level captions
 std::vector<int> gPinsUnderTutorial;  // per level: pins the drag hint covers
+std::vector<std::string> gHints;  // the piece hint's text at each probe; "" while hidden
 std::vector<int> gFramed;       // levels framed in the level select
 std::vector<int> gBlank;        // atlas pictures without their sprite, per probe
 
@@ -175,6 +177,10 @@ void RegisterProbes() {
     }
     gPinsUnderTutorial.push_back(covered);
   }};
+  calls["Probe.Hint"] = {false, [](int) {
+                           GameView* view = UiFactory::FindView<GameView>();
+                           gHints.push_back(On(&view->Hint->GetGameObject()) ? view->Hint->TxHint->GetText() : "");
+                         }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   // The level select's button for level n of its first page.
   calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
@@ -328,6 +334,21 @@ TEST_F(ScreenFlowTest, TheDragHintCoversNoPinOnAnyLevel) {
   Play(script);
   for (size_t i = 0; i < gPinsUnderTutorial.size(); ++i) EXPECT_EQ(gPinsUnderTutorial[i], 0) << "level " << i + 1;
   EXPECT_EQ(gPinsUnderTutorial.size(), 40u);
+}
+
+TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard) {
+  Play(std::string(kOpening) + "call Probe.Hint\n" +         // level 1: stars
+       "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnClose_Clicked\ncall Probe.Hint\n" +  // back from a menu
+       "call DropGame.OnLevel_Clicked 3\nwait 2.5\ncall Probe.Hint\n" +  // a destroy pin
+       "call DropGame.OnLevel_Clicked 1\nwait 2.5\ncall Probe.Hint\n" +  // nothing new
+       "call DropGame.OnLevel_Clicked 6\nwait 2.5\ncall Probe.Hint\n" +  // destroy pins again, and a reset pin
+       "call GameView.OnBtnPlay_Clicked\ncall Probe.Hint\n");  // play takes the card away
+  ASSERT_EQ(gHints.size(), 6u);
+  const char* const expected[] = {"Stars:", "", "Cracked pin:", "", "Arrow pin:", ""};
+  for (size_t i = 0; i < gHints.size(); ++i) {
+    EXPECT_EQ(gHints[i].substr(0, std::string(expected[i]).size()), expected[i]) << "probe " << i;
+    EXPECT_EQ(gHints[i].empty(), std::string(expected[i]).empty()) << "probe " << i;
+  }
 }
 
 TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResumes) {
