@@ -28,8 +28,10 @@ int MaxLevel() {
   return (GameConst::Instance ? *GameConst::Instance : defaults).MaxLevel;
 }
 
-// Language table id of the screen's title ("Levels").
+// Language table ids of the screen's title ("Levels") and of the question
+// before leaving a level under way.
 constexpr int kTitleTextId = 15;
+constexpr int kLeaveTextId = 54;
 
 // The grid: four columns of buttons, four rows to a page.
 constexpr Vector2 kButtonSize{188, 212};
@@ -151,11 +153,36 @@ void LevelView::UpdatePage() {
   }
 }
 
+// Balls already shot at the level on the board: leaving it loses them.
+static bool AttemptUnderWay() {
+  const DropGame* game = DropGame::Instance;
+  if (!game || !game->CurLevel || game->GameResult) return false;
+  // The ball in hand counts as live; a level still loading has no ball at all.
+  const int inHand = game->CurBall() ? 1 : 0;
+  return game->LiveBallCount() > inHand || (inHand && game->RemainBallCount() < game->CurLevel.Get()->BallCount);
+}
+
 void LevelView::OnBtnLevel_Clicked(int nIndex) {
   const int level = mSelectPageIndex * kPageSize + nIndex + 1;
-  const bool restart = DropGame::Instance && level == DropGame::Instance->LevelID();
-  if (DropGame::Instance) DropGame::Instance->OnLevel_Clicked(level);
+  // Another level, with an attempt under way here: a choice worth asking.
+  if (AttemptUnderWay() && level != DropGame::Instance->LevelID()) {
+    HideBox();
+    Model& model = Model::Instance();
+    model.MessageBox().ShowMessageBox(
+        model.Language().GetLanguage(kLeaveTextId, level), false,
+        MessageBoxModel::Callback([] {  // cancel: back to the grid
+          if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Level);
+        }),
+        MessageBoxModel::Callback([level] { PlayLevel(level); }));
+    return;
+  }
+  PlayLevel(level);
   HideBox();
+}
+
+void LevelView::PlayLevel(int nLevel) {
+  const bool restart = DropGame::Instance && nLevel == DropGame::Instance->LevelID();
+  if (DropGame::Instance) DropGame::Instance->OnLevel_Clicked(nLevel);
   // The level being played restarts in place, and no load follows to bring
   // the in-game panel back: show it here, or play would go on without one.
   if (restart && UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Game);

@@ -44,6 +44,7 @@ class LevelView : public UIBoxBase {
 
  private:
   static int PlayedLevel();
+  static void PlayLevel(int nLevel);
   int mMaxPage = 0;
   int mSelectPageIndex = 0;
   bool mInitialize = false;

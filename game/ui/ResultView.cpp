@@ -208,6 +208,17 @@ engine::Task ResultView::SuccessProcess() {
   co_await engine::WaitSeconds(kNextLevelSeconds);
   if (NextLevelBtnObj) NextLevelBtnObj->SetActive(true);
   UiFactory::Pop(NextLevelBtnObj);
+  OfferRating(stars);
+}
+
+// Once ever: whether the player rates or closes it, the prompt does not
+// come back.
+void ResultView::OfferRating(int nStars) {
+  PlayerModel& player = Model::Instance().Player();
+  if (nStars < 3 || !Game() || Game()->LevelID() < kRateFromLevel) return;
+  if (player.RateComplete() || player.RatePromptShown()) return;
+  player.SetRatePromptShown(true);
+  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Rate);
 }
 
 void ResultView::OnEnable() { GameEvent::OnRewardAdsStateChange.Add(this, &ResultView::OnRewardAdsStateChange); }

@@ -4,6 +4,7 @@
 // moments of a script.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -49,6 +50,8 @@ struct Snap {
   std::string NotReadyText;  // language entry 30 in the run's language
   bool Box = false;
   std::string BoxContent;
+  bool LevelSelect = false;
+  int Level = 0;
 };
 
 std::vector<Snap> gSnaps;
@@ -82,6 +85,7 @@ Snap TakeSnap() {
   }
   if (DropGame* drop = DropGame::Instance) {
     s.Enable = drop->GameEnable;
+    s.Level = drop->LevelID();
     s.Aiming = drop->DropState == EDropState::Shot;
     s.Remain = drop->RemainBallCount();
   }
@@ -113,6 +117,7 @@ Snap TakeSnap() {
     s.ToastText = toast->Tips->GetText();
   }
   s.NotReadyText = Model::Instance().Language().GetLanguage(30);
+  if (auto* levels = UiFactory::FindView<LevelView>()) s.LevelSelect = On(&levels->GetGameObject());
   if (auto* box = UiFactory::FindView<MessageBoxView>()) {
     s.Box = On(&box->GetGameObject());
     s.BoxContent = box->TxContent->GetText();
@@ -349,6 +354,46 @@ TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard
     EXPECT_EQ(gHints[i].substr(0, std::string(expected[i]).size()), expected[i]) << "probe " << i;
     EXPECT_EQ(gHints[i].empty(), std::string(expected[i]).empty()) << "probe " << i;
   }
+}
+
+// How often a screen was shown in a run's events.
+int TimesShown(const std::string& rEvents, const std::string& rType) {
+  const std::string shown = "\"type\":\"" + rType + "\",\"shown\":true";
+  int n = 0;
+  for (size_t at = rEvents.find(shown); at != std::string::npos; at = rEvents.find(shown, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(ScreenFlowTest, TheRatingPromptComesOnceAfterAThreeStarWinPastTheFirstLevels) {
+  // Level 1, three stars: too early to ask.
+  EXPECT_EQ(TimesShown(Play(LevelWinScript() + "wait 8\n"), "Rate"), 0);
+
+  // Level 5, three stars: asked once the reveal is over; closed, the same
+  // win on the next launch does not ask again.
+  std::ifstream in(std::string(DROPGAME_SOURCE_DIR) + "/tests/game/levels/scripts/Level5.win");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string win = text.str().substr(0, text.str().find("state"));
+  const std::string store = testing::TempDir() + "rate_prompt_store.db";
+  std::remove(store.c_str());
+  const std::string launch = "store " + store + "\n";
+  EXPECT_EQ(TimesShown(Play(launch + win + "wait 8\ncall RateView.OnBtnClose_Clicked\n"), "Rate"), 1);
+  EXPECT_EQ(TimesShown(Play(launch + win + "wait 8\n"), "Rate"), 0);
+  std::remove(store.c_str());
+}
+
+TEST_F(ScreenFlowTest, LeavingALevelUnderWayForAnotherAsksFirst) {
+  Play(std::string(kOpening) + "call GameView.OnBtnPlay_Clicked\naim 0\nwait 0.3\n" +
+       "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\ncall Probe.PickLevel 2\ncall Probe.Snap\n" +
+       "call MessageBoxView.OnBtnCancel_Clicked\ncall Probe.Snap\n" +  // no: back to the grid, same level
+       "call Probe.PickLevel 2\ncall MessageBoxView.OnBtnConfirm_Clicked\nwait 2.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_TRUE(gSnaps[0].Box);
+  EXPECT_EQ(gSnaps[0].BoxContent, "Leave this level and play level 2?");
+  EXPECT_FALSE(gSnaps[1].Box);
+  EXPECT_TRUE(gSnaps[1].LevelSelect);
+  EXPECT_EQ(gSnaps[1].Level, 1);
+  EXPECT_EQ(gSnaps[2].Level, 2);
 }
 
 TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResumes) {
