@@ -19,6 +19,9 @@ using Wave = Synth::Wave;
 static_assert(GameSounds::kSampleRate == Synth::kSampleRate);
 
 constexpr float kItemCeiling = 0.9f;
+// Every item's loudness before its gain: -12 dBFS, which leaves the sharper
+// sounds (clicks, knocks) their peaks under the ceiling.
+constexpr float kItemLoudness = 0.25f;
 
 int At(double dSeconds) { return Synth::SampleCount(dSeconds); }
 
@@ -89,13 +92,16 @@ void AddSparkle(Buffer& rTarget, std::uint32_t nSeed, int nCount, double dFrom, 
   }
 }
 
-// Every item ends here: no DC, no click at either end, peaks at the same
-// level under the ceiling (ItemGain balances the items against each other).
+// Every item ends here: no DC, no click at either end, and the same
+// loudness (its loudest 50 ms, as a mixing desk's meter reads it) under the
+// ceiling, whatever its shape: a long held tone and a short click peaking
+// alike do not sound alike. ItemGain then sets each item's place in the mix.
 SoundClip Finish(Buffer samples, double dSeconds, double dFadeOut) {
   samples.resize(At(dSeconds), 0.0f);
   Synth::OnePoleHighPass(samples, 25.0);
   Synth::ApplyFades(samples, 0.001, dFadeOut);
-  Synth::Normalize(samples, 1.0f);
+  const float loudness = GameSounds::Loudness(samples);
+  if (loudness > 0) Synth::Scale(samples, kItemLoudness / loudness);
   Synth::SoftLimit(samples, kItemCeiling);
   return {std::move(samples)};
 }
@@ -291,25 +297,28 @@ std::vector<SoundClip> MakeButton() {
 struct Item {
   const char* Name;
   std::vector<SoundClip> (*Make)();
-  float Gain;
+  float LoudnessDb;  // as heard, against the items' common loudness (0 dB)
   int VoiceLimit;
 };
 
-// Pin hits come in cascades, so Collide is quiet and has the most voices.
+// The mix, in decibels: rewards on top (a win, a bonus, an unlock), the
+// fail a step under the win so that losing never sounds bigger than
+// winning, play sounds in between, and pin hits, which come in cascades,
+// quietest with the most voices.
 constexpr std::array<Item, 13> kItems = {{
-    {"Shot", MakeShot, 0.7f, 2},
-    {"Multiple", MakeMultiple, 0.75f, 2},
-    {"Coin", MakeCoin, 0.65f, 3},
-    {"Win", MakeWin, 0.9f, 2},
-    {"Fail", MakeFail, 0.8f, 2},
-    {"Collide", MakeCollide, 0.4f, 4},
-    {"Destroy", MakeDestroy, 0.7f, 2},
-    {"Target", MakeTarget, 0.75f, 2},
-    {"Star", MakeStar, 0.75f, 2},
-    {"Confetti", MakeConfetti, 0.75f, 2},
-    {"Bonus", MakeBonus, 0.8f, 2},
-    {"Unlock", MakeUnlock, 0.85f, 2},
-    {"Button", MakeButton, 0.5f, 2},
+    {"Shot", MakeShot, -5.0f, 2},
+    {"Multiple", MakeMultiple, -3.0f, 2},
+    {"Coin", MakeCoin, -4.0f, 3},
+    {"Win", MakeWin, -1.0f, 2},
+    {"Fail", MakeFail, -4.0f, 2},
+    {"Collide", MakeCollide, -9.0f, 4},
+    {"Destroy", MakeDestroy, -5.0f, 2},
+    {"Target", MakeTarget, -4.0f, 2},
+    {"Star", MakeStar, -3.0f, 2},
+    {"Confetti", MakeConfetti, -5.0f, 2},
+    {"Bonus", MakeBonus, -1.0f, 2},
+    {"Unlock", MakeUnlock, -1.0f, 2},
+    {"Button", MakeButton, -8.0f, 2},
 }};
 
 const Item* FindItem(const std::string& rName) {
@@ -468,7 +477,21 @@ SoundClip GameSounds::MakeMusic() { return RenderMusic(); }
 
 float GameSounds::ItemGain(const std::string& rName) {
   const Item* item = FindItem(rName);
-  return item ? item->Gain : 0.0f;
+  return item ? std::pow(10.0f, item->LoudnessDb / 20.0f) : 0.0f;
+}
+
+float GameSounds::Loudness(const std::vector<float>& rSamples) {
+  constexpr size_t kWindow = kSampleRate / 20;  // 50 ms
+  if (rSamples.empty()) return 0.0f;
+  // Running sum of squares over the window, then the loudest window.
+  double sum = 0.0, loudest = 0.0;
+  for (size_t i = 0; i < rSamples.size(); ++i) {
+    sum += static_cast<double>(rSamples[i]) * rSamples[i];
+    if (i >= kWindow) sum -= static_cast<double>(rSamples[i - kWindow]) * rSamples[i - kWindow];
+    const size_t n = std::min(i + 1, kWindow);
+    loudest = std::max(loudest, sum / static_cast<double>(n < kWindow ? kWindow : n));
+  }
+  return static_cast<float>(std::sqrt(std::max(loudest, 0.0)));
 }
 
 int GameSounds::ItemVoiceLimit(const std::string& rName) {

@@ -115,6 +115,25 @@ TEST_F(GameSoundsTest, CascadeItemsGetMoreVoicesAndCollideIsQuieter) {
   }
 }
 
+// The mix as heard, in dB: each item's loudest 50 ms at its playback gain,
+// and its whole-sound RMS (what "sox stats" reports as "RMS lev dB").
+TEST_F(GameSoundsTest, TheMixPutsRewardsOnTopAndFailingNeverLouderThanWinning) {
+  auto db = [](double rLevel) { return 20.0 * std::log10(std::max(rLevel, 1e-9)); };
+  auto heard = [&](const std::string& rName) {
+    return db(GameSounds::Loudness(sItems[rName][0].Samples) * GameSounds::ItemGain(rName));
+  };
+  auto heardRms = [&](const std::string& rName) {
+    return db(Rms(sItems[rName][0].Samples) * GameSounds::ItemGain(rName));
+  };
+  EXPECT_LT(heard("Fail"), heard("Win"));
+  EXPECT_LE(heardRms("Fail"), heardRms("Win"));
+  // The rewards sit together, the unlock no longer far under the rest.
+  for (const char* reward : {"Bonus", "Unlock"}) EXPECT_NEAR(heard(reward), heard("Win"), 1.5) << reward;
+  EXPECT_NEAR(heardRms("Unlock"), heardRms("Win"), 3.0);
+  // Every item is meant to be heard: none more than 10 dB under the win.
+  for (const std::string& name : GameSounds::ItemNames()) EXPECT_GT(heard(name), heard("Win") - 10.0) << name;
+}
+
 TEST_F(GameSoundsTest, UnknownNameGivesNothing) {
   for (const char* name : {"", "collide", "Music", "Shot "}) {
     SCOPED_TRACE(name);
