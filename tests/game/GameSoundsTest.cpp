@@ -178,10 +178,17 @@ TEST_F(GameSoundsTest, WinRisesAndFailFalls) {
   }
 }
 
-TEST_F(GameSoundsTest, MusicIsAQuietLoopOfSixteenToThirtyTwoSeconds) {
+TEST_F(GameSoundsTest, MusicIsAQuietVariedLoopOfThirtyToFortyEightSeconds) {
   ASSERT_FALSE(sMusic.empty());
-  EXPECT_GE(Seconds(sMusic), 16.0);
-  EXPECT_LE(Seconds(sMusic), 32.0);
+  EXPECT_GE(Seconds(sMusic), 30.0);
+  EXPECT_LE(Seconds(sMusic), 48.0);
+  // Its second half answers the first rather than repeating it: the two
+  // differ by about as much as they hold.
+  const size_t half = sMusic.size() / 2;
+  const Samples first(sMusic.begin(), sMusic.begin() + static_cast<long>(half));
+  Samples difference(first.size());
+  for (size_t i = 0; i < half; ++i) difference[i] = sMusic[i] - sMusic[half + i];
+  EXPECT_GT(Rms(difference), 0.5 * Rms(first));
   EXPECT_NEAR(Peak(sMusic), 0.5f, 0.05f);
   EXPECT_NEAR(Mean(sMusic), 0.0, 0.001);
   // Something plays throughout: no silent second anywhere.
