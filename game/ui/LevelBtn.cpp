@@ -29,7 +29,10 @@ void LevelBtn::Show(int nLevel) {
   // Locked: a grey tile, a faded number, and the padlock where the stars
   // would be, so the level reads as closed at a glance.
   if (ImgLock) ImgLock->SetEnabled(mLock);
-  if (ImgBg) ImgBg->SetGray(mLock);
+  if (ImgBg) {
+    ImgBg->SetGray(mLock);
+    ImgBg->SetColor(mLock ? kLockedTile : engine::Color{1, 1, 1, 1});
+  }
   if (TxLevelID) TxLevelID->SetColor(mLock ? kLockedInk : kOpenInk);
   for (engine::Image* slot : ImgStarSlots) {
     if (slot) slot->SetEnabled(!mLock);

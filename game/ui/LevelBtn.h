@@ -28,6 +28,7 @@ class LevelBtn : public engine::Component {
   // not read as one to play, on grey alone or on colour alone.
   static constexpr engine::Color kOpenInk = engine::Color::FromBytes(0x26, 0x2b, 0x5e);
   static constexpr engine::Color kLockedInk = engine::Color::FromBytes(0x8a, 0x90, 0xa8);
+  static constexpr engine::Color kLockedTile = engine::Color::FromBytes(0xc4, 0xca, 0xdc);
 
   void Initialize(int nIndex, Callback rCallBack);
   void Show(int nLevel);  // draws the button for that level from the player model
