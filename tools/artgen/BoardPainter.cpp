@@ -67,6 +67,14 @@ Sdf DestroyMark() {
 }
 Sdf ResetMark() { return motif::CircularArrowShape(28, 28.5f, 16, 6.5f); }
 
+// Cracks run in from three corners of a destroy pin's hexagon, so it reads
+// as breakable without colour.
+Sdf Cracks() {
+  Sdf cracks = shape::Polyline({{24, 3}, {22, 8}, {25, 11}}, 1);
+  cracks = shape::Union(cracks, shape::Polyline({{43, 36}, {38, 34}, {37, 38}}, 1));
+  return shape::Union(cracks, shape::Polyline({{5, 36}, {10, 33}, {11, 37}}, 1));
+}
+
 }  // namespace
 
 // Pins of two kinds at once wear both marks: a destroy pin that speeds the
@@ -79,10 +87,7 @@ std::vector<Sprite> BoardPainter::PinCombinations() const {
     const Rgba ink = Hex(0x7A3A00);
     Sdf hexagon = shape::Grow(shape::RegularPolygon(24, 24, 20.5f, 6, kPi / 6), 2.5f);
     DrawPeg(destroySpeed, hexagon, Hex(0xFFD54A), Hex(0xFF7A1A), ink);
-    Sdf cracks = shape::Polyline({{24, 3}, {22, 8}, {25, 11}}, 1);
-    cracks = shape::Union(cracks, shape::Polyline({{43, 36}, {38, 34}, {37, 38}}, 1));
-    cracks = shape::Union(cracks, shape::Polyline({{5, 36}, {10, 33}, {11, 37}}, 1));
-    destroySpeed.Fill(cracks, paint::Solid(WithAlpha(ink, 0.8f)));
+    destroySpeed.Fill(Cracks(), paint::Solid(WithAlpha(ink, 0.8f)));
     DrawSymbol(destroySpeed, motif::BoltShape(24, 24.5f, 30), ink);
   }
   Canvas resetSpeed(56, 56);
@@ -110,11 +115,7 @@ Canvas BoardPainter::DestroyPin() const {
   Rgba ink = Hex(0x6E1020);
   Sdf hexagon = shape::Grow(shape::RegularPolygon(24, 24, 20.5f, 6, kPi / 6), 2.5f);
   DrawPeg(canvas, hexagon, Hex(0xFF7A5C), Hex(0xE8322F), ink);
-  // Cracks run in from three corners, so it reads as breakable without colour.
-  Sdf cracks = shape::Polyline({{24, 3}, {22, 8}, {25, 11}}, 1);
-  cracks = shape::Union(cracks, shape::Polyline({{43, 36}, {38, 34}, {37, 38}}, 1));
-  cracks = shape::Union(cracks, shape::Polyline({{5, 36}, {10, 33}, {11, 37}}, 1));
-  canvas.Fill(cracks, paint::Solid(WithAlpha(ink, 0.8f)));
+  canvas.Fill(Cracks(), paint::Solid(WithAlpha(ink, 0.8f)));
   DrawSymbol(canvas, DestroyMark(), ink);
   return canvas;
 }
