@@ -1,6 +1,7 @@
 #include "game/ui/ToastView.h"
 
 #include "engine/render/Text.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -70,15 +71,19 @@ void ToastView::PlaceClearOfButtons() {
     }
     return true;
   };
-  const float reach = screen.height / k / 2 - kPillSize.y / 2 - kMargin;
+  // Within the safe area: clear of a notch and of the home indicator.
+  engine::Rect safe = engine::Screen::SafeArea();
+  if (safe.width <= 0 || safe.height <= 0) safe = screen;
+  const float lowest = (safe.y - cy) / k + kPillSize.y / 2 + kMargin;
+  const float highest = (safe.y + safe.height - cy) / k - kPillSize.y / 2 - kMargin;
   float placed = kHomeY;
   constexpr float kStep = 10;
-  for (float d = 0; d <= 2 * reach; d += kStep) {
-    if (kHomeY - d >= -reach && clear(kHomeY - d)) {
+  for (float d = 0; d <= highest - lowest; d += kStep) {
+    if (kHomeY - d >= lowest && clear(kHomeY - d)) {
       placed = kHomeY - d;
       break;
     }
-    if (kHomeY + d <= reach && clear(kHomeY + d)) {
+    if (kHomeY + d <= highest && clear(kHomeY + d)) {
       placed = kHomeY + d;
       break;
     }

@@ -126,6 +126,10 @@ TEST_P(MenuLayoutTest, ToastsLieClearOfTheButtonsThatStayLive) {
   engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
   SetDeviceLanguage("de");
   engine::Screen::SetSize(shape.Width, shape.Height);
+  // A phone with a notch and a home indicator keeps the toast inside its safe area.
+  const float inset = shape.Height > 2 * shape.Width ? 96.0f : 0.0f;
+  const engine::Rect safe{0, inset, static_cast<float>(shape.Width), static_cast<float>(shape.Height) - 2 * inset};
+  engine::Screen::SetSafeArea(safe);
   Model::Instance().Player().SetCurLevel(17);  // page 1: both page buttons show
   Model::Instance().Player().SetMaxLevel(17);
   engine::Scene scene;
@@ -140,7 +144,7 @@ TEST_P(MenuLayoutTest, ToastsLieClearOfTheButtonsThatStayLive) {
     const engine::Rect pill = RectOf(*ui.UIToast->FindChild("Pill"));
     EXPECT_GE(live.size(), 3u);
     for (const engine::Rect& button : live) EXPECT_FALSE(Overlap(pill, button));
-    EXPECT_TRUE(Inside(pill, {0, 0, static_cast<float>(shape.Width), static_cast<float>(shape.Height)}));
+    EXPECT_TRUE(Inside(pill, safe));
     ui.HideBox(UIBoxType::Toast);
   };
 
