@@ -15,7 +15,8 @@ const std::vector<PieceHint::Row>& PieceHint::Rows() {
   static const std::vector<Row> rows = {
       {Kind::Star, "star", 49},          {Kind::DestroyPin, "pin_destroy", 50}, {Kind::ResetPin, "pin_reset", 51},
       {Kind::Multiplier, "mult_box", 46}, {Kind::Subtract, "sub_box", 48},       {Kind::SpeedUpPin, "pin_speed", 52},
-      {Kind::Portal, "portal_in", 47},
+      {Kind::Portal, "portal_in", 47},    {Kind::DestroySpeedUpPin, "pin_destroy_speed", 55},
+      {Kind::ResetSpeedUpPin, "pin_reset_speed", 56},
   };
   return rows;
 }
@@ -32,9 +33,15 @@ std::vector<PieceHint::Kind> PieceHint::KindsOn(const engine::GameObject& rLevel
     stack.pop_back();
     for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
     const std::string& name = object->Name();
+    // A pin of two kinds is a kind of its own too.
+    auto speedsUp = [&] {
+      std::vector<SpeedUpPinCollider*> contacts;
+      object->GetComponentsInChildren(contacts, true);
+      return !contacts.empty();
+    };
     if (name == "Star") add(Kind::Star);
-    if (name == "DestroyPin") add(Kind::DestroyPin);
-    if (name == "ResetPin") add(Kind::ResetPin);
+    if (name == "DestroyPin") add(speedsUp() ? Kind::DestroySpeedUpPin : Kind::DestroyPin);
+    if (name == "ResetPin") add(speedsUp() ? Kind::ResetSpeedUpPin : Kind::ResetPin);
     if (name == "MultipleBox") add(Kind::Multiplier);
     if (name == "SubBox") add(Kind::Subtract);
     if (name == "Portal") add(Kind::Portal);

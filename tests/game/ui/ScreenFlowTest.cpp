@@ -4,6 +4,7 @@
 // moments of a script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -58,6 +59,7 @@ std::vector<Snap> gSnaps;
 std::vector<std::string> gRan;  // callbacks run by message-box buttons
 std::vector<std::string> gLevelTexts;  // the panel's and the result's level captions
 std::vector<int> gPinsUnderTutorial;  // per level: pins the drag hint covers
+std::vector<std::vector<PieceHint::Kind>> gKinds;  // the kinds on the board, per probe
 std::vector<std::string> gHints;  // the piece hint's text at each probe; "" while hidden
 std::vector<int> gFramed;       // levels framed in the level select
 std::vector<int> gBlank;        // atlas pictures without their sprite, per probe
@@ -186,6 +188,9 @@ void RegisterProbes() {
                            GameView* view = UiFactory::FindView<GameView>();
                            gHints.push_back(On(&view->Hint->GetGameObject()) ? view->Hint->TxHint->GetText() : "");
                          }};
+  calls["Probe.Kinds"] = {false, [](int) {
+                            gKinds.push_back(PieceHint::KindsOn(DropGame::Instance->CurLevel.Get()->GetGameObject()));
+                          }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   // The level select's button for level n of its first page.
   calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
@@ -394,6 +399,21 @@ TEST_F(ScreenFlowTest, LeavingALevelUnderWayForAnotherAsksFirst) {
   EXPECT_TRUE(gSnaps[1].LevelSelect);
   EXPECT_EQ(gSnaps[1].Level, 1);
   EXPECT_EQ(gSnaps[2].Level, 2);
+}
+
+TEST_F(ScreenFlowTest, PinsOfTwoKindsAreAKindOfTheirOwn) {
+  gKinds.clear();
+  Play(std::string(kOpening) + "call DropGame.OnLevel_Clicked 33\nwait 2.5\ncall Probe.Kinds\n" +
+       "call DropGame.OnLevel_Clicked 39\nwait 2.5\ncall Probe.Kinds\n");
+  ASSERT_EQ(gKinds.size(), 2u);
+  using K = PieceHint::Kind;
+  auto has = [](const std::vector<K>& rKinds, K eKind) {
+    return std::find(rKinds.begin(), rKinds.end(), eKind) != rKinds.end();
+  };
+  EXPECT_TRUE(has(gKinds[0], K::ResetSpeedUpPin));   // level 33
+  EXPECT_TRUE(has(gKinds[0], K::ResetPin));          // and plain reset pins beside it
+  EXPECT_TRUE(has(gKinds[1], K::DestroySpeedUpPin)); // level 39
+  EXPECT_FALSE(has(gKinds[1], K::ResetSpeedUpPin));
 }
 
 TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResumes) {
