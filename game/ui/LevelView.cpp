@@ -112,9 +112,9 @@ void LevelView::ShowBox() {
 
 void LevelView::Initialize() {
   mMaxPage = (std::max(MaxLevel(), 0) + kPageSize - 1) / kPageSize;
-  // A stored level outside 1..MaxLevel (an old save, a shorter build) must
-  // not open on a page that does not exist.
-  // It opens where the framed level is.
+  // It opens on the page of the framed level; a stored level outside
+  // 1..MaxLevel (an old save, a shorter build) must not open on a page that
+  // does not exist.
   mSelectPageIndex = std::clamp((PlayedLevel() - 1) / kPageSize, 0, std::max(mMaxPage - 1, 0));
   if (!mInitialize && LevelBtnObj) {
     mInitialize = true;
