@@ -29,6 +29,10 @@ class Text : public Component {
   void SetOutlineColor(Color rColor) { mOutline = rColor; }
   int SortingOrder() const { return mSortingOrder; }
   void SetSortingOrder(int nOrder) { mSortingOrder = nOrder; }
+  // Under a canvas: never wrapped, shrunk to its rectangle's width instead,
+  // for a line over the board that must not grow down onto the pieces.
+  bool SingleLine() const { return mSingleLine; }
+  void SetSingleLine(bool bValue) { mSingleLine = bValue; }
 
  private:
   std::string mText;
@@ -37,6 +41,7 @@ class Text : public Component {
   Color mOutline{0, 0, 0, 0};
   TextAlign mAlign = TextAlign::Center;
   bool mBold = false;
+  bool mSingleLine = false;
   int mSortingOrder = 0;
 };
 

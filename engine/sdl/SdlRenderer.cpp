@@ -720,7 +720,7 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
         float grow = root.Scale > 0 ? e.Scale / root.Scale : 1;
         SdlTextCache::Style style = LabelStyle(*text, rootPx);
         if (style.PixelSize <= 0) continue;
-        style.WrapWidth = static_cast<int>(p.Width / std::max(grow, 1e-3f));
+        style.WrapWidth = text->SingleLine() ? 0 : static_cast<int>(p.Width / std::max(grow, 1e-3f));
         const SdlTextCache::Run& run = mTexts->Get(text, style);
         if (!run.Texture) continue;
         float k = rootPx / static_cast<float>(style.PixelSize) * grow;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/LineBreak.h"
 
 namespace engine {
 
@@ -100,11 +101,21 @@ void SdlTextCache::Render(Entry& rEntry) {
   ++mRenderCount;
   TTF_SetFontWrappedAlign(font, WrapAlign(s.Align));
   auto wrap = static_cast<Uint32>(std::max(s.WrapWidth, 0));
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, s.Text.c_str(), Opaque(s.Fill), wrap);
+  // Chinese and Japanese break at phrases, not wherever the width runs out.
+  std::string text = s.Text;
+  if (wrap > 0 && LineBreak::NeedsPhraseBreaks(text)) {
+    text = LineBreak::BreakJoined(text, static_cast<int>(wrap), [font](const std::string& rRun) {
+      int w = 0;
+      return TTF_SizeUTF8(font, rRun.c_str(), &w, nullptr) == 0 ? w : 0;
+    });
+    // Every line fits now: a second wrap could only split one again.
+    wrap = 0;
+  }
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), Opaque(s.Fill), wrap);
   if (surface && s.Outline.a > 0) {
     int width = std::max(1, static_cast<int>(std::lround(px * 0.08)));
     TTF_SetFontOutline(font, width);
-    SDL_Surface* outer = TTF_RenderUTF8_Blended_Wrapped(font, s.Text.c_str(), Opaque(s.Outline),
+    SDL_Surface* outer = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), Opaque(s.Outline),
                                                         wrap ? wrap + static_cast<Uint32>(2 * width) : 0);
     TTF_SetFontOutline(font, 0);
     if (outer) {

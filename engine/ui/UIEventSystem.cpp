@@ -19,6 +19,7 @@ namespace {
 struct State {
   const Scene* Owner = nullptr;
   std::array<Ref<Selectable>, Input::kButtonCount> Pressed;
+  std::array<bool, Input::kButtonCount> TakenThisFrame{};
   std::vector<UILayout::Element> Elements;  // reused between frames
 };
 
@@ -27,7 +28,7 @@ State& S() {
   return s;
 }
 
-Selectable* LiveControl(const GameObject& rObject) {
+Selectable* LiveControlOf(const GameObject& rObject) {
   Selectable* s = rObject.GetComponent<Selectable>();
   return s && s->IsActiveAndEnabled() ? s : nullptr;
 }
@@ -36,11 +37,11 @@ Selectable* HitTest(const std::vector<UILayout::Element>& rElements, Vector2 rPo
   for (size_t i = rElements.size(); i-- > 0;) {
     const UILayout::Element& e = rElements[i];
     if (!e.ScreenRect.Contains(rPoint)) continue;
-    if (Selectable* s = LiveControl(*e.Object)) return s;
+    if (Selectable* s = LiveControlOf(*e.Object)) return s;
     const Image* image = e.Object->GetComponent<Image>();
     if (!image || !image->RaycastTarget() || !image->IsActiveAndEnabled()) continue;
     for (int p = e.Parent; p >= 0; p = rElements[static_cast<size_t>(p)].Parent) {
-      if (Selectable* s = LiveControl(*rElements[static_cast<size_t>(p)].Object)) return s;
+      if (Selectable* s = LiveControlOf(*rElements[static_cast<size_t>(p)].Object)) return s;
     }
     return nullptr;
   }
@@ -55,6 +56,7 @@ void UIEventSystem::Process(Scene& rScene) {
     Reset();
     s.Owner = &rScene;
   }
+  s.TakenThisFrame.fill(false);
   const std::vector<PointerEvent>& events = Input::FrameEvents();
   if (events.empty()) return;
   bool laidOut = false;
@@ -68,7 +70,10 @@ void UIEventSystem::Process(Scene& rScene) {
         laidOut = true;
       }
       held = HitTest(s.Elements, e.Position);
-      if (held) held->OnPointerDown(event);
+      if (held) {
+        s.TakenThisFrame[static_cast<size_t>(e.Button)] = true;
+        held->OnPointerDown(event);
+      }
     } else {
       Ref<Selectable> target = held;
       held = nullptr;
@@ -87,9 +92,28 @@ Selectable* UIEventSystem::PressedControl(int nButton) {
   return S().Pressed[static_cast<size_t>(nButton)].Get();
 }
 
+std::vector<UIEventSystem::LiveControl> UIEventSystem::LiveControls(Scene& rScene) {
+  std::vector<UILayout::Element>& elements = S().Elements;
+  UILayout::Run(rScene, elements);
+  std::vector<LiveControl> rects;
+  for (const UILayout::Element& e : elements) {
+    Selectable* control = LiveControlOf(*e.Object);
+    if (!control) continue;
+    const Rect& r = e.ScreenRect;
+    if (HitTest(elements, {r.x + r.width / 2, r.y + r.height / 2}) == control) rects.push_back({control, r});
+  }
+  return rects;
+}
+
+bool UIEventSystem::PressTakenThisFrame(int nButton) {
+  if (nButton < 0 || nButton >= Input::kButtonCount) return false;
+  return S().TakenThisFrame[static_cast<size_t>(nButton)];
+}
+
 void UIEventSystem::Reset() {
   State& s = S();
   s.Owner = nullptr;
+  s.TakenThisFrame.fill(false);
   for (auto& held : s.Pressed) held = nullptr;
 }
 

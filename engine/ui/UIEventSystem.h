@@ -8,6 +8,8 @@
 // that button's press, wherever the pointer is, as long as it is still live.
 // The scene runs this pass each frame right after Input::BeginFrame, so
 // scripted play can press buttons headless.
+#include <vector>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -22,6 +24,18 @@ class UIEventSystem {
   static Selectable* ControlAt(Scene& rScene, Vector2 rPoint);
   // The control holding the press of a button (0 primary), or null.
   static Selectable* PressedControl(int nButton = 0);
+  // Whether this frame's press of a button went to a control, even one the
+  // release in the same frame has let go of (or switched off): a quick tap
+  // on a button is the button's, not the board's.
+  static bool PressTakenThisFrame(int nButton = 0);
+  // The controls a press at their centre would reach (switched on, and not
+  // under a veil or another control), with their screen rectangles, laid
+  // out afresh.
+  struct LiveControl {
+    Selectable* Control = nullptr;
+    Rect ScreenRect;
+  };
+  static std::vector<LiveControl> LiveControls(Scene& rScene);
   static void Reset();  // forgets held presses (a new scene, tests)
 };
 

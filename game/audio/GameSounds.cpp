@@ -19,6 +19,9 @@ using Wave = Synth::Wave;
 static_assert(GameSounds::kSampleRate == Synth::kSampleRate);
 
 constexpr float kItemCeiling = 0.9f;
+// Every item's loudness before its gain: -12 dBFS, which leaves the sharper
+// sounds (clicks, knocks) their peaks under the ceiling.
+constexpr float kItemLoudness = 0.25f;
 
 int At(double dSeconds) { return Synth::SampleCount(dSeconds); }
 
@@ -89,13 +92,16 @@ void AddSparkle(Buffer& rTarget, std::uint32_t nSeed, int nCount, double dFrom, 
   }
 }
 
-// Every item ends here: no DC, no click at either end, peaks at the same
-// level under the ceiling (ItemGain balances the items against each other).
+// Every item ends here: no DC, no click at either end, and the same
+// loudness (its loudest 50 ms, as a mixing desk's meter reads it) under the
+// ceiling, whatever its shape: a long held tone and a short click peaking
+// alike do not sound alike. ItemGain then sets each item's place in the mix.
 SoundClip Finish(Buffer samples, double dSeconds, double dFadeOut) {
   samples.resize(At(dSeconds), 0.0f);
   Synth::OnePoleHighPass(samples, 25.0);
   Synth::ApplyFades(samples, 0.001, dFadeOut);
-  Synth::Normalize(samples, 1.0f);
+  const float loudness = GameSounds::Loudness(samples);
+  if (loudness > 0) Synth::Scale(samples, kItemLoudness / loudness);
   Synth::SoftLimit(samples, kItemCeiling);
   return {std::move(samples)};
 }
@@ -291,25 +297,28 @@ std::vector<SoundClip> MakeButton() {
 struct Item {
   const char* Name;
   std::vector<SoundClip> (*Make)();
-  float Gain;
+  float LoudnessDb;  // as heard, against the items' common loudness (0 dB)
   int VoiceLimit;
 };
 
-// Pin hits come in cascades, so Collide is quiet and has the most voices.
+// The mix, in decibels: rewards on top (a win, a bonus, an unlock), the
+// fail a step under the win so that losing never sounds bigger than
+// winning, play sounds in between, and pin hits, which come in cascades,
+// quietest with the most voices.
 constexpr std::array<Item, 13> kItems = {{
-    {"Shot", MakeShot, 0.7f, 2},
-    {"Multiple", MakeMultiple, 0.75f, 2},
-    {"Coin", MakeCoin, 0.65f, 3},
-    {"Win", MakeWin, 0.9f, 2},
-    {"Fail", MakeFail, 0.8f, 2},
-    {"Collide", MakeCollide, 0.4f, 4},
-    {"Destroy", MakeDestroy, 0.7f, 2},
-    {"Target", MakeTarget, 0.75f, 2},
-    {"Star", MakeStar, 0.75f, 2},
-    {"Confetti", MakeConfetti, 0.75f, 2},
-    {"Bonus", MakeBonus, 0.8f, 2},
-    {"Unlock", MakeUnlock, 0.85f, 2},
-    {"Button", MakeButton, 0.5f, 2},
+    {"Shot", MakeShot, -5.0f, 2},
+    {"Multiple", MakeMultiple, -3.0f, 2},
+    {"Coin", MakeCoin, -4.0f, 3},
+    {"Win", MakeWin, -1.0f, 2},
+    {"Fail", MakeFail, -4.0f, 2},
+    {"Collide", MakeCollide, -9.0f, 4},
+    {"Destroy", MakeDestroy, -5.0f, 2},
+    {"Target", MakeTarget, -4.0f, 2},
+    {"Star", MakeStar, -3.0f, 2},
+    {"Confetti", MakeConfetti, -5.0f, 2},
+    {"Bonus", MakeBonus, -1.0f, 2},
+    {"Unlock", MakeUnlock, -1.0f, 2},
+    {"Button", MakeButton, -8.0f, 2},
 }};
 
 const Item* FindItem(const std::string& rName) {
@@ -354,11 +363,31 @@ class NoteCache {
   std::map<int, Buffer> mNotes;
 };
 
-// Four bars of I-V-vi-IV in C: pad, bass, kick, shaker and a soft snap.
-Buffer RenderGroove() {
-  Buffer groove(4 * kBar, 0.0f);
-  const int roots[4] = {48, 43, 45, 41};  // C3 G2 A2 F2
-  const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {60, 64, 69}, {60, 65, 69}};
+// Four bars of a section: pad, bass, kick, shaker and a soft snap.
+struct Section {
+  int Roots[4];
+  int Chords[4][3];
+  std::pair<int, float> Bass[5];  // step in the bar, level; level 0: none
+  bool Straight;                  // shaker on the eighths only
+};
+
+// Verse: I-V-vi-IV in C, the bass on the beat. Chorus: vi-IV-I-V, the bass
+// pushed ahead of the beat and the shaker plainer, so the loop's second
+// half answers the first instead of repeating it.
+constexpr Section kVerse = {{48, 43, 45, 41},
+                            {{60, 64, 67}, {59, 62, 67}, {60, 64, 69}, {60, 65, 69}},
+                            {{0, 1.0f}, {6, 0.6f}, {8, 0.85f}, {14, 0.5f}, {0, 0.0f}},
+                            false};
+constexpr Section kChorus = {{45, 41, 48, 43},
+                             {{60, 64, 69}, {60, 65, 69}, {60, 64, 67}, {59, 62, 67}},
+                             {{0, 1.0f}, {3, 0.55f}, {8, 0.85f}, {11, 0.6f}, {14, 0.5f}},
+                             true};
+
+// Mixed into the whole loop from bar nFirstBar on, so that ringing notes
+// carry into the next section and the last section's wrap onto the first.
+void RenderGroove(const Section& rSection, Buffer& groove, int nFirstBar) {
+  const auto& roots = rSection.Roots;
+  const auto& chords = rSection.Chords;
   const double barSeconds = static_cast<double>(kBar) / GameSounds::kSampleRate;
 
   NoteCache bass([](int nNote) {
@@ -378,26 +407,25 @@ Buffer RenderGroove() {
   Synth::ApplyDecay(snap, 0.001, 0.04);
 
   for (int bar = 0; bar < 4; ++bar) {
-    const int start = bar * kBar;
+    const int start = (nFirstBar + bar) * kBar;
     // Pads ring past the bar; in the loop the last bar's release wraps onto
     // the first.
     Synth::MixLooped(groove, PadChord(chords[bar], barSeconds + 0.6), start, 0.07f);
-    const std::pair<int, float> bassLine[] = {{0, 1.0f}, {6, 0.6f}, {8, 0.85f}, {14, 0.5f}};
-    const int bassNotes[] = {roots[bar], roots[bar], roots[bar] + 7, roots[bar] + 12};
-    for (int i = 0; i < 4; ++i) {
-      Synth::MixLooped(groove, bass.Get(bassNotes[i]), start + bassLine[i].first * kStep, 0.3f * bassLine[i].second);
+    const int bassNotes[] = {roots[bar], roots[bar], roots[bar] + 7, roots[bar] + 12, roots[bar] + 7};
+    for (int i = 0; i < 5; ++i) {
+      const auto& [step, level] = rSection.Bass[i];
+      if (level > 0) Synth::MixLooped(groove, bass.Get(bassNotes[i]), start + step * kStep, 0.3f * level);
     }
     for (int beat : {0, 2}) Synth::MixLooped(groove, kick, start + beat * kBeat, 0.45f);
     for (int beat : {1, 3}) Synth::MixLooped(groove, snap, start + beat * kBeat, 0.1f);
     for (int step = 0; step < 16; ++step) {
       // Off-beat eighths lead, the sixteenths between them are ghosts; the
       // downbeat is left to the kick.
-      if (step % 4 == 0) continue;
+      if (step % 4 == 0 || (rSection.Straight && step % 2 == 1)) continue;
       const float level = step % 2 == 0 ? 0.12f : 0.05f;
       Synth::MixLooped(groove, shakers[step % 4 == 2 ? 0 : 1], start + step * kStep, level);
     }
   }
-  return groove;
 }
 
 struct MelodyNote {
@@ -418,22 +446,40 @@ constexpr MelodyNote kMelody[] = {
     {7, 0, 77}, {7, 4, 81}, {7, 8, 79}, {7, 12, 74},                                          // F
 };
 
+// The chorus's eight bars: higher and wider, ending on D to lead back into
+// the verse's first E.
+constexpr MelodyNote kChorusMelody[] = {
+    {8, 0, 81},  {8, 6, 79},  {8, 8, 76},  {8, 12, 72},                 // Am
+    {9, 0, 77},  {9, 4, 76},  {9, 8, 74},  {9, 12, 72},                 // F
+    {10, 0, 76}, {10, 4, 79}, {10, 8, 84}, {10, 14, 83},                // C
+    {11, 0, 83}, {11, 4, 79}, {11, 8, 74},                              // G
+    {12, 0, 72}, {12, 4, 76}, {12, 6, 81}, {12, 8, 84}, {12, 12, 81},   // Am
+    {13, 0, 81}, {13, 4, 77}, {13, 8, 72}, {13, 12, 77},                // F
+    {14, 0, 79}, {14, 4, 76}, {14, 8, 72}, {14, 12, 67},                // C
+    {15, 0, 71}, {15, 4, 74}, {15, 8, 79}, {15, 12, 74},                // G
+};
+
+// Sixteen bars: the verse twice (its melody a phrase and its answer), then
+// the chorus twice under its own melody.
 SoundClip RenderMusic() {
-  const Buffer groove = RenderGroove();
-  Buffer music(2 * groove.size(), 0.0f);
-  Synth::MixInto(music, groove, 0);
-  Synth::MixInto(music, groove, static_cast<int>(groove.size()));
+  Buffer music(16 * kBar, 0.0f);
+  RenderGroove(kVerse, music, 0);
+  RenderGroove(kVerse, music, 4);
+  RenderGroove(kChorus, music, 8);
+  RenderGroove(kChorus, music, 12);
 
   NoteCache pluck([](int nNote) { return Pluck(Hz(nNote), 0.5, 0.16); });
   // Dotted-eighth echoes, rendered as quieter repeats so they wrap with the loop.
   const std::pair<int, float> echoes[] = {{0, 0.25f}, {3 * kStep, 0.08f}, {6 * kStep, 0.03f}};
-  for (const MelodyNote& note : kMelody) {
-    const float accent = note.Step % 8 == 0 ? 1.0f : 0.8f;
+  auto play = [&](const MelodyNote& rNote) {
+    const float accent = rNote.Step % 8 == 0 ? 1.0f : 0.8f;
     for (const auto& echo : echoes) {
-      Synth::MixLooped(music, pluck.Get(note.Note), note.Bar * kBar + note.Step * kStep + echo.first,
+      Synth::MixLooped(music, pluck.Get(rNote.Note), rNote.Bar * kBar + rNote.Step * kStep + echo.first,
                        accent * echo.second);
     }
-  }
+  };
+  for (const MelodyNote& note : kMelody) play(note);
+  for (const MelodyNote& note : kChorusMelody) play(note);
 
   Synth::Reverb(0.65f, 0.5f).ApplyLooped(music, 0.25f);
   // A constant offset is the only DC a loop can have; removing it keeps the seam.
@@ -468,7 +514,21 @@ SoundClip GameSounds::MakeMusic() { return RenderMusic(); }
 
 float GameSounds::ItemGain(const std::string& rName) {
   const Item* item = FindItem(rName);
-  return item ? item->Gain : 0.0f;
+  return item ? std::pow(10.0f, item->LoudnessDb / 20.0f) : 0.0f;
+}
+
+float GameSounds::Loudness(const std::vector<float>& rSamples) {
+  constexpr size_t kWindow = kSampleRate / 20;  // 50 ms
+  if (rSamples.empty()) return 0.0f;
+  // Running sum of squares over the window, then the loudest window.
+  double sum = 0.0, loudest = 0.0;
+  for (size_t i = 0; i < rSamples.size(); ++i) {
+    sum += static_cast<double>(rSamples[i]) * rSamples[i];
+    if (i >= kWindow) sum -= static_cast<double>(rSamples[i - kWindow]) * rSamples[i - kWindow];
+    const size_t n = std::min(i + 1, kWindow);
+    loudest = std::max(loudest, sum / static_cast<double>(n < kWindow ? kWindow : n));
+  }
+  return static_cast<float>(std::sqrt(std::max(loudest, 0.0)));
 }
 
 int GameSounds::ItemVoiceLimit(const std::string& rName) {

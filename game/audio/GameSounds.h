@@ -21,6 +21,9 @@ class GameSounds {
   static SoundClip MakeMusic();
   // Playback gain that makes the items sit well together; 0 for an unknown name.
   static float ItemGain(const std::string& rName);
+  // How loud a sound is: the RMS of its loudest 50 ms (a short sound counts
+  // over the whole window), as sox's "RMS Pk" reads it.
+  static float Loudness(const std::vector<float>& rSamples);
   // Most voices of one item that should sound at once; 0 for an unknown name.
   static int ItemVoiceLimit(const std::string& rName);
 };

@@ -45,6 +45,14 @@ bool PlayerModel::RateComplete() const { return Prefs().GetBool(RateCompleteKey,
 
 void PlayerModel::SetRateComplete(bool bValue) { Prefs().SaveBool(RateCompleteKey, bValue); }
 
+bool PlayerModel::RatePromptShown() const { return Prefs().GetBool(RatePromptShownKey, false); }
+
+void PlayerModel::SetRatePromptShown(bool bValue) { Prefs().SaveBool(RatePromptShownKey, bValue); }
+
+bool PlayerModel::PieceHintSeen(int nKind) const { return Prefs().GetBool(IndexedKey(PieceHintSeenKey, nKind), false); }
+
+void PlayerModel::SetPieceHintSeen(int nKind) { Prefs().SaveBool(IndexedKey(PieceHintSeenKey, nKind), true); }
+
 int PlayerModel::GetLevelStar(int nLevelID) const { return Prefs().GetInt(IndexedKey(LevelStarKey, nLevelID), 0); }
 
 void PlayerModel::SetLevelStar(int nLevelID, int nValue) { Prefs().SaveInt(IndexedKey(LevelStarKey, nLevelID), nValue); }

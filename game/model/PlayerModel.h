@@ -18,6 +18,12 @@ class PlayerModel : public ModelBase {
   void SetBallSpriteID(int nValue);  // writes only on a change
   bool RateComplete() const;  // default false
   void SetRateComplete(bool bValue);
+  // Whether the rating prompt has been offered; it is offered once.
+  bool RatePromptShown() const;  // default false
+  void SetRatePromptShown(bool bValue);
+  // Whether the first-time hint of piece kind n has been shown.
+  bool PieceHintSeen(int nKind) const;  // default false
+  void SetPieceHintSeen(int nKind);
 
   int GetLevelStar(int nLevelID) const;
   void SetLevelStar(int nLevelID, int nValue);  // the last write wins
@@ -34,6 +40,8 @@ class PlayerModel : public ModelBase {
   static constexpr const char* BallSpriteIDKey = "ball_sprite_id";
   static constexpr const char* BallSpriteLockStateKey = "ball_sprite_lock_state";
   static constexpr const char* RateCompleteKey = "rate_complete";
+  static constexpr const char* RatePromptShownKey = "rate_prompt_shown";
+  static constexpr const char* PieceHintSeenKey = "piece_hint_seen";
 
   // Indexed keys append the number with no separator: "level_star12".
   static std::string IndexedKey(const char* pKey, int nIndex) { return pKey + std::to_string(nIndex); }

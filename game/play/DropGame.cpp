@@ -64,9 +64,10 @@ void DropGame::Update() {
   }
   // Read again: a press and a release in one frame start aiming, and the
   // ball goes at the next release. A press on an interface button is the
-  // button's, not an aim (asked by position too: a tap that ends within the
-  // frame has already let go of its button).
-  if (DropState == EDropState::Wait && engine::Input::PointerDown() && !engine::UIEventSystem::PressedControl(0) &&
+  // button's, not an aim, even when the tap ended within the frame and its
+  // click took the button away (the play button under the cover).
+  if (DropState == EDropState::Wait && engine::Input::PointerDown() && !engine::UIEventSystem::PressTakenThisFrame(0) &&
+      !engine::UIEventSystem::PressedControl(0) &&
       !engine::UIEventSystem::ControlAt(GetGameObject().GetScene(), engine::Input::PointerPosition())) {
     if (!mTutorialShow) {
       mTutorialShow = true;

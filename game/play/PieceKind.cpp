@@ -138,6 +138,25 @@ void ReadSolid(const json& rValue, const std::string& rPointer, const std::strin
 
 // --- building ---------------------------------------------------------------
 
+}  // namespace
+
+// Every combination of behaviour and contact draws as what it is.
+const char* PieceKind::PinSprite(const LevelData::Piece& rPiece, bool bResetForm) {
+  using Behaviour = LevelData::PinBehaviour;
+  switch (rPiece.Behaviour) {
+    case Behaviour::Reset:
+      // Once hit, the reset pin is a plain pin of its contact.
+      if (bResetForm) return rPiece.SpeedUp ? "pin_reset_speed" : "pin_reset";
+      return rPiece.SpeedUp ? "pin_speed" : "pin_reset_used";
+    case Behaviour::Destroy:
+      return rPiece.SpeedUp ? "pin_destroy_speed" : "pin_destroy";
+    default:
+      return rPiece.SpeedUp ? "pin_speed" : "pin";
+  }
+}
+
+namespace {
+
 // A pin's solid body with its contact component: the object the pin
 // component switches on and off.
 GameObject& PinBody(GameObject& rPin, const std::string& rName, const Piece& rPiece, const std::string& rSprite) {
@@ -148,7 +167,7 @@ GameObject& PinBody(GameObject& rPin, const std::string& rName, const Piece& rPi
   } else {
     body.AddComponent<PinCollider>();
   }
-  BoardParts::Draw(body, rPiece.SpeedUp ? "pin_speed" : rSprite, {rPiece.Radius * 2, rPiece.Radius * 2}, Tuning::kOrderPiece);
+  BoardParts::Draw(body, rSprite, {rPiece.Radius * 2, rPiece.Radius * 2}, Tuning::kOrderPiece);
   return body;
 }
 
@@ -159,9 +178,9 @@ void BuildPin(GameObject& rRoot, const Piece& rPiece) {
     GameObject& reset = BoardParts::Child(pin, "ResetCollider");
     BoardParts::Circle(reset, rPiece.Radius, false).SetBounciness(Tuning::kPinBounciness);
     reset.AddComponent<ResetPinCollider>();
-    BoardParts::Draw(reset, "pin_reset", {rPiece.Radius * 2, rPiece.Radius * 2}, Tuning::kOrderPiece);
+    BoardParts::Draw(reset, PieceKind::PinSprite(rPiece, true), {rPiece.Radius * 2, rPiece.Radius * 2}, Tuning::kOrderPiece);
     // The plain form waits, switched off, until the reset form is hit.
-    GameObject& plain = PinBody(pin, "PinCollider", rPiece, "pin_reset_used");
+    GameObject& plain = PinBody(pin, "PinCollider", rPiece, PieceKind::PinSprite(rPiece, false));
     plain.SetActive(false);
     auto& component = pin.AddComponent<ResetPin>();
     component.ResetColliderObj = &reset;
@@ -170,7 +189,7 @@ void BuildPin(GameObject& rRoot, const Piece& rPiece) {
   }
   const bool destroy = rPiece.Behaviour == Behaviour::Destroy;
   GameObject& pin = BoardParts::Child(rRoot, destroy ? "DestroyPin" : "Pin", rPiece.Position);
-  GameObject& body = PinBody(pin, "PinCollider", rPiece, destroy ? "pin_destroy" : "pin");
+  GameObject& body = PinBody(pin, "PinCollider", rPiece, PieceKind::PinSprite(rPiece, false));
   if (destroy) {
     pin.AddComponent<DestroyPin>().PinColliderObj = &body;
   } else {

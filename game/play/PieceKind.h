@@ -26,6 +26,9 @@ struct PieceKind {
   void (*Build)(engine::GameObject& rRoot, const LevelData::Piece& rPiece, int nNth, int nCount);
 
   static const std::vector<PieceKind>& All();
+  // The Board sprite of a pin: its reset form (bResetForm) or the body a
+  // player knocks out.
+  static const char* PinSprite(const LevelData::Piece& rPiece, bool bResetForm);
   // The kind called rName; none: null.
   static const PieceKind* Find(const std::string& rName);
 };

@@ -30,6 +30,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AdsScriptCalls.h"
 #include "game/ui/SafeArea.h"
+#include "game/ui/TutorialFit.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreens.h"
 #include "game/util/SpriteManager.h"
@@ -189,9 +190,13 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
   // The hint under the spawn point, until the first press.
   GameObject& tutorial = Child(rCanvas, "Tutorial");
   // Just under the spawn point (the canvas and the board share their centre).
-  Rect(tutorial, {0.5f, 0.5f}, {0, 600}, {960, 110});
+  Rect(tutorial, {0.5f, 0.5f}, {0, 600}, {960, 90});
   auto& text = tutorial.AddComponent<engine::Text>("", 52);
   text.SetBold(true);
+  // One line in every language: a second line ("... zum Schießen /
+  // loslassen!") came down over the pins below.
+  text.SetSingleLine(true);
+  tutorial.AddComponent<TutorialFit>();
   text.SetOutlineColor({0, 0, 0, 0.5f});
   tutorial.AddComponent<LanguageText>().nLanguageID = kTutorialTextId;
   auto& pulse = tutorial.AddComponent<engine::Animator>();

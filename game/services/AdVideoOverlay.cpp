@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/model/Model.h"
 #include "game/services/AdVideoCloseButton.h"
 
 namespace {
@@ -26,6 +27,15 @@ engine::Text& Label(engine::GameObject& rParent, const char* pName, std::string 
   return text;
 }
 
+// Language table ids of the video's texts: the player reads them in their
+// own language, like every other screen.
+constexpr int kTitleTextId = 42;      // "Rewarded video"
+constexpr int kCountdownTextId = 43;  // "Reward in {0} s"
+constexpr int kNoRewardTextId = 44;   // "Closing now gives no reward."
+constexpr int kEarnedTextId = 45;     // "Reward earned. Close the video to collect it."
+
+std::string Say(int nId) { return Model::Instance().Language().GetLanguage(nId); }
+
 }  // namespace
 
 AdVideoOverlay& AdVideoOverlay::Show(engine::GameObject& rCanvas, double rSeconds, std::function<void()> rOnWatched,
@@ -41,7 +51,7 @@ AdVideoOverlay& AdVideoOverlay::Show(engine::GameObject& rCanvas, double rSecond
     overlay->mOnClosed = std::move(rOnClosed);
     overlay->mFramesLeft = static_cast<long long>(engine::Time::FramesFor(rSeconds));
 
-    engine::Text& title = Label(root, "Title", "Rewarded video", 72);
+    engine::Text& title = Label(root, "Title", Say(kTitleTextId), 72);
     title.GetComponent<engine::RectTransform>()->Place({0.5f, 0.62f}, {0, 0}, {1000, 120});
     title.SetBold(true);
     overlay->TxCountdown = &Label(root, "Countdown", "", 56);
@@ -74,8 +84,9 @@ void AdVideoOverlay::Update() {
 
 void AdVideoOverlay::Refresh() {
   if (!TxCountdown) return;
-  TxCountdown->SetText(mWatched ? "Reward earned. Close the video to collect it."
-                                : "Reward in " + std::to_string(SecondsLeft()) + " s\nClosing now gives no reward.");
+  TxCountdown->SetText(mWatched ? Say(kEarnedTextId)
+                                : Model::Instance().Language().GetLanguage(kCountdownTextId, SecondsLeft()) + "\n" +
+                                      Say(kNoRewardTextId));
 }
 
 void AdVideoOverlay::Close() {

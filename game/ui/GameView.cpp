@@ -10,6 +10,7 @@
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/ui/CommonButton.h"
+#include "game/ui/PieceHint.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr int kPlayTextId = 1;
 constexpr int kLevelTextId = 32;  // "Level {0}"
 constexpr int kRemoveAdsTextId = 28;
+constexpr int kNewTextId = 53;  // "New!"
 // The coins change under the panel (the result screen credits them); a few
 // store reads a second keep the counter current.
 constexpr int kRefreshEveryFrames = 10;
@@ -48,6 +50,26 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   playText.SetOutlineColor(UiFactory::kCaptionOutline);
   play.OnClick().Add(&view, &GameView::OnBtnPlay_Clicked);
   view.CoverObj = &cover;
+
+  // Under the play button: the card that introduces a new kind of piece.
+  GameObject& card = UiFactory::Node(cover, "PieceHint", {0.5f, 0.5f}, {0, -430}, {940, 250});
+  UiFactory::Picture(card, "panel", true);
+  UiFactory::AddPop(card);
+  view.Hint = &card.AddComponent<PieceHint>();
+  GameObject& tile = UiFactory::Node(card, "Tile", {0, 0.5f}, {130, 0}, {180, 180});
+  UiFactory::Picture(tile, "cell", true);
+  GameObject& piece = UiFactory::Node(tile, "ImgPiece", {0.5f, 0.5f}, {0, 4}, {130, 130});
+  view.Hint->ImgPiece = &piece.AddComponent<engine::Image>();
+  view.Hint->ImgPiece->SetRaycastTarget(false);
+  view.Hint->ImgPiece->SetPreserveAspect(true);
+  engine::Text& isNew =
+      UiFactory::Label(card, "TxNew", kNewTextId, 44, {0, 1}, {575, -52}, {640, 60}, UiFactory::kGold);
+  isNew.SetAlign(engine::TextAlign::Left);
+  isNew.SetBold(true);
+  isNew.SetOutlineColor(UiFactory::kCaptionOutline);
+  view.Hint->TxHint = &UiFactory::Label(card, "TxHint", 0, 38, {0, 0.5f}, {575, -22}, {640, 150});
+  view.Hint->TxHint->SetAlign(engine::TextAlign::Left);
+  card.SetActive(false);
 
   GameObject& safe = UiFactory::Fill(screen, "Safe");
   safe.AddComponent<SafeArea>();
@@ -98,6 +120,18 @@ void GameView::RegisterCalls() {
 
 void GameView::ShowBox() {
   if (CoverObj) CoverObj->SetActive(true);
+  // A level just loaded may bring a kind of piece the player has not met;
+  // shown again (back from a menu) the cover keeps its card away.
+  const DropGame* game = DropGame::Instance;
+  if (Hint) {
+    const int level = game ? game->LevelID() : 0;
+    if (game && game->CurLevel && level != mHintLevel) {
+      mHintLevel = level;
+      Hint->ShowFor(&game->CurLevel.Get()->GetGameObject());
+    } else {
+      Hint->Hide();
+    }
+  }
   if (RetryBtnObj) RetryBtnObj->SetActive(false);
   OnRewardAdsStateChange();
   RefreshHud();

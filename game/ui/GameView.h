@@ -11,6 +11,8 @@ class Image;
 class Text;
 }  // namespace engine
 
+class PieceHint;
+
 class GameView : public UIBoxBase {
  public:
   // Builds the panel under the canvas, inactive.
@@ -24,6 +26,7 @@ class GameView : public UIBoxBase {
   engine::Image* ImgAddBallDisable = nullptr;
   engine::Text* TxLevel = nullptr;
   engine::Text* TxCoin = nullptr;
+  PieceHint* Hint = nullptr;  // on the cover: a new kind of piece introduced
 
   void ShowBox() override;
   void OnRewardAdsStateChange();
@@ -46,5 +49,6 @@ class GameView : public UIBoxBase {
  private:
   int mRefreshFrames = 0;
   int mShownLevel = -1;
+  int mHintLevel = -1;  // the level whose load last chose a hint
   int mShownCoin = -1;
 };

@@ -26,9 +26,21 @@ void LevelBtn::Show(int nLevel) {
     if (ImgLevelStars[j]) ImgLevelStars[j]->SetEnabled(static_cast<int>(j) < stars);
   }
   mLock = player.MaxLevel() < nLevel;
+  // Locked: a grey tile, a faded number, and the padlock where the stars
+  // would be, so the level reads as closed at a glance.
   if (ImgLock) ImgLock->SetEnabled(mLock);
-  if (ImgBg) ImgBg->SetGray(mLock);
-  if (ImgCurrent) ImgCurrent->SetEnabled(nLevel == player.CurLevel());
+  if (ImgBg) {
+    ImgBg->SetGray(mLock);
+    ImgBg->SetColor(mLock ? kLockedTile : engine::Color{1, 1, 1, 1});
+  }
+  if (TxLevelID) TxLevelID->SetColor(mLock ? kLockedInk : kOpenInk);
+  for (engine::Image* slot : ImgStarSlots) {
+    if (slot) slot->SetEnabled(!mLock);
+  }
+}
+
+void LevelBtn::SetFramed(bool bValue) {
+  if (ImgCurrent) ImgCurrent->SetEnabled(bValue);
 }
 
 void LevelBtn::Hide() { GetGameObject().SetActive(false); }

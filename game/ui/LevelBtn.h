@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -18,12 +19,20 @@ class LevelBtn : public engine::Component {
 
   engine::Text* TxLevelID = nullptr;
   std::vector<engine::Image*> ImgLevelStars;  // index 0 first
+  std::vector<engine::Image*> ImgStarSlots;   // the empty slots under them
   engine::Image* ImgLock = nullptr;
   engine::Image* ImgBg = nullptr;       // greyed while locked
   engine::Image* ImgCurrent = nullptr;  // frame on the level being played
 
+  // The number's ink while playable and while locked: a locked level must
+  // not read as one to play, on grey alone or on colour alone.
+  static constexpr engine::Color kOpenInk = engine::Color::FromBytes(0x26, 0x2b, 0x5e);
+  static constexpr engine::Color kLockedInk = engine::Color::FromBytes(0x8a, 0x90, 0xa8);
+  static constexpr engine::Color kLockedTile = engine::Color::FromBytes(0xc4, 0xca, 0xdc);
+
   void Initialize(int nIndex, Callback rCallBack);
   void Show(int nLevel);  // draws the button for that level from the player model
+  void SetFramed(bool bValue);  // the frame of the level being played
   void Hide();
   // A locked level only shows a toast; an unlocked one calls back with the index.
   void OnBtn_Clicked();

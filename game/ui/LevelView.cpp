@@ -28,8 +28,10 @@ int MaxLevel() {
   return (GameConst::Instance ? *GameConst::Instance : defaults).MaxLevel;
 }
 
-// Language table id of the screen's title ("Levels").
+// Language table ids of the screen's title ("Levels") and of the question
+// before leaving a level under way.
 constexpr int kTitleTextId = 15;
+constexpr int kLeaveTextId = 54;
 
 // The grid: four columns of buttons, four rows to a page.
 constexpr Vector2 kButtonSize{188, 212};
@@ -48,14 +50,15 @@ engine::Template LevelButtonTemplate() {
     level.TxLevelID = &UiFactory::Label(rRoot, "TxLevelID", 0, 76, {0.5f, 0.5f}, {0, 26}, {170, 100});
     for (int j = 0; j < 3; ++j) {
       const Vector2 at{static_cast<float>(j - 1) * 52, -62};
-      UiFactory::Icon(rRoot, "StarSlot" + std::to_string(j), "icon_star_off", {0.5f, 0.5f}, at, {50, 50});
+      level.ImgStarSlots.push_back(
+          &UiFactory::Icon(rRoot, "StarSlot" + std::to_string(j), "icon_star_off", {0.5f, 0.5f}, at, {50, 50}));
       level.ImgLevelStars.push_back(
           &UiFactory::Icon(rRoot, "Star" + std::to_string(j), "icon_star_on", {0.5f, 0.5f}, at, {50, 50}));
     }
     GameObject& frame = UiFactory::Fill(rRoot, "ImgCurrent", -10, -10, -10, -10);
     level.ImgCurrent = &UiFactory::Picture(frame, "cell_select", true);
-    // A badge in the corner, so the number stays readable.
-    level.ImgLock = &UiFactory::Icon(rRoot, "ImgLock", "icon_lock", {1, 1}, {-34, -34}, {76, 76});
+    // In the stars' place under the number, clear of the digits.
+    level.ImgLock = &UiFactory::Icon(rRoot, "ImgLock", "icon_lock", {0.5f, 0.5f}, {0, -58}, {72, 72});
     button.OnClick().Add(&level, &LevelBtn::OnBtn_Clicked);
   });
 }
@@ -109,9 +112,10 @@ void LevelView::ShowBox() {
 
 void LevelView::Initialize() {
   mMaxPage = (std::max(MaxLevel(), 0) + kPageSize - 1) / kPageSize;
-  // A stored level outside 1..MaxLevel (an old save, a shorter build) must
-  // not open on a page that does not exist.
-  mSelectPageIndex = std::clamp((Model::Instance().Player().CurLevel() - 1) / kPageSize, 0, std::max(mMaxPage - 1, 0));
+  // It opens on the page of the framed level; a stored level outside
+  // 1..MaxLevel (an old save, a shorter build) must not open on a page that
+  // does not exist.
+  mSelectPageIndex = std::clamp((PlayedLevel() - 1) / kPageSize, 0, std::max(mMaxPage - 1, 0));
   if (!mInitialize && LevelBtnObj) {
     mInitialize = true;
     for (int i = 0; i < kPageSize; ++i) {
@@ -125,6 +129,14 @@ void LevelView::Initialize() {
   UpdatePage();
 }
 
+// The level on the board: a retry from the result screen replays a level
+// behind the stored current one (the win has already moved it on). Before
+// the board has a level, the stored one.
+int LevelView::PlayedLevel() {
+  if (DropGame::Instance && DropGame::Instance->LevelID() > 0) return DropGame::Instance->LevelID();
+  return Model::Instance().Player().CurLevel();
+}
+
 void LevelView::UpdatePage() {
   if (PreBtnObj) PreBtnObj->SetActive(mSelectPageIndex > 0);
   if (NextBtnObj) NextBtnObj->SetActive(mSelectPageIndex < mMaxPage - 1);
@@ -136,15 +148,41 @@ void LevelView::UpdatePage() {
       LevelBtnList[i]->Hide();
     } else {
       LevelBtnList[i]->Show(level);
+      LevelBtnList[i]->SetFramed(level == PlayedLevel());
     }
   }
 }
 
+// Balls already shot at the level on the board: leaving it loses them.
+static bool AttemptUnderWay() {
+  const DropGame* game = DropGame::Instance;
+  if (!game || !game->CurLevel || game->GameResult) return false;
+  // The ball in hand counts as live; a level still loading has no ball at all.
+  const int inHand = game->CurBall() ? 1 : 0;
+  return game->LiveBallCount() > inHand || (inHand && game->RemainBallCount() < game->CurLevel.Get()->BallCount);
+}
+
 void LevelView::OnBtnLevel_Clicked(int nIndex) {
   const int level = mSelectPageIndex * kPageSize + nIndex + 1;
-  const bool restart = DropGame::Instance && level == DropGame::Instance->LevelID();
-  if (DropGame::Instance) DropGame::Instance->OnLevel_Clicked(level);
+  // Another level, with an attempt under way here: a choice worth asking.
+  if (AttemptUnderWay() && level != DropGame::Instance->LevelID()) {
+    HideBox();
+    Model& model = Model::Instance();
+    model.MessageBox().ShowMessageBox(
+        model.Language().GetLanguage(kLeaveTextId, level), false,
+        MessageBoxModel::Callback([] {  // cancel: back to the grid
+          if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Level);
+        }),
+        MessageBoxModel::Callback([level] { PlayLevel(level); }));
+    return;
+  }
+  PlayLevel(level);
   HideBox();
+}
+
+void LevelView::PlayLevel(int nLevel) {
+  const bool restart = DropGame::Instance && nLevel == DropGame::Instance->LevelID();
+  if (DropGame::Instance) DropGame::Instance->OnLevel_Clicked(nLevel);
   // The level being played restarts in place, and no load follows to bring
   // the in-game panel back: show it here, or play would go on without one.
   if (restart && UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Game);

@@ -43,6 +43,8 @@ class LevelView : public UIBoxBase {
   int SelectPageIndex() const { return mSelectPageIndex; }
 
  private:
+  static int PlayedLevel();
+  static void PlayLevel(int nLevel);
   int mMaxPage = 0;
   int mSelectPageIndex = 0;
   bool mInitialize = false;

@@ -28,7 +28,8 @@ namespace {
 constexpr int kRetryTextId = 2;
 constexpr int kNextLevelTextId = 3;
 constexpr int kSkipTextId = 4;
-constexpr int kLevelWordId = 5;
+// "Level {0}": the panel names the level the same way, in every language.
+constexpr int kLevelFormatId = 32;
 constexpr int kAddBallTextId = 6;
 constexpr int kTripleTextId = 7;
 constexpr int kWinTitleId = 16;
@@ -163,7 +164,7 @@ void ResultView::ShowBox() {
   if (won) {
     ++mWinCount;
     if (TxLevel)
-      TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelWordId) + " " + std::to_string(Game()->LevelID()));
+      TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
     if (TxCoinCount) TxCoinCount->SetText(CoinText(Game()->CollectCoinCount()));
   }
   UIBoxBase::ShowBox();
@@ -207,6 +208,17 @@ engine::Task ResultView::SuccessProcess() {
   co_await engine::WaitSeconds(kNextLevelSeconds);
   if (NextLevelBtnObj) NextLevelBtnObj->SetActive(true);
   UiFactory::Pop(NextLevelBtnObj);
+  OfferRating(stars);
+}
+
+// Once ever: whether the player rates or closes it, the prompt does not
+// come back.
+void ResultView::OfferRating(int nStars) {
+  PlayerModel& player = Model::Instance().Player();
+  if (nStars < 3 || !Game() || Game()->LevelID() < kRateFromLevel) return;
+  if (player.RateComplete() || player.RatePromptShown()) return;
+  player.SetRatePromptShown(true);
+  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Rate);
 }
 
 void ResultView::OnEnable() { GameEvent::OnRewardAdsStateChange.Add(this, &ResultView::OnRewardAdsStateChange); }

@@ -19,6 +19,9 @@ class ResultView : public UIBoxBase {
  public:
   static constexpr double kStarSeconds = 0.5;
   static constexpr double kNextLevelSeconds = 3.0;
+  // The rating prompt comes once, after a three-star win from this level
+  // on: a moment the player is pleased, past the first few boards.
+  static constexpr int kRateFromLevel = 5;
 
   static engine::GameObject& Build(engine::GameObject& rCanvas);
   // The button handlers, as "ResultView.Handler" for scripted play.
@@ -51,6 +54,7 @@ class ResultView : public UIBoxBase {
   void OnDisable() override;
 
  private:
+  void OfferRating(int nStars);
   // A level can end with a menu open over the board (the last ball still
   // falling when the store or the settings were opened). The menus give
   // way, the store as its close button would, and the panel comes back, so

@@ -2,12 +2,14 @@
 
 #include "engine/render/Text.h"
 #include "engine/ui/Image.h"
+#include "game/util/SpriteManager.h"
 
-void SetCell::SetEnable() { Tint(kOnColor); }
+void SetCell::SetEnable() { Draw(kOnColor, kSwitchOn); }
 
-void SetCell::SetDisable() { Tint(kOffColor); }
+void SetCell::SetDisable() { Draw(kOffColor, kSwitchOff); }
 
-void SetCell::Tint(engine::Color rColor) {
+void SetCell::Draw(engine::Color rColor, const char* pSwitch) {
+  if (ImgSwitch) ImgSwitch->SetSprite(SpriteManager::Instance().GetSprite("UI", pSwitch));
   if (ImgBg) ImgBg->SetColor(rColor);
   if (ImgIcon) ImgIcon->SetColor(rColor);
   if (TxSet) TxSet->SetColor(rColor);

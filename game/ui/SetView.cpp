@@ -86,7 +86,7 @@ constexpr int kResetTextId = 29;
 // colour; the whole row is the button.
 SetCell& Switch(engine::GameObject& rPanel, const std::string& rName, const std::string& rIcon, int nCaptionId,
                 float rY, SetView& rView, void (SetView::*pHandler)()) {
-  engine::GameObject& row = UiFactory::Node(rPanel, rName, {0.5f, 0.5f}, {0, rY}, {720, 170});
+  engine::GameObject& row = UiFactory::Node(rPanel, rName, {0.5f, 0.5f}, {0, rY}, {780, 170});
   UiFactory::Picture(row, "cell", true).SetRaycastTarget(true);
   auto& button = row.AddComponent<CommonButton>();
   button.OnClick().Add(&rView, pHandler);
@@ -94,7 +94,11 @@ SetCell& Switch(engine::GameObject& rPanel, const std::string& rName, const std:
   engine::GameObject& frame = UiFactory::Fill(row, "ImgBg", -6, -6, -6, -6);
   cell.ImgBg = &UiFactory::Picture(frame, "cell_select", true);
   cell.ImgIcon = &UiFactory::Icon(row, "ImgIcon", rIcon, {0, 0.5f}, {100, 6}, {112, 112});
-  cell.TxSet = &UiFactory::Label(row, "TxSet", nCaptionId, 56, {0.5f, 0.5f}, {70, 6}, {480, 120});
+  cell.TxSet = &UiFactory::Label(row, "TxSet", nCaptionId, 56, {0.5f, 0.5f}, {-15, 6}, {400, 120});
+  // The cell picks the switch's sprite itself as it draws its state.
+  engine::GameObject& knob = UiFactory::Node(row, "ImgSwitch", {1, 0.5f}, {-112, 6}, {176, 96});
+  cell.ImgSwitch = &knob.AddComponent<engine::Image>();
+  cell.ImgSwitch->SetRaycastTarget(false);
   cell.TxSet->SetAlign(engine::TextAlign::Left);
   return cell;
 }

@@ -56,6 +56,7 @@ constexpr int kUnlockTextId = 8;   // "Unlock"
 constexpr int kFreeCoinsTextId = 9;  // "Free coins"
 
 constexpr engine::Vector2 kCellSize{250, 250};
+constexpr float kPriceWidth = 170;  // the price on the unlock button
 constexpr float kCellSpacing = 30;
 
 // One cell: the skin on a tile, the selection frame around it and a lock
@@ -66,20 +67,20 @@ engine::Template CellTemplate() {
     UiFactory::Picture(rRoot, "cell", true).SetRaycastTarget(true);
     auto& button = rRoot.AddComponent<CommonButton>();
     auto& cell = rRoot.AddComponent<BallCell>();
-    // The store sets the skin itself when it draws a page.
-    engine::GameObject& ball = UiFactory::Node(rRoot, "ImgBall", {0.5f, 0.5f}, {0, 4}, {168, 168});
+    // The store sets the skin itself when it draws a page. A locked skin
+    // stays in full view (it is what the player would buy): a padlock badge
+    // in the corner and its price under it say it is for sale.
+    engine::GameObject& ball = UiFactory::Node(rRoot, "ImgBall", {0.5f, 0.5f}, {0, 16}, {156, 156});
     cell.ImgBall = &ball.AddComponent<engine::Image>();
     cell.ImgBall->SetRaycastTarget(false);
     cell.ImgBall->SetPreserveAspect(true);
-    engine::GameObject& lock = UiFactory::Fill(rRoot, "LockObj", 8, 12, 8, 8);
-    UiFactory::Picture(lock, "cell", true).SetColor({0.2f, 0.24f, 0.42f, 0.62f});
-    UiFactory::Icon(lock, "Icon", "icon_lock", {0.5f, 0.5f}, {0, 24}, {100, 100});
-    // The price under the lock, so the player knows what unlocking costs.
-    UiFactory::Icon(lock, "Coin", "icon_coin", {0.5f, 0.5f}, {-46, -62}, {48, 48});
-    engine::Text& price =
-        UiFactory::Label(lock, "TxPrice", 0, 44, {0.5f, 0.5f}, {22, -62}, {110, 56}, UiFactory::kWhite);
+    engine::GameObject& lock = UiFactory::Fill(rRoot, "LockObj");
+    UiFactory::Icon(lock, "Icon", "icon_lock", {1, 1}, {-42, -40}, {66, 66});
+    engine::GameObject& tag = UiFactory::Node(lock, "PriceTag", {0.5f, 0}, {0, 42}, {150, 52});
+    UiFactory::Picture(tag, "toast_bg", true);
+    UiFactory::Icon(tag, "Coin", "icon_coin", {0, 0.5f}, {26, 0}, {40, 40});
+    engine::Text& price = UiFactory::Label(tag, "TxPrice", 0, 36, {0.5f, 0.5f}, {20, 0}, {96, 48}, UiFactory::kWhite);
     price.SetText(std::to_string(Const().UnlockSpriteCost));
-    price.SetOutlineColor(UiFactory::kCaptionOutline);
     cell.LockObj = &lock;
     engine::GameObject& frame = UiFactory::Fill(rRoot, "ImgSelect", -10, -10, -10, -10);
     cell.ImgSelect = &UiFactory::Picture(frame, "cell_select", true);
@@ -101,21 +102,36 @@ engine::GameObject& StoreView::Build(engine::GameObject& rCanvas) {
   view.TxPlayerCoin = &UiFactory::CoinCounter(panel, "PlayerCoin", {0.5f, 1}, {0, -190}, 340);
 
   const float grid = StoreView::kColumns * kCellSize.x + (StoreView::kColumns - 1) * kCellSpacing;
-  view.BallCellContainer = &UiFactory::Node(panel, "BallCellContainer", {0.5f, 0.5f}, {0, 110}, {grid, grid});
+  view.BallCellContainer = &UiFactory::Node(panel, "BallCellContainer", {0.5f, 0.5f}, {0, 140}, {grid, grid});
   view.BallCellTemplate = CellTemplate();
 
+  // Under the grid: the page arrows either side of the page number.
   CommonButton& pre = UiFactory::Button(panel, "PrePageBtn", UiFactory::kBlue, "icon_arrow_left", 0, {0.5f, 0.5f},
-                                        {-365, -440}, {150, 130});
+                                        {-300, -345}, {150, 120});
   pre.OnClick().Add(&view, &StoreView::OnPrePage_Clicked);
   view.PrePageBtnObj = &pre.GetGameObject();
   CommonButton& next = UiFactory::Button(panel, "NextPageBtn", UiFactory::kBlue, "icon_arrow_right", 0,
-                                         {0.5f, 0.5f}, {365, -440}, {150, 130});
+                                         {0.5f, 0.5f}, {300, -345}, {150, 120});
   next.OnClick().Add(&view, &StoreView::OnNextPage_Clicked);
   view.NextPageBtnObj = &next.GetGameObject();
+  view.TxPage = &UiFactory::Label(panel, "TxPage", 0, 52, {0.5f, 0.5f}, {0, -340}, {300, 90});
 
-  // No icon: the longest captions ("Freischalten") need the whole width.
+  // The two buy buttons, one above the other, alike in size and place. The
+  // unlock button carries the price; no icon: the longest captions
+  // ("Freischalten") need the room.
+  constexpr engine::Vector2 kBuySize{640, 130};
   CommonButton& unlock = UiFactory::Button(panel, "UnlockBtn", UiFactory::kGreen, "", kUnlockTextId, {0.5f, 0.5f},
-                                           {0, -440}, {480, 130});
+                                           {0, -500}, kBuySize);
+  if (engine::Text* caption = UiFactory::Caption(unlock.GetGameObject())) {
+    // The caption's usual insets, with the price's room on the right.
+    caption->GetGameObject().GetComponent<engine::RectTransform>()->Stretch(28, 18, kPriceWidth + 40, 6);
+  }
+  engine::GameObject& price = UiFactory::Node(unlock.GetGameObject(), "Price", {1, 0.5f}, {-(kPriceWidth / 2 + 24), 6},
+                                              {kPriceWidth, 84});
+  UiFactory::Picture(price, "toast_bg", true);
+  UiFactory::Icon(price, "Coin", "icon_coin", {0, 0.5f}, {34, 0}, {52, 52});
+  engine::Text& cost = UiFactory::Label(price, "TxPrice", 0, 44, {0.5f, 0.5f}, {26, 0}, {110, 70}, UiFactory::kWhite);
+  cost.SetText(std::to_string(Const().UnlockSpriteCost));
   // Silent: the handler plays "Button" on a refusal and "Unlock" on success.
   unlock.SetSoundName("");
   unlock.OnClick().Add(&view, &StoreView::OnBtnUnlock_Clicked);
@@ -123,7 +139,7 @@ engine::GameObject& StoreView::Build(engine::GameObject& rCanvas) {
   view.ImgUnlockDisable = &UiFactory::GreyOverlay(unlock.GetGameObject());
 
   CommonButton& ads = UiFactory::Button(panel, "AdsBtn", UiFactory::kOrange, "icon_coin", kFreeCoinsTextId,
-                                        {0.5f, 0.5f}, {0, -610}, {520, 130});
+                                        {0.5f, 0.5f}, {0, -660}, kBuySize);
   ads.OnClick().Add(&view, &StoreView::OnBtnAds_Clicked);
   UiFactory::VideoBadge(ads.GetGameObject());
   view.ImgAdsDisable = &UiFactory::GreyOverlay(ads.GetGameObject());
@@ -150,6 +166,14 @@ bool StoreView::SelectedLocked() const {
   return ValidSkin(mSelectSpriteID) && Player().GetBallSpriteLockState(mSelectSpriteID);
 }
 
+// The unlock button only shows with the locked skin it buys in sight: on
+// another page it would sell a skin the player cannot see.
+void StoreView::UpdateUnlockButton() {
+  const bool shown = SelectedLocked() && mSelectSpriteID / kPageSize == mPageIndex;
+  if (UnlockBtnObj) UnlockBtnObj->SetActive(shown);
+  if (shown) UpdateUnlockState();
+}
+
 void StoreView::OnEnable() { GameEvent::OnRewardAdsStateChange.Add(this, &StoreView::UpdateRewardAdsState); }
 
 void StoreView::OnDisable() { GameEvent::OnRewardAdsStateChange.Remove(this, &StoreView::UpdateRewardAdsState); }
@@ -169,7 +193,6 @@ void StoreView::Initialize() {
   UpdateRewardAdsState();
   UpdateUnlockState();
   if (TxPlayerCoin) UiFactory::SetCount(*TxPlayerCoin, Player().PlayerCoin());
-  if (UnlockBtnObj) UnlockBtnObj->SetActive(SelectedLocked());
   if (!mInitialize && BallCellTemplate) {
     mInitialize = true;
     for (int i = 0; i < kPageSize; ++i) {
@@ -194,6 +217,8 @@ void StoreView::UpdateUnlockState() {
 void StoreView::UpdatePage() {
   if (PrePageBtnObj) PrePageBtnObj->SetActive(mPageIndex > 0);
   if (NextPageBtnObj) NextPageBtnObj->SetActive(mPageIndex < PageCount() - 1);
+  if (TxPage) TxPage->SetText(std::to_string(mPageIndex + 1) + " / " + std::to_string(PageCount()));
+  UpdateUnlockButton();
   const int inUse = Player().BallSpriteID();
   for (size_t i = 0; i < BallCellList.size(); ++i) {
     BallCell& cell = *BallCellList[i];
@@ -221,9 +246,7 @@ void StoreView::OnBtnCell_Clicked(int nIndex) {
       BallCellList[i]->Unselect();
     }
   }
-  const bool locked = SelectedLocked();
-  if (UnlockBtnObj) UnlockBtnObj->SetActive(locked);
-  if (locked) UpdateUnlockState();
+  UpdateUnlockButton();
 }
 
 void StoreView::OnPrePage_Clicked() {
@@ -258,6 +281,12 @@ void StoreView::OnBtnUnlock_Clicked() {
   if (UnlockBtnObj) UnlockBtnObj->SetActive(false);
   UpdateUnlockState();
   if (TxPlayerCoin) UiFactory::SetCount(*TxPlayerCoin, Player().PlayerCoin());
+  // A skin just bought is the one the player wants on: it goes into use at
+  // once, and the in-use mark moves to it while the store is still open.
+  UseSkin(mSelectSpriteID);
+  for (size_t i = 0; i < BallCellList.size(); ++i) {
+    BallCellList[i]->SetInUse(mPageIndex * kPageSize + static_cast<int>(i) == mSelectSpriteID);
+  }
 }
 
 void StoreView::OnBtnAds_Clicked() {

@@ -25,10 +25,11 @@ class StoreView : public UIBoxBase {
   engine::GameObject* BallCellContainer = nullptr;
   engine::GameObject* PrePageBtnObj = nullptr;
   engine::GameObject* NextPageBtnObj = nullptr;
-  engine::GameObject* UnlockBtnObj = nullptr;  // shown only while the selected skin is locked
+  engine::GameObject* UnlockBtnObj = nullptr;  // shown only while the selected skin is locked and in view
   engine::Image* ImgUnlockDisable = nullptr;   // grey overlay: too few coins
   engine::Image* ImgAdsDisable = nullptr;      // grey overlay: no video ready
   engine::Text* TxPlayerCoin = nullptr;
+  engine::Text* TxPage = nullptr;  // "2 / 3"
   std::vector<BallCell*> BallCellList;
 
   static engine::GameObject& Build(engine::GameObject& rCanvas);
@@ -57,6 +58,7 @@ class StoreView : public UIBoxBase {
 
  private:
   bool SelectedLocked() const;
+  void UpdateUnlockButton();
 
   int mPageIndex = 0;
   int mSelectSpriteID = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // A sprite reference set in the scene builder. The scene is built before
-// start-up loads the atlases, so the reference is resolved in the start hook
-// and handed to the sprite renderer, image, line or particle system on the
-// same object.
+// start-up loads the atlases, so the reference is resolved once they are
+// there and handed to the sprite renderer, image, line or particle system on
+// the same object: as the object is switched on (a screen shown in the
+// middle of a frame is drawn that frame, before its start hooks run, and
+// would show blank boxes) or else in the start hook.
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -17,5 +19,10 @@ class SceneSprite : public engine::Component {
   std::string SpriteName;
 
  protected:
+  void OnEnable() override;
   void Start() override;
+
+ private:
+  void Resolve();
+  bool mResolved = false;
 };

@@ -21,6 +21,10 @@ class AdsDesktopTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
+    // The video speaks the player's language.
+    engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+    SetDeviceLanguage("de");
+    LoadLanguageTable();
     engine::Screen::SetSize(1080, 1920);
     engine::Input::Reset();
     engine::UIEventSystem::Reset();
@@ -71,6 +75,7 @@ TEST_F(AdsDesktopTest, AVideoWatchedToTheEndGrantsItsRewardWhenClosed) {
   // On top of everything else on the canvas.
   EXPECT_EQ(&mCanvas->Child(mCanvas->ChildCount() - 1), &overlay->GetGameObject());
   EXPECT_EQ(overlay->SecondsLeft(), 5);
+  EXPECT_EQ(overlay->TxCountdown->GetText(), "Belohnung in 5 s\nWer jetzt schließt, bekommt nichts.");
   EXPECT_FALSE(Ads().RewardAdsReady());
 
   const uint64_t video = engine::Time::FramesFor(DesktopAdService::kVideoSeconds);
@@ -79,7 +84,7 @@ TEST_F(AdsDesktopTest, AVideoWatchedToTheEndGrantsItsRewardWhenClosed) {
   EXPECT_EQ(overlay->SecondsLeft(), 1);
   Frames();
   EXPECT_TRUE(overlay->Watched());
-  EXPECT_NE(overlay->TxCountdown->GetText().find("Reward earned"), std::string::npos);
+  EXPECT_NE(overlay->TxCountdown->GetText().find("Belohnung verdient"), std::string::npos);
   Frames(60);
   EXPECT_EQ(granted, 0);  // the reward comes with the close
 

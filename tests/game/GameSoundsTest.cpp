@@ -115,6 +115,25 @@ TEST_F(GameSoundsTest, CascadeItemsGetMoreVoicesAndCollideIsQuieter) {
   }
 }
 
+// The mix as heard, in dB: each item's loudest 50 ms at its playback gain,
+// and its whole-sound RMS (what "sox stats" reports as "RMS lev dB").
+TEST_F(GameSoundsTest, TheMixPutsRewardsOnTopAndFailingNeverLouderThanWinning) {
+  auto db = [](double rLevel) { return 20.0 * std::log10(std::max(rLevel, 1e-9)); };
+  auto heard = [&](const std::string& rName) {
+    return db(GameSounds::Loudness(sItems[rName][0].Samples) * GameSounds::ItemGain(rName));
+  };
+  auto heardRms = [&](const std::string& rName) {
+    return db(Rms(sItems[rName][0].Samples) * GameSounds::ItemGain(rName));
+  };
+  EXPECT_LT(heard("Fail"), heard("Win"));
+  EXPECT_LE(heardRms("Fail"), heardRms("Win"));
+  // The rewards sit together, the unlock no longer far under the rest.
+  for (const char* reward : {"Bonus", "Unlock"}) EXPECT_NEAR(heard(reward), heard("Win"), 1.5) << reward;
+  EXPECT_NEAR(heardRms("Unlock"), heardRms("Win"), 3.0);
+  // Every item is meant to be heard: none more than 10 dB under the win.
+  for (const std::string& name : GameSounds::ItemNames()) EXPECT_GT(heard(name), heard("Win") - 10.0) << name;
+}
+
 TEST_F(GameSoundsTest, UnknownNameGivesNothing) {
   for (const char* name : {"", "collide", "Music", "Shot "}) {
     SCOPED_TRACE(name);
@@ -159,10 +178,17 @@ TEST_F(GameSoundsTest, WinRisesAndFailFalls) {
   }
 }
 
-TEST_F(GameSoundsTest, MusicIsAQuietLoopOfSixteenToThirtyTwoSeconds) {
+TEST_F(GameSoundsTest, MusicIsAQuietVariedLoopOfThirtyToFortyEightSeconds) {
   ASSERT_FALSE(sMusic.empty());
-  EXPECT_GE(Seconds(sMusic), 16.0);
-  EXPECT_LE(Seconds(sMusic), 32.0);
+  EXPECT_GE(Seconds(sMusic), 30.0);
+  EXPECT_LE(Seconds(sMusic), 48.0);
+  // Its second half answers the first rather than repeating it: the two
+  // differ by about as much as they hold.
+  const size_t half = sMusic.size() / 2;
+  const Samples first(sMusic.begin(), sMusic.begin() + static_cast<long>(half));
+  Samples difference(first.size());
+  for (size_t i = 0; i < half; ++i) difference[i] = sMusic[i] - sMusic[half + i];
+  EXPECT_GT(Rms(difference), 0.5 * Rms(first));
   EXPECT_NEAR(Peak(sMusic), 0.5f, 0.05f);
   EXPECT_NEAR(Mean(sMusic), 0.0, 0.001);
   // Something plays throughout: no silent second anywhere.

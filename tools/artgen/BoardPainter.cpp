@@ -60,7 +60,49 @@ CandyLook PortalRim(float c, float r) {
   return rim;
 }
 
+// The pins' symbols, as large as the peg allows: a pin is a few millimetres
+// across on a phone, and its symbol is what tells its kind.
+Sdf DestroyMark() {
+  return shape::Union(shape::Capsule({14, 14}, {34, 34}, 4.6f), shape::Capsule({34, 14}, {14, 34}, 4.6f));
+}
+Sdf ResetMark() { return motif::CircularArrowShape(28, 28.5f, 16, 6.5f); }
+
+// Cracks run in from three corners of a destroy pin's hexagon, so it reads
+// as breakable without colour.
+Sdf Cracks() {
+  Sdf cracks = shape::Polyline({{24, 3}, {22, 8}, {25, 11}}, 1);
+  cracks = shape::Union(cracks, shape::Polyline({{43, 36}, {38, 34}, {37, 38}}, 1));
+  return shape::Union(cracks, shape::Polyline({{5, 36}, {10, 33}, {11, 37}}, 1));
+}
+
 }  // namespace
+
+// Pins of two kinds at once wear both marks: a destroy pin that speeds the
+// ball up keeps the cracked hexagon in the speed colours and the bolt; a
+// reset pin that turns into a speed-up pin once hit shows the arrow with a
+// bolt badge.
+std::vector<Sprite> BoardPainter::PinCombinations() const {
+  Canvas destroySpeed(48, 48);
+  {
+    const Rgba ink = Hex(0x7A3A00);
+    Sdf hexagon = shape::Grow(shape::RegularPolygon(24, 24, 20.5f, 6, kPi / 6), 2.5f);
+    DrawPeg(destroySpeed, hexagon, Hex(0xFFD54A), Hex(0xFF7A1A), ink);
+    destroySpeed.Fill(Cracks(), paint::Solid(WithAlpha(ink, 0.8f)));
+    DrawSymbol(destroySpeed, motif::BoltShape(24, 24.5f, 30), ink);
+  }
+  Canvas resetSpeed(56, 56);
+  {
+    const Rgba ink = Hex(0x0E5A34);
+    DrawPeg(resetSpeed, shape::Circle(28, 28, 27), Hex(0x6FEA9C), Hex(0x1FB864), ink);
+    DrawSymbol(resetSpeed, ResetMark(), ink);
+    // The bolt badge in the arrow's middle, in the speed colours.
+    const Rgba boltInk = Hex(0x7A3A00);
+    Sdf badge = shape::Circle(28, 28.5f, 11.5f);
+    DrawPeg(resetSpeed, badge, Hex(0xFFD54A), Hex(0xFF9A1A), boltInk);
+    DrawSymbol(resetSpeed, motif::BoltShape(28, 28.5f, 19), boltInk, 1.4f);
+  }
+  return {MakeSprite("pin_destroy_speed", std::move(destroySpeed)), MakeSprite("pin_reset_speed", std::move(resetSpeed))};
+}
 
 Canvas BoardPainter::Pin() const {
   Canvas canvas(48, 48);
@@ -73,13 +115,8 @@ Canvas BoardPainter::DestroyPin() const {
   Rgba ink = Hex(0x6E1020);
   Sdf hexagon = shape::Grow(shape::RegularPolygon(24, 24, 20.5f, 6, kPi / 6), 2.5f);
   DrawPeg(canvas, hexagon, Hex(0xFF7A5C), Hex(0xE8322F), ink);
-  // Cracks run in from three corners, so it reads as breakable without colour.
-  Sdf cracks = shape::Polyline({{24, 3}, {22, 8}, {25, 11}}, 1);
-  cracks = shape::Union(cracks, shape::Polyline({{43, 36}, {38, 34}, {37, 38}}, 1));
-  cracks = shape::Union(cracks, shape::Polyline({{5, 36}, {10, 33}, {11, 37}}, 1));
-  canvas.Fill(cracks, paint::Solid(WithAlpha(ink, 0.8f)));
-  Sdf cross = shape::Union(shape::Capsule({17, 17}, {31, 31}, 3.6f), shape::Capsule({31, 17}, {17, 31}, 3.6f));
-  DrawSymbol(canvas, cross, ink);
+  canvas.Fill(Cracks(), paint::Solid(WithAlpha(ink, 0.8f)));
+  DrawSymbol(canvas, DestroyMark(), ink);
   return canvas;
 }
 
@@ -87,7 +124,7 @@ Canvas BoardPainter::ResetPin() const {
   Canvas canvas(56, 56);
   Rgba ink = Hex(0x0E5A34);
   DrawPeg(canvas, shape::Circle(28, 28, 27), Hex(0x6FEA9C), Hex(0x1FB864), ink);
-  DrawSymbol(canvas, motif::CircularArrowShape(28, 28.5f, 13, 5.5f), ink);
+  DrawSymbol(canvas, ResetMark(), ink);
   return canvas;
 }
 
@@ -390,5 +427,6 @@ std::vector<Sprite> BoardPainter::Paint() {
   sprites.push_back(MakeSprite("slope", Slope()));
   sprites.push_back(MakeSprite("spawn", Spawn()));
   sprites.push_back(MakeSprite("aim_dot", AimDot()));
+  for (Sprite& combination : PinCombinations()) sprites.push_back(std::move(combination));
   return sprites;
 }

@@ -17,6 +17,7 @@ class BoardPainter {
   Canvas ResetPin() const;
   Canvas UsedResetPin() const;
   Canvas SpeedPin() const;
+  std::vector<Sprite> PinCombinations() const;
   Canvas MultiplierBox() const;
   Canvas Badge(const std::string& rFactor, uint32_t nInk);
   Canvas PortalIn() const;

@@ -259,8 +259,8 @@ Canvas CellSelect() {
 
 Canvas Toast() {
   Canvas canvas(128, 64);
-  canvas.Fill(shape::Box(64, 32, 62, 30, 30), paint::Vertical(0, 64, Hex(0x2A2F6E, 0.88f), Hex(0x1B1E4E, 0.92f)));
-  canvas.Fill(shape::Stroke(shape::Box(64, 32, 61, 29, 29), 2), paint::Solid(Hex(0xFFFFFF, 0.2f)));
+  canvas.Fill(shape::Box(64, 32, 62, 30, 30), paint::Vertical(0, 64, Hex(0x2A2F6E), Hex(0x1B1E4E)));
+  canvas.Fill(shape::Stroke(shape::Box(64, 32, 61, 29, 29), 2), paint::Solid(Hex(0xFFFFFF, 0.35f)));
   return canvas;
 }
 
@@ -328,7 +328,37 @@ Canvas CoverPlay() {
   return canvas;
 }
 
+// A settings switch, read by its shape before its colour: the knob sits
+// right with a check when on, left with a cross when off.
+Canvas Switch(bool bOn) {
+  Canvas canvas(176, 96);
+  const Rgba ink = bOn ? Hex(0x0E5A34) : Hex(0x3A3F66);
+  DrawShadow(canvas, shape::Box(88, 50, 82, 40, 40), 0.25f, 2, 0, 2);
+  CandyLook track = Look(bOn ? Hex(0x5BE38F) : Hex(0xC9CFDF), 3.5f, 8);
+  track.Fill = bOn ? paint::Vertical(8, 88, Hex(0x3FCB78), Hex(0x1FA85A)) : paint::Vertical(8, 88, Hex(0xB4BBD0), Hex(0x9AA2BC));
+  track.Outline = ink;
+  track.Gloss = 0;
+  DrawCandy(canvas, shape::Box(88, 48, 82, 40, 40), track);
+  const float kx = bOn ? 128 : 48;
+  Sdf knob = shape::Circle(kx, 46, 33);
+  DrawShadow(canvas, knob, 0.3f, 2, 0, 3);
+  CandyLook face = Look(kWhite, 3, 8);
+  face.Fill = paint::Vertical(12, 80, kWhite, Hex(0xE4E9F6));
+  face.Outline = ink;
+  face.Gloss = 0;
+  DrawCandy(canvas, knob, face);
+  Sdf mark = bOn ? shape::Polyline({{kx - 15, 47}, {kx - 4, 57}, {kx + 15, 35}}, 5.5f)
+                 : shape::Union(shape::Capsule({kx - 12, 34}, {kx + 12, 58}, 5.5f),
+                                shape::Capsule({kx + 12, 34}, {kx - 12, 58}, 5.5f));
+  canvas.Fill(mark, paint::Solid(bOn ? Hex(0x1FA85A) : Hex(0x6A7392)));
+  return canvas;
+}
+
 }  // namespace
+
+std::vector<Sprite> UiPainter::Switches() const {
+  return {MakeSprite("switch_on", Switch(true)), MakeSprite("switch_off", Switch(false))};
+}
 
 std::vector<Sprite> UiPainter::Icons() const {
   return {MakeSprite("icon_play", WhiteIcon(Play())),
@@ -373,5 +403,6 @@ std::vector<Sprite> UiPainter::Frames() const {
 std::vector<Sprite> UiPainter::Paint() const {
   std::vector<Sprite> sprites = Icons();
   for (Sprite& s : Frames()) sprites.push_back(std::move(s));
+  for (Sprite& s : Switches()) sprites.push_back(std::move(s));
   return sprites;
 }

@@ -14,4 +14,5 @@ class UiPainter {
  private:
   std::vector<Sprite> Icons() const;
   std::vector<Sprite> Frames() const;
+  std::vector<Sprite> Switches() const;
 };

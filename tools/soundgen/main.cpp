@@ -1,5 +1,7 @@
 // soundgen <folder>: writes every game sound as a 16-bit mono WAV, for
-// listening to and inspecting them outside the game.
+// listening to and inspecting them outside the game. Effects are written at
+// their playback gain, as the mix plays them, so that a meter (sox stats)
+// compares them as heard.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -75,7 +77,10 @@ int main(int argc, char** argv) {
   }
   bool bOk = true;
   for (const std::string& name : GameSounds::ItemNames()) {
-    const std::vector<SoundClip> clips = GameSounds::MakeItem(name);
+    std::vector<SoundClip> clips = GameSounds::MakeItem(name);
+    for (SoundClip& clip : clips) {
+      for (float& sample : clip.Samples) sample *= GameSounds::ItemGain(name);
+    }
     for (size_t i = 0; i < clips.size(); ++i) {
       // Single-variant items keep the plain name; variants are numbered from 1.
       const std::string file = clips.size() == 1 ? name + ".wav" : name + "_" + std::to_string(i + 1) + ".wav";

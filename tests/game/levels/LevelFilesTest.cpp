@@ -102,6 +102,38 @@ TEST(LevelFilesTest, TheLevelsUseEveryKindOfPiece) {
 
 // The schema describes exactly the kinds the loader knows: a kind added to
 // one and not the other fails here, not in a designer's hands.
+// A pin of two kinds draws as both: each combination its own picture, and
+// every picture in the board's atlas.
+TEST(LevelFilesTest, EveryPinCombinationDrawsAsWhatItIs) {
+  const json atlas = ReadJson(kSource / "assets/SpriteAtlas/Board.json");
+  using Behaviour = LevelData::PinBehaviour;
+  struct Case {
+    Behaviour Kind;
+    bool SpeedUp;
+    const char* Body;   // the form a ball knocks out
+    const char* Reset;  // a reset pin's form before it is hit
+  } cases[] = {
+      {Behaviour::Plain, false, "pin", nullptr},
+      {Behaviour::Plain, true, "pin_speed", nullptr},
+      {Behaviour::Destroy, false, "pin_destroy", nullptr},
+      {Behaviour::Destroy, true, "pin_destroy_speed", nullptr},
+      {Behaviour::Reset, false, "pin_reset_used", "pin_reset"},
+      {Behaviour::Reset, true, "pin_speed", "pin_reset_speed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Body);
+    LevelData::Piece pin;
+    pin.Behaviour = c.Kind;
+    pin.SpeedUp = c.SpeedUp;
+    EXPECT_STREQ(PieceKind::PinSprite(pin, false), c.Body);
+    EXPECT_TRUE(atlas["frames"].contains(c.Body));
+    if (c.Reset) {
+      EXPECT_STREQ(PieceKind::PinSprite(pin, true), c.Reset);
+      EXPECT_TRUE(atlas["frames"].contains(c.Reset));
+    }
+  }
+}
+
 TEST(LevelFilesTest, TheSchemaKnowsTheLoadersPieceKinds) {
   const json schema = ReadJson(kSource / "docs/level.schema.json");
   const json& defs = schema["$defs"];

@@ -17,6 +17,9 @@
 #include "game/scene/MainScene.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/StoreView.h"
+#include "game/ui/ToastView.h"
+#include "game/ui/LevelView.h"
+#include "game/ui/LevelBtn.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -113,6 +116,47 @@ TEST_P(MenuLayoutTest, ButtonsAndLabelsStayOnScreenInsideTheirPanelAndClearOfEac
       }
     }
   }
+}
+
+// A toast lets presses through to what lies under it, so it must not hide a
+// button that is live: the store's unlock button (coins short), the level
+// select's page buttons and bottom row (a locked level pressed).
+TEST_P(MenuLayoutTest, ToastsLieClearOfTheButtonsThatStayLive) {
+  const Shape& shape = GetParam();
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  SetDeviceLanguage("de");
+  engine::Screen::SetSize(shape.Width, shape.Height);
+  // A phone with a notch and a home indicator keeps the toast inside its safe area.
+  const float inset = shape.Height > 2 * shape.Width ? 96.0f : 0.0f;
+  const engine::Rect safe{0, inset, static_cast<float>(shape.Width), static_cast<float>(shape.Height) - 2 * inset};
+  engine::Screen::SetSafeArea(safe);
+  Model::Instance().Player().SetCurLevel(17);  // page 1: both page buttons show
+  Model::Instance().Player().SetMaxLevel(17);
+  engine::Scene scene;
+  MainScene::Build(scene);
+  scene.Frame(false);
+  UIManager& ui = *UIManager::Instance;
+  auto check = [&](const char* pWhat) {
+    SCOPED_TRACE(pWhat);
+    for (int i = 0; i < 40; ++i) scene.Frame(false);  // the pop-in settles
+    ASSERT_TRUE(ui.UIToast->ActiveSelf());
+    const std::vector<engine::Rect> live = ToastView::LiveButtonRects(scene);  // laid out now
+    const engine::Rect pill = RectOf(*ui.UIToast->FindChild("Pill"));
+    EXPECT_GE(live.size(), 3u);
+    for (const engine::Rect& button : live) EXPECT_FALSE(Overlap(pill, button));
+    EXPECT_TRUE(Inside(pill, safe));
+    ui.HideBox(UIBoxType::Toast);
+  };
+
+  ui.ShowBox(UIBoxType::Store);
+  ui.UIStore->GetComponent<StoreView>()->OnBtnCell_Clicked(5);
+  ui.UIStore->GetComponent<StoreView>()->OnBtnUnlock_Clicked();
+  check("store, unlock without coins");
+  ui.HideBox(UIBoxType::Store);
+
+  ui.ShowBox(UIBoxType::Level);
+  ui.UILevel->GetComponent<LevelView>()->LevelBtnList[13]->OnBtn_Clicked();  // level 30, bottom row
+  check("level select, a locked level");
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, MenuLayoutTest, testing::ValuesIn(kShapes),

@@ -4,6 +4,8 @@
 // moments of a script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,19 +25,22 @@
 #include "game/play/DropGame.h"
 #include "game/play/UnitManager.h"
 #include "game/ui/GameView.h"
+#include "game/ui/LevelBtn.h"
 #include "game/ui/LevelView.h"
 #include "game/ui/MessageBoxView.h"
+#include "game/ui/PieceHint.h"
 #include "game/ui/ResultView.h"
 #include "game/ui/ToastView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
+#include "game/util/SceneSprite.h"
 
 namespace {
 
 // What the screens show at one moment.
 struct Snap {
   double T = 0;
-  bool Cover = false, Retry = false, AddBallGrey = false, Enable = false;
+  bool Cover = false, Retry = false, AddBallGrey = false, Enable = false, Aiming = false;
   int Remain = 0, PlayerCoin = 0;
   bool Result = false, Win = false, Fail = false, Multiple = false, Next = false;
   int Stars = 0;  // star marks switched on, shown or not
@@ -46,10 +51,29 @@ struct Snap {
   std::string NotReadyText;  // language entry 30 in the run's language
   bool Box = false;
   std::string BoxContent;
+  bool LevelSelect = false;
+  int Level = 0;
 };
 
 std::vector<Snap> gSnaps;
 std::vector<std::string> gRan;  // callbacks run by message-box buttons
+std::vector<std::string> gLevelTexts;  // the panel's and the result's level captions
+std::vector<int> gPinsUnderTutorial;  // per level: pins the drag hint covers
+std::vector<std::vector<PieceHint::Kind>> gKinds;  // the kinds on the board, per probe
+std::vector<std::string> gHints;  // the piece hint's text at each probe; "" while hidden
+std::vector<int> gFramed;       // levels framed in the level select
+std::vector<int> gBlank;        // atlas pictures without their sprite, per probe
+
+// Pictures of a shown tree that name an atlas sprite but hold none: the
+// front-end draws them as plain white boxes.
+int BlankPictures(const engine::GameObject& rObject) {
+  if (!rObject.ActiveInHierarchy()) return 0;
+  int blank = 0;
+  const auto* image = rObject.GetComponent<engine::Image>();
+  if (image && image->Enabled() && rObject.GetComponent<SceneSprite>() && !image->GetSprite()) ++blank;
+  for (size_t i = 0; i < rObject.ChildCount(); ++i) blank += BlankPictures(rObject.Child(i));
+  return blank;
+}
 
 bool On(const engine::GameObject* pObject) { return pObject && pObject->ActiveInHierarchy(); }
 
@@ -63,6 +87,8 @@ Snap TakeSnap() {
   }
   if (DropGame* drop = DropGame::Instance) {
     s.Enable = drop->GameEnable;
+    s.Level = drop->LevelID();
+    s.Aiming = drop->DropState == EDropState::Shot;
     s.Remain = drop->RemainBallCount();
   }
   s.PlayerCoin = Model::Instance().Player().PlayerCoin();
@@ -93,6 +119,7 @@ Snap TakeSnap() {
     s.ToastText = toast->Tips->GetText();
   }
   s.NotReadyText = Model::Instance().Language().GetLanguage(30);
+  if (auto* levels = UiFactory::FindView<LevelView>()) s.LevelSelect = On(&levels->GetGameObject());
   if (auto* box = UiFactory::FindView<MessageBoxView>()) {
     s.Box = On(&box->GetGameObject());
     s.BoxContent = box->TxContent->GetText();
@@ -105,7 +132,7 @@ void RegisterProbes() {
   calls["Probe.Snap"] = {false, [](int) { gSnaps.push_back(TakeSnap()); }};
   // A tap (press and release in one frame) on the middle of a panel button.
   calls["Probe.Tap"] = {true, [](int nButton) {
-                          const char* const names[] = {"BtnAddBall", "BtnStore", "BtnSet"};
+                          const char* const names[] = {"BtnAddBall", "BtnStore", "BtnSet", "BtnPlay"};
                           std::vector<engine::UILayout::Element> laidOut;
                           engine::UILayout::Run(*engine::Scene::Current(), laidOut);
                           engine::GameObject* button = engine::Scene::Current()->Find(names[nButton]);
@@ -114,6 +141,56 @@ void RegisterProbes() {
                           engine::Input::PushDown(at);
                           engine::Input::PushUp(at);
                         }};
+  // Shows a screen from inside a frame, as a task does, and counts what the
+  // frame would draw blank.
+  calls["Probe.ShowBlank"] = {true, [](int nType) {
+                                UIManager::Instance->ShowBox(static_cast<UIBoxType>(nType));
+                                engine::GameObject* screen = nType == 7 ? UIManager::Instance->UIGame : UIManager::Instance->UINewBall;
+                                gBlank.push_back(BlankPictures(*screen));
+                              }};
+  // The level numbers whose button wears the frame of the level being played.
+  calls["Probe.Framed"] = {false, [](int) {
+                             gFramed.clear();
+                             for (LevelBtn* button : UiFactory::FindView<LevelView>()->LevelBtnList) {
+                               if (button->GetGameObject().ActiveSelf() && button->ImgCurrent->Enabled())
+                                 gFramed.push_back(std::stoi(button->TxLevelID->GetText()));
+                             }
+                           }};
+  calls["Probe.LevelTexts"] = {false, [](int) {
+                                 gLevelTexts = {UiFactory::FindView<GameView>()->TxLevel->GetText(),
+                                                UiFactory::FindView<ResultView>()->TxLevel->GetText(),
+                                                Model::Instance().Language().GetLanguage(32, 1)};
+                               }};
+  // Pins of the level on the board lying under the drag hint's line.
+  calls["Probe.PinsUnderTutorial"] = {false, [](int) {
+    engine::Scene& scene = *engine::Scene::Current();
+    std::vector<engine::UILayout::Element> laidOut;
+    engine::UILayout::Run(scene, laidOut);
+    engine::GameObject* tutorial = scene.Find("Tutorial");
+    const engine::Rect line = tutorial->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_TRUE(tutorial->GetComponent<engine::Text>()->SingleLine()) << "a second line would leave the rectangle";
+    int covered = 0;
+    std::vector<engine::GameObject*> stack{&DropGame::Instance->CurLevel.Get()->GetGameObject()};
+    while (!stack.empty()) {
+      engine::GameObject* object = stack.back();
+      stack.pop_back();
+      for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
+      const std::string& name = object->Name();
+      if (name != "Pin" && name != "DestroyPin" && name != "ResetPin") continue;
+      const engine::Vector3 at = engine::Camera::Main()->WorldToScreenPoint(object->GetTransform().Position());
+      const float r = 20;  // a pin's radius in pixels, and a little more
+      if (at.x + r > line.x && at.x - r < line.x + line.width && at.y + r > line.y && at.y - r < line.y + line.height)
+        ++covered;
+    }
+    gPinsUnderTutorial.push_back(covered);
+  }};
+  calls["Probe.Hint"] = {false, [](int) {
+                           GameView* view = UiFactory::FindView<GameView>();
+                           gHints.push_back(On(&view->Hint->GetGameObject()) ? view->Hint->TxHint->GetText() : "");
+                         }};
+  calls["Probe.Kinds"] = {false, [](int) {
+                            gKinds.push_back(PieceHint::KindsOn(DropGame::Instance->CurLevel.Get()->GetGameObject()));
+                          }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   // The level select's button for level n of its first page.
   calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
@@ -137,6 +214,8 @@ class ScreenFlowTest : public testing::Test {
   void SetUp() override {
     gSnaps.clear();
     gRan.clear();
+    gBlank.clear();
+    gFramed.clear();
     RegisterProbes();
   }
 
@@ -217,6 +296,124 @@ TEST_F(ScreenFlowTest, ATapOnAPanelButtonIsNoShotAndTheStoreOrSettingsPauseTheBo
     EXPECT_EQ(gSnaps[i].Remain, budget);
     EXPECT_FALSE(gSnaps[i].Enable);
   }
+}
+
+TEST_F(ScreenFlowTest, AQuickTapOnPlayStartsTheBoardWithoutArmingAShot) {
+  // The tap's click takes the cover (and the button) away within the frame;
+  // the press must not then be read as an aim that the next release fires.
+  Play(std::string(kOpening) + "call Probe.Snap\ncall Probe.Tap 3\nwait 0.5\ncall Probe.Snap\n" +
+       "release 300 700\nwait 0.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_FALSE(gSnaps[1].Cover);
+  EXPECT_TRUE(gSnaps[1].Enable);
+  EXPECT_FALSE(gSnaps[1].Aiming);
+  EXPECT_EQ(gSnaps[2].Remain, gSnaps[0].Remain);  // no ball went
+}
+
+TEST_F(ScreenFlowTest, ScreensShownForTheFirstTimeDrawTheirPicturesInThatFrame) {
+  // Never shown before: the in-game panel and the new-skin offer.
+  Play("start\ncomply 500\ncall Probe.ShowBlank 7\ncall Probe.ShowBlank 10\n");
+  EXPECT_EQ(gBlank, (std::vector<int>{0, 0}));
+}
+
+TEST_F(ScreenFlowTest, AfterARetryFromTheResultTheLevelSelectFramesTheLevelBeingPlayed) {
+  // The win stores level 2 as the current level; the retry plays level 1.
+  Play(LevelWinScript() + "wait 6\ncall ResultView.OnRetry_Clicked\nwait 2.5\n" +
+       "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\ncall Probe.Framed\n");
+  EXPECT_EQ(gFramed, (std::vector<int>{1}));
+}
+
+TEST_F(ScreenFlowTest, ThePanelAndTheResultNameTheLevelAlikeInEveryLanguage) {
+  for (const char* language : {"en", "de", "ja", "fr", "zh-CN", "zh-TW", "pt-BR", "es", "ko"}) {
+    SCOPED_TRACE(language);
+    gLevelTexts.clear();
+    Play(std::string("lang ") + language + "\n" + LevelWinScript() + "wait 3\ncall Probe.LevelTexts\n");
+    ASSERT_EQ(gLevelTexts.size(), 3u);
+    EXPECT_EQ(gLevelTexts[0], gLevelTexts[2]);  // the table's "Level {0}"
+    EXPECT_EQ(gLevelTexts[1], gLevelTexts[2]);
+    EXPECT_NE(gLevelTexts[2].find('1'), std::string::npos);
+  }
+}
+
+TEST_F(ScreenFlowTest, TheDragHintCoversNoPinOnAnyLevel) {
+  gPinsUnderTutorial.clear();
+  std::string script = "lang de\nstart\ncomply 500\n";
+  for (int level = 1; level <= 40; ++level) {
+    script += "call DropGame.OnLevel_Clicked " + std::to_string(level) + "\nwait 2.5\ncall Probe.PinsUnderTutorial\n";
+  }
+  Play(script);
+  for (size_t i = 0; i < gPinsUnderTutorial.size(); ++i) EXPECT_EQ(gPinsUnderTutorial[i], 0) << "level " << i + 1;
+  EXPECT_EQ(gPinsUnderTutorial.size(), 40u);
+}
+
+TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard) {
+  Play(std::string(kOpening) + "call Probe.Hint\n" +         // level 1: stars
+       "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnClose_Clicked\ncall Probe.Hint\n" +  // back from a menu
+       "call DropGame.OnLevel_Clicked 3\nwait 2.5\ncall Probe.Hint\n" +  // a destroy pin
+       "call DropGame.OnLevel_Clicked 1\nwait 2.5\ncall Probe.Hint\n" +  // nothing new
+       "call DropGame.OnLevel_Clicked 6\nwait 2.5\ncall Probe.Hint\n" +  // destroy pins again, and a reset pin
+       "call GameView.OnBtnPlay_Clicked\ncall Probe.Hint\n");  // play takes the card away
+  ASSERT_EQ(gHints.size(), 6u);
+  const char* const expected[] = {"Stars:", "", "Cracked pin:", "", "Arrow pin:", ""};
+  for (size_t i = 0; i < gHints.size(); ++i) {
+    EXPECT_EQ(gHints[i].substr(0, std::string(expected[i]).size()), expected[i]) << "probe " << i;
+    EXPECT_EQ(gHints[i].empty(), std::string(expected[i]).empty()) << "probe " << i;
+  }
+}
+
+// How often a screen was shown in a run's events.
+int TimesShown(const std::string& rEvents, const std::string& rType) {
+  const std::string shown = "\"type\":\"" + rType + "\",\"shown\":true";
+  int n = 0;
+  for (size_t at = rEvents.find(shown); at != std::string::npos; at = rEvents.find(shown, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(ScreenFlowTest, TheRatingPromptComesOnceAfterAThreeStarWinPastTheFirstLevels) {
+  // Level 1, three stars: too early to ask.
+  EXPECT_EQ(TimesShown(Play(LevelWinScript() + "wait 8\n"), "Rate"), 0);
+
+  // Level 5, three stars: asked once the reveal is over; closed, the same
+  // win on the next launch does not ask again.
+  std::ifstream in(std::string(DROPGAME_SOURCE_DIR) + "/tests/game/levels/scripts/Level5.win");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string win = text.str().substr(0, text.str().find("state"));
+  const std::string store = testing::TempDir() + "rate_prompt_store.db";
+  std::remove(store.c_str());
+  const std::string launch = "store " + store + "\n";
+  EXPECT_EQ(TimesShown(Play(launch + win + "wait 8\ncall RateView.OnBtnClose_Clicked\n"), "Rate"), 1);
+  EXPECT_EQ(TimesShown(Play(launch + win + "wait 8\n"), "Rate"), 0);
+  std::remove(store.c_str());
+}
+
+TEST_F(ScreenFlowTest, LeavingALevelUnderWayForAnotherAsksFirst) {
+  Play(std::string(kOpening) + "call GameView.OnBtnPlay_Clicked\naim 0\nwait 0.3\n" +
+       "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\ncall Probe.PickLevel 2\ncall Probe.Snap\n" +
+       "call MessageBoxView.OnBtnCancel_Clicked\ncall Probe.Snap\n" +  // no: back to the grid, same level
+       "call Probe.PickLevel 2\ncall MessageBoxView.OnBtnConfirm_Clicked\nwait 2.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_TRUE(gSnaps[0].Box);
+  EXPECT_EQ(gSnaps[0].BoxContent, "Leave this level and play level 2?");
+  EXPECT_FALSE(gSnaps[1].Box);
+  EXPECT_TRUE(gSnaps[1].LevelSelect);
+  EXPECT_EQ(gSnaps[1].Level, 1);
+  EXPECT_EQ(gSnaps[2].Level, 2);
+}
+
+TEST_F(ScreenFlowTest, PinsOfTwoKindsAreAKindOfTheirOwn) {
+  gKinds.clear();
+  Play(std::string(kOpening) + "call DropGame.OnLevel_Clicked 33\nwait 2.5\ncall Probe.Kinds\n" +
+       "call DropGame.OnLevel_Clicked 39\nwait 2.5\ncall Probe.Kinds\n");
+  ASSERT_EQ(gKinds.size(), 2u);
+  using K = PieceHint::Kind;
+  auto has = [](const std::vector<K>& rKinds, K eKind) {
+    return std::find(rKinds.begin(), rKinds.end(), eKind) != rKinds.end();
+  };
+  EXPECT_TRUE(has(gKinds[0], K::ResetSpeedUpPin));   // level 33
+  EXPECT_TRUE(has(gKinds[0], K::ResetPin));          // and plain reset pins beside it
+  EXPECT_TRUE(has(gKinds[1], K::DestroySpeedUpPin)); // level 39
+  EXPECT_FALSE(has(gKinds[1], K::ResetSpeedUpPin));
 }
 
 TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResumes) {

@@ -6,19 +6,26 @@
 #include "engine/ui/Image.h"
 #include "game/ui/SelectTabCell.h"
 #include "game/ui/SetCell.h"
+#include "game/util/SpriteManager.h"
 
 namespace {
 
 class SetViewTest : public MenuScreensTest {
  protected:
   // The cell's look: true for the on colour, false for the off colour; the
-  // three graphics always agree.
+  // three graphics always agree, and so does the switch's shape (its own
+  // sprite for each state, so that the state never rests on colour alone).
   static bool LooksOn(const SetCell& rCell) {
     const engine::Color c = rCell.ImgBg->GetColor();
     EXPECT_TRUE(c == SetCell::kOnColor || c == SetCell::kOffColor);
     EXPECT_EQ(rCell.ImgIcon->GetColor(), c);
     EXPECT_EQ(rCell.TxSet->GetColor(), c);
-    return c == SetCell::kOnColor;
+    const bool on = c == SetCell::kOnColor;
+    const engine::Sprite* knob = SpriteManager::Instance().GetSprite("UI", on ? SetCell::kSwitchOn : SetCell::kSwitchOff);
+    EXPECT_NE(knob, nullptr);
+    EXPECT_EQ(rCell.ImgSwitch->GetSprite(), knob);
+    EXPECT_TRUE(rCell.ImgSwitch->GetGameObject().ActiveInHierarchy());
+    return on;
   }
   GameModel& Game() { return Model::Instance().Game(); }
   engine::IAudio& Audio() { return engine::Services::Audio(); }

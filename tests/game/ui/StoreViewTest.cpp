@@ -42,6 +42,10 @@ TEST_F(StoreViewTest, UnlockingNeedsTheFullPriceAndTakesExactlyIt) {
       EXPECT_EQ(Played("Unlock"), 1);
       EXPECT_FALSE(UnlockShown());
       EXPECT_FALSE(LockShown(skin));
+      // Bought, it goes on at once: the in-use mark moves before the store closes.
+      EXPECT_EQ(Player().BallSpriteID(), skin);
+      EXPECT_TRUE(Cell(skin).ImgInUse->Enabled());
+      EXPECT_FALSE(Cell(0).ImgInUse->Enabled());
       EXPECT_EQ(Store().ImgUnlockDisable->Enabled(), c.Coins - 200 < 200);
       EXPECT_EQ(Toast(), "");
     } else {
@@ -118,9 +122,18 @@ TEST_F(StoreViewTest, PagesStayInBoundsAndTheSelectionFollowsItsSkinAcrossPages)
   EXPECT_EQ(Store().PageIndex(), 0);
 
   Store().OnBtnCell_Clicked(2);  // skin 2, locked
+  EXPECT_TRUE(UnlockShown());
+  EXPECT_EQ(Store().TxPage->GetText(), "1 / 3");
   Tap(*Store().NextPageBtnObj);
+  EXPECT_EQ(Store().TxPage->GetText(), "2 / 3");
   for (int i = 0; i < 9; ++i) EXPECT_FALSE(Selected(i)) << "cell " << i;
-  Tap(*Store().UnlockBtnObj);
+  // The skin it would buy is out of sight: no unlock button here, and back
+  // on its page it returns.
+  EXPECT_FALSE(UnlockShown());
+  Tap(*Store().PrePageBtnObj);
+  EXPECT_TRUE(UnlockShown());
+  Tap(*Store().NextPageBtnObj);
+  Store().OnBtnUnlock_Clicked();  // a press that still reaches it buys the selected skin
   EXPECT_FALSE(Player().GetBallSpriteLockState(2));
   EXPECT_TRUE(Player().GetBallSpriteLockState(11));
   for (int i = 0; i < 9; ++i) EXPECT_TRUE(LockShown(i)) << "page 1 keeps its locks, cell " << i;
