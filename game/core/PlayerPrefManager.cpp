@@ -52,3 +52,5 @@ std::string PlayerPrefManager::GetString(const std::string& rKey, const std::str
 bool PlayerPrefManager::GetBool(const std::string& rKey, bool bDefault) { return GetInt(rKey, bDefault ? 1 : 0) == 1; }
 
 bool PlayerPrefManager::HasKey(const std::string& rKey) const { return Services::Store().HasKey(rKey); }
+
+void PlayerPrefManager::SaveTogether(const std::function<void()>& rSaves) { Services::Store().WriteTogether(rSaves); }

@@ -6,6 +6,7 @@
 // cannot write still hands out the defaults). Booleans are the integers 1 and 0,
 // and only an exact 1 reads as true. Nothing is cached: every call goes to
 // the store, so a store swapped in by a test is used at once.
+#include <functional>
 #include <string>
 
 #include "engine/core/LazySingleton.h"
@@ -23,6 +24,10 @@ class PlayerPrefManager : public engine::LazySingleton<PlayerPrefManager> {
   bool GetBool(const std::string& rKey, bool bDefault);
 
   bool HasKey(const std::string& rKey) const;
+
+  // Runs rSaves and stores the writes it makes together: after a crash all
+  // of them are there or none (a win's progress and its coins).
+  void SaveTogether(const std::function<void()>& rSaves);
 
   // Writes made through this instance, defaults included: lets tests tell a
   // write of an unchanged value from no write at all.

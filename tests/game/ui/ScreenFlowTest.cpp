@@ -372,6 +372,18 @@ TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
   EXPECT_FALSE(gSnaps[6].Multiple);
 }
 
+// A game closed in the two seconds before the result screen keeps the win's
+// coins: they are owned from the win on, with its progress.
+TEST_F(ScreenFlowTest, AWinsCoinsAreOwnedFromTheWinOn) {
+  const std::string events = Play(LevelWinScript() + "call Probe.Snap\nstate\nwait 2.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_FALSE(gSnaps[0].Result);
+  EXPECT_EQ(gSnaps[0].PlayerCoin, 11);
+  EXPECT_NE(events.find("\"cur_level\":2,\"max_level\":2,\"player_coin\":11"), std::string::npos) << events;
+  EXPECT_TRUE(gSnaps[1].Result);
+  EXPECT_EQ(gSnaps[1].PlayerCoin, 11);  // the screen only shows them
+}
+
 TEST_F(ScreenFlowTest, AResultLeftMidRevealLightsNothingLaterAndALossCreditsNothing) {
   Play(LevelWinScript() + "wait 2.1\n" +
        "call ResultView.OnRetry_Clicked\nwait 3\ncall Probe.Snap\n"
