@@ -1,22 +1,32 @@
 #include "game/core/PlayerPrefManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/services/Services.h"
+#include "game/model/Model.h"
+#include "game/ui/UIManager.h"
 
 using engine::Services;
+
+namespace {
+constexpr int kCannotSaveTextId = 42;
+}  // namespace
 
 void PlayerPrefManager::SaveInt(const std::string& rKey, int nValue) {
   ++mWriteCount;
   Services::Store().SetInt(rKey, nValue);
+  TellIfUnsaved();
 }
 
 void PlayerPrefManager::SaveFloat(const std::string& rKey, float rValue) {
   ++mWriteCount;
   Services::Store().SetFloat(rKey, rValue);
+  TellIfUnsaved();
 }
 
 void PlayerPrefManager::SaveString(const std::string& rKey, const std::string& rValue) {
   ++mWriteCount;
   Services::Store().SetString(rKey, rValue);
+  TellIfUnsaved();
 }
 
 void PlayerPrefManager::SaveBool(const std::string& rKey, bool bValue) { SaveInt(rKey, bValue ? 1 : 0); }
@@ -53,4 +63,21 @@ bool PlayerPrefManager::GetBool(const std::string& rKey, bool bDefault) { return
 
 bool PlayerPrefManager::HasKey(const std::string& rKey) const { return Services::Store().HasKey(rKey); }
 
-void PlayerPrefManager::SaveTogether(const std::function<void()>& rSaves) { Services::Store().WriteTogether(rSaves); }
+void PlayerPrefManager::SaveTogether(const std::function<void()>& rSaves) {
+  Services::Store().WriteTogether(rSaves);
+  TellIfUnsaved();
+}
+
+void PlayerPrefManager::TellIfUnsaved() {
+  if (mToldUnsaved || !Services::Store().Unsaved()) return;
+  // Before the screens are up (the first defaults are written at start-up)
+  // the request would show nothing: it waits for a later write, and the
+  // store keeps failing, and retrying, at each one.
+  UIManager* ui = UIManager::Instance;
+  if (!ui || !ui->UIMessageBox) return;
+  mToldUnsaved = true;  // also while the box opens, which may read the store
+  Model::Instance().MessageBox().ShowMessageBox(Model::Instance().Language().GetLanguage(kCannotSaveTextId), false,
+                                                false, true);
+  mToldUnsaved = ui->UIMessageBox->ActiveSelf();
+  if (mToldUnsaved) engine::Log::Info("Told the player that progress cannot be saved");
+}

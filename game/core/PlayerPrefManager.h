@@ -29,6 +29,9 @@ class PlayerPrefManager : public engine::LazySingleton<PlayerPrefManager> {
   // of them are there or none (a win's progress and its coins).
   void SaveTogether(const std::function<void()>& rSaves);
 
+  // Whether the player was told that progress cannot be saved (once a run).
+  bool ToldUnsaved() const { return mToldUnsaved; }
+
   // Writes made through this instance, defaults included: lets tests tell a
   // write of an unchanged value from no write at all.
   int WriteCount() const { return mWriteCount; }
@@ -38,5 +41,11 @@ class PlayerPrefManager : public engine::LazySingleton<PlayerPrefManager> {
 
   PlayerPrefManager() = default;
 
+  // A store that cannot save (a full disk, a read-only folder, a folder in
+  // its place) still plays; the player is told once, as soon as a message
+  // box can show, that progress is not being kept.
+  void TellIfUnsaved();
+
   int mWriteCount = 0;
+  bool mToldUnsaved = false;
 };
