@@ -62,12 +62,16 @@ uint64_t Mix(uint64_t nHash, const void* pBytes, size_t nCount) {
   return nHash;
 }
 
-// store_sum(Key, Value): each row's checksum over its key, its value's kind
-// and its value. SQLite checks its pages' structure, not the values in
+// store_sum(Key, Value): each row's checksum over its key and its value,
+// with their kinds. SQLite checks its pages' structure, not the values in
 // them: a flipped bit in a number would otherwise read back as another
 // number without a word.
 void StoreSum(sqlite3_context* pContext, int, sqlite3_value** ppArgs) {
   uint64_t hash = 14695981039346656037ull;
+  // The kinds count too: a flipped bit in a record's header turns a text key
+  // into a blob of the same bytes, which no lookup finds.
+  const unsigned char keyType = static_cast<unsigned char>(sqlite3_value_type(ppArgs[0]));
+  hash = Mix(hash, &keyType, 1);
   const unsigned char* key = sqlite3_value_text(ppArgs[0]);
   hash = Mix(hash, key, static_cast<size_t>(sqlite3_value_bytes(ppArgs[0])));
   const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(ppArgs[1]));
