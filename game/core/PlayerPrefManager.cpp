@@ -2,14 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
-#include "game/model/Model.h"
-#include "game/ui/UIManager.h"
 
 using engine::Services;
-
-namespace {
-constexpr int kCannotSaveTextId = 42;
-}  // namespace
 
 void PlayerPrefManager::SaveInt(const std::string& rKey, int nValue) {
   ++mWriteCount;
@@ -69,15 +63,8 @@ void PlayerPrefManager::SaveTogether(const std::function<void()>& rSaves) {
 }
 
 void PlayerPrefManager::TellIfUnsaved() {
-  if (mToldUnsaved || !Services::Store().Unsaved()) return;
-  // Before the screens are up (the first defaults are written at start-up)
-  // the request would show nothing: it waits for a later write, and the
-  // store keeps failing, and retrying, at each one.
-  UIManager* ui = UIManager::Instance;
-  if (!ui || !ui->UIMessageBox) return;
-  mToldUnsaved = true;  // also while the box opens, which may read the store
-  Model::Instance().MessageBox().ShowMessageBox(Model::Instance().Language().GetLanguage(kCannotSaveTextId), false,
-                                                false, true);
-  mToldUnsaved = ui->UIMessageBox->ActiveSelf();
+  if (mToldUnsaved || !TellCannotSave || !Services::Store().Unsaved()) return;
+  mToldUnsaved = true;  // also while the player is told, which may read the store
+  mToldUnsaved = TellCannotSave();
   if (mToldUnsaved) engine::Log::Info("Told the player that progress cannot be saved");
 }

@@ -29,8 +29,11 @@ class PlayerPrefManager : public engine::LazySingleton<PlayerPrefManager> {
   // of them are there or none (a win's progress and its coins).
   void SaveTogether(const std::function<void()>& rSaves);
 
-  // Whether the player was told that progress cannot be saved (once a run).
-  bool ToldUnsaved() const { return mToldUnsaved; }
+  // A store that cannot save (a full disk, a read-only folder, a folder in
+  // its place) still plays, keeping the run's progress in memory. After such
+  // a save this tells the player, until it returns true (told: once a run);
+  // false while it cannot show anything yet. None: nobody to tell.
+  std::function<bool()> TellCannotSave;
 
   // Writes made through this instance, defaults included: lets tests tell a
   // write of an unchanged value from no write at all.
@@ -41,9 +44,6 @@ class PlayerPrefManager : public engine::LazySingleton<PlayerPrefManager> {
 
   PlayerPrefManager() = default;
 
-  // A store that cannot save (a full disk, a read-only folder, a folder in
-  // its place) still plays; the player is told once, as soon as a message
-  // box can show, that progress is not being kept.
   void TellIfUnsaved();
 
   int mWriteCount = 0;
