@@ -287,6 +287,11 @@ std::string ScriptRunner::Check(Command& rCommand, bool& bStarted) {
   return kind->CheckArgs ? kind->CheckArgs(args) : "";
 }
 
+bool ScriptRunner::CheckScript(std::istream& rScript, std::string& rError) {
+  std::vector<Command> commands;
+  return Parse(rScript, commands, rError);
+}
+
 int ScriptRunner::Run(std::istream& rScript, const std::string& rName) {
   std::vector<Command> commands;
   std::string error;

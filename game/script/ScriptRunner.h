@@ -83,6 +83,9 @@ class ScriptRunner {
   // error stream and returns kBadScript without running anything. Otherwise
   // runs the script and returns 0.
   int Run(std::istream& rScript, const std::string& rName);
+  // The same check alone, nothing run: false with "LINE: reason" in rError
+  // for the first bad line.
+  static bool CheckScript(std::istream& rScript, std::string& rError);
 
   // The operations "call" knows: ScriptCalls, with the scene's own added on
   // first use.
