@@ -9,12 +9,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+scripts/setup.sh clang-14 libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
-summary=""
+summary="build/fuzz/summary.txt"
+mkdir -p build/fuzz
+: >"$summary"
 for name in level language script store; do
   corpus="build/fuzz/corpus/$name"
   crashes="build/fuzz/crashes"
@@ -25,8 +28,8 @@ for name in level language script store; do
     -artifact_prefix="$crashes/$name-" "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   found=$(ls "$crashes" | grep -c "^$name-" || true)
-  summary+=$(printf '%-9s %12s executions  %s crashes  (exit %s, log %s)' "$name" "${runs:-?}" "$found" "$status" "$log")$'\n'
+  printf '%-9s %12s executions  %s crashes  exit %s  log %s\n' "$name" "${runs:-?}" "$found" "$status" "$log" >>"$summary"
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then failed=1; fi
 done
-printf '%s' "$summary"
+cat "$summary"
 exit "$failed"
