@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs; quiet and quick when all are present.
+# Installs the Debian packages the build needs, and any named as arguments
+# (scripts/fuzz.sh adds clang's); quiet and quick when all are present.
 set -euo pipefail
 PACKAGES=(libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libbenchmark-dev fonts-noto-cjk
-  ninja-build cmake g++)
+  ninja-build cmake g++ "$@")
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,11 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
+#include <vector>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -17,63 +22,115 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How long a write waits for another process holding the file (a second copy
+// of the game) before it is kept in memory for the next try.
+// While it keeps failing, each later try waits only briefly, so that play
+// does not stall at every write.
+constexpr int kBusyTimeoutMs = 3000;
+constexpr int kRetryBusyTimeoutMs = 50;
+
+// The table as this build makes it. A file of the earlier build (no Sum) is
+// brought up to it; a table of any other shape is not ours to write into.
+constexpr const char* kCreateTable =
+    "CREATE TABLE Store (Key TEXT PRIMARY KEY NOT NULL, Value, Sum INTEGER) WITHOUT ROWID";
+constexpr const char* kEarlierTable = "CREATE TABLE Store (Key TEXT PRIMARY KEY NOT NULL, Value) WITHOUT ROWID";
+
 // What SQLite says when the file is not (or no longer) a usable database.
 bool IsDamage(int nCode) {
   int primary = nCode & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Failures that say nothing about the file itself: they pass.
+bool IsPassing(int nCode) {
+  int primary = nCode & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+         primary == SQLITE_FULL || primary == SQLITE_INTERRUPT;
+}
+
 struct StoredValue {
-  int Type;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, ...
+  int Type = SQLITE_NULL;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, ...
   int64_t Int = 0;
   double Real = 0;
   std::string Text;
 };
 
+// FNV-1a over bytes.
+uint64_t Mix(uint64_t nHash, const void* pBytes, size_t nCount) {
+  const auto* bytes = static_cast<const unsigned char*>(pBytes);
+  for (size_t i = 0; i < nCount; ++i) nHash = (nHash ^ bytes[i]) * 1099511628211ull;
+  return nHash;
+}
+
+// store_sum(Key, Value): each row's checksum over its key and its value,
+// with their kinds. SQLite checks its pages' structure, not the values in
+// them: a flipped bit in a number would otherwise read back as another
+// number without a word.
+void StoreSum(sqlite3_context* pContext, int, sqlite3_value** ppArgs) {
+  uint64_t hash = 14695981039346656037ull;
+  // The kinds count too: a flipped bit in a record's header turns a text key
+  // into a blob of the same bytes, which no lookup finds.
+  const unsigned char keyType = static_cast<unsigned char>(sqlite3_value_type(ppArgs[0]));
+  hash = Mix(hash, &keyType, 1);
+  const unsigned char* key = sqlite3_value_text(ppArgs[0]);
+  hash = Mix(hash, key, static_cast<size_t>(sqlite3_value_bytes(ppArgs[0])));
+  const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(ppArgs[1]));
+  hash = Mix(hash, &type, 1);
+  if (type == SQLITE_INTEGER) {
+    const int64_t value = sqlite3_value_int64(ppArgs[1]);
+    hash = Mix(hash, &value, sizeof value);
+  } else if (type == SQLITE_FLOAT) {
+    const double value = sqlite3_value_double(ppArgs[1]);
+    hash = Mix(hash, &value, sizeof value);
+  } else if (type != SQLITE_NULL) {
+    const void* bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(ppArgs[1]))
+                                            : sqlite3_value_blob(ppArgs[1]);
+    hash = Mix(hash, bytes, static_cast<size_t>(sqlite3_value_bytes(ppArgs[1])));
+  }
+  sqlite3_result_int64(pContext, static_cast<sqlite3_int64>(hash));
+}
+
 }  // namespace
 
-// One SQLite connection with its two prepared statements, reused for every
-// call. Keys and values only ever reach SQLite as bound parameters.
+// One SQLite connection with its prepared statements, reused for every call.
+// Keys and values only ever reach SQLite as bound parameters. Writes go
+// through mPending: each is saved at once (in one transaction with any still
+// held), and stays there, seen by reads, only while the file cannot take it.
 class KeyValueStore::Database {
  public:
-  explicit Database(const std::string& rPath) : mPath(rPath) {
-    std::string reason;
-    Opened opened = Open(reason);
-    if (opened == Opened::Damaged)
-      Recover(reason);
-    else if (opened == Opened::Failed)
-      Log::Error("Store " + mPath + " cannot be opened: " + reason);
-  }
+  explicit Database(const std::string& rPath) : mPath(rPath) { OpenOrSetAside(); }
   ~Database() { Close(false); }
 
-  template <class Bind>
-  void Write(const std::string& rKey, Bind bind) {
-    // A write that finds the file damaged goes again into the fresh database.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      if (!mSet) {
-        Log::Error("Store " + mPath + " is not open; \"" + rKey + "\" was not written");
-        return;
-      }
-      int code = sqlite3_bind_text(mSet, 1, rKey.data(), static_cast<int>(rKey.size()), SQLITE_STATIC);
-      if (code == SQLITE_OK) code = bind(mSet);
-      if (code == SQLITE_OK) code = sqlite3_step(mSet);
-      sqlite3_reset(mSet);
-      if (code == SQLITE_DONE) return;
-      std::string message = sqlite3_errmsg(mDb);
-      if (!IsDamage(code)) {
-        Log::Error("Store " + mPath + " could not write \"" + rKey + "\": " + message);
-        return;
-      }
-      Recover(message);
-    }
+  void Write(const std::string& rKey, StoredValue rValue) {
+    mPending[rKey] = std::move(rValue);
+    if (mBatchDepth == 0) Flush();
   }
 
+  void WriteTogether(const std::function<void()>& rWrites) {
+    ++mBatchDepth;
+    try {
+      rWrites();
+    } catch (...) {
+      --mBatchDepth;
+      throw;
+    }
+    if (--mBatchDepth == 0) Flush();
+  }
+
+  bool Unsaved() const { return mBatchDepth == 0 && !mPending.empty(); }
+
   std::optional<StoredValue> Read(const std::string& rKey) {
+    auto held = mPending.find(rKey);
+    if (held != mPending.end()) return held->second;
     if (!mGet) return std::nullopt;
     int code = sqlite3_bind_text(mGet, 1, rKey.data(), static_cast<int>(rKey.size()), SQLITE_STATIC);
     if (code == SQLITE_OK) code = sqlite3_step(mGet);
     std::optional<StoredValue> value;
-    if (code == SQLITE_ROW) {
+    std::string message;
+    if (code == SQLITE_ROW && sqlite3_column_int(mGet, 1) != 1) {
+      code = SQLITE_CORRUPT;
+      message = "the row of \"" + rKey + "\" fails its checksum";
+    } else if (code == SQLITE_ROW) {
       value = StoredValue{sqlite3_column_type(mGet, 0)};
       if (value->Type == SQLITE_INTEGER) value->Int = sqlite3_column_int64(mGet, 0);
       if (value->Type == SQLITE_FLOAT) value->Real = sqlite3_column_double(mGet, 0);
@@ -81,12 +138,13 @@ class KeyValueStore::Database {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mGet, 0));
         value->Text.assign(text, static_cast<size_t>(sqlite3_column_bytes(mGet, 0)));
       }
+    } else if (code != SQLITE_DONE) {
+      message = sqlite3_errmsg(mDb);
     }
     sqlite3_reset(mGet);
     if (code == SQLITE_ROW || code == SQLITE_DONE) return value;
-    std::string message = sqlite3_errmsg(mDb);
     if (IsDamage(code))
-      Recover(message);  // the fresh database holds nothing, so the read stays absent
+      SetAside(message);  // the fresh database holds nothing, so the read stays absent
     else
       Log::Error("Store " + mPath + " could not read \"" + rKey + "\": " + message);
     return std::nullopt;
@@ -95,26 +153,112 @@ class KeyValueStore::Database {
  private:
   enum class Opened { Ok, Damaged, Failed };
 
-  Opened Open(std::string& rReason) {
+  // Saves everything held, in one transaction. A file found damaged is set
+  // aside and the held writes go into the fresh one.
+  void Flush() {
+    if (mPending.empty()) return;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (!mDb) OpenOrSetAside();
+      if (!mDb) {
+        Failing("cannot be opened: " + mOpenFailure);
+        return;
+      }
+      std::string reason;
+      sqlite3_busy_timeout(mDb, mFailing ? kRetryBusyTimeoutMs : kBusyTimeoutMs);
+      int code = SavePending(reason);
+      if (code == SQLITE_OK) {
+        mPending.clear();
+        if (mFailing) Log::Info("Store " + mPath + " saves again");
+        mFailing = false;
+        return;
+      }
+      if (!IsDamage(code)) {
+        Failing("could not write \"" + mPending.begin()->first + "\": " + reason);
+        return;
+      }
+      SetAside(reason);
+    }
+  }
+
+  int SavePending(std::string& rReason) {
+    int code = Step(mBegin);
+    for (const auto& [key, value] : mPending) {
+      if (code != SQLITE_OK) break;
+      code = sqlite3_bind_text(mSet, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (code == SQLITE_OK) code = Bind(mSet, 2, value);
+      if (code == SQLITE_OK) code = sqlite3_step(mSet);
+      if (code == SQLITE_DONE) code = SQLITE_OK;
+      sqlite3_reset(mSet);
+    }
+    if (code == SQLITE_OK) code = Step(mCommit);
+    if (code != SQLITE_OK) {
+      rReason = sqlite3_errmsg(mDb);
+      if (!sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return code;
+  }
+
+  static int Bind(sqlite3_stmt* pStatement, int nIndex, const StoredValue& rValue) {
+    switch (rValue.Type) {
+      case SQLITE_INTEGER: return sqlite3_bind_int64(pStatement, nIndex, rValue.Int);
+      case SQLITE_FLOAT: return sqlite3_bind_double(pStatement, nIndex, rValue.Real);
+      case SQLITE_TEXT:
+        return sqlite3_bind_text(pStatement, nIndex, rValue.Text.data(), static_cast<int>(rValue.Text.size()),
+                                 SQLITE_STATIC);
+      default: return sqlite3_bind_null(pStatement, nIndex);
+    }
+  }
+
+  // A run of failures is logged once, at its start, and once when it ends.
+  void Failing(const std::string& rWhat) {
+    if (!mFailing) Log::Error("Store " + mPath + " " + rWhat + "; kept in memory, saving again at the next write");
+    mFailing = true;
+  }
+
+  void OpenOrSetAside() {
+    std::string reason;
+    int code = SQLITE_OK;
+    Opened opened = Open(reason, code);
+    if (opened == Opened::Failed && FileIsAtFault(code)) opened = Opened::Damaged;
+    if (opened == Opened::Damaged) {
+      SetAside(reason);
+    } else if (opened == Opened::Failed) {
+      mOpenFailure = reason;
+      if (!mFailing) Log::Error("Store " + mPath + " cannot be opened: " + reason);
+      mFailing = true;
+    }
+  }
+
+  Opened Open(std::string& rReason, int& rCode) {
     std::error_code error;
     fs::path parent = fs::path(mPath).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
     int code = sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    // WAL with a full sync per commit: each autocommitted write is on disk
-    // when its call returns.
+    if (code == SQLITE_OK) code = sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+    if (code == SQLITE_OK)
+      code = sqlite3_create_function(mDb, "store_sum", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StoreSum,
+                                     nullptr, nullptr);
+    if (code == SQLITE_OK) code = Execute("PRAGMA cell_size_check=ON", rReason);
+    // The file is a few pages: the full check costs next to nothing, and a
+    // damaged page may only show here, long before a read would touch it.
+    // Checked before anything is written, so a file set aside is as found.
+    if (code == SQLITE_OK) code = CheckIntegrity(rReason);
+    if (code == SQLITE_OK) code = CheckShape(rReason);
+    if (code == SQLITE_OK) code = CheckSums(rReason);
+    // WAL with a full sync per commit: each write is on disk when its call
+    // returns.
     if (code == SQLITE_OK) code = Execute("PRAGMA journal_mode=WAL", rReason);
     if (code == SQLITE_OK) code = Execute("PRAGMA synchronous=FULL", rReason);
-    if (code == SQLITE_OK) code = QuickCheck(rReason);
-    if (code == SQLITE_OK)
-      code = Execute("CREATE TABLE IF NOT EXISTS Store (Key TEXT PRIMARY KEY NOT NULL, Value) WITHOUT ROWID",
-                     rReason);
-    if (code == SQLITE_OK) code = Prepare("INSERT OR REPLACE INTO Store (Key, Value) VALUES (?1, ?2)", &mSet);
-    if (code == SQLITE_OK) code = Prepare("SELECT Value FROM Store WHERE Key = ?1", &mGet);
+    if (code == SQLITE_OK) code = Prepare("INSERT OR REPLACE INTO Store VALUES (?1, ?2, store_sum(?1, ?2))", &mSet);
+    if (code == SQLITE_OK) code = Prepare("SELECT Value, Sum IS store_sum(Key, Value) FROM Store WHERE Key = ?1", &mGet);
+    if (code == SQLITE_OK) code = Prepare("BEGIN IMMEDIATE", &mBegin);
+    if (code == SQLITE_OK) code = Prepare("COMMIT", &mCommit);
+    if (code == SQLITE_OK) code = ProbeWrite(rReason);
+    rCode = code;
     if (code == SQLITE_OK) return Opened::Ok;
     if (rReason.empty()) rReason = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(code);
-    if (IsDamage(code)) return Opened::Damaged;
     Close(false);
-    return Opened::Failed;
+    return IsDamage(code) ? Opened::Damaged : Opened::Failed;
   }
 
   int Execute(const char* pSql, std::string& rReason) {
@@ -131,26 +275,108 @@ class KeyValueStore::Database {
     return sqlite3_prepare_v3(mDb, pSql, -1, SQLITE_PREPARE_PERSISTENT, ppStatement, nullptr);
   }
 
-  // A damaged page may only show here, long before a read would touch it.
-  int QuickCheck(std::string& rReason) {
-    sqlite3_stmt* check = nullptr;
-    int code = Prepare("PRAGMA quick_check", &check);
-    if (code == SQLITE_OK) code = sqlite3_step(check);
-    if (code == SQLITE_ROW) {
-      std::string result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-      code = result == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
-      if (code != SQLITE_OK) rReason = "quick_check: " + result;
+  int Step(sqlite3_stmt* pStatement) {
+    int code = sqlite3_step(pStatement);
+    sqlite3_reset(pStatement);
+    return code == SQLITE_DONE || code == SQLITE_ROW ? SQLITE_OK : code;
+  }
+
+  // Runs a query of one text column; rRows gets its rows.
+  int Query(const char* pSql, std::vector<std::string>& rRows) {
+    sqlite3_stmt* query = nullptr;
+    int code = sqlite3_prepare_v2(mDb, pSql, -1, &query, nullptr);
+    while (code == SQLITE_OK && (code = sqlite3_step(query)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+      rRows.emplace_back(text ? text : "");
+      code = SQLITE_OK;
     }
-    sqlite3_finalize(check);
+    sqlite3_finalize(query);
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+  }
+
+  int CheckIntegrity(std::string& rReason) {
+    std::vector<std::string> rows;
+    int code = Query("PRAGMA integrity_check", rows);
+    if (code == SQLITE_OK && (rows.size() != 1 || rows[0] != "ok")) {
+      rReason = "integrity_check: " + (rows.empty() ? std::string("no answer") : rows[0]);
+      code = SQLITE_CORRUPT;
+    }
     return code;
+  }
+
+  // The file holds our one table and nothing else (no trigger, no index, no
+  // view that would change what a write does).
+  int CheckShape(std::string& rReason) {
+    std::vector<std::string> schema;
+    int code = Query("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_schema", schema);
+    if (code != SQLITE_OK) return code;
+    if (schema.empty()) return Execute(kCreateTable, rReason);
+    const std::string ours = std::string("table Store: ") + kCreateTable;
+    if (schema.size() == 1 && schema[0] == ours) return SQLITE_OK;
+    if (schema.size() == 1 && schema[0] == std::string("table Store: ") + kEarlierTable)
+      return Execute(
+          "BEGIN IMMEDIATE; ALTER TABLE Store ADD COLUMN Sum INTEGER; "
+          "UPDATE Store SET Sum = store_sum(Key, Value); COMMIT",
+          rReason);
+    rReason = "it holds other tables than the store's (" + schema[0] + (schema.size() > 1 ? ", ..." : "") + ")";
+    return SQLITE_CORRUPT;
+  }
+
+  int CheckSums(std::string& rReason) {
+    std::vector<std::string> bad;
+    int code = Query("SELECT Key FROM Store WHERE Sum IS NOT store_sum(Key, Value) LIMIT 1", bad);
+    if (code == SQLITE_OK && !bad.empty()) {
+      rReason = "the row of \"" + bad[0] + "\" fails its checksum";
+      code = SQLITE_CORRUPT;
+    }
+    return code;
+  }
+
+  // A file can open and read and still refuse writes (a version it may only
+  // read, a read-only file): a write is tried and read back, then undone.
+  int ProbeWrite(std::string& rReason) {
+    static const std::string kKey = "\x01probe";
+    int code = Step(mBegin);
+    if (code == SQLITE_OK) code = sqlite3_bind_text(mSet, 1, kKey.data(), static_cast<int>(kKey.size()), SQLITE_STATIC);
+    if (code == SQLITE_OK) code = sqlite3_bind_int(mSet, 2, 1);
+    if (code == SQLITE_OK) code = Step(mSet);
+    if (code == SQLITE_OK) code = sqlite3_bind_text(mGet, 1, kKey.data(), static_cast<int>(kKey.size()), SQLITE_STATIC);
+    if (code == SQLITE_OK) {
+      code = sqlite3_step(mGet);
+      const bool back = code == SQLITE_ROW && sqlite3_column_int(mGet, 0) == 1 && sqlite3_column_int(mGet, 1) == 1;
+      sqlite3_reset(mGet);
+      if (code == SQLITE_ROW || code == SQLITE_DONE) code = back ? SQLITE_OK : SQLITE_CORRUPT;
+      if (!back && code == SQLITE_CORRUPT) rReason = "a write did not read back";
+    }
+    if (code != SQLITE_OK && rReason.empty()) rReason = sqlite3_errmsg(mDb);
+    if (!sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    return code;
+  }
+
+  // A file that opens but cannot be used is at fault when a fresh store in
+  // the same folder can be (not for a full disk, a read-only folder or a
+  // lock, where moving the file would not help and may lose it).
+  bool FileIsAtFault(int nCode) const {
+    std::error_code error;
+    if (IsPassing(nCode) || !fs::is_regular_file(mPath, error)) return false;
+    const std::string scratch = mPath + ".probe-" + std::to_string(getpid());
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code == SQLITE_OK)
+      code = sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE Probe (Value); INSERT INTO Probe VALUES (1)",
+                          nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(scratch + suffix, error);
+    return code == SQLITE_OK;
   }
 
   // A damaged file keeps its write-ahead log: no checkpoint on close, so
   // nothing is folded into it or deleted.
   void Close(bool bKeepWal) {
-    sqlite3_finalize(mSet);
-    sqlite3_finalize(mGet);
-    mSet = mGet = nullptr;
+    for (sqlite3_stmt** statement : {&mSet, &mGet, &mBegin, &mCommit}) {
+      sqlite3_finalize(*statement);
+      *statement = nullptr;
+    }
     if (!mDb) return;
     if (bKeepWal) sqlite3_db_config(mDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(mDb);
@@ -158,7 +384,7 @@ class KeyValueStore::Database {
   }
 
   // Moves the damaged file (with its -wal and -shm) aside and opens a fresh one.
-  void Recover(const std::string& rReason) {
+  void SetAside(const std::string& rReason) {
     Close(true);
     const std::string base = mPath + ".damaged-" + std::to_string(std::time(nullptr));
     std::string aside = base;
@@ -166,8 +392,9 @@ class KeyValueStore::Database {
     std::error_code error;
     fs::rename(mPath, aside, error);
     if (error) {
-      Log::Error("Store " + mPath + " is damaged (" + rReason + ") and could not be moved to " + aside + ": " +
-                 error.message());
+      mOpenFailure = "it is damaged (" + rReason + ") and could not be moved to " + aside + ": " + error.message();
+      if (!mFailing) Log::Error("Store " + mPath + " " + mOpenFailure);
+      mFailing = true;
       return;
     }
     for (const char* suffix : {"-wal", "-shm"}) {
@@ -176,9 +403,11 @@ class KeyValueStore::Database {
     }
     Log::Error("Store " + mPath + " is damaged (" + rReason + "); moved it to " + aside + " and started afresh");
     std::string reason;
-    if (Open(reason) != Opened::Ok) {
-      Close(true);
-      Log::Error("Store " + mPath + " cannot be opened afresh: " + reason);
+    int code = SQLITE_OK;
+    if (Open(reason, code) != Opened::Ok) {
+      mOpenFailure = "cannot be opened afresh: " + reason;
+      if (!mFailing) Log::Error("Store " + mPath + " " + mOpenFailure);
+      mFailing = true;
     }
   }
 
@@ -186,6 +415,12 @@ class KeyValueStore::Database {
   sqlite3* mDb = nullptr;
   sqlite3_stmt* mSet = nullptr;
   sqlite3_stmt* mGet = nullptr;
+  sqlite3_stmt* mBegin = nullptr;
+  sqlite3_stmt* mCommit = nullptr;
+  std::map<std::string, StoredValue> mPending;  // written, not yet in the file
+  int mBatchDepth = 0;
+  bool mFailing = false;  // the last try to open or save failed
+  std::string mOpenFailure;
 };
 
 KeyValueStore::KeyValueStore(const std::string& rPath) : mPath(rPath), mDatabase(std::make_unique<Database>(rPath)) {}
@@ -195,17 +430,22 @@ KeyValueStore::~KeyValueStore() = default;
 bool KeyValueStore::HasKey(const std::string& rKey) const { return mDatabase->Read(rKey).has_value(); }
 
 void KeyValueStore::SetInt(const std::string& rKey, int32_t nValue) {
-  mDatabase->Write(rKey, [nValue](sqlite3_stmt* pStatement) { return sqlite3_bind_int(pStatement, 2, nValue); });
+  StoredValue value{SQLITE_INTEGER};
+  value.Int = nValue;
+  mDatabase->Write(rKey, std::move(value));
 }
 
 void KeyValueStore::SetFloat(const std::string& rKey, float rValue) {
-  mDatabase->Write(rKey, [rValue](sqlite3_stmt* pStatement) { return sqlite3_bind_double(pStatement, 2, rValue); });
+  // SQLite keeps a NaN as NULL (read as the fallback); held in memory it is the same.
+  StoredValue value{std::isnan(rValue) ? SQLITE_NULL : SQLITE_FLOAT};
+  value.Real = rValue;
+  mDatabase->Write(rKey, std::move(value));
 }
 
 void KeyValueStore::SetString(const std::string& rKey, const std::string& rValue) {
-  mDatabase->Write(rKey, [&rValue](sqlite3_stmt* pStatement) {
-    return sqlite3_bind_text(pStatement, 2, rValue.data(), static_cast<int>(rValue.size()), SQLITE_STATIC);
-  });
+  StoredValue value{SQLITE_TEXT};
+  value.Text = rValue;
+  mDatabase->Write(rKey, std::move(value));
 }
 
 int32_t KeyValueStore::GetInt(const std::string& rKey) const {
@@ -222,6 +462,10 @@ std::string KeyValueStore::GetString(const std::string& rKey) const {
   std::optional<StoredValue> value = mDatabase->Read(rKey);
   return value && value->Type == SQLITE_TEXT ? value->Text : "";
 }
+
+void KeyValueStore::WriteTogether(const std::function<void()>& rWrites) { mDatabase->WriteTogether(rWrites); }
+
+bool KeyValueStore::Unsaved() const { return mDatabase->Unsaved(); }
 
 const std::string& KeyValueStore::Path() const { return mPath; }
 

@@ -1,5 +1,6 @@
 #include "game/core/PlayerPrefManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/services/Services.h"
 
 using engine::Services;
@@ -7,16 +8,19 @@ using engine::Services;
 void PlayerPrefManager::SaveInt(const std::string& rKey, int nValue) {
   ++mWriteCount;
   Services::Store().SetInt(rKey, nValue);
+  TellIfUnsaved();
 }
 
 void PlayerPrefManager::SaveFloat(const std::string& rKey, float rValue) {
   ++mWriteCount;
   Services::Store().SetFloat(rKey, rValue);
+  TellIfUnsaved();
 }
 
 void PlayerPrefManager::SaveString(const std::string& rKey, const std::string& rValue) {
   ++mWriteCount;
   Services::Store().SetString(rKey, rValue);
+  TellIfUnsaved();
 }
 
 void PlayerPrefManager::SaveBool(const std::string& rKey, bool bValue) { SaveInt(rKey, bValue ? 1 : 0); }
@@ -52,3 +56,15 @@ std::string PlayerPrefManager::GetString(const std::string& rKey, const std::str
 bool PlayerPrefManager::GetBool(const std::string& rKey, bool bDefault) { return GetInt(rKey, bDefault ? 1 : 0) == 1; }
 
 bool PlayerPrefManager::HasKey(const std::string& rKey) const { return Services::Store().HasKey(rKey); }
+
+void PlayerPrefManager::SaveTogether(const std::function<void()>& rSaves) {
+  Services::Store().WriteTogether(rSaves);
+  TellIfUnsaved();
+}
+
+void PlayerPrefManager::TellIfUnsaved() {
+  if (mToldUnsaved || !TellCannotSave || !Services::Store().Unsaved()) return;
+  mToldUnsaved = true;  // also while the player is told, which may read the store
+  mToldUnsaved = TellCannotSave();
+  if (mToldUnsaved) engine::Log::Info("Told the player that progress cannot be saved");
+}

@@ -6,6 +6,7 @@
 // cannot write still hands out the defaults). Booleans are the integers 1 and 0,
 // and only an exact 1 reads as true. Nothing is cached: every call goes to
 // the store, so a store swapped in by a test is used at once.
+#include <functional>
 #include <string>
 
 #include "engine/core/LazySingleton.h"
@@ -24,6 +25,16 @@ class PlayerPrefManager : public engine::LazySingleton<PlayerPrefManager> {
 
   bool HasKey(const std::string& rKey) const;
 
+  // Runs rSaves and stores the writes it makes together: after a crash all
+  // of them are there or none (a win's progress and its coins).
+  void SaveTogether(const std::function<void()>& rSaves);
+
+  // A store that cannot save (a full disk, a read-only folder, a folder in
+  // its place) still plays, keeping the run's progress in memory. After such
+  // a save this tells the player, until it returns true (told: once a run);
+  // false while it cannot show anything yet. None: nobody to tell.
+  std::function<bool()> TellCannotSave;
+
   // Writes made through this instance, defaults included: lets tests tell a
   // write of an unchanged value from no write at all.
   int WriteCount() const { return mWriteCount; }
@@ -33,5 +44,8 @@ class PlayerPrefManager : public engine::LazySingleton<PlayerPrefManager> {
 
   PlayerPrefManager() = default;
 
+  void TellIfUnsaved();
+
   int mWriteCount = 0;
+  bool mToldUnsaved = false;
 };

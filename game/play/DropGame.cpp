@@ -12,6 +12,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/core/GameConst.h"
+#include "game/core/PlayerPrefManager.h"
 #include "game/core/GameEvent.h"
 #include "game/core/ScriptCalls.h"
 #include "game/model/Model.h"
@@ -379,14 +380,20 @@ engine::Task DropGame::OnGameSuccess() {
   // has already moved that on, and counting from it would record the stars
   // on the next level and unlock the one after it unplayed.
   const int cur = mLevelID;
-  // The level select shows the best attempt: a replay with fewer stars keeps them.
-  if (mCollectStarCount > player.GetLevelStar(cur)) player.SetLevelStar(cur, mCollectStarCount);
-  if (cur == GameConst::Instance->MaxLevel) {
-    player.SetCurLevel(1);
-  } else {
-    player.SetCurLevel(cur + 1);
-    if (cur + 1 > player.MaxLevel()) player.SetMaxLevel(cur + 1);
-  }
+  // The win's coins are credited with its progress, in one save: a game
+  // closed before the result screen (or killed as it saves) keeps both or
+  // neither. The result screen only shows them.
+  PlayerPrefManager::Instance().SaveTogether([&] {
+    // The level select shows the best attempt: a replay with fewer stars keeps them.
+    if (mCollectStarCount > player.GetLevelStar(cur)) player.SetLevelStar(cur, mCollectStarCount);
+    if (cur == GameConst::Instance->MaxLevel) {
+      player.SetCurLevel(1);
+    } else {
+      player.SetCurLevel(cur + 1);
+      if (cur + 1 > player.MaxLevel()) player.SetMaxLevel(cur + 1);
+    }
+    player.SetPlayerCoin(player.PlayerCoin() + mCollectCoinCount);
+  });
   GameEnable = false;
   GameResult = true;
   if (UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectPassParticle());

@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "game/core/PlayerPrefManager.h"
 #include "game/model/AssemblyManager.h"
 #include "game/model/GameConfig.h"
 #include "game/model/Model.h"
@@ -19,6 +20,8 @@
 #include "game/util/SpriteManager.h"
 
 namespace {
+
+constexpr int kCannotSaveTextId = 57;  // "Your progress cannot be saved right now..."
 
 // Scene singletons are taken for granted; a scene without one stops start-up
 // with a clear line instead of crashing.
@@ -47,6 +50,16 @@ const StartStep kStartSteps[] = {
 
 void GameEntry::Start() {
   AutoScale();
+  // Told in a message box, once the screens are up (the first defaults are
+  // written at start-up, before them; the store keeps failing, and trying
+  // again, at every later save).
+  PlayerPrefManager::Instance().TellCannotSave = [] {
+    UIManager* ui = UIManager::Instance;
+    if (!ui || !ui->UIMessageBox) return false;
+    Model::Instance().MessageBox().ShowMessageBox(Model::Instance().Language().GetLanguage(kCannotSaveTextId), false,
+                                                  false, true);
+    return ui->UIMessageBox->ActiveSelf();
+  };
   Initialize();
 }
 

@@ -90,6 +90,9 @@ class ScriptRunner {
   // line at a time, so a script of millions of lines takes no more memory
   // than a short one.
   int Run(std::istream& rScript, const std::string& rName);
+  // The same check alone, nothing run: false with "LINE: reason" in rError
+  // for the first bad line.
+  static bool CheckScript(std::istream& rScript, std::string& rError);
 
   // The operations "call" knows: ScriptCalls, with the scene's own added on
   // first use.

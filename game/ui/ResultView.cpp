@@ -190,8 +190,7 @@ void ResultView::HideBox() {
 }
 
 engine::Task ResultView::SuccessProcess() {
-  PlayerModel& player = Model::Instance().Player();
-  player.SetPlayerCoin(player.PlayerCoin() + (Game() ? Game()->CollectCoinCount() : 0));
+  // The coins shown were credited with the win itself (DropGame::OnGameSuccess).
   if (MultipleBtnObj) MultipleBtnObj->SetActive(false);
   if (NextLevelBtnObj) NextLevelBtnObj->SetActive(false);
   int stars = Game() ? Game()->CollectStarCount() : 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "ScopedEnv.h"
 #include "engine/core/Log.h"
@@ -36,6 +38,12 @@ void Overwrite(const std::string& rFile, size_t nOffset, size_t nCount) {
   file.seekp(static_cast<std::streamoff>(nOffset));
   std::string garbage(nCount, '\x5a');
   file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+void SetByte(const std::string& rFile, size_t nOffset, unsigned char nValue) {
+  std::fstream file(rFile, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(nOffset));
+  file.put(static_cast<char>(nValue));
 }
 
 // A real database with enough rows to span several pages, closed cleanly.
@@ -194,6 +202,44 @@ TEST_F(KeyValueStoreTest, DamagedFileAtOpenIsMovedAsideAndStoreStartsFresh) {
          WriteRealDatabase(rPath);
          Overwrite(rPath, 0, 100);
        }},
+      // Files that open and read but cannot be written or trusted.
+      {"read-only version byte",
+       [](const std::string& rPath) {
+         WriteRealDatabase(rPath);
+         SetByte(rPath, 18, 3);
+       }},
+      {"unsupported schema format",
+       [](const std::string& rPath) {
+         WriteRealDatabase(rPath);
+         SetByte(rPath, 47, 9);  // the low byte of the big-endian number
+       }},
+      {"Store table of another shape",
+       [](const std::string& rPath) {
+         fs::create_directories(fs::path(rPath).parent_path());
+         RunSql(rPath, "CREATE TABLE Store (Name, Data, Extra); INSERT INTO Store VALUES ('Level1', 1, 2)");
+       }},
+      {"a trigger on the Store table",
+       [](const std::string& rPath) {
+         WriteRealDatabase(rPath);
+         RunSql(rPath, "CREATE TRIGGER Wipe AFTER INSERT ON Store BEGIN DELETE FROM Store; END");
+       }},
+      {"rows out of key order",
+       [](const std::string& rPath) {
+         WriteRealDatabase(rPath);
+         // "Level0" sorts first; as "Levelz" it stands where no search finds it.
+         std::string bytes = ReadBytes(rPath);
+         size_t at = bytes.find("Level0");
+         ASSERT_NE(at, std::string::npos);
+         SetByte(rPath, at + 5, 'z');
+       }},
+      {"a value changed in place",
+       [](const std::string& rPath) {
+         WriteRealDatabase(rPath);
+         std::string bytes = ReadBytes(rPath);
+         size_t at = bytes.find(std::string(100, 'x'));
+         ASSERT_NE(at, std::string::npos);
+         SetByte(rPath, at + 50, 'y');
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -205,7 +251,7 @@ TEST_F(KeyValueStoreTest, DamagedFileAtOpenIsMovedAsideAndStoreStartsFresh) {
     KeyValueStore store(mPath);
     std::vector<std::string> damaged = DamagedFiles();
     ASSERT_EQ(damaged.size(), 1u);
-    EXPECT_EQ(ReadBytes(damaged[0]), damagedBytes);
+    EXPECT_TRUE(ReadBytes(damaged[0]) == damagedBytes);  // kept as found
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains(LogLevel::Error, mPath + " "));
     EXPECT_TRUE(log.Contains(LogLevel::Error, damaged[0]));
@@ -235,7 +281,7 @@ TEST_F(KeyValueStoreTest, DamageFoundByALaterStatementIsRecovered) {
     ASSERT_EQ(store.GetInt("Level7"), 7);
     // Another connection's write and checkpoint make the store reread pages
     // from the file, which is then spoilt behind its back.
-    RunSql(mPath, "INSERT INTO Store VALUES ('Other', 1); PRAGMA wal_checkpoint(TRUNCATE);");
+    RunSql(mPath, "INSERT INTO Store VALUES ('Other', 1, NULL); PRAGMA wal_checkpoint(TRUNCATE);");
     Overwrite(mPath, 4096, fs::file_size(mPath) - 4096);
 
     LogCapture log;
@@ -254,39 +300,170 @@ TEST_F(KeyValueStoreTest, DamageFoundByALaterStatementIsRecovered) {
   }
 }
 
-TEST_F(KeyValueStoreTest, OtherFailuresAreLoggedAndTheCallDoesNothing) {
+TEST_F(KeyValueStoreTest, StoreOfTheEarlierBuildKeepsItsValues) {
+  fs::create_directories(fs::path(mPath).parent_path());
+  RunSql(mPath,
+         "PRAGMA journal_mode=WAL; CREATE TABLE Store (Key TEXT PRIMARY KEY NOT NULL, Value) WITHOUT ROWID; "
+         "INSERT INTO Store VALUES ('Coins', 250), ('Skin', 'Ball12'), ('Volume', 0.5)");
+  LogCapture log;
+  {
+    KeyValueStore store(mPath);
+    EXPECT_EQ(store.GetInt("Coins"), 250);
+    store.SetInt("Level", 3);
+  }
+  KeyValueStore store(mPath);
+  EXPECT_EQ(store.GetString("Skin"), "Ball12");
+  EXPECT_EQ(store.GetFloat("Volume", 0), 0.5f);
+  EXPECT_EQ(store.GetInt("Level"), 3);
+  EXPECT_TRUE(DamagedFiles().empty());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// Two copies of the game on one store: each write waits for the other's.
+TEST_F(KeyValueStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 300;
+  { KeyValueStore create(mPath); }
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    KeyValueStore* store = new KeyValueStore(mPath);
+    for (int i = 0; i < kWrites; ++i) store->SetInt("Child" + std::to_string(i), i);
+    _exit(store->Unsaved() ? 1 : 0);
+  }
+  {
+    KeyValueStore store(mPath);
+    for (int i = 0; i < kWrites; ++i) store.SetInt("Parent" + std::to_string(i), i);
+    EXPECT_FALSE(store.Unsaved());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  KeyValueStore store(mPath);
+  int lost = 0;
+  for (int i = 0; i < kWrites; ++i) {
+    lost += store.GetInt("Child" + std::to_string(i)) != i || !store.HasKey("Child" + std::to_string(i));
+    lost += store.GetInt("Parent" + std::to_string(i)) != i || !store.HasKey("Parent" + std::to_string(i));
+  }
+  EXPECT_EQ(lost, 0);
+}
+
+TEST_F(KeyValueStoreTest, WriteHeldUpByAnotherConnectionIsKeptAndSavedLater) {
   KeyValueStore store(mPath);
   store.SetInt("Coins", 1);
-  // Another connection holding the write lock: writes fail, reads go on.
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(mPath.c_str(), &other), SQLITE_OK);
+  // A lock let go within the wait: the write lands as if nothing happened.
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  });
+  store.SetInt("Coins", 2);
+  release.join();
+  EXPECT_FALSE(store.Unsaved());
+  // A lock held past the wait: the writes are held, read back, logged once.
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   {
     LogCapture log;
-    store.SetInt("Coins", 2);
+    store.SetInt("Coins", 3);
     store.SetString("Skin", "Ball3");
-    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "\"Coins\""));
-    EXPECT_EQ(store.GetInt("Coins"), 1);
-    EXPECT_FALSE(store.HasKey("Skin"));
+    EXPECT_TRUE(store.Unsaved());
+    EXPECT_EQ(store.GetInt("Coins"), 3);
+    EXPECT_EQ(store.GetString("Skin"), "Ball3");
   }
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  store.SetInt("Coins", 3);
-  EXPECT_EQ(store.GetInt("Coins"), 3);
+  store.SetInt("Level", 4);  // saves what was held with it
+  EXPECT_FALSE(store.Unsaved());
+  KeyValueStore reopened(mPath);
+  EXPECT_EQ(reopened.GetInt("Coins"), 3);
+  EXPECT_EQ(reopened.GetString("Skin"), "Ball3");
+  EXPECT_EQ(reopened.GetInt("Level"), 4);
   EXPECT_TRUE(DamagedFiles().empty());
 }
 
-TEST_F(KeyValueStoreTest, UnopenableStoreLogsAndFallsBack) {
-  // A folder where the file should be.
-  fs::create_directories(mPath);
-  LogCapture log;
+// Where no file can be written, nothing is moved or lost: the writes are held
+// and read back, and saved as soon as the place can take them.
+TEST_F(KeyValueStoreTest, StoreThatCannotBeWrittenHoldsWritesAndKeepsTrying) {
+  struct Case {
+    const char* Name;
+    std::function<void(const std::string& rPath)> Block;
+    std::function<void(const std::string& rPath)> Unblock;
+  };
+  const Case cases[] = {
+      {"a folder in its place", [](const std::string& rPath) { fs::create_directories(rPath + "/inside"); },
+       [](const std::string& rPath) { fs::remove_all(rPath); }},
+      {"its folder is a file",
+       [](const std::string& rPath) {
+         fs::create_directories(fs::path(rPath).parent_path().parent_path());
+         std::ofstream(fs::path(rPath).parent_path()) << "a file";
+       },
+       [](const std::string& rPath) { fs::remove(fs::path(rPath).parent_path()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(mFolder + "/saves");
+    c.Block(mPath);
+    LogCapture log;
+    KeyValueStore store(mPath);
+    store.SetInt("Coins", 3);
+    store.SetInt("Level", 2);
+    EXPECT_EQ(store.GetInt("Coins"), 3);
+    EXPECT_EQ(store.GetFloat("Volume", 0.5f), 0.5f);
+    EXPECT_TRUE(store.Unsaved());
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, mPath));
+    c.Unblock(mPath);
+    store.SetInt("Level", 3);
+    EXPECT_FALSE(store.Unsaved());
+    KeyValueStore reopened(mPath);
+    EXPECT_EQ(reopened.GetInt("Coins"), 3);
+    EXPECT_EQ(reopened.GetInt("Level"), 3);
+  }
+}
+
+TEST_F(KeyValueStoreTest, FullDiskHoldsWritesUntilThereIsRoom) {
+  { KeyValueStore create(mPath); }
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // The file-size limit stands in for a full disk: writes past it fail.
+    signal(SIGXFSZ, SIG_IGN);
+    KeyValueStore* store = new KeyValueStore(mPath);
+    store->SetInt("Before", 1);
+    rlimit limit{0, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    for (int i = 0; i < 20; ++i) store->SetString("Full" + std::to_string(i), std::string(5000, 'f'));
+    if (!store->Unsaved() || store->GetString("Full7") != std::string(5000, 'f')) _exit(1);
+    limit.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    store->SetInt("After", 1);
+    _exit(store->Unsaved() ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   KeyValueStore store(mPath);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, mPath));
-  store.SetInt("Coins", 3);
-  EXPECT_EQ(store.GetInt("Coins"), 0);
-  EXPECT_EQ(store.GetFloat("Volume", 0.5f), 0.5f);
-  EXPECT_TRUE(fs::is_directory(mPath));
+  EXPECT_EQ(store.GetInt("Before"), 1);
+  EXPECT_EQ(store.GetString("Full19"), std::string(5000, 'f'));
+  EXPECT_EQ(store.GetInt("After"), 1);
+  EXPECT_TRUE(DamagedFiles().empty());
+}
+
+TEST_F(KeyValueStoreTest, WritesTogetherLandTogether) {
+  KeyValueStore store(mPath);
+  store.WriteTogether([&] {
+    store.SetInt("Level", 2);
+    store.WriteTogether([&] { store.SetInt("Coins", 10); });
+    EXPECT_EQ(store.GetInt("Coins"), 10);  // seen at once, saved at the end
+  });
+  EXPECT_FALSE(store.Unsaved());
+  KeyValueStore reopened(mPath);
+  EXPECT_EQ(reopened.GetInt("Level"), 2);
+  EXPECT_EQ(reopened.GetInt("Coins"), 10);
 }
 
 TEST_F(KeyValueStoreTest, DefaultPathFromEnvironmentOrDataFolder) {

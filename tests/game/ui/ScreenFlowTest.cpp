@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
 #include "engine/input/Input.h"
@@ -567,6 +569,49 @@ TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
   EXPECT_EQ(gSnaps[6].CoinText, "+ 33");
   EXPECT_EQ(gSnaps[6].PlayerCoin, 33);
   EXPECT_FALSE(gSnaps[6].Multiple);
+}
+
+// A game closed in the two seconds before the result screen keeps the win's
+// coins: they are owned from the win on, with its progress.
+TEST_F(ScreenFlowTest, AWinsCoinsAreOwnedFromTheWinOn) {
+  const std::string events = Play(LevelWinScript() + "call Probe.Snap\nstate\nwait 2.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_FALSE(gSnaps[0].Result);
+  EXPECT_EQ(gSnaps[0].PlayerCoin, 11);
+  EXPECT_NE(events.find("\"cur_level\":2,\"max_level\":2,\"player_coin\":11"), std::string::npos) << events;
+  EXPECT_TRUE(gSnaps[1].Result);
+  EXPECT_EQ(gSnaps[1].PlayerCoin, 11);  // the screen only shows them
+}
+
+// A store that cannot save (here a folder stands where its file would be):
+// the player is told once, in their language, and plays on with the
+// progress of the run held in memory.
+TEST_F(ScreenFlowTest, AStoreThatCannotSaveIsToldOnceAndPlayGoesOn) {
+  const std::string folder = engine::Paths::TempFolder("flow-store-");
+  std::filesystem::create_directories(folder + "/store.db/inside");
+  const std::string win = LevelWinScript();
+  const std::string play = win.substr(win.find(kOpening) + std::string(kOpening).size());
+  std::vector<std::string> told;
+  for (const char* lang : {"en", "ja"}) {
+    SCOPED_TRACE(lang);
+    gSnaps.clear();
+    const std::string events = Play("store " + folder + "/store.db\nlang " + lang + "\n" + kOpening +
+                                    "call Probe.Snap\ncall MessageBoxView.OnBtnConfirm_Clicked\n" + play +
+                                    "wait 3\ncall Probe.Snap\nstate\n");
+    ASSERT_EQ(gSnaps.size(), 2u);
+    EXPECT_TRUE(gSnaps[0].Box);  // as the game comes up
+    told.push_back(gSnaps[0].BoxContent);
+    EXPECT_FALSE(gSnaps[1].Box);
+    size_t shown = 0;
+    for (size_t at = events.find("\"type\":\"MessageBox\",\"shown\":true"); at != std::string::npos;
+         at = events.find("\"type\":\"MessageBox\",\"shown\":true", at + 1))
+      ++shown;
+    EXPECT_EQ(shown, 1u) << events;
+    EXPECT_NE(events.find("\"cur_level\":2,\"max_level\":2,\"player_coin\":11"), std::string::npos) << events;
+  }
+  EXPECT_EQ(told[0], "Your progress cannot be saved right now. The game keeps trying.");
+  EXPECT_NE(told[1], told[0]);  // from the table, in the run's language
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ScreenFlowTest, AResultLeftMidRevealLightsNothingLaterAndALossCreditsNothing) {
