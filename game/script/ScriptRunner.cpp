@@ -295,8 +295,7 @@ std::string ScriptRunner::Check(Command& rCommand, bool& bStarted) {
 }
 
 bool ScriptRunner::CheckScript(std::istream& rScript, std::string& rError) {
-  std::vector<Command> commands;
-  return Parse(rScript, commands, rError);
+  return CheckAll(rScript, nullptr, rError);
 }
 
 int ScriptRunner::Run(std::istream& rScript, const std::string& rName) {
