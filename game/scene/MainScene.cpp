@@ -168,16 +168,16 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
 
   // Ball icons in a row under the top-left corner; DropGame gives them the skin.
   GameObject& icons = Child(rCanvas, "CacheBalls");
-  // Fitted to the safe area, so the row stays clear of a notch and of the
-  // panel's top row.
+  // Fitted to the safe area and the board, as the panel is, so the row stays
+  // clear of a notch, of the board's walls and of the panel's top row.
   Rect(icons, {0, 1}, {0, 0}, {0, 0});
-  icons.AddComponent<SafeArea>();
+  icons.AddComponent<SafeArea>().SetKeepToBoard(true);
   // Two rows of five: one row of ten, which add-ball rewards can fill, ran
   // over the spawn point and under the add-ball button.
   for (int i = 0; i < Tuning::kMaxBallCount; ++i) {
     GameObject& icon = Child(icons, "Ball" + std::to_string(i));
     const float column = static_cast<float>(i % 5), row = static_cast<float>(i / 5);
-    Rect(icon, {0, 1}, {70.0f + 78.0f * column, -170 - 74.0f * row}, {64, 64});
+    Rect(icon, {0, 1}, {84.0f + 78.0f * column, -170 - 74.0f * row}, {64, 64});
     auto& image = icon.AddComponent<engine::Image>();
     image.SetRaycastTarget(false);
     image.SetPreserveAspect(true);
