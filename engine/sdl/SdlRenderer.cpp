@@ -252,17 +252,20 @@ struct SdlRenderer::Frame {
 
 namespace {
 
-void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bUnderBody, bool bInCanvas,
+void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bLive, bool bInCanvas,
             std::vector<WorldItem>& rOut) {
   if (!rObject.ActiveInHierarchy()) return;
   Affine world = rParent * Affine::Local(rObject.GetTransform());
   size_t count = rObject.ComponentCount();
   for (size_t i = 0; i < count; ++i) {
     Component& c = rObject.ComponentAt(i);
-    if (auto* animator = dynamic_cast<Animator*>(&c); animator && animator->IsActiveAndEnabled()) {
-      rTint = rTint * animator->ColorMultiplier();
+    if (auto* animator = dynamic_cast<Animator*>(&c)) {
+      if (animator->IsActiveAndEnabled()) rTint = rTint * animator->ColorMultiplier();
+      // What an animator pulses changes from frame to frame, as what a body
+      // moves does: drawn live, never baked into the static layer.
+      bLive = true;
     } else if (dynamic_cast<Rigidbody*>(&c)) {
-      bUnderBody = true;
+      bLive = true;
     } else if (dynamic_cast<Canvas*>(&c) || dynamic_cast<RectTransform*>(&c)) {
       bInCanvas = true;
     }
@@ -281,7 +284,7 @@ void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bUnder
     } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(&c)) {
       if (!sprite->GetSprite()) continue;
       item.Order = sprite->SortingOrder();
-      item.Bakeable = !bUnderBody;
+      item.Bakeable = !bLive;
     } else if (auto* text = dynamic_cast<Text*>(&c)) {
       item.Kind = ItemKind::Label;
       item.Order = text->SortingOrder();
@@ -295,7 +298,7 @@ void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bUnder
     rOut.push_back(item);
   }
   for (size_t i = 0; i < rObject.ChildCount(); ++i) {
-    Gather(rObject.Child(i), world, rTint, bUnderBody, bInCanvas, rOut);
+    Gather(rObject.Child(i), world, rTint, bLive, bInCanvas, rOut);
   }
 }
 
@@ -524,6 +527,8 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
     switch (rItem.Kind) {
       case ItemKind::Sprite: {
         auto& r = static_cast<SpriteRenderer&>(*rItem.What);
+        const SDL_Color tint = ToSdl(r.GetColor() * rItem.Tint);
+        if (tint.a == 0) return;  // faded out: nothing to draw
         const Sprite& sprite = *r.GetSprite();
         SDL_Texture* texture = mTextures->Get(sprite.ImagePath);
         if (!texture) return;
@@ -539,8 +544,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         p.FlipY = size.y * sy < 0;
         float borderScale = rFrame.PixelsPerUnit / std::max(sprite.PixelsPerUnit, 1e-3f) * std::fabs(sy);
         size_t first = quads.size();
-        SpriteQuads(texture, sprite, r.Mode() == DrawMode::Sliced, borderScale, p, ToSdl(r.GetColor() * rItem.Tint),
-                    quads);
+        SpriteQuads(texture, sprite, r.Mode() == DrawMode::Sliced, borderScale, p, tint, quads);
         if (quads.size() == first + 1) quads.back().Atlas = true;
         return;
       }
@@ -550,9 +554,13 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         if (!texture) return;
         SDL_Color tint = ToSdl(line.GetColor() * rItem.Tint);
         for (size_t i = 0; i < line.PositionCount(); ++i) {
-          Vector2 p = line.GetPosition(i).XY();
+          const Vector3 local = line.GetPosition(i);
+          if (i > 0 && local == line.GetPosition(i - 1)) continue;
+          if (i == 0 && line.SkipFirst()) continue;
+          Vector2 p = local.XY();
           if (!line.UseWorldSpace()) p = rItem.World.Apply(p);
-          DiscQuad(texture, line.DotSprite(), rFrame.WorldToOutput(p), line.Width() * rFrame.PixelsPerUnit, tint, quads);
+          DiscQuad(texture, line.DotSprite(), rFrame.WorldToOutput(p), line.WidthAt(i) * rFrame.PixelsPerUnit, tint,
+                   quads);
         }
         return;
       }
@@ -570,6 +578,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
       }
       case ItemKind::Label: {
         auto& text = static_cast<Text&>(*rItem.What);
+        if (LabelTint(text, rItem.Tint).a == 0) return;
         SdlTextCache::Style style = LabelStyle(text, text.FontSize() * rFrame.PixelsPerUnit);
         if (style.PixelSize <= 0) return;
         const SdlTextCache::Run& run = mTexts->Get(&text, style);

@@ -11,7 +11,9 @@
 #include "engine/render/Text.h"
 #include "game/core/Tuning.h"
 #include "game/play/DestroyPin.h"
+#include "game/play/DropGame.h"
 #include "game/play/Level.h"
+#include "game/play/LevelTheme.h"
 #include "game/play/MultipleBox.h"
 #include "game/play/Pin.h"
 #include "game/play/PinCollider.h"
@@ -78,6 +80,11 @@ const engine::Sprite* FlatMiddle(const std::string& rSprite) {
   return &middle;
 }
 
+// The walls' pale material in the colour of the level's group.
+engine::Color WallTint() {
+  return LevelTheme::ForLevel(DropGame::Instance ? DropGame::Instance->LevelID() : 1).Walls;
+}
+
 // A convex outline filled with upright strips, so the fill is plain sprites
 // that bake with the board; the outline drawn over it hides their ends.
 void FillPolygon(GameObject& rSolid, const std::vector<Vector2>& rPoints) {
@@ -103,8 +110,18 @@ void FillPolygon(GameObject& rSolid, const std::vector<Vector2>& rPoints) {
     auto& renderer = strip.AddComponent<engine::SpriteRenderer>();
     renderer.SetSprite(flat);
     renderer.SetSize({right - left, kStrip * 1.4f});
-    renderer.SetSortingOrder(Tuning::kOrderBoard);
+    renderer.SetSortingOrder(Tuning::kOrderBoard - 3);
+    renderer.SetColor(WallTint());
   }
+}
+
+// An overlay that shows only while its clip plays: an instant clip hides it
+// until the first trigger, and each clip ends transparent.
+void HiddenUntilTriggered(engine::Animator& rAnimator) {
+  engine::AnimationClip hidden;
+  hidden.Tracks = {{engine::AnimationChannel::Alpha, {{0, 0}}}};
+  rAnimator.SetClip("hidden", hidden);
+  rAnimator.SetTrigger("hidden");
 }
 
 engine::Text& Label(GameObject& rParent, const std::string& rText, float rSize) {
@@ -190,6 +207,31 @@ void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
   } else {
     Label(box, std::string("x").append(std::to_string(rPiece.Number)), std::min(rPiece.Size.y * 0.6f, 0.7f));
   }
+  // The moment a ball multiplies: the box flashes white and its factor pops
+  // up out of it. Both hidden until then (drawn live, off the baked layer).
+  GameObject& flash = Child(box, "Flash");
+  Draw(flash, "mult_flash", rPiece.Size + Vector2{0.5f, 0.5f}, Tuning::kOrderLabel + 1, true);
+  auto& flashAnim = flash.AddComponent<engine::Animator>();
+  engine::AnimationClip blink;
+  blink.Tracks = {{engine::AnimationChannel::Alpha, {{0, 0.9f}, {0.35f, 0}}},
+                  {engine::AnimationChannel::Scale, {{0, 1}, {0.1f, 1.1f}, {0.35f, 1}}}};
+  HiddenUntilTriggered(flashAnim);
+  flashAnim.SetClip("trigger", blink);
+  multiple.FlashAnim = &flashAnim;
+  // Upright whatever the box's turn, so it is a child of the level.
+  GameObject& count = Child(rRoot, "MultiplyCount", rPiece.Position + Vector2{0, rPiece.Size.y * 0.5f + 0.45f});
+  engine::Text& factor = Label(count, "\u00D7" + std::to_string(rPiece.Number), 0.8f);
+  factor.SetColor(engine::Color::FromBytes(0xff, 0xe8, 0x5c));
+  factor.SetOutlineColor(engine::Color::FromBytes(0x3a, 0x14, 0x00, 0.9f));
+  factor.SetSortingOrder(Tuning::kOrderShotLine + 2);
+  auto& countAnim = count.AddComponent<engine::Animator>();
+  engine::AnimationClip pop;
+  pop.Tracks = {{engine::AnimationChannel::Alpha, {{0, 1}, {0.55f, 1}, {0.9f, 0}}},
+                {engine::AnimationChannel::Scale, {{0, 0.4f}, {0.12f, 1.35f}, {0.25f, 1}}},
+                {engine::AnimationChannel::PositionY, {{0, 0}, {0.9f, 0.9f}}}};
+  HiddenUntilTriggered(countAnim);
+  countAnim.SetClip("trigger", pop);
+  multiple.CountAnim = &countAnim;
 }
 
 // nPair counts the level's portals from 1; with more than one, each entry
@@ -241,17 +283,18 @@ void BuildStopper(GameObject& rRoot, const Piece& rPiece) {
   Draw(stopper, "stopper", rPiece.Size, Tuning::kOrderPiece, true);
 }
 
+// Walls and slopes are one material, in the colour of the level's group.
 void BuildSolid(GameObject& rRoot, const Piece& rPiece) {
   const bool slope = rPiece.Kind == Kind::Slope;
   const std::string name = slope ? "Slope" : "Wall";
-  const std::string sprite = slope ? "slope" : "wall";
+  const engine::Color tint = WallTint();
   using Shape = LevelData::SolidShape;
   if (rPiece.Shape == Shape::Box) {
     GameObject& solid = Child(rRoot, name, rPiece.Position, rPiece.Rotation);
     auto& collider = Box(solid, rPiece.Size, false);
     collider.SetBounciness(Tuning::kWallBounciness);
     collider.SetFriction(Tuning::kWallFriction);
-    Draw(solid, sprite, rPiece.Size, Tuning::kOrderBoard, true);
+    Draw(solid, "wall", rPiece.Size, Tuning::kOrderBoard, true).SetColor(tint);
     return;
   }
   // Polygons and edges sit at their points' centre, with the points local to it.
@@ -270,21 +313,26 @@ void BuildSolid(GameObject& rRoot, const Piece& rPiece) {
   collider->SetLayer(Tuning::kBoardLayer);
   collider->SetBounciness(Tuning::kWallBounciness);
   collider->SetFriction(Tuning::kWallFriction);
-  // Drawn as its outline, a polygon's closed and filled: one bar of the
-  // piece's look per side, each a little longer than its side so that the
-  // corners close.
+  // Drawn as its outline, a polygon's closed and filled: one capsule per
+  // side, whose round ends are centred on the corners, so two sides meet in
+  // one round joint. The dark edges of every side lie under the fills of
+  // every side, so a joint shows no seam.
   if (rPiece.Shape == Shape::Polygon) {
     FillPolygon(solid, local);
     local.push_back(local.front());
   }
-  constexpr float kOutlineWidth = 0.2f;
+  constexpr float kOutlineWidth = 0.22f, kEdge = 0.05f;
   for (size_t i = 1; i < local.size(); ++i) {
     Vector2 step = local[i] - local[i - 1];
     float length = step.Magnitude();
     if (length <= 0) continue;
     float degrees = std::atan2(step.y, step.x) * 57.2957795f;
     GameObject& side = Child(solid, "Side", (local[i] + local[i - 1]) * 0.5f, degrees);
-    Draw(side, sprite, {length + kOutlineWidth, kOutlineWidth}, Tuning::kOrderBoard, true);
+    Draw(side, "wall_line_edge", {length + kOutlineWidth + 2 * kEdge, kOutlineWidth + 2 * kEdge},
+         Tuning::kOrderBoard - 2, true)
+        .SetColor(tint);
+    Draw(Child(side, "Fill"), "wall_line", {length + kOutlineWidth, kOutlineWidth}, Tuning::kOrderBoard - 1, true)
+        .SetColor(tint);
   }
 }
 
