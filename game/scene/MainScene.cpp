@@ -29,6 +29,7 @@
 #include "game/play/PlayMouse.h"
 #include "game/play/UnitManager.h"
 #include "game/services/AdsManager.h"
+#include "game/ui/LoadingSplash.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreens.h"
@@ -48,7 +49,7 @@ constexpr int kTutorialTextId = 23;  // "Drag to aim, release to shoot!"
 constexpr int kBonusTextId = 36;     // "Great shot!"
 
 // The backdrop's middle tone: what shows before the backdrop's atlas is in.
-constexpr Color kBackground = Color::FromBytes(0x7c, 0x9c, 0xe8);
+constexpr Color kBackground = MainScene::kOpeningColor;
 constexpr Color kGold = Color::FromBytes(0xff, 0xc8, 0x3d);
 constexpr Color kBannerText = Color::FromBytes(0xff, 0xf6, 0xd8);
 
@@ -393,6 +394,8 @@ void MainScene::Build(engine::Scene& rScene) {
     theme.Cover = rScene.Find("Transition")->GetComponent<engine::Image>();
     BuildPointerMark(rScene);
     UIScreens::Build(canvasObj, rScene.CreateObject("UIManager").AddComponent<UIManager>());
+    // Over every screen, from the first frame until the first level is in.
+    LoadingSplash::Build(canvasObj);
     rScene.CreateObject("AdsManager").AddComponent<AdsManager>();
   });
 }
