@@ -381,12 +381,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* pRenderer)
 SdlRenderer::~SdlRenderer() {
   if (mBake) SDL_DestroyTexture(mBake);
   ClearPrepared();
+  ClearComposed();
 }
 
 void SdlRenderer::TargetsLost(bool bDevice) {
   mBakedHash = 0;
   mLastBottomHash = 0;
   ClearPrepared();
+  ClearComposed();
   if (bDevice) {
     if (mBake) SDL_DestroyTexture(mBake);
     mBake = nullptr;
@@ -401,6 +403,55 @@ void SdlRenderer::ClearPrepared() {
   }
   mPrepared.clear();
   mPreparedBytes = 0;
+}
+
+void SdlRenderer::ClearComposed() {
+  for (auto& entry : mComposed) {
+    if (entry.second) SDL_DestroyTexture(entry.second);
+  }
+  mComposed.clear();
+  mComposedBytes = 0;
+}
+
+SDL_Texture* SdlRenderer::ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSprite, int nWidth, int nHeight,
+                                        float rBorderScale) {
+  constexpr int kLargest = 4096;
+  constexpr size_t kMostBytes = size_t{32} << 20;  // then they are all made again as needed
+  if (!pAtlas || nWidth <= 0 || nHeight <= 0 || nWidth > kLargest || nHeight > kLargest) return nullptr;
+  const Rect& f = rSprite.Frame;
+  ComposedKey key{pAtlas, static_cast<int>(f.x), static_cast<int>(f.y), static_cast<int>(f.width),
+                  static_cast<int>(f.height), nWidth, nHeight, static_cast<int>(std::lround(rBorderScale * 1000))};
+  if (auto found = mComposed.find(key); found != mComposed.end()) return found->second;
+  if (mComposedBytes > kMostBytes) ClearComposed();
+  const int w = nWidth + 2 * kSliceMargin, h = nHeight + 2 * kSliceMargin;
+  SDL_Texture* composed = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!composed) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(mRenderer, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(mRenderer) == SDL_TRUE;
+  SDL_SetRenderTarget(mRenderer, composed);
+  SDL_RenderSetClipRect(mRenderer, nullptr);
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
+  SDL_RenderClear(mRenderer);
+  // Copied as they are, alpha included: upright pieces meet on whole pixels.
+  Placement upright;
+  upright.At = {kSliceMargin + nWidth * 0.5f, kSliceMargin + nHeight * 0.5f};
+  upright.Width = static_cast<float>(nWidth);
+  upright.Height = static_cast<float>(nHeight);
+  std::vector<Quad> pieces;
+  SpriteQuads(pAtlas, rSprite, true, rBorderScale, upright, SDL_Color{255, 255, 255, 255}, pieces);
+  SDL_SetTextureBlendMode(pAtlas, SDL_BLENDMODE_NONE);
+  for (const Quad& q : pieces) DrawQuad(mRenderer, q, 0, 0);
+  SDL_SetTextureBlendMode(pAtlas, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(composed, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(composed, SDL_ScaleModeLinear);
+  SDL_SetRenderTarget(mRenderer, previous);
+  SDL_RenderSetClipRect(mRenderer, clipped ? &clip : nullptr);
+  mComposed[key] = composed;
+  mComposedBytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  return composed;
 }
 
 // SDL's software renderer turns and scales a sprite with a temporary
@@ -543,6 +594,25 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         p.FlipX = size.x * sx < 0;
         p.FlipY = size.y * sy < 0;
         float borderScale = rFrame.PixelsPerUnit / std::max(sprite.PixelsPerUnit, 1e-3f) * std::fabs(sy);
+        const bool sliced = r.Mode() == DrawMode::Sliced &&
+                            sprite.BorderLeft + sprite.BorderRight + sprite.BorderTop + sprite.BorderBottom > 0;
+        if (sliced && std::fabs(p.Angle) >= 0.01f) {
+          // Turned: one picture of the whole piece, not nine turned pieces.
+          const int w = static_cast<int>(std::lround(p.Width)), h = static_cast<int>(std::lround(p.Height));
+          if (SDL_Texture* composed = ComposedSlice(texture, sprite, w, h, borderScale)) {
+            const float m = static_cast<float>(kSliceMargin);
+            Quad q;
+            q.Texture = composed;
+            q.Src = {0, 0, w + 2 * kSliceMargin, h + 2 * kSliceMargin};
+            q.Dst = {p.At.x - p.Pivot.x * p.Width - m, p.At.y - (1 - p.Pivot.y) * p.Height - m, p.Width + 2 * m,
+                     p.Height + 2 * m};
+            q.Angle = p.Angle;
+            q.Center = {p.Pivot.x * p.Width + m, (1 - p.Pivot.y) * p.Height + m};
+            q.Tint = tint;
+            quads.push_back(q);
+            return;
+          }
+        }
         size_t first = quads.size();
         SpriteQuads(texture, sprite, r.Mode() == DrawMode::Sliced, borderScale, p, tint, quads);
         if (quads.size() == first + 1) quads.back().Atlas = true;

@@ -213,8 +213,8 @@ void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
   Draw(flash, "mult_flash", rPiece.Size + Vector2{0.5f, 0.5f}, Tuning::kOrderLabel + 1, true);
   auto& flashAnim = flash.AddComponent<engine::Animator>();
   engine::AnimationClip blink;
-  blink.Tracks = {{engine::AnimationChannel::Alpha, {{0, 0.9f}, {0.35f, 0}}},
-                  {engine::AnimationChannel::Scale, {{0, 1}, {0.1f, 1.1f}, {0.35f, 1}}}};
+  // Alpha only: a constant size keeps a turned box's flash one cached picture.
+  blink.Tracks = {{engine::AnimationChannel::Alpha, {{0, 0.9f}, {0.35f, 0}}}};
   HiddenUntilTriggered(flashAnim);
   flashAnim.SetClip("trigger", blink);
   multiple.FlashAnim = &flashAnim;
