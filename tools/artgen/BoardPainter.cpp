@@ -360,14 +360,14 @@ Canvas BoardPainter::AimDot() const {
   // Gold with a dark ring: nothing on the board is drawn so, least of all
   // the white pins the line runs across.
   Canvas canvas(32, 32);
-  canvas.Fill(shape::Circle(16, 17, 14), paint::Solid(Hex(0x10123A, 0.3f)), 1, 2.5f);
-  canvas.Fill(shape::Circle(16, 16, 12.5f), paint::Solid(Hex(0x1A1C48)));
+  canvas.Fill(shape::Circle(16, 17, 15), paint::Solid(Hex(0x10123A, 0.35f)), 1, 2.5f);
+  canvas.Fill(shape::Circle(16, 16, 13.5f), paint::Solid(Hex(0x1A1C48)));
   CandyLook look = Look(Hex(0xFFD23F), 0, 4);
-  look.Fill = paint::Vertical(6, 26, Hex(0xFFF07A), Hex(0xFFA91F));
+  look.Fill = paint::Vertical(7, 25, Hex(0xFFF59A), Hex(0xFFB42A));
   look.Gloss = 0.5f;
   look.GlossDepth = 3;
   look.GlossInset = 2;
-  DrawCandy(canvas, shape::Circle(16, 16, 9.5f), look);
+  DrawCandy(canvas, shape::Circle(16, 16, 9), look);
   return canvas;
 }
 
