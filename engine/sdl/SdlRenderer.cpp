@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
@@ -345,6 +346,28 @@ bool Outside(const Quad& rQuad, const Rect& rViewport) {
          rQuad.Dst.x - reach > rViewport.x + rViewport.width || rQuad.Dst.y - reach > rViewport.y + rViewport.height;
 }
 
+// A new target texture, cleared transparent, that rPaint draws into with
+// blending off (what it copies keeps its alpha); the renderer's target and
+// clip are put back after. None when it cannot be made.
+SDL_Texture* PaintedTexture(SDL_Renderer* pRenderer, int nWidth, int nHeight, const std::function<void()>& rPaint) {
+  SDL_Texture* texture = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, nWidth, nHeight);
+  if (!texture) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(pRenderer);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(pRenderer, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(pRenderer) == SDL_TRUE;
+  SDL_SetRenderTarget(pRenderer, texture);
+  SDL_RenderSetClipRect(pRenderer, nullptr);
+  SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 0);
+  SDL_RenderClear(pRenderer);
+  rPaint();
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(pRenderer, previous);
+  SDL_RenderSetClipRect(pRenderer, clipped ? &clip : nullptr);
+  return texture;
+}
+
 }  // namespace
 
 SdlRenderer::View SdlRenderer::View::Fit(int nScreenWidth, int nScreenHeight, int nOutputWidth, int nOutputHeight) {
@@ -424,31 +447,20 @@ SDL_Texture* SdlRenderer::ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSpri
   if (auto found = mComposed.find(key); found != mComposed.end()) return found->second;
   if (mComposedBytes > kMostBytes) ClearComposed();
   const int w = nWidth + 2 * kSliceMargin, h = nHeight + 2 * kSliceMargin;
-  SDL_Texture* composed = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* composed = PaintedTexture(mRenderer, w, h, [&] {
+    // Upright pieces meet on whole pixels.
+    Placement upright;
+    upright.At = {kSliceMargin + nWidth * 0.5f, kSliceMargin + nHeight * 0.5f};
+    upright.Width = static_cast<float>(nWidth);
+    upright.Height = static_cast<float>(nHeight);
+    std::vector<Quad> pieces;
+    SpriteQuads(pAtlas, rSprite, true, rBorderScale, upright, SDL_Color{255, 255, 255, 255}, pieces);
+    SDL_SetTextureBlendMode(pAtlas, SDL_BLENDMODE_NONE);
+    for (const Quad& q : pieces) DrawQuad(mRenderer, q, 0, 0);
+    SDL_SetTextureBlendMode(pAtlas, SDL_BLENDMODE_BLEND);
+  });
   if (!composed) return nullptr;
-  SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
-  SDL_Rect clip;
-  SDL_RenderGetClipRect(mRenderer, &clip);
-  const bool clipped = SDL_RenderIsClipEnabled(mRenderer) == SDL_TRUE;
-  SDL_SetRenderTarget(mRenderer, composed);
-  SDL_RenderSetClipRect(mRenderer, nullptr);
-  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
-  SDL_RenderClear(mRenderer);
-  // Copied as they are, alpha included: upright pieces meet on whole pixels.
-  Placement upright;
-  upright.At = {kSliceMargin + nWidth * 0.5f, kSliceMargin + nHeight * 0.5f};
-  upright.Width = static_cast<float>(nWidth);
-  upright.Height = static_cast<float>(nHeight);
-  std::vector<Quad> pieces;
-  SpriteQuads(pAtlas, rSprite, true, rBorderScale, upright, SDL_Color{255, 255, 255, 255}, pieces);
-  SDL_SetTextureBlendMode(pAtlas, SDL_BLENDMODE_NONE);
-  for (const Quad& q : pieces) DrawQuad(mRenderer, q, 0, 0);
-  SDL_SetTextureBlendMode(pAtlas, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureBlendMode(composed, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(composed, SDL_ScaleModeLinear);
-  SDL_SetRenderTarget(mRenderer, previous);
-  SDL_RenderSetClipRect(mRenderer, clipped ? &clip : nullptr);
   mComposed[key] = composed;
   mComposedBytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   return composed;
@@ -483,29 +495,19 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
       return DrawPrepared(rQuad, rDx, rDy);
     }
     mPreparedBytes += static_cast<size_t>(outW) * static_cast<size_t>(outH) * 4;
-    prepared = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
+    prepared = PaintedTexture(mRenderer, outW, outH, [&] {
+      // Copied as it is, alpha included, so edges are not darkened twice.
+      SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(rQuad.Texture, 255);
+      SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+      SDL_RenderCopyExF(mRenderer, rQuad.Texture, &rQuad.Src, &at, step * kStep, nullptr, SDL_FLIP_NONE);
+      SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
+    });
     if (!prepared) {
       mPrepared.erase(key);
       return false;
     }
-    SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(mRenderer, &clip);
-    const bool clipped = SDL_RenderIsClipEnabled(mRenderer) == SDL_TRUE;
-    SDL_SetRenderTarget(mRenderer, prepared);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
-    SDL_RenderClear(mRenderer);
-    // Copied as it is, alpha included, so edges are not darkened twice.
-    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(rQuad.Texture, 255);
-    SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
-    SDL_RenderCopyExF(mRenderer, rQuad.Texture, &rQuad.Src, &at, step * kStep, nullptr, SDL_FLIP_NONE);
-    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(prepared, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(mRenderer, previous);
-    SDL_RenderSetClipRect(mRenderer, clipped ? &clip : nullptr);
   }
   SDL_SetTextureColorMod(prepared, rQuad.Tint.r, rQuad.Tint.g, rQuad.Tint.b);
   SDL_SetTextureAlphaMod(prepared, rQuad.Tint.a);

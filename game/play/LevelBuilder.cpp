@@ -115,14 +115,6 @@ void FillPolygon(GameObject& rSolid, const std::vector<Vector2>& rPoints) {
   }
 }
 
-// An overlay that shows only while its clip plays: an instant clip hides it
-// until the first trigger, and each clip ends transparent.
-void HiddenUntilTriggered(engine::Animator& rAnimator) {
-  engine::AnimationClip hidden;
-  hidden.Tracks = {{engine::AnimationChannel::Alpha, {{0, 0}}}};
-  rAnimator.SetClip("hidden", hidden);
-  rAnimator.SetTrigger("hidden");
-}
 
 engine::Text& Label(GameObject& rParent, const std::string& rText, float rSize) {
   GameObject& label = Child(rParent, "Number");
@@ -215,7 +207,7 @@ void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
   engine::AnimationClip blink;
   // Alpha only: a constant size keeps a turned box's flash one cached picture.
   blink.Tracks = {{engine::AnimationChannel::Alpha, {{0, 0.9f}, {0.35f, 0}}}};
-  HiddenUntilTriggered(flashAnim);
+  flashAnim.StartHidden();
   flashAnim.SetClip("trigger", blink);
   multiple.FlashAnim = &flashAnim;
   // Upright whatever the box's turn, so it is a child of the level.
@@ -229,7 +221,7 @@ void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
   pop.Tracks = {{engine::AnimationChannel::Alpha, {{0, 1}, {0.55f, 1}, {0.9f, 0}}},
                 {engine::AnimationChannel::Scale, {{0, 0.4f}, {0.12f, 1.35f}, {0.25f, 1}}},
                 {engine::AnimationChannel::PositionY, {{0, 0}, {0.9f, 0.9f}}}};
-  HiddenUntilTriggered(countAnim);
+  countAnim.StartHidden();
   countAnim.SetClip("trigger", pop);
   multiple.CountAnim = &countAnim;
 }

@@ -71,14 +71,6 @@ AnimationClip Clip(std::initializer_list<engine::AnimationTrack> rTracks) {
   return clip;
 }
 
-// An animated overlay that shows only while one of its clips plays: its
-// clips' alpha keys scale a full multiplier, and an instant clip hides it
-// until the first trigger (a zero multiplier would keep it hidden for good).
-void HiddenUntilTriggered(engine::Animator& rAnimator) {
-  rAnimator.SetColorMultiplier({1, 1, 1, 1});
-  rAnimator.SetClip("hidden", Clip({{AnimationChannel::Alpha, {{0, 0}}}}));
-  rAnimator.SetTrigger("hidden");
-}
 
 // A burst's look; effects draw on the layer the interface particle camera
 // shows over the interface unless given another.
@@ -288,7 +280,7 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   auto& bonusAnim = bonus.AddComponent<engine::Animator>();
   bonusAnim.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.15f, 1}, {1.0f, 1}, {1.4f, 0}}},
                                      {AnimationChannel::Scale, {{0, 0.6f}, {0.2f, 1.15f}, {0.35f, 1}}}}));
-  HiddenUntilTriggered(bonusAnim);
+  bonusAnim.StartHidden();
   units.BonusAnimator = &bonusAnim;
 
   // The level transition: a cover that is opaque while the old level goes
@@ -302,7 +294,7 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   cover.AddComponent<SceneSprite>("Background", "bg_main");
   auto& transition = cover.AddComponent<engine::Animator>();
   transition.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.4f, 1}, {1.2f, 1}, {1.8f, 0}}}}));
-  HiddenUntilTriggered(transition);
+  transition.StartHidden();
   units.TransitionAnimator = &transition;
 }
 
@@ -342,7 +334,7 @@ void BuildPointerMark(engine::Scene& rScene) {
   auto& anim = mark.AddComponent<engine::Animator>();
   anim.SetClip("play", Clip({{AnimationChannel::Scale, {{0, 0.4f}, {0.18f, 1.3f}, {0.3f, 1}}},
                              {AnimationChannel::Alpha, {{0, 1}, {0.5f, 1}, {0.9f, 0}}}}));
-  HiddenUntilTriggered(anim);
+  anim.StartHidden();
   mark.AddComponent<PlayMouse>().Anim = &anim;
 }
 

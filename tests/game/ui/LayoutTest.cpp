@@ -61,16 +61,23 @@ std::string Describe(const engine::GameObject& rObject) {
   return path;
 }
 
-class LayoutTest : public StateTest, public testing::WithParamInterface<Shape> {};
+class LayoutTest : public StateTest, public testing::WithParamInterface<Shape> {
+ protected:
+  // The shipped scene on the shape's screen, started: the view fitted to it.
+  void Build(engine::Scene& rScene) {
+    const Shape& shape = GetParam();
+    engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+    engine::Screen::SetSize(shape.Width, shape.Height);
+    if (shape.Safe.width > 0) engine::Screen::SetSafeArea(shape.Safe);
+    MainScene::Build(rScene);
+    rScene.Frame(false);
+  }
+};
 
 TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
   const Shape& shape = GetParam();
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
-  engine::Screen::SetSize(shape.Width, shape.Height);
-  if (shape.Safe.width > 0) engine::Screen::SetSafeArea(shape.Safe);
   engine::Scene scene;
-  MainScene::Build(scene);
-  scene.Frame(false);  // start-up: the view fitted to the screen
+  Build(scene);
 
   // Every control of the four screens switched on, whatever its state.
   UIManager& ui = *UIManager::Instance;
@@ -147,12 +154,8 @@ TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
 // pictures and texts keep to the board, inside its walls.
 TEST_P(LayoutTest, HudKeepsInsideTheBoardsWalls) {
   const Shape& shape = GetParam();
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
-  engine::Screen::SetSize(shape.Width, shape.Height);
-  if (shape.Safe.width > 0) engine::Screen::SetSafeArea(shape.Safe);
   engine::Scene scene;
-  MainScene::Build(scene);
-  scene.Frame(false);
+  Build(scene);
   std::optional<engine::Template> level = LevelLoader::Load(LevelLoader::LevelPath(10));
   ASSERT_TRUE(level);
   engine::GameObject& board = level->Instantiate(nullptr);
