@@ -29,6 +29,7 @@
 #include "game/play/PlayMouse.h"
 #include "game/play/UnitManager.h"
 #include "game/services/AdsManager.h"
+#include "game/services/AdsScriptCalls.h"
 #include "game/ui/LoadingSplash.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
@@ -390,4 +391,10 @@ void MainScene::Build(engine::Scene& rScene) {
     LoadingSplash::Build(canvasObj);
     rScene.CreateObject("AdsManager").AddComponent<AdsManager>();
   });
+}
+
+void MainScene::RegisterCalls() {
+  DropGame::RegisterCalls();
+  UIScreens::RegisterCalls();
+  AdsScriptCalls::Register();
 }

@@ -23,4 +23,8 @@ class MainScene {
   static constexpr engine::Color kOpeningColor = engine::Color::FromBytes(0x7c, 0x9c, 0xe8);
 
   static void Build(engine::Scene& rScene);
+  // The named operations of the play field, the screens and the ad service
+  // for scripted play (game/core/ScriptCalls.h); running it again changes
+  // nothing. They need no scene: a script is checked before one is built.
+  static void RegisterCalls();
 };
