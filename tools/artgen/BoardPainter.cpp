@@ -320,20 +320,6 @@ Canvas BoardPainter::Wall() const {
   return canvas;
 }
 
-Canvas BoardPainter::Slope() const {
-  // A seamless tile of the wall's material: every feature repeats every 16
-  // pixels along both axes.
-  Canvas canvas(64, 64);
-  canvas.Fill(shape::Box(32, 32, 40, 40, 0), paint::Solid(Hex(0x5D68B1)));
-  canvas.Fill(
-      [](float x, float y) {
-        float t = std::fmod(x + y, 16.0f);
-        return std::abs(t - 8) - 2.5f;
-      },
-      paint::Solid(Hex(0x6B76BE)), 1, 1.2f);
-  return canvas;
-}
-
 Canvas BoardPainter::Spawn() const {
   Canvas canvas(112, 112);
   const float c = 56;
@@ -393,7 +379,6 @@ std::vector<Sprite> BoardPainter::Paint() {
   sprites.push_back(MakeSprite("target_coin", TargetCoins()));
   sprites.push_back(MakeSliced("stopper", Stopper(), {20, 20, 18, 18}));
   sprites.push_back(MakeSliced("wall", Wall(), {16, 16, 16, 16}));
-  sprites.push_back(MakeSprite("slope", Slope()));
   sprites.push_back(MakeSprite("spawn", Spawn()));
   sprites.push_back(MakeSprite("aim_dot", AimDot()));
   return sprites;

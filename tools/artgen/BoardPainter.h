@@ -28,7 +28,6 @@ class BoardPainter {
   Canvas TargetCoins() const;
   Canvas Stopper() const;
   Canvas Wall() const;
-  Canvas Slope() const;
   Canvas Spawn() const;
   Canvas AimDot() const;
 
