@@ -24,7 +24,10 @@ class BoardPainter {
   Canvas Star() const;
   Canvas SubtractBox() const;
   Canvas Drain() const;
-  Canvas TargetBox() const;
+  struct Bucket {
+    uint32_t Top, Bottom, Band, Ink, PlateEdge;
+  };
+  Canvas TargetBox(const Bucket& rColours) const;
   Canvas TargetCoins() const;
   Canvas Stopper() const;
   Canvas Wall() const;
