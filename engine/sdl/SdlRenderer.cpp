@@ -305,7 +305,7 @@ void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bLive,
 
 // A dot or particle of diameter rSize output pixels.
 void DiscQuad(SDL_Texture* pTexture, const Sprite* pSprite, SDL_FPoint rAt, float rSize, SDL_Color rTint,
-              std::vector<Quad>& rOut) {
+              std::vector<Quad>& rOut, float rWidth = 1) {
   Quad q;
   q.Texture = pTexture;
   if (pSprite) {
@@ -316,7 +316,8 @@ void DiscQuad(SDL_Texture* pTexture, const Sprite* pSprite, SDL_FPoint rAt, floa
     SDL_QueryTexture(pTexture, nullptr, nullptr, &w, &h);
     q.Src = {0, 0, w, h};
   }
-  q.Dst = {rAt.x - rSize * 0.5f, rAt.y - rSize * 0.5f, rSize, rSize};
+  const float w = rSize * rWidth;
+  q.Dst = {rAt.x - w * 0.5f, rAt.y - rSize * 0.5f, w, rSize};
   q.Tint = rTint;
   rOut.push_back(q);
 }
@@ -644,7 +645,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         for (size_t i = 0; i < system.ParticleCount(); ++i) {
           const Particle& particle = system.GetParticle(i);
           DiscQuad(texture, sprite, rFrame.WorldToOutput(particle.Position.XY()), particle.Size * rFrame.PixelsPerUnit,
-                   ToSdl(particle.Tint * rItem.Tint), quads);
+                   ToSdl(particle.Tint * rItem.Tint), quads, particle.Width);
         }
         return;
       }
