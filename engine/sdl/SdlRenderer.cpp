@@ -440,13 +440,11 @@ void SdlRenderer::ClearComposed() {
 SDL_Texture* SdlRenderer::ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSprite, int nWidth, int nHeight,
                                         float rBorderScale) {
   constexpr int kLargest = 4096;
-  constexpr size_t kMostBytes = size_t{32} << 20;  // then they are all made again as needed
   if (!pAtlas || nWidth <= 0 || nHeight <= 0 || nWidth > kLargest || nHeight > kLargest) return nullptr;
   const Rect& f = rSprite.Frame;
   ComposedKey key{pAtlas, static_cast<int>(f.x), static_cast<int>(f.y), static_cast<int>(f.width),
                   static_cast<int>(f.height), nWidth, nHeight, static_cast<int>(std::lround(rBorderScale * 1000))};
   if (auto found = mComposed.find(key); found != mComposed.end()) return found->second;
-  if (mComposedBytes > kMostBytes) ClearComposed();
   const int w = nWidth + 2 * kSliceMargin, h = nHeight + 2 * kSliceMargin;
   SDL_Texture* composed = PaintedTexture(mRenderer, w, h, [&] {
     // Upright pieces meet on whole pixels.
@@ -520,6 +518,8 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
 
 void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
   mStats = Stats{};
+  // Between frames only: quads waiting to be drawn may hold composed pictures.
+  if (mComposedBytes > kMostComposedBytes) ClearComposed();
   Frame frame;
   frame.TheScene = &rScene;
   frame.TheView = rView;
