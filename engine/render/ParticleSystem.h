@@ -9,6 +9,7 @@
 // effects never disturb the shared generator that replays depend on.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -23,7 +24,10 @@ struct Particle {
   float Age = 0;
   float Lifetime = 1;
   Color Tint;  // current colour
+  Color Hue{1, 1, 1, 1};  // its palette colour, which tints the start and end colours
   float Size = 0;
+  float Phase = 0;  // radians: where its flip starts
+  float Width = 1;  // its drawn width against its size (a flipping piece narrows and widens)
 
   float Progress() const { return Lifetime > 0 ? Age / Lifetime : 1.0f; }
 };
@@ -42,6 +46,15 @@ struct ParticleSettings {
   Color EndColor{1, 1, 1, 0};
   float StartSize = 0.25f;         // world units
   float EndSize = 0.05f;
+  // Each particle takes one of these at random (none: white), so one burst
+  // can hold a spread of colours.
+  std::vector<Color> Palette;
+  // Air: the share of its velocity a particle loses each second (0: none),
+  // so that light pieces float down instead of falling.
+  float Drag = 0;
+  // Turns a second of a piece flipping over: its drawn width swings between
+  // full and nothing and back (0: no flip).
+  float FlipSpeed = 0;
   const Sprite* ParticleSprite = nullptr;
   int SortingOrder = 0;
 };

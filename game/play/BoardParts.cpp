@@ -9,6 +9,7 @@
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/Tuning.h"
+#include "game/play/DropGame.h"
 #include "game/util/SpriteManager.h"
 
 using engine::GameObject;
@@ -60,6 +61,12 @@ float BoardParts::HeightFor(const std::string& rSprite, float rWidth, float rFal
   return rWidth * sprite->Frame.height / sprite->Frame.width;
 }
 
+const LevelTheme::Look& BoardParts::Theme() {
+  return LevelTheme::ForLevel(DropGame::Instance ? DropGame::Instance->LevelID() : 1);
+}
+
+engine::Color BoardParts::WallTint() { return Theme().Walls; }
+
 void BoardParts::FillPolygon(GameObject& rSolid, const std::vector<Vector2>& rPoints) {
   const engine::Sprite* flat = FlatMiddle("wall");
   if (!flat || rPoints.size() < 3) return;
@@ -84,7 +91,8 @@ void BoardParts::FillPolygon(GameObject& rSolid, const std::vector<Vector2>& rPo
     auto& renderer = strip.AddComponent<engine::SpriteRenderer>();
     renderer.SetSprite(flat);
     renderer.SetSize({right - left, kStrip * 1.4f});
-    renderer.SetSortingOrder(Tuning::kOrderBoard);
+    renderer.SetSortingOrder(Tuning::kOrderBoard - 3);
+    renderer.SetColor(WallTint());
   }
 }
 

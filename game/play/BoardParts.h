@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/play/LevelTheme.h"
 
 namespace engine {
 class BoxCollider;
@@ -26,9 +27,12 @@ class BoardParts {
                                       int nOrder, bool bSliced = false);
   // A picture's height for a width, keeping its shape; rFallback without the sprite.
   static float HeightFor(const std::string& rSprite, float rWidth, float rFallback);
+  // The look of the group of the level being built, and its walls' colour.
+  static const LevelTheme::Look& Theme();
+  static engine::Color WallTint();
   // A convex outline filled with upright strips of the wall's flat middle,
-  // so the fill is plain sprites that bake with the board; the outline
-  // drawn over it hides their ends.
+  // in the walls' colour, so the fill is plain sprites that bake with the
+  // board; the outline drawn over it hides their ends.
   static void FillPolygon(engine::GameObject& rSolid, const std::vector<engine::Vector2>& rPoints);
   // A bold outlined number on a child "Number".
   static engine::Text& Label(engine::GameObject& rParent, const std::string& rText, float rSize);

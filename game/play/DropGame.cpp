@@ -55,6 +55,7 @@ bool DropGame::IsBallInPlay(const Ball& rBall) const {
 // ---- Aiming and shooting -------------------------------------------------
 
 void DropGame::Update() {
+  if (HandGlowObj && HandGlowObj->ActiveSelf() != (mCurBall != nullptr)) HandGlowObj->SetActive(mCurBall != nullptr);
   if (!GameEnable) return;
   if (DropState == EDropState::Shot) {
     if (engine::Input::PointerUp()) {
@@ -242,6 +243,10 @@ void DropGame::CollectMultipleBall(Vector3 rPosition, Vector2 rVelocity, int nMu
     copy->MultipleIDs.insert(rSourceIDs.begin(), rSourceIDs.end());
     copy->Show();
     copy->Shot(rVelocity);
+    // Drawn fanned out beside the source (which takes the middle place);
+    // the bodies fly as they are.
+    const int slot = i <= (nMultiple - 1) / 2 ? i - 1 : i;
+    copy->Fan(Ball::FanSlot(slot, nMultiple, rVelocity) - engine::Vector2{dx, dy});
   }
 }
 

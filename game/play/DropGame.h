@@ -49,6 +49,7 @@ class DropGame : public engine::Component {
   engine::Transform* SpawnPoint = nullptr;  // where every ball is placed; origin of aiming
   engine::Template BallTemplate;            // a Ball, a Rigidbody and a collider tagged "Ball"
   engine::GameObject* TutorialObj = nullptr;
+  engine::GameObject* HandGlowObj = nullptr;  // shown while a ball is in hand
   // Icons of the balls waiting to be shot. An icon is shown and hidden by
   // switching its object, so whatever hangs below it goes with it.
   std::vector<engine::Image*> CacheBalls;

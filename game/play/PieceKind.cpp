@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/Collider.h"
+#include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
@@ -217,6 +218,32 @@ void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
   } else {
     BoardParts::Label(box, std::string("x").append(std::to_string(rPiece.Number)), std::min(rPiece.Size.y * 0.6f, 0.7f));
   }
+  // The moment a ball multiplies: the box flashes white and its factor pops
+  // up out of it. Both hidden until then (drawn live, off the baked layer).
+  GameObject& flash = BoardParts::Child(box, "Flash");
+  BoardParts::Draw(flash, "mult_flash", rPiece.Size + Vector2{0.5f, 0.5f}, Tuning::kOrderLabel + 1, true);
+  auto& flashAnim = flash.AddComponent<engine::Animator>();
+  engine::AnimationClip blink;
+  // Alpha only: a constant size keeps a turned box's flash one cached picture.
+  blink.Tracks = {{engine::AnimationChannel::Alpha, {{0, 0.9f}, {0.35f, 0}}}};
+  flashAnim.StartHidden();
+  flashAnim.SetClip("trigger", blink);
+  multiple.FlashAnim = &flashAnim;
+  // Upright whatever the box's turn, so it is a child of the level.
+  GameObject& count =
+      BoardParts::Child(rRoot, "MultiplyCount", rPiece.Position + Vector2{0, rPiece.Size.y * 0.5f + 0.45f});
+  engine::Text& factor = BoardParts::Label(count, "\u00D7" + std::to_string(rPiece.Number), 0.8f);
+  factor.SetColor(engine::Color::FromBytes(0xff, 0xe8, 0x5c));
+  factor.SetOutlineColor(engine::Color::FromBytes(0x3a, 0x14, 0x00, 0xe6));
+  factor.SetSortingOrder(Tuning::kOrderShotLine + 2);
+  auto& countAnim = count.AddComponent<engine::Animator>();
+  engine::AnimationClip pop;
+  pop.Tracks = {{engine::AnimationChannel::Alpha, {{0, 1}, {0.55f, 1}, {0.9f, 0}}},
+                {engine::AnimationChannel::Scale, {{0, 0.4f}, {0.12f, 1.35f}, {0.25f, 1}}},
+                {engine::AnimationChannel::PositionY, {{0, 0}, {0.9f, 0.9f}}}};
+  countAnim.StartHidden();
+  countAnim.SetClip("trigger", pop);
+  multiple.CountAnim = &countAnim;
 }
 
 // nPair counts the level's portals from 1 (0 for a level's only portal);
@@ -269,17 +296,17 @@ void BuildStopper(GameObject& rRoot, const Piece& rPiece) {
   BoardParts::Draw(stopper, "stopper", rPiece.Size, Tuning::kOrderPiece, true);
 }
 
+// Walls and slopes are one material, in the colour of the level's group.
 void BuildSolid(GameObject& rRoot, const Piece& rPiece, bool bSlope) {
-  const bool slope = bSlope;
-  const std::string name = slope ? "Slope" : "Wall";
-  const std::string sprite = slope ? "slope" : "wall";
+  const std::string name = bSlope ? "Slope" : "Wall";
+  const engine::Color tint = BoardParts::WallTint();
   using Shape = LevelData::SolidShape;
   if (rPiece.Shape == Shape::Box) {
     GameObject& solid = BoardParts::Child(rRoot, name, rPiece.Position, rPiece.Rotation);
     auto& collider = BoardParts::Box(solid, rPiece.Size, false);
     collider.SetBounciness(Tuning::kWallBounciness);
     collider.SetFriction(Tuning::kWallFriction);
-    BoardParts::Draw(solid, sprite, rPiece.Size, Tuning::kOrderBoard, true);
+    BoardParts::Draw(solid, "wall", rPiece.Size, Tuning::kOrderBoard, true).SetColor(tint);
     return;
   }
   // Polygons and edges sit at their points' centre, with the points local to it.
@@ -298,21 +325,27 @@ void BuildSolid(GameObject& rRoot, const Piece& rPiece, bool bSlope) {
   collider->SetLayer(Tuning::kBoardLayer);
   collider->SetBounciness(Tuning::kWallBounciness);
   collider->SetFriction(Tuning::kWallFriction);
-  // Drawn as its outline, a polygon's closed and filled: one bar of the
-  // piece's look per side, each a little longer than its side so that the
-  // corners close.
+  // Drawn as its outline, a polygon's closed and filled: one capsule per
+  // side, whose round ends are centred on the corners, so two sides meet in
+  // one round joint. The dark edges of every side lie under the fills of
+  // every side, so a joint shows no seam.
   if (rPiece.Shape == Shape::Polygon) {
     BoardParts::FillPolygon(solid, local);
     local.push_back(local.front());
   }
-  constexpr float kOutlineWidth = 0.2f;
+  constexpr float kOutlineWidth = 0.22f, kEdge = 0.05f;
   for (size_t i = 1; i < local.size(); ++i) {
     Vector2 step = local[i] - local[i - 1];
     float length = step.Magnitude();
     if (length <= 0) continue;
     float degrees = std::atan2(step.y, step.x) * 57.2957795f;
     GameObject& side = BoardParts::Child(solid, "Side", (local[i] + local[i - 1]) * 0.5f, degrees);
-    BoardParts::Draw(side, sprite, {length + kOutlineWidth, kOutlineWidth}, Tuning::kOrderBoard, true);
+    BoardParts::Draw(side, "wall_line_edge", {length + kOutlineWidth + 2 * kEdge, kOutlineWidth + 2 * kEdge},
+                     Tuning::kOrderBoard - 2, true)
+        .SetColor(tint);
+    BoardParts::Draw(BoardParts::Child(side, "Fill"), "wall_line", {length + kOutlineWidth, kOutlineWidth},
+                     Tuning::kOrderBoard - 1, true)
+        .SetColor(tint);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "BoardPainter.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <numbers>
 
 #include "Candy.h"
@@ -259,14 +261,16 @@ Canvas BoardPainter::Drain() const {
   return canvas;
 }
 
-Canvas BoardPainter::TargetBox() const {
+// The bucket in a level group's colours: the body, its bands, its ink and the
+// plate's edge change; the gold rim and the cream plate stay.
+Canvas BoardPainter::TargetBox(const Bucket& rColours) const {
   Canvas canvas(256, 160);
-  Rgba ink = Hex(0x7A2418);
+  Rgba ink = Hex(rColours.Ink);
   // The body narrows a little toward the bottom, like a basket.
   Sdf body = shape::Grow(shape::Polygon({{18, 38}, {238, 38}, {224, 146}, {32, 146}}), 10);
   DrawShadow(canvas, body, 0.25f, 3, 0, 3);
-  CandyLook look = Look(Hex(0xFF7A59), 3, 12);
-  look.Fill = paint::Vertical(28, 156, Hex(0xFF9466), Hex(0xF0553C));
+  CandyLook look = Look(Hex(rColours.Bottom), 3, 12);
+  look.Fill = paint::Vertical(28, 156, Hex(rColours.Top), Hex(rColours.Bottom));
   look.Outline = ink;
   look.Gloss = 0.2f;
   look.GlossDepth = 12;
@@ -275,12 +279,12 @@ Canvas BoardPainter::TargetBox() const {
   for (float x : {48.0f, 208.0f}) {
     float slant = x < 128 ? 1.0f : -1.0f;
     Sdf band = shape::Polygon({{x - 8, 52}, {x + 8, 52}, {x + 8 + 4 * slant, 140}, {x - 8 + 4 * slant, 140}});
-    canvas.Fill(shape::Grow(band, 2), paint::Solid(Hex(0xFFB08A, 0.7f)));
+    canvas.Fill(shape::Grow(band, 2), paint::Solid(Hex(rColours.Band, 0.7f)));
   }
   // A calm cream plate in the middle for the count.
   CandyLook plate = Look(Hex(0xFFF4E2), 2.5f, 6);
   plate.Fill = paint::Vertical(62, 134, Hex(0xFFFBF2), Hex(0xFFE9C8));
-  plate.Outline = Hex(0xC0563A);
+  plate.Outline = Hex(rColours.PlateEdge);
   plate.Gloss = 0;
   plate.Relief = -0.6f;
   DrawCandy(canvas, shape::Box(128, 96, 58, 34, 14), plate);
@@ -343,29 +347,17 @@ Canvas BoardPainter::Stopper() const {
   return canvas;
 }
 
+// A pale neutral the level's theme tints: one material for every wall,
+// slope and filled shape of a group of levels.
 Canvas BoardPainter::Wall() const {
   Canvas canvas(64, 64);
-  CandyLook look = Look(Hex(0x5C67B0), 2.5f, 9);
-  look.Fill = paint::Vertical(0, 64, Hex(0x6E79C2), Hex(0x4C569C));
-  look.Outline = Hex(0x1E2350);
+  CandyLook look = Look(Hex(0xE9ECF6), 2.5f, 9);
+  look.Fill = paint::Vertical(0, 64, Hex(0xFFFFFF), Hex(0xCDD2E4));
+  look.Outline = Hex(0x3A3F66);
   look.GlossDepth = 5;
   look.GlossInset = 2;
-  look.Gloss = 0.35f;
+  look.Gloss = 0.45f;
   DrawCandy(canvas, shape::Box(32, 32, 31, 31, 10), look);
-  return canvas;
-}
-
-Canvas BoardPainter::Slope() const {
-  // A seamless tile of the wall's material: every feature repeats every 16
-  // pixels along both axes.
-  Canvas canvas(64, 64);
-  canvas.Fill(shape::Box(32, 32, 40, 40, 0), paint::Solid(Hex(0x5D68B1)));
-  canvas.Fill(
-      [](float x, float y) {
-        float t = std::fmod(x + y, 16.0f);
-        return std::abs(t - 8) - 2.5f;
-      },
-      paint::Solid(Hex(0x6B76BE)), 1, 1.2f);
   return canvas;
 }
 
@@ -392,13 +384,17 @@ Canvas BoardPainter::Spawn() const {
 }
 
 Canvas BoardPainter::AimDot() const {
-  Canvas canvas(24, 24);
-  canvas.Fill(shape::Circle(12, 13, 10), paint::Solid(Hex(0x1A1F4A, 0.25f)), 1, 2);
-  CandyLook look = Look(kWhite, 1.5f, 4);
-  look.Fill = paint::Vertical(3, 21, kWhite, Hex(0xE4EAF8));
-  look.Outline = Hex(0x3A4380, 0.55f);
-  look.Gloss = 0;
-  DrawCandy(canvas, shape::Circle(12, 12, 9), look);
+  // Gold with a dark ring: nothing on the board is drawn so, least of all
+  // the white pins the line runs across.
+  Canvas canvas(32, 32);
+  canvas.Fill(shape::Circle(16, 17, 15), paint::Solid(Hex(0x10123A, 0.35f)), 1, 2.5f);
+  canvas.Fill(shape::Circle(16, 16, 13.5f), paint::Solid(Hex(0x1A1C48)));
+  CandyLook look = Look(Hex(0xFFD23F), 0, 4);
+  look.Fill = paint::Vertical(7, 25, Hex(0xFFF59A), Hex(0xFFB42A));
+  look.Gloss = 0.5f;
+  look.GlossDepth = 3;
+  look.GlossInset = 2;
+  DrawCandy(canvas, shape::Circle(16, 16, 9), look);
   return canvas;
 }
 
@@ -420,11 +416,19 @@ std::vector<Sprite> BoardPainter::Paint() {
   sprites.push_back(MakeSprite("star", Star()));
   sprites.push_back(MakeSliced("sub_box", SubtractBox(), {30, 30, 30, 30}));
   sprites.push_back(MakeSliced("drain", Drain(), {20, 20, 20, 20}));
-  sprites.push_back(MakeSprite("target_box", TargetBox()));
+  // One bucket per group of levels; the first is the game's own.
+  const Bucket buckets[] = {
+      {0xFF9466, 0xF0553C, 0xFFB08A, 0x7A2418, 0xC0563A},  // orange
+      {0xFF8296, 0xE64A66, 0xFFB8C4, 0x7A1830, 0xC04A60},  // coral
+      {0x4FDCC6, 0x1FA896, 0xA6F2E4, 0x0B5048, 0x2A8A7C},  // teal
+      {0xFFCC55, 0xF08C1F, 0xFFE3A6, 0x7A4008, 0xC07A2A},  // gold
+      {0xFF74BE, 0xE03A8A, 0xFFB6DA, 0x6E0E40, 0xB83A78},  // pink
+  };
+  for (size_t i = 0; i < std::size(buckets); ++i)
+    sprites.push_back(MakeSprite(i == 0 ? std::string("target_box") : "target_box_" + std::to_string(i), TargetBox(buckets[i])));
   sprites.push_back(MakeSprite("target_coin", TargetCoins()));
   sprites.push_back(MakeSliced("stopper", Stopper(), {20, 20, 18, 18}));
   sprites.push_back(MakeSliced("wall", Wall(), {16, 16, 16, 16}));
-  sprites.push_back(MakeSprite("slope", Slope()));
   sprites.push_back(MakeSprite("spawn", Spawn()));
   sprites.push_back(MakeSprite("aim_dot", AimDot()));
   for (Sprite& combination : PinCombinations()) sprites.push_back(std::move(combination));
