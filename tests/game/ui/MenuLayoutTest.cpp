@@ -135,6 +135,9 @@ TEST_P(MenuLayoutTest, ToastsLieClearOfTheButtonsThatStayLive) {
   engine::Scene scene;
   MainScene::Build(scene);
   scene.Frame(false);
+  // No level loads here (compliance never answers), so the front door would
+  // stay over every menu and take all presses.
+  scene.Find("LoadingSplash")->SetActive(false);
   UIManager& ui = *UIManager::Instance;
   auto check = [&](const char* pWhat) {
     SCOPED_TRACE(pWhat);
