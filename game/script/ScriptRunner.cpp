@@ -20,6 +20,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/core/GameEvent.h"
+#include "game/editor/EditorScript.h"
 #include "game/scene/GameSingletons.h"
 #include "game/scene/MainScene.h"
 #include "game/script/ScriptRecorder.h"
@@ -42,7 +43,7 @@ class ScriptDevice : public engine::HeadlessDevice {
   std::string UniqueIdentifier() override { return "0123456789abcdef0123456789abcdef"; }
 };
 
-const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state", "shot"};
+const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state", "shot", "edit"};
 
 // The screens in UIBoxType order, with the field that holds each.
 struct ScreenField {
@@ -126,6 +127,7 @@ bool ScriptRunner::Parse(std::istream& rScript, std::vector<Command>& rOut, std:
     if (!(words >> command.Name)) continue;
     for (std::string word; words >> word;) command.Args.push_back(word);
     // A path may hold spaces: "store" and "shot" take the rest of the line.
+    // ("edit" joins its own.)
     if ((command.Name == "store" || command.Name == "shot") && command.Args.size() > 1) {
       std::string path = text.substr(text.find(command.Name) + command.Name.size());
       path.erase(0, path.find_first_not_of(" \t"));
@@ -210,6 +212,8 @@ std::string ScriptRunner::Check(const Command& rCommand, bool& bStarted) {
     for (const char* event : kEvents) known = known || args[0] == event;
     if (!known) return "unknown event \"" + args[0] + "\"";
     if (!ToNumber(args[1], number) || number < 0 || number > 86400) return "bad seconds \"" + args[1] + "\"";
+  } else if (name == "edit") {
+    return EditorScript::Check(args);
   } else {
     return "unknown command \"" + name + "\"";
   }
@@ -315,6 +319,13 @@ void ScriptRunner::Execute(const Command& rCommand) {
     } else {
       Emit("shot", {{"path", args[0]}});
     }
+  } else if (name == "edit") {
+    Record(line());
+    if (!mEditor) mEditor = std::make_unique<EditorScript>();
+    EditorScript::Host host;
+    host.Emit = [this](const std::string& rEvent, ordered_json rFields) { Emit(rEvent, std::move(rFields)); };
+    if (mScene) host.Step = [this] { Step(); };
+    mEditor->Execute(args, host);
   } else if (name == "until") {
     mUntilEvent = args[0];
     mUntilSeen = false;

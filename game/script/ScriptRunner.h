@@ -25,8 +25,10 @@
 //                             goes on
 //   until EVENT SECONDS       run until an event of that name is printed, or
 //                             the time is up
+//   edit OPERATION ...        the level editor (game/editor/EditorScript.h)
 // Events: sound {name}, screen {type, shown}, log {level, text}, toast {text},
-// level {id, loaded}, outcome {won, coins, stars}, state {...}, shot {path}.
+// level {id, loaded}, outcome {won, coins, stars}, state {...}, shot {path},
+// edit {op, ok, ...}.
 //
 // The same script and seed give the same stream: game time advances in whole
 // frames, randomness comes from the seeded shared generator, the store starts
@@ -48,6 +50,7 @@ namespace engine {
 class Scene;
 }
 class ScriptRecorder;
+class EditorScript;
 class HeadlessComplianceService;
 class Level;
 
@@ -119,6 +122,8 @@ class ScriptRunner {
   Settings mSettings;
   std::unique_ptr<engine::Scene> mScene;
   std::unique_ptr<ScriptRecorder> mRecorder;
+  std::unique_ptr<EditorScript> mEditor;  // made by the first "edit"
+
   HeadlessComplianceService* mCompliance = nullptr;
   std::string mTempFolder;
   int mLogSink = 0;
