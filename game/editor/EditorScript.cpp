@@ -6,6 +6,7 @@
 
 #include "game/editor/LevelChecks.h"
 #include "game/play/DropGame.h"
+#include "game/play/LevelLoader.h"
 
 using ordered_json = nlohmann::ordered_json;
 
@@ -45,7 +46,7 @@ const Operation kOperations[] = {
     {"select", 1, 99, 0}, {"move", 2, 2, 2},   {"rotate", 1, 1, 1},  {"resize", 1, 1, 1}, {"delete", 0, 0, 0},
     {"duplicate", 0, 0, 0}, {"set", 2, 99, 0}, {"level", 2, 99, 0},  {"snap", 1, 1, 0},  {"undo", 0, 0, 0},
     {"redo", 0, 0, 0},   {"save", 0, 99, 0},   {"check", 0, 0, 0},   {"state", 0, 0, 0}, {"playtest", 0, 0, 0},
-    {"back", 0, 0, 0},
+    {"back", 0, 0, 0},   {"source", 1, 1, 1},
 };
 
 }  // namespace
@@ -133,6 +134,8 @@ void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rH
     ok = PlayTest(rHost);
   } else if (op == "back") {
     ok = Back();
+  } else if (op == "source") {
+    ok = Source(std::atoi(rArgs[1].c_str()));
   }
   if (!ok && error.empty()) error = e.LastError();
 
@@ -182,6 +185,18 @@ bool EditorScript::PlayTest(const Host& rHost) {
   }
   game->StartGame();
   mTesting = true;
+  return true;
+}
+
+bool EditorScript::Source(int nLevel) {
+  DropGame* game = DropGame::Instance;
+  if (!game) return mEditor.Refuse("\"edit source\" needs the game started");
+  if (!mEditor.Fault().empty()) return mEditor.Refuse("the board does not load: " + mEditor.Fault());
+  engine::Template board = mEditor.Document().Template(LevelLoader::LevelPath(nLevel));
+  const std::string path = LevelLoader::LevelPath(nLevel);
+  game->LevelSource = [board, path](const std::string& rPath) -> std::optional<engine::Template> {
+    return rPath == path ? std::optional<engine::Template>(board) : LevelLoader::Load(rPath);
+  };
   return true;
 }
 

@@ -14,6 +14,8 @@
 //   edit undo | redo | save [FILE] | check | state
 //   edit playtest                      plays the board (needs "start")
 //   edit back                          back to editing, the board as it was
+//   edit source N                      level N loads as the board (as it is
+//                                      now), by the game's own level loads
 //
 // Each prints an event "edit" {op, ok, error, pieces, selection, dirty,
 // fault}; "check" and "state" add the warnings and the level's settings.
@@ -42,6 +44,7 @@ class EditorScript {
  private:
   bool PlayTest(const Host& rHost);
   bool Back();
+  bool Source(int nLevel);
 
   LevelEditor mEditor;
   bool mTesting = false;
