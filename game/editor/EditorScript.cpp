@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/editor/EditorView.h"
 #include "game/editor/LevelChecks.h"
+#include "game/editor/SolverJob.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
 
@@ -46,7 +48,7 @@ const Operation kOperations[] = {
     {"select", 1, 99, 0}, {"move", 2, 2, 2},   {"rotate", 1, 1, 1},  {"resize", 1, 1, 1}, {"delete", 0, 0, 0},
     {"duplicate", 0, 0, 0}, {"set", 2, 99, 0}, {"level", 2, 99, 0},  {"snap", 1, 1, 0},  {"undo", 0, 0, 0},
     {"redo", 0, 0, 0},   {"save", 0, 99, 0},   {"check", 0, 0, 0},   {"state", 0, 0, 0}, {"playtest", 0, 0, 0},
-    {"back", 0, 0, 0},   {"source", 1, 1, 1},
+    {"back", 0, 0, 0},   {"source", 1, 1, 1},  {"solve", 0, 0, 0},   {"view", 0, 0, 0},
 };
 
 }  // namespace
@@ -77,7 +79,7 @@ void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rH
   LevelEditor& e = mEditor;
   const bool force = rArgs.size() > 1 && rArgs.back() == "force";
   bool ok = true;
-  std::string error;
+  ordered_json extra = ordered_json::object();  // what an operation adds to its event
   if (op == "new") {
     ok = e.New(force);
   } else if (op == "open") {
@@ -136,13 +138,22 @@ void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rH
     ok = Back();
   } else if (op == "source") {
     ok = Source(std::atoi(rArgs[1].c_str()));
+  } else if (op == "solve") {
+    ok = Solve(extra);
+  } else if (op == "view") {
+    if (!rHost.Scene) {
+      ok = e.Refuse("\"edit view\" needs the game started");
+    } else if (!EditorView::Instance) {
+      if (!mSolver) mSolver = std::make_unique<SolverJob>(SolverJob::FindTool());
+      EditorView::Build(*rHost.Scene, mEditor, mSolver.get()).SetAutoSolve(false);
+      rHost.Step();  // the view takes the board
+    }
   }
-  if (!ok && error.empty()) error = e.LastError();
 
   ordered_json fields;
   fields["op"] = op;
   fields["ok"] = ok;
-  if (!ok) fields["error"] = error;
+  if (!ok) fields["error"] = e.LastError();
   fields["pieces"] = e.Document().PieceCount();
   fields["selection"] = e.Selection();
   fields["dirty"] = e.Dirty();
@@ -157,6 +168,7 @@ void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rH
     }
     fields["warnings"] = warnings;
   }
+  for (auto it = extra.begin(); it != extra.end(); ++it) fields[it.key()] = it.value();
   if (op == "state") {
     const auto& root = e.Document().Root();
     fields["BallCount"] = root.value("BallCount", ordered_json());
@@ -165,6 +177,27 @@ void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rH
     fields["redo"] = e.RedoCount();
   }
   rHost.Emit("edit", std::move(fields));
+}
+
+EditorScript::EditorScript() = default;
+EditorScript::~EditorScript() = default;
+
+bool EditorScript::Solve(ordered_json& rFields) {
+  if (!mEditor.Fault().empty()) return mEditor.Refuse("the board does not load: " + mEditor.Fault());
+  if (!mSolver) mSolver = std::make_unique<SolverJob>(SolverJob::FindTool());
+  mSolver->Start(mEditor.Document().Text(), mEditor.LevelNumber() > 0 ? mEditor.LevelNumber() : 1);
+  mSolver->Wait();
+  const SolverJob::Verdict v = mSolver->Current();
+  if (!v.Error.empty()) return mEditor.Refuse("solver: " + v.Error);
+  rFields["won"] = v.Won;
+  rFields["aims"] = v.Aims;
+  rFields["stars"] = v.Stars;
+  rFields["starPieces"] = v.StarPieces;
+  rFields["winShare"] = v.WinShare;
+  ordered_json findings = ordered_json::array();
+  for (const SolverJob::Finding& f : v.Findings) findings.push_back({{"text", f.Text}, {"at", {f.At.x, f.At.y}}});
+  rFields["findings"] = findings;
+  return true;
 }
 
 bool EditorScript::PlayTest(const Host& rHost) {

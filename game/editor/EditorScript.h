@@ -16,10 +16,16 @@
 //   edit back                          back to editing, the board as it was
 //   edit source N                      level N loads as the board (as it is
 //                                      now), by the game's own level loads
+//   edit solve                         runs the solver on the board and waits
+//                                      for its verdict {won, aims, stars,
+//                                      starPieces, winShare, findings}
+//   edit view                          shows the editor's window view in the
+//                                      scene (for "shot"); it solves on "solve"
 //
 // Each prints an event "edit" {op, ok, error, pieces, selection, dirty,
 // fault}; "check" and "state" add the warnings and the level's settings.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,12 +33,21 @@
 
 #include "game/editor/LevelEditor.h"
 
+namespace engine {
+class Scene;
+}
+class SolverJob;
+
 class EditorScript {
  public:
   struct Host {
     std::function<void(const std::string& rEvent, nlohmann::ordered_json rFields)> Emit;
     std::function<void()> Step;  // one frame of the scene; unset before "start"
+    engine::Scene* Scene = nullptr;
   };
+
+  EditorScript();
+  ~EditorScript();
 
   // "" when the arguments are well formed.
   static std::string Check(const std::vector<std::string>& rArgs);
@@ -46,6 +61,9 @@ class EditorScript {
   bool Back();
   bool Source(int nLevel);
 
+  bool Solve(nlohmann::ordered_json& rFields);
+
   LevelEditor mEditor;
+  std::unique_ptr<SolverJob> mSolver;
   bool mTesting = false;
 };

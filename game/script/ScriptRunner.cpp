@@ -325,6 +325,7 @@ void ScriptRunner::Execute(const Command& rCommand) {
     EditorScript::Host host;
     host.Emit = [this](const std::string& rEvent, ordered_json rFields) { Emit(rEvent, std::move(rFields)); };
     if (mScene) host.Step = [this] { Step(); };
+    host.Scene = mScene.get();
     mEditor->Execute(args, host);
   } else if (name == "until") {
     mUntilEvent = args[0];

@@ -143,3 +143,51 @@ edit back
   EXPECT_EQ(bad.Errors, "test:1: \"edit place\" takes the wrong number of arguments\n");
   EXPECT_EQ(Play("edit fly\n").Errors, "test:1: unknown edit operation \"fly\"\n");
 }
+
+// The solver's verdicts on small crafted boards, through the editor's own
+// path: the board is handed to levelsolve as a file and judged as a level.
+TEST_F(EditorScriptTest, TheSolverJudgesCraftedBoards) {
+  const std::string frame = R"(
+    {"kind": "wall", "shape": "box", "position": [-5.25, 0], "size": [0.3, 20.4]},
+    {"kind": "wall", "shape": "box", "position": [5.25, 0], "size": [0.3, 20.4]},
+    {"kind": "wall", "shape": "box", "position": [0, 10.05], "size": [10.8, 0.3]},
+    {"kind": "wall", "shape": "box", "position": [0, -10.05], "size": [10.8, 0.3]})";
+  const std::string drain = R"(, {"kind": "drain", "position": [0, -9.6], "size": [10.2, 0.6]})";
+  struct Case {
+    const char* Name;
+    std::string Pieces;
+    bool Won;
+    int Stars, StarPieces;
+    std::vector<std::string> Findings;
+  };
+  const Case cases[] = {
+      {"a drain over the target: unwinnable", frame + drain + R"(, {"kind": "drain", "position": [0, -6], "size": [10.2, 0.6]})",
+       false, 0, 0, {"no shot reaches the target"}},
+      {"a lid on the target: the ball rests on it", frame + drain + R"(, {"kind": "wall", "shape": "box", "position": [0, -7], "size": [3, 0.3]})",
+       false, 0, 0, {"a ball comes to rest outside every box", "no shot reaches the target"}},
+      {"no drain: a missed ball rolls for ever", frame, true, 0, 0, {"a shot never ends: this ball keeps going"}},
+      {"two stars out of reach: three stars impossible",
+       frame + drain + R"(, {"kind": "star", "position": [0, 2]}, {"kind": "star", "position": [-4.6, 9.3]},
+                         {"kind": "star", "position": [4.6, 9.3]})",
+       true, 1, 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = mFolder + "/crafted.json";
+    std::ofstream(file) << R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [2.2, 1.2], "TargetNumber": 1},
+                              "pieces": [)" << c.Pieces << "]}";
+    ScriptRun run = Play("edit open " + file + " force\nedit solve\n");
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    std::vector<json> edits = run.Of("edit");
+    ASSERT_EQ(edits.size(), 2u);
+    const json& verdict = edits[1];
+    ASSERT_EQ(verdict["ok"], true) << verdict.dump();
+    EXPECT_EQ(verdict["won"], c.Won);
+    EXPECT_EQ(verdict["stars"], c.Stars);
+    EXPECT_EQ(verdict["starPieces"], c.StarPieces);
+    EXPECT_EQ(verdict["aims"].empty(), !c.Won);
+    std::vector<std::string> findings;
+    for (const json& f : verdict["findings"]) findings.push_back(f["text"]);
+    EXPECT_EQ(findings, c.Findings);
+  }
+}
