@@ -4,7 +4,7 @@
 //
 //   dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen]
 //            [--lang TAG] [--seed N] [--store PATH]
-//            [--screenshot FILE --after SECONDS]
+//            [--screenshot FILE --after SECONDS] [--edit N|FILE]
 //   dropgame --headless --script FILE|-  [--record FILE] [--screen W H]
 //            [--safe-area X Y W H] [--lang TAG] [--seed N] [--store PATH]
 #include <cstdlib>
@@ -41,6 +41,7 @@ int Usage(const std::string& rProblem) {
   std::cerr << "dropgame: " << rProblem << "\n"
             << "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
                "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
+               "                [--edit N|FILE]   the level editor on level N or a level file\n"
                "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
                "                [--lang TAG] [--seed N] [--store PATH]\n";
   return ScriptRunner::kBadScript;
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
       i += 4;
     } else if (arg == "--fullscreen") {
       window.App.Fullscreen = true;
+    } else if (arg == "--edit" && value(1)) {
+      window.Edit = argv[++i];
     } else if (arg == "--screenshot" && value(1)) {
       window.ScreenshotPath = argv[++i];
     } else if (arg == "--after" && value(1)) {

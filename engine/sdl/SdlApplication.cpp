@@ -169,6 +169,8 @@ void SdlApplication::PointerMove(Vector2 rScreen) {
 void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
   switch (rEvent.type) {
     case SDL_QUIT:
+      mQuit = !mQuitGuard || mQuitGuard();
+      break;
     case SDL_APP_TERMINATING:
       mQuit = true;
       break;

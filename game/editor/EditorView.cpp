@@ -36,7 +36,7 @@ namespace {
 
 // The camera steps back this much while editing: the board keeps its
 // middle, the bars above and below it take what it gives up.
-constexpr float kZoomOut = 1.3f;
+constexpr float kZoomOut = 1.36f;
 constexpr float kTopBar = 230;     // canvas pixels
 constexpr float kBottomBar = 220;
 constexpr int kOrderOverlay = Tuning::kOrderShotLine + 10;
@@ -81,7 +81,7 @@ CommonButton& Button(GameObject& rParent, const std::string& rName, const char* 
   UiFactory::Picture(node, pStyle, true).SetRaycastTarget(true);
   auto& button = node.AddComponent<CommonButton>();
   GameObject& caption = UiFactory::Fill(node, "Caption", 6, 10, 6, 4);
-  Caption(caption, rText, std::min(rSize.y * 0.34f, 30.0f), engine::TextAlign::Center);
+  Caption(caption, rText, std::min(rSize.y * (rText.size() == 1 ? 0.6f : 0.34f), 34.0f), engine::TextAlign::Center);
   return button;
 }
 
@@ -372,7 +372,9 @@ void EditorView::HandlePointer() {
   if (Input::PointerDown() && !engine::UIEventSystem::PressedControl(0) && !OverPanels(screen)) {
     mPressWorld = mPointerWorld;
     if (!mArmed.empty()) {
+      // One piece a tap; with Shift or Ctrl held the kind stays armed for more.
       mEditor->Place(mArmed, mPointerWorld);
+      if (!add) Arm("");
       mGesture = Gesture::None;
       return;
     }

@@ -34,6 +34,8 @@ class LevelEditor {
   const LevelDocument& Document() const { return mDocument; }
   // The file saving writes to; "" for a new board.
   const std::string& File() const { return mFile; }
+  // Where a new board is saved to.
+  void SetFile(std::string rFile) { mFile = std::move(rFile); }
   int LevelNumber() const { return mLevel; }
   // The loader's complaint about the board ("" when it loads) and the piece
   // it names (-1 for none).

@@ -159,7 +159,7 @@ std::string ScriptRunner::Check(const Command& rCommand, bool& bStarted) {
   if (!setting && name != "start" && !bStarted &&
       (name == "comply" || name == "wait" || name == "press" || name == "move" || name == "release" ||
        name == "aim" || name == "call" || name == "state" || name == "until" || name == "shot" ||
-       name == "tap")) {
+       name == "tap" || name == "key")) {
     return "\"" + name + "\" needs \"start\" first";
   }
   std::string error;
@@ -214,6 +214,11 @@ std::string ScriptRunner::Check(const Command& rCommand, bool& bStarted) {
     if (!ToNumber(args[1], number) || number < 0 || number > 86400) return "bad seconds \"" + args[1] + "\"";
   } else if (name == "edit") {
     return EditorScript::Check(args);
+  } else if (name == "key") {
+    if (args.empty() || args.size() > 3) return "\"key\" takes a key name and ctrl or shift";
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (args[i] != "ctrl" && args[i] != "shift") return "expected ctrl or shift, got \"" + args[i] + "\"";
+    }
   } else {
     return "unknown command \"" + name + "\"";
   }
@@ -319,6 +324,14 @@ void ScriptRunner::Execute(const Command& rCommand) {
     } else {
       Emit("shot", {{"path", args[0]}});
     }
+  } else if (name == "key") {
+    Record(line());
+    engine::KeyEvent key{args[0]};
+    for (size_t i = 1; i < args.size(); ++i) (args[i] == "ctrl" ? key.Ctrl : key.Shift) = true;
+    engine::Input::PushKey(key);
+    // Its frame is the recorded line itself, not an idle one.
+    mScene->Frame(false);
+    Poll();
   } else if (name == "edit") {
     Record(line());
     if (!mEditor) mEditor = std::make_unique<EditorScript>();

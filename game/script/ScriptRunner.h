@@ -14,6 +14,8 @@
 //                             unless given a place
 //   tap X Y                   press and release within one frame (a tap
 //                             shorter than a frame, as a recording gives it)
+//   key NAME [ctrl] [shift]   a key pressed for one frame ("Z ctrl", "Delete",
+//                             "Left")
 //   aim DEGREES               press at the spawn point, move 200 px towards
 //                             DEGREES from straight down (positive towards +x),
 //                             release: one frame each
