@@ -81,7 +81,9 @@ CommonButton& Button(GameObject& rParent, const std::string& rName, const char* 
   UiFactory::Picture(node, pStyle, true).SetRaycastTarget(true);
   auto& button = node.AddComponent<CommonButton>();
   GameObject& caption = UiFactory::Fill(node, "Caption", 6, 10, 6, 4);
-  Caption(caption, rText, std::min(rSize.y * (rText.size() == 1 ? 0.6f : 0.34f), 34.0f), engine::TextAlign::Center);
+  // A sign alone ("+", "−") is drawn larger than a word.
+  const bool sign = rText == "+" || rText == "\u2212";
+  Caption(caption, rText, sign ? rSize.y * 0.7f : std::min(rSize.y * 0.34f, 30.0f), engine::TextAlign::Center);
   return button;
 }
 
@@ -165,6 +167,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   };
   const Tool tools[] = {
       {"BtnPlay", "Play", UiFactory::kGreen, [view] { view->PlayTest(); }},
+      {"BtnWin", "Win", UiFactory::kGreen, [view] { view->PlayWin(); }},
       {"BtnUndo", "Undo", UiFactory::kBlue, [editor] { editor->Undo(); }},
       {"BtnRedo", "Redo", UiFactory::kBlue, [editor] { editor->Redo(); }},
       {"BtnSave", "Save", UiFactory::kOrange, [editor] { editor->Save(); }},
@@ -174,7 +177,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
       {"BtnSnap", "Grid", UiFactory::kGreen, [editor] { editor->SetSnap(!editor->Snap()); }},
       {"BtnMulti", "Multi", UiFactory::kGrey, [view] { view->mMulti = !view->mMulti; }},
   };
-  const float toolWidth = 116, toolGap = 2;
+  const float toolWidth = 104, toolGap = 2;
   for (size_t i = 0; i < std::size(tools); ++i) {
     const float x = (static_cast<float>(i) - (std::size(tools) - 1) * 0.5f) * (toolWidth + toolGap);
     CommonButton& button = Button(top, tools[i].Name, tools[i].Style, tools[i].Caption, {0.5f, 1}, {x, -52},
@@ -187,7 +190,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The properties line with its steppers.
   GameObject& properties = UiFactory::Node(top, "Properties", {0.5f, 1}, {-110, -124}, {840, 44});
   rView.mProperties = &Caption(properties, "", 30, engine::TextAlign::Left);
-  CommonButton& less = Button(top, "BtnLess", UiFactory::kBlue, "-", {0.5f, 1}, {400, -126}, {80, 56});
+  CommonButton& less = Button(top, "BtnLess", UiFactory::kBlue, "\u2212", {0.5f, 1}, {400, -126}, {80, 56});
   less.SetSoundName("");
   less.OnClick().Add(view, [view] { view->Step(-1); });
   CommonButton& more = Button(top, "BtnMore", UiFactory::kBlue, "+", {0.5f, 1}, {484, -126}, {80, 56});
@@ -303,7 +306,40 @@ void EditorView::PlayTest() {
   mAwaitStart = true;
 }
 
+void EditorView::PlayWin() {
+  if (!mSolver) return;
+  const SolverJob::Verdict verdict = mSolver->Current();
+  if (!verdict.Done || !verdict.Won) return;
+  PlayTest();
+  mAutoAims.assign(verdict.Aims.begin(), verdict.Aims.end());
+  mAimFrame = 0;
+}
+
+// The solver's aims, each taken as its trials take them: the ball in hand
+// for a moment, then press at the spawn point, drag, release.
+void EditorView::AutoAim() {
+  DropGame* game = DropGame::Instance;
+  if (mAutoAims.empty() || !game || !game->GameEnable || !game->SpawnPoint) return;
+  engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return;
+  const bool inHand = game->DropState == EDropState::Wait && game->LiveBallCount() >= 1 && game->RemainBallCount() >= 1;
+  if (mAimFrame == 0 && !inHand) return;
+  constexpr int kSettle = 15;
+  const Vector2 from = camera->WorldToScreenPoint(game->SpawnPoint->Position()).XY();
+  const float radians = static_cast<float>(mAutoAims.front()) * 3.14159265f / 180.0f;
+  const Vector2 to = from + Vector2{std::sin(radians), -std::cos(radians)} * 200.0f;
+  ++mAimFrame;
+  if (mAimFrame == kSettle) engine::Input::PushDown(from);
+  if (mAimFrame == kSettle + 1) engine::Input::PushMove(to);
+  if (mAimFrame == kSettle + 2) {
+    engine::Input::PushUp(to);
+    mAutoAims.erase(mAutoAims.begin());
+    mAimFrame = 0;
+  }
+}
+
 void EditorView::BackToEdit() {
+  mAutoAims.clear();
   if (!mTesting) return;
   mOverlay->SetActive(true);
   EnterEditing();
@@ -321,6 +357,7 @@ void EditorView::Update() {
       mAwaitStart = false;
       game->StartGame();
     }
+    AutoAim();
     for (const engine::KeyEvent& key : engine::Input::FrameKeys()) {
       if (key.Key == "Escape") BackToEdit();
     }
@@ -355,6 +392,8 @@ void EditorView::HandleKeys() {
       mEditor->SetSnap(!mEditor->Snap());
     } else if (k == "P" || k == "F5") {
       PlayTest();
+    } else if (k == "W") {
+      PlayWin();
     } else if (k == "Left" || k == "Right" || k == "Up" || k == "Down") {
       const float step = (mEditor->Snap() ? mEditor->GridSize() : kNudge) * (key.Shift ? 10 : 1);
       const Vector2 by = k == "Left" ? Vector2{-step, 0} : k == "Right" ? Vector2{step, 0}
@@ -472,7 +511,7 @@ engine::LineRenderer& EditorView::Outline(size_t nIndex) {
     GameObject& object = mOverlay->CreateChild("Outline");
     auto& line = object.AddComponent<engine::LineRenderer>();
     line.SetUseWorldSpace(true);
-    line.SetWidth(0.09f);
+    line.SetWidth(0.11f);
     line.SetSortingOrder(kOrderOverlay);
     mOutlines.push_back(&line);
   }
@@ -545,23 +584,37 @@ void EditorView::DrawOverlay() {
   if (mSolver) {
     const SolverJob::Verdict verdict = mSolver->Current();
     for (const SolverJob::Finding& f : verdict.Findings) mark(f.At, f.Text, kFaultColor);
-    // The winning aims: a dotted ray from the spawn point for each shot, numbered.
+    // The winning aims: each shot's first flight from the spawn point, as
+    // the aiming line shows it, numbered at its end (shots on one aim share
+    // a line: "1 4").
     if (DropGame::Instance && DropGame::Instance->SpawnPoint && verdict.Done && verdict.Won) {
       const Vector2 spawn = DropGame::Instance->SpawnPoint->Position().XY();
+      std::vector<std::pair<double, std::string>> lines;
       for (size_t i = 0; i < verdict.Aims.size(); ++i) {
-        const float radians = static_cast<float>(verdict.Aims[i]) * 3.14159265f / 180.0f;
-        const Vector2 direction{std::sin(radians), -std::cos(radians)};
+        auto same = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == verdict.Aims[i]; });
+        if (same != lines.end()) {
+          same->second += " " + std::to_string(i + 1);
+        } else {
+          lines.emplace_back(verdict.Aims[i], std::to_string(i + 1));
+        }
+      }
+      constexpr size_t kDots = 16;
+      constexpr float kFlight = 0.55f;  // seconds of flight drawn
+      for (const auto& [aim, numbers] : lines) {
+        const float radians = static_cast<float>(aim) * 3.14159265f / 180.0f;
+        const Vector2 velocity = Vector2{std::sin(radians), -std::cos(radians)} * Tuning::kShotVelocity;
+        auto at = [&](float t) { return spawn + velocity * t + Tuning::kGravity * (0.5f * t * t); };
         engine::LineRenderer& ray = Outline(used++);
-        ray.SetPositionCount(12);
-        for (size_t k = 0; k < 12; ++k) {
-          const Vector2 p = spawn + direction * (0.5f + 0.28f * static_cast<float>(k));
+        ray.SetPositionCount(kDots);
+        for (size_t k = 0; k < kDots; ++k) {
+          const Vector2 p = at(kFlight * static_cast<float>(k + 1) / kDots);
           ray.SetPosition(k, {p.x, p.y, 0});
         }
         ray.SetColor(kAimColor);
         GameObject& label = mOverlay->CreateChild("Aim");
-        const Vector2 end = spawn + direction * (0.5f + 0.28f * 13);
+        const Vector2 end = at(kFlight * 1.12f);
         label.GetTransform().SetPosition({end.x, end.y, 0});
-        auto& text = label.AddComponent<engine::Text>(std::to_string(i + 1), 0.4f);
+        auto& text = label.AddComponent<engine::Text>(numbers, 0.4f);
         text.SetColor(kAimColor);
         text.SetBold(true);
         text.SetOutlineColor({0, 0, 0, 0.8f});
@@ -591,11 +644,19 @@ std::string EditorView::StatusText() const {
   char line[200];
   if (!v.Error.empty()) {
     std::snprintf(line, sizeof line, "   solver: %s", v.Error.c_str());
-  } else if (!v.Done) {
+  } else if (v.Running) {
     std::snprintf(line, sizeof line, "   solving %d%%", static_cast<int>(v.Progress * 100));
+  } else if (!v.Done) {
+    return text;
   } else if (v.Won) {
-    std::snprintf(line, sizeof line, "   wins %.0f%% of random aims, %d of %d stars%s", v.WinShare * 100, v.Stars,
-                  v.StarPieces, v.Stars >= 3 ? "" : " (no three-star win found)");
+    std::string aims;
+    for (double a : v.Aims) {
+      char one[16];
+      std::snprintf(one, sizeof one, " %g", a);
+      aims += one;
+    }
+    std::snprintf(line, sizeof line, "   wins %.0f%% of random aims; won by%s, %d of %d stars%s", v.WinShare * 100,
+                  aims.c_str(), v.Stars, v.StarPieces, v.Stars >= 3 ? "" : " (no three-star win found)");
   } else {
     std::snprintf(line, sizeof line, "   NOT WON by any aims tried");
   }

@@ -43,6 +43,8 @@ class EditorView : public engine::Component {
   void SetAutoSolve(bool bAuto) { mAutoSolve = bAuto; }
   void Solve();
   void PlayTest();
+  // A play-test that shoots the solver's winning aims by itself.
+  void PlayWin();
   void BackToEdit();
   // Arms a palette kind: the next press on the board places it there.
   void Arm(const std::string& rKind);
@@ -67,6 +69,7 @@ class EditorView : public engine::Component {
   void HandleKeys();
   void HandlePointer();
   void Step(int nDirection);
+  void AutoAim();
   engine::Vector2 WorldAt(engine::Vector2 rScreen) const;
   bool OverPanels(engine::Vector2 rScreen) const;
   engine::LineRenderer& Outline(size_t nIndex);
@@ -96,6 +99,8 @@ class EditorView : public engine::Component {
   bool mAutoSolve = true;
   float mCameraSize = 0;
   std::string mArmed;
+  std::vector<double> mAutoAims;  // the solver's aims still to shoot in a play-test
+  int mAimFrame = 0;
   // A press on the board: dragging the selection, or a selection box.
   enum class Gesture { None, Drag, Box };
   Gesture mGesture = Gesture::None;

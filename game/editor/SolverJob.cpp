@@ -49,6 +49,7 @@ void SolverJob::Read(const json& rLine, Verdict& rVerdict) {
   if (!rLine.contains("verdict")) return;
   const json& v = rLine["verdict"];
   rVerdict.Done = true;
+  rVerdict.Running = false;
   rVerdict.Progress = 1;
   rVerdict.Won = v.value("won", false);
   rVerdict.Aims = v.value("aims", std::vector<double>{});
@@ -79,6 +80,7 @@ void SolverJob::Start(const std::string& rLevelText, int nLevel) {
   {
     std::lock_guard<std::mutex> lock(mMutex);
     mVerdict = Verdict();
+    mVerdict.Running = true;
   }
   ++mGeneration;
   mWorker = std::thread([this, file, nLevel, run] { Run(file, nLevel, run); });
@@ -104,6 +106,7 @@ void SolverJob::Run(std::string rFile, int nLevel, uint64_t nRun) {
     std::lock_guard<std::mutex> lock(mMutex);
     if (mRun.load() != nRun) return;
     mVerdict.Error = rWhy;
+    mVerdict.Running = false;
     ++mGeneration;
   };
 #if defined(__EMSCRIPTEN__)

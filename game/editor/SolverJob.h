@@ -24,6 +24,7 @@ class SolverJob {
     engine::Vector2 At;
   };
   struct Verdict {
+    bool Running = false;  // a run is under way
     bool Done = false;
     double Progress = 0;  // 0 to 1
     bool Won = false;

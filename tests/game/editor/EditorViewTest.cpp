@@ -66,3 +66,28 @@ TEST(EditorViewTest, PointerAndKeysEditAndAPlayTestLeavesTheBoardAsItWas) {
   EXPECT_EQ(edits[4]["redo"], 1);
   EXPECT_EQ(edits[4]["dirty"], true);
 }
+
+TEST(EditorViewTest, TheSolversWinningAimsPlayInAPlayTest) {
+  const std::string script =
+      "start\ncomply 500\nuntil level 5\nedit new\nedit level BallCount 2\nedit select target\n"
+      "edit set TargetNumber 2\nedit place pin 1.5 2\nedit place pin -1.5 2\nedit view\nedit solve\n"
+      // The Win tool, second in the row.
+      "tap 169 1868\nuntil outcome 20\n";
+  std::ostringstream out, err;
+  {
+    ScriptRunner runner(out, err, {});
+    std::istringstream in(script);
+    ASSERT_EQ(runner.Run(in, "win"), 0) << err.str();
+  }
+  json solved, outcome;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    json e = json::parse(line);
+    if (e["event"] == "edit" && e["op"] == "solve") solved = e;
+    if (e["event"] == "outcome") outcome = e;
+  }
+  ASSERT_EQ(solved["won"], true) << out.str();
+  EXPECT_EQ(solved["aims"].size(), 2u);
+  ASSERT_FALSE(outcome.is_null()) << out.str();
+  EXPECT_EQ(outcome["won"], true);
+}
