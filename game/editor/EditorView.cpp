@@ -83,7 +83,7 @@ CommonButton& Button(GameObject& rParent, const std::string& rName, const char* 
   GameObject& caption = UiFactory::Fill(node, "Caption", 6, 10, 6, 4);
   // A sign alone ("+", "−") is drawn larger than a word.
   const bool sign = rText == "+" || rText == "\u2212";
-  Caption(caption, rText, sign ? rSize.y * 0.7f : std::min(rSize.y * 0.34f, 30.0f), engine::TextAlign::Center);
+  Caption(caption, rText, sign ? rSize.y * 0.7f : std::min(rSize.y * 0.34f, 27.0f), engine::TextAlign::Center);
   return button;
 }
 
@@ -502,8 +502,19 @@ void EditorView::Solve() {
 void EditorView::RebuildBoard() {
   if (mPreview) engine::GameObject::Destroy(*mPreview);
   mPreview = nullptr;
-  if (!mEditor->Fault().empty()) return;  // the last good board is gone too: the fault is what shows
-  mPreview = &mEditor->Document().Template("Level/Edited").Instantiate(mBoard);
+  // A board with a faulty piece shows the rest of it, the fault marked at
+  // the piece; a fault elsewhere (the budget, the target) shows no board.
+  LevelDocument board = mEditor->Document();
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string fault = board.Fault("Level/Edited");
+    if (fault.empty()) {
+      mPreview = &board.Template("Level/Edited").Instantiate(mBoard);
+      return;
+    }
+    const int piece = LevelDocument::FaultPiece(fault);
+    if (piece < 0 || piece >= static_cast<int>(board.PieceCount())) return;
+    board.Pieces().erase(static_cast<size_t>(piece));
+  }
 }
 
 engine::LineRenderer& EditorView::Outline(size_t nIndex) {
@@ -578,9 +589,13 @@ void EditorView::DrawOverlay() {
   };
   if (const int fault = mEditor->FaultPiece(); fault >= 0 && fault < static_cast<int>(pieces.size())) {
     Trace(Outline(used++), PieceShape::Of(pieces[static_cast<size_t>(fault)]), 0.12f, kFaultColor);
-    mark(PieceShape::Of(pieces[static_cast<size_t>(fault)]).Centre, "fault here", kFaultColor);
+    mark(PieceShape::Of(pieces[static_cast<size_t>(fault)]).Centre,
+         mEditor->Fault().substr(mEditor->Fault().find(": ") + 2), kFaultColor);
   }
-  for (const LevelWarning& w : LevelChecks::Warnings(mEditor->Document())) mark(w.At, w.Text, kWarningColor);
+  // A fault first: the warnings of a board the game refuses are noise.
+  if (mEditor->Fault().empty()) {
+    for (const LevelWarning& w : LevelChecks::Warnings(mEditor->Document())) mark(w.At, w.Text, kWarningColor);
+  }
   if (mSolver) {
     const SolverJob::Verdict verdict = mSolver->Current();
     for (const SolverJob::Finding& f : verdict.Findings) mark(f.At, f.Text, kFaultColor);
