@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <box2d/box2d.h>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
@@ -29,7 +31,7 @@ void Collider::OnDestroy() {
   DestroyFixtures();
   if (mOwnBody && mBody) {
     GetGameObject().GetScene().Physics().World().DestroyBody(mBody);
-    --GetGameObject().mPhysicsCount;
+    GetGameObject().GetScene().Physics().CountBody(GetGameObject(), -1);
   }
   mBody = nullptr;
   mOwnBody = false;
@@ -81,7 +83,7 @@ void Collider::Create() {
       def.type = b2_staticBody;
       mBody = physics.World().CreateBody(&def);
       mOwnBody = true;
-      ++go.mPhysicsCount;
+      physics.CountBody(go, +1);
     }
     SyncFromTransform();
   }

@@ -4,12 +4,14 @@
 // A trigger (sensor) reports entries; a solid collider reports new contacts.
 // Both switch off with their object, and switching on again while
 // overlapping reports the entry again.
-#include <box2d/box2d.h>
-
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+
+class b2Body;
+class b2Fixture;
+struct b2FixtureDef;
 
 namespace engine {
 
