@@ -173,6 +173,11 @@ void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rH
     const auto& root = e.Document().Root();
     fields["BallCount"] = root.value("BallCount", ordered_json());
     fields["Target"] = root.value("Target", ordered_json());
+    ordered_json items = ordered_json::array();
+    for (int item : e.Selection()) {
+      items.push_back(item == LevelEditor::kTarget ? root.value("Target", ordered_json()) : e.Document().Pieces()[static_cast<size_t>(item)]);
+    }
+    fields["items"] = items;
     fields["undo"] = e.UndoCount();
     fields["redo"] = e.RedoCount();
   }

@@ -23,7 +23,8 @@
 //                                      scene (for "shot"); it solves on "solve"
 //
 // Each prints an event "edit" {op, ok, error, pieces, selection, dirty,
-// fault}; "check" and "state" add the warnings and the level's settings.
+// fault}; "check" and "state" add the warnings, "state" the level's settings
+// and the selected items' JSON.
 #include <functional>
 #include <memory>
 #include <string>

@@ -418,6 +418,14 @@ void EditorView::HandlePointer() {
       return;
     }
     int item = 0;
+    // A portal's exit is a handle of its own, picked before what lies under it.
+    constexpr float kExitReach = 0.45f;
+    if (!add && mEditor->ExitAt(mPointerWorld, kExitReach, mExitPiece)) {
+      mEditor->SelectItems({mExitPiece});
+      mEditor->BeginDrag();
+      mGesture = Gesture::Exit;
+      return;
+    }
     if (mEditor->ItemAt(mPointerWorld, item)) {
       if (add) {
         mEditor->SelectAt(mPointerWorld, true);
@@ -434,6 +442,12 @@ void EditorView::HandlePointer() {
   if (mGesture == Gesture::Drag && (Input::PointerHeld() || Input::PointerUp())) {
     const Vector2 by = mPointerWorld - mPressWorld;
     if (by.Magnitude() > 0.02f) mEditor->DragBy(by);
+    if (Input::PointerUp()) {
+      mEditor->EndDrag();
+      mGesture = Gesture::None;
+    }
+  } else if (mGesture == Gesture::Exit && (Input::PointerHeld() || Input::PointerUp())) {
+    if ((mPointerWorld - mPressWorld).Magnitude() > 0.02f) mEditor->DragExit(mExitPiece, mPointerWorld);
     if (Input::PointerUp()) {
       mEditor->EndDrag();
       mGesture = Gesture::None;
@@ -570,7 +584,23 @@ void EditorView::DrawOverlay() {
     return nItem == LevelEditor::kTarget ? PieceShape::OfTarget(mEditor->Document().Root().value("Target", Json()))
                                          : PieceShape::Of(pieces[static_cast<size_t>(nItem)]);
   };
-  for (int item : mEditor->Selection()) Trace(Outline(used++), shapeOf(item), 0.08f, kSelected);
+  for (int item : mEditor->Selection()) {
+    Trace(Outline(used++), shapeOf(item), 0.08f, kSelected);
+    // A selected portal shows where it leads: a ring on its exit (a handle
+    // to drag) and dots from the entry to it.
+    if (item == LevelEditor::kTarget || !pieces[static_cast<size_t>(item)].contains("exit")) continue;
+    const Vector2 entry = shapeOf(item).Centre;
+    const Vector2 exit = PieceShape::ReadPoint(pieces[static_cast<size_t>(item)]["exit"]);
+    PieceShape ring;
+    ring.Kind = PieceShape::Form::Circle;
+    ring.Centre = exit;
+    ring.Radius = 0.45f;
+    Trace(Outline(used++), ring, 0, kSelected);
+    PieceShape link;
+    link.Kind = PieceShape::Form::Polyline;
+    link.Points = {entry, exit};
+    Trace(Outline(used++), link, 0, {kSelected.r, kSelected.g, kSelected.b, 0.5f});
+  }
   // A mark with a line of text where something is wrong.
   auto mark = [&](Vector2 rAt, const std::string& rText, engine::Color rColor) {
     PieceShape ring;

@@ -102,9 +102,10 @@ class EditorView : public engine::Component {
   std::vector<double> mAutoAims;  // the solver's aims still to shoot in a play-test
   int mAimFrame = 0;
   // A press on the board: dragging the selection, or a selection box.
-  enum class Gesture { None, Drag, Box };
+  enum class Gesture { None, Drag, Box, Exit };
   Gesture mGesture = Gesture::None;
   Gesture mShownGesture = Gesture::None;
   engine::Vector2 mPressWorld;
+  int mExitPiece = -1;  // the portal whose exit is being dragged
   engine::Vector2 mPointerWorld;
 };

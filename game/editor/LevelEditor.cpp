@@ -362,6 +362,32 @@ void LevelEditor::DragBy(Vector2 rBy) {
   ++mRevision;
 }
 
+void LevelEditor::DragExit(int nPiece, Vector2 rTo) {
+  if (!mDragging) BeginDrag();
+  mDocument.Root() = mDragStart.Root;
+  const size_t undo = mUndo.size();
+  const bool moved = Change([&] {
+    Json* piece = Item(nPiece);
+    if (!piece || !piece->contains("exit")) return Refuse("not a portal");
+    (*piece)["exit"] = Pair({SnapValue(rTo.x), SnapValue(rTo.y)});
+    return true;
+  });
+  if (moved && mUndo.size() > undo) mUndo.pop_back();
+  ++mRevision;
+}
+
+bool LevelEditor::ExitAt(Vector2 rPoint, float rReach, int& rPiece) const {
+  const Json& pieces = mDocument.Pieces();
+  for (int i = static_cast<int>(pieces.size()) - 1; i >= 0; --i) {
+    if (!pieces[i].is_object() || !pieces[i].contains("exit")) continue;
+    if ((PieceShape::ReadPoint(pieces[i]["exit"]) - rPoint).Magnitude() <= rReach) {
+      rPiece = i;
+      return true;
+    }
+  }
+  return false;
+}
+
 void LevelEditor::EndDrag() {
   if (!mDragging) return;
   mDragging = false;

@@ -82,6 +82,10 @@ class LevelEditor {
   void BeginDrag();
   void DragBy(engine::Vector2 rBy);
   void EndDrag();
+  // Within a drag: a portal's exit to a point (snapped), its entry where it is.
+  void DragExit(int nPiece, engine::Vector2 rTo);
+  // The portal whose exit lies within rReach of a point, or none.
+  bool ExitAt(engine::Vector2 rPoint, float rReach, int& rPiece) const;
   bool Rotate(float rDegrees);
   bool Resize(float rFactor);
   bool Delete();
