@@ -41,6 +41,7 @@ constexpr float kTopBar = 230;     // canvas pixels
 constexpr float kBottomBar = 220;
 constexpr int kOrderOverlay = Tuning::kOrderShotLine + 10;
 constexpr float kNudge = 0.1f;     // an arrow key's step with the grid off
+constexpr int kSolveDelayFrames = 30;
 
 const engine::Color kSelected{0.2f, 0.9f, 1, 1};
 const engine::Color kFaultColor{1, 0.25f, 0.2f, 1};
@@ -492,9 +493,15 @@ void EditorView::Refresh() {
   if (mEditor->Revision() != mShownRevision) {
     mShownRevision = mEditor->Revision();
     RebuildBoard();
-    if (mAutoSolve) Solve();
+    // The verdict of the board as it was is no longer true; a new run waits
+    // until the board has held still a moment (not a run per frame of a drag).
+    if (mAutoSolve && mSolver) {
+      mSolver->Cancel();
+      mSolveCountdown = kSolveDelayFrames;
+    }
     redraw = true;
   }
+  if (mSolveCountdown > 0 && mGesture == Gesture::None && --mSolveCountdown == 0) Solve();
   const uint64_t solver = mSolver ? mSolver->Generation() : 0;
   // The marks are remade only when what they show changed.
   if (redraw || solver != mShownSolver || mEditor->Selection() != mShownSelection || mGesture == Gesture::Box ||

@@ -97,6 +97,7 @@ class EditorView : public engine::Component {
   bool mAwaitStart = false;
   bool mMulti = false;
   bool mAutoSolve = true;
+  int mSolveCountdown = 0;  // frames until the solver starts on the changed board
   float mCameraSize = 0;
   std::string mArmed;
   std::vector<double> mAutoAims;  // the solver's aims still to shoot in a play-test

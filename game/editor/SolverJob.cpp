@@ -91,10 +91,15 @@ void SolverJob::Cancel() {
 #if !defined(__EMSCRIPTEN__)
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (mChild > 0) kill(mChild, SIGTERM);
+    // The whole group: a solver that forks its trials leaves none behind
+    // holding the pipe open.
+    if (mChild > 0) kill(-mChild, SIGTERM);
   }
 #endif
   if (mWorker.joinable()) mWorker.join();
+  std::lock_guard<std::mutex> lock(mMutex);
+  mVerdict = Verdict();
+  ++mGeneration;
 }
 
 void SolverJob::Wait() {
@@ -121,6 +126,10 @@ void SolverJob::Run(std::string rFile, int nLevel, uint64_t nRun) {
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<std::string> words{mTool};
   words.insert(words.end(), mOptions.begin(), mOptions.end());
   words.insert(words.end(), {"--json", "--file", rFile, std::to_string(nLevel)});
@@ -135,11 +144,12 @@ void SolverJob::Run(std::string rFile, int nLevel, uint64_t nRun) {
     if (mRun.load() != nRun) {
       spawned = -1;
     } else {
-      spawned = posix_spawn(&child, mTool.c_str(), &actions, nullptr, argv.data(), environ);
+      spawned = posix_spawn(&child, mTool.c_str(), &actions, &attributes, argv.data(), environ);
       if (spawned == 0) mChild = child;
     }
   }
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(pipeEnds[1]);
   if (spawned != 0) {
     close(pipeEnds[0]);

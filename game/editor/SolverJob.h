@@ -45,6 +45,7 @@ class SolverJob {
   // Judges a level file's text as level nLevel would play, cancelling the
   // run under way.
   void Start(const std::string& rLevelText, int nLevel = 1);
+  // Stops the run under way and forgets its verdict.
   void Cancel();
   // Blocks until the run under way is over (tests).
   void Wait();
