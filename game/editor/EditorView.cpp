@@ -580,7 +580,26 @@ void Trace(engine::LineRenderer& rLine, const PieceShape& rShape, float rGrow, e
   rLine.SetColor(rColor);
 }
 
+PieceShape Ring(Vector2 rCentre, float rRadius) {
+  PieceShape ring;
+  ring.Kind = PieceShape::Form::Circle;
+  ring.Centre = rCentre;
+  ring.Radius = rRadius;
+  return ring;
+}
+
 }  // namespace
+
+void EditorView::Note(Vector2 rAt, const std::string& rText, float rSize, engine::Color rColor) {
+  GameObject& label = mOverlay->CreateChild("Note");
+  label.GetTransform().SetPosition({rAt.x, rAt.y, 0});
+  auto& text = label.AddComponent<engine::Text>(rText, rSize);
+  text.SetColor(rColor);
+  text.SetBold(true);
+  text.SetOutlineColor({0, 0, 0, 0.8f});
+  text.SetSortingOrder(kOrderOverlay + 1);
+  mMarks.push_back(&label);
+}
 
 void EditorView::DrawOverlay() {
   for (GameObject* mark : mMarks) engine::GameObject::Destroy(*mark);
@@ -598,11 +617,7 @@ void EditorView::DrawOverlay() {
     if (item == LevelEditor::kTarget || !pieces[static_cast<size_t>(item)].contains("exit")) continue;
     const Vector2 entry = shapeOf(item).Centre;
     const Vector2 exit = PieceShape::ReadPoint(pieces[static_cast<size_t>(item)]["exit"]);
-    PieceShape ring;
-    ring.Kind = PieceShape::Form::Circle;
-    ring.Centre = exit;
-    ring.Radius = 0.45f;
-    Trace(Outline(used++), ring, 0, kSelected);
+    Trace(Outline(used++), Ring(exit, 0.45f), 0, kSelected);
     PieceShape link;
     link.Kind = PieceShape::Form::Polyline;
     link.Points = {entry, exit};
@@ -610,19 +625,8 @@ void EditorView::DrawOverlay() {
   }
   // A mark with a line of text where something is wrong.
   auto mark = [&](Vector2 rAt, const std::string& rText, engine::Color rColor) {
-    PieceShape ring;
-    ring.Kind = PieceShape::Form::Circle;
-    ring.Centre = rAt;
-    ring.Radius = 0.35f;
-    Trace(Outline(used++), ring, 0, rColor);
-    GameObject& label = mOverlay->CreateChild("Mark");
-    label.GetTransform().SetPosition({std::clamp(rAt.x, -3.0f, 3.0f), rAt.y + 0.55f, 0});
-    auto& text = label.AddComponent<engine::Text>(rText, 0.32f);
-    text.SetColor(rColor);
-    text.SetBold(true);
-    text.SetOutlineColor({0, 0, 0, 0.8f});
-    text.SetSortingOrder(kOrderOverlay + 1);
-    mMarks.push_back(&label);
+    Trace(Outline(used++), Ring(rAt, 0.35f), 0, rColor);
+    Note({std::clamp(rAt.x, -3.0f, 3.0f), rAt.y + 0.55f}, rText, 0.32f, rColor);
   };
   if (const int fault = mEditor->FaultPiece(); fault >= 0 && fault < static_cast<int>(pieces.size())) {
     Trace(Outline(used++), PieceShape::Of(pieces[static_cast<size_t>(fault)]), 0.12f, kFaultColor);
@@ -663,15 +667,7 @@ void EditorView::DrawOverlay() {
           ray.SetPosition(k, {p.x, p.y, 0});
         }
         ray.SetColor(kAimColor);
-        GameObject& label = mOverlay->CreateChild("Aim");
-        const Vector2 end = at(kFlight * 1.12f);
-        label.GetTransform().SetPosition({end.x, end.y, 0});
-        auto& text = label.AddComponent<engine::Text>(numbers, 0.4f);
-        text.SetColor(kAimColor);
-        text.SetBold(true);
-        text.SetOutlineColor({0, 0, 0, 0.8f});
-        text.SetSortingOrder(kOrderOverlay + 1);
-        mMarks.push_back(&label);
+        Note(at(kFlight * 1.12f), numbers, 0.4f, kAimColor);
       }
     }
   }

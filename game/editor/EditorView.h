@@ -73,6 +73,8 @@ class EditorView : public engine::Component {
   engine::Vector2 WorldAt(engine::Vector2 rScreen) const;
   bool OverPanels(engine::Vector2 rScreen) const;
   engine::LineRenderer& Outline(size_t nIndex);
+  // A line of text on the board, gone at the next redraw.
+  void Note(engine::Vector2 rAt, const std::string& rText, float rSize, engine::Color rColor);
 
   LevelEditor* mEditor = nullptr;
   SolverJob* mSolver = nullptr;

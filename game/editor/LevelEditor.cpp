@@ -192,22 +192,15 @@ bool LevelEditor::Change(Edit rEdit) {
   return true;
 }
 
-bool LevelEditor::Undo() {
-  if (mUndo.empty()) return Refuse("nothing to undo");
-  mRedo.push_back({mDocument.Root(), mSelection});
-  mDocument.Root() = std::move(mUndo.back().Root);
-  mSelection = std::move(mUndo.back().Selection);
-  mUndo.pop_back();
-  Changed();
-  return true;
-}
+bool LevelEditor::Undo() { return Step(mUndo, mRedo, "nothing to undo"); }
+bool LevelEditor::Redo() { return Step(mRedo, mUndo, "nothing to redo"); }
 
-bool LevelEditor::Redo() {
-  if (mRedo.empty()) return Refuse("nothing to redo");
-  mUndo.push_back({mDocument.Root(), mSelection});
-  mDocument.Root() = std::move(mRedo.back().Root);
-  mSelection = std::move(mRedo.back().Selection);
-  mRedo.pop_back();
+bool LevelEditor::Step(std::deque<Snapshot>& rFrom, std::deque<Snapshot>& rTo, const char* pNone) {
+  if (rFrom.empty()) return Refuse(pNone);
+  rTo.push_back({mDocument.Root(), mSelection});
+  mDocument.Root() = std::move(rFrom.back().Root);
+  mSelection = std::move(rFrom.back().Selection);
+  rFrom.pop_back();
   Changed();
   return true;
 }
@@ -331,16 +324,18 @@ void LevelEditor::Shift(Json& rItem, Vector2 rBy) {
 }
 
 bool LevelEditor::Move(Vector2 rBy) {
-  return Change([&] {
-    if (mSelection.empty()) return Refuse("nothing selected");
-    // The first item lands on the grid; the rest keep their places beside it.
-    const Vector2 anchor = ItemCentre(mSelection.front());
-    const Vector2 by = Vector2{SnapValue(anchor.x + rBy.x), SnapValue(anchor.y + rBy.y)} - anchor;
-    for (int item : mSelection) {
-      if (Json* json = Item(item)) Shift(*json, by);
-    }
-    return true;
-  });
+  return Change([&] { return MoveBy(rBy); });
+}
+
+bool LevelEditor::MoveBy(Vector2 rBy) {
+  if (mSelection.empty()) return Refuse("nothing selected");
+  // The first item lands on the grid; the rest keep their places beside it.
+  const Vector2 anchor = ItemCentre(mSelection.front());
+  const Vector2 by = Vector2{SnapValue(anchor.x + rBy.x), SnapValue(anchor.y + rBy.y)} - anchor;
+  for (int item : mSelection) {
+    if (Json* json = Item(item)) Shift(*json, by);
+  }
+  return true;
 }
 
 void LevelEditor::BeginDrag() {
@@ -348,12 +343,13 @@ void LevelEditor::BeginDrag() {
   mDragging = true;
 }
 
-void LevelEditor::DragBy(Vector2 rBy) {
+template <typename Edit>
+void LevelEditor::DragStep(Edit rEdit) {
   if (!mDragging) BeginDrag();
+  // An edit from where the drag started, as its own step, then folded into the drag's one.
   mDocument.Root() = mDragStart.Root;
-  // A move from the start, as its own step, then folded into the drag's one.
   const size_t undo = mUndo.size();
-  if (Move(rBy) && mUndo.size() > undo) {
+  if (Change(rEdit) && mUndo.size() > undo) {
     mUndo.pop_back();
   } else {
     mDocument.Root() = mDragStart.Root;
@@ -362,18 +358,17 @@ void LevelEditor::DragBy(Vector2 rBy) {
   ++mRevision;
 }
 
+void LevelEditor::DragBy(Vector2 rBy) {
+  DragStep([&] { return MoveBy(rBy); });
+}
+
 void LevelEditor::DragExit(int nPiece, Vector2 rTo) {
-  if (!mDragging) BeginDrag();
-  mDocument.Root() = mDragStart.Root;
-  const size_t undo = mUndo.size();
-  const bool moved = Change([&] {
+  DragStep([&] {
     Json* piece = Item(nPiece);
     if (!piece || !piece->contains("exit")) return Refuse("not a portal");
     (*piece)["exit"] = Pair({SnapValue(rTo.x), SnapValue(rTo.y)});
     return true;
   });
-  if (moved && mUndo.size() > undo) mUndo.pop_back();
-  ++mRevision;
 }
 
 bool LevelEditor::ExitAt(Vector2 rPoint, float rReach, int& rPiece) const {

@@ -122,6 +122,10 @@ class LevelEditor {
   // Runs an edit as one undo step; rEdit returns false to refuse it.
   template <typename Edit>
   bool Change(Edit rEdit);
+  template <typename Edit>
+  void DragStep(Edit rEdit);
+  bool MoveBy(engine::Vector2 rBy);  // inside an edit
+  bool Step(std::deque<Snapshot>& rFrom, std::deque<Snapshot>& rTo, const char* pNone);
   void Changed();
   float SnapValue(float rValue) const;
   void Shift(Json& rItem, engine::Vector2 rBy);
