@@ -7,6 +7,7 @@
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelChecks.h"
 #include "game/editor/SolverJob.h"
+#include "game/play/Ball.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
 
@@ -48,7 +49,7 @@ const Operation kOperations[] = {
     {"select", 1, 99, 0}, {"move", 2, 2, 2},   {"rotate", 1, 1, 1},  {"resize", 1, 1, 1}, {"delete", 0, 0, 0},
     {"duplicate", 0, 0, 0}, {"set", 2, 99, 0}, {"level", 2, 99, 0},  {"snap", 1, 1, 0},  {"undo", 0, 0, 0},
     {"redo", 0, 0, 0},   {"save", 0, 99, 0},   {"check", 0, 0, 0},   {"state", 0, 0, 0}, {"playtest", 0, 0, 0},
-    {"back", 0, 0, 0},   {"source", 1, 1, 1},  {"solve", 0, 0, 0},   {"view", 0, 0, 0},
+    {"back", 0, 0, 0},   {"source", 1, 1, 1},  {"solve", 0, 0, 0},   {"view", 0, 0, 0},    {"balls", 0, 0, 0},
 };
 
 }  // namespace
@@ -140,6 +141,19 @@ void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rH
     ok = Source(std::atoi(rArgs[1].c_str()));
   } else if (op == "solve") {
     ok = Solve(extra);
+  } else if (op == "balls") {
+    // Where the balls in play are: a play-test's paths, for placing pieces on them.
+    ordered_json balls = ordered_json::array();
+    if (DropGame* game = DropGame::Instance) {
+      engine::GameObject& root = game->GetGameObject();
+      for (size_t i = 0; i < root.ChildCount(); ++i) {
+        Ball* ball = root.Child(i).GetComponent<Ball>();
+        if (!ball || !root.Child(i).ActiveInHierarchy() || !game->IsBallInPlay(*ball)) continue;
+        const engine::Vector3 at = root.Child(i).GetTransform().Position();
+        balls.push_back({std::round(at.x * 100) / 100, std::round(at.y * 100) / 100});
+      }
+    }
+    extra["balls"] = balls;
   } else if (op == "view") {
     if (!rHost.Scene) {
       ok = e.Refuse("\"edit view\" needs the game started");

@@ -19,6 +19,7 @@
 //   edit solve                         runs the solver on the board and waits
 //                                      for its verdict {won, aims, stars,
 //                                      starPieces, winShare, findings}
+//   edit balls                         where the balls in play are {balls}
 //   edit view                          shows the editor's window view in the
 //                                      scene (for "shot"); it solves on "solve"
 //
