@@ -107,6 +107,8 @@ TEST_P(SampleLevelTest, IsWonByItsScript) {
   std::vector<json> outcomes = run.Of("outcome");
   ASSERT_EQ(outcomes.size(), 1u) << run.Text;
   EXPECT_EQ(outcomes[0]["won"], true);
+  // Every level can be won with all three stars: its script shows how.
+  EXPECT_EQ(outcomes[0]["stars"], 3);
   EXPECT_GE(outcomes[0]["coins"].get<int>(), 10);
   json state = run.Of("state").back();
   EXPECT_EQ(state["level"], level);
