@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include <box2d/box2d.h>
@@ -21,9 +22,16 @@ b2Vec2 ToBody(Vector2 rPoint, Vector2 rOffset, Vector2 rScale, float rRotation) 
 }
 }  // namespace
 
-Collider::~Collider() { OnDestroy(); }
+// Its own clean-up, not a derived one: the derived part is gone by now.
+Collider::~Collider() { Collider::OnDestroy(); }
 
 void Collider::OnEnable() { Create(); }
+
+void Collider::SetLayer(int nLayer) {
+  assert(PhysicsWorld::ValidLayer(nLayer) && "physics layer out of range");
+  mLayer = nLayer;
+  Rebuild();
+}
 
 void Collider::OnDisable() { DestroyFixtures(); }
 

@@ -30,7 +30,8 @@ class Collider : public Component {
   float Density() const { return mDensity; }
   void SetDensity(float rValue) { mDensity = rValue; Rebuild(); }
   int Layer() const { return mLayer; }
-  void SetLayer(int nLayer) { mLayer = nLayer; Rebuild(); }
+  // 0 to PhysicsWorld::kLayerCount - 1; anything else asserts in a debug build.
+  void SetLayer(int nLayer);
   Vector2 Offset() const { return mOffset; }
   void SetOffset(Vector2 rOffset) { mOffset = rOffset; Rebuild(); }
 

@@ -38,6 +38,7 @@ Vector2 PhysicsWorld::Gravity() const {
 void PhysicsWorld::SetGravity(Vector2 rGravity) { mBox2D->World.SetGravity(b2Vec2(rGravity.x, rGravity.y)); }
 
 void PhysicsWorld::SetLayerCollision(int nLayerA, int nLayerB, bool bCollide) {
+  assert(ValidLayer(nLayerA) && ValidLayer(nLayerB) && "physics layer out of range");
   auto set = [&](int a, int b) {
     uint16_t bit = static_cast<uint16_t>(1u << b);
     auto& mask = mMasks[static_cast<size_t>(a)];
@@ -48,6 +49,7 @@ void PhysicsWorld::SetLayerCollision(int nLayerA, int nLayerB, bool bCollide) {
 }
 
 bool PhysicsWorld::LayersCollide(int nLayerA, int nLayerB) const {
+  assert(ValidLayer(nLayerA) && ValidLayer(nLayerB) && "physics layer out of range");
   return (mMasks[static_cast<size_t>(nLayerA)] >> nLayerB) & 1u;
 }
 

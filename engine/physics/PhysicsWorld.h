@@ -3,6 +3,7 @@
 // the step and dispatched after it, never inside Box2D's callbacks (the world
 // is locked there, and hooks switch objects on and off).
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,9 +33,14 @@ class PhysicsWorld {
   void SetGravity(Vector2 rGravity);
 
   // Whether colliders on two layers touch; read when a collider is enabled.
+  // A layer outside 0 to kLayerCount - 1 is a programmer's error.
+  static bool ValidLayer(int nLayer) { return nLayer >= 0 && nLayer < kLayerCount; }
   void SetLayerCollision(int nLayerA, int nLayerB, bool bCollide);
   bool LayersCollide(int nLayerA, int nLayerB) const;
-  uint16_t LayerMask(int nLayer) const { return mMasks[static_cast<size_t>(nLayer)]; }
+  uint16_t LayerMask(int nLayer) const {
+    assert(ValidLayer(nLayer) && "physics layer out of range");
+    return mMasks[static_cast<size_t>(nLayer)];
+  }
 
   // One fixed step of Time::kDeltaTime, then the hooks.
   void Step();

@@ -20,7 +20,7 @@ b2BodyType ToBox2D(BodyType eType) {
 }
 }  // namespace
 
-Rigidbody::~Rigidbody() { OnDestroy(); }
+Rigidbody::~Rigidbody() { Rigidbody::OnDestroy(); }
 
 b2Body* Rigidbody::EnsureBody() {
   if (mBody) return mBody;

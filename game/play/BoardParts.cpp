@@ -69,6 +69,7 @@ void BoardParts::FillPolygon(GameObject& rSolid, const std::vector<Vector2>& rPo
     low = std::min(low, p.y);
     high = std::max(high, p.y);
   }
+  // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): strips by height, a few dozen at most
   for (float y = low + kStrip * 0.5f; y < high; y += kStrip) {
     float left = 1e9f, right = -1e9f;
     for (size_t i = 0; i < rPoints.size(); ++i) {
