@@ -471,7 +471,7 @@ void EditorView::Step(int nDirection) {
     return;
   }
   const int item = selection.front();
-  const Json& json = item == LevelEditor::kTarget ? mEditor->Document().Root()["Target"]
+  const Json& json = item == LevelEditor::kTarget ? mEditor->Document().Root().value("Target", Json::object())
                                                   : mEditor->Document().Pieces()[static_cast<size_t>(item)];
   if (const Stepped* stepped = SteppedFor(json, item == LevelEditor::kTarget)) {
     const int value = json.value(stepped->Key, 0) + nDirection;
@@ -722,7 +722,7 @@ void EditorView::UpdatePanels() {
     properties = std::to_string(selection.size()) + " selected";
   } else {
     const int item = selection.front();
-    properties = Describe(item == LevelEditor::kTarget ? mEditor->Document().Root()["Target"]
+    properties = Describe(item == LevelEditor::kTarget ? mEditor->Document().Root().value("Target", Json::object())
                                                        : mEditor->Document().Pieces()[static_cast<size_t>(item)],
                           item == LevelEditor::kTarget);
   }

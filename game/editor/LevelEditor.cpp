@@ -158,8 +158,9 @@ void LevelEditor::Changed() {
 
 Json* LevelEditor::Item(int nItem) {
   if (nItem == kTarget) {
-    Json& target = mDocument.Root()["Target"];
-    return target.is_object() ? &target : nullptr;
+    // Looked up, not made: a file without a target stays without one.
+    auto target = mDocument.Root().find("Target");
+    return target != mDocument.Root().end() && target->is_object() ? &*target : nullptr;
   }
   Json& pieces = mDocument.Pieces();
   if (nItem < 0 || nItem >= static_cast<int>(pieces.size()) || !pieces[nItem].is_object()) return nullptr;
