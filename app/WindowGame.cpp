@@ -23,6 +23,9 @@
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/audio/GameSounds.h"
+#include "game/editor/EditorView.h"
+#include "game/editor/LevelEditor.h"
+#include "game/editor/SolverJob.h"
 #include "game/scene/GameEntry.h"
 #include "game/scene/MainScene.h"
 #include "game/script/ScriptRecorder.h"
@@ -66,6 +69,40 @@ void RegisterSounds(engine::SdlAudio& rAudio) {
         GameSounds::ItemGain(name), GameSounds::ItemVoiceLimit(name));
   }
   rAudio.SetMusic([] { return GameSounds::MakeMusic().Samples; });
+}
+
+// Opens what --edit names: a level number, a file, or a new board to be
+// saved as that file.
+void OpenForEditing(LevelEditor& rEditor, const std::string& rWhat) {
+  char* end = nullptr;
+  const long level = std::strtol(rWhat.c_str(), &end, 10);
+  if (*end == '\0' && level > 0) {
+    if (!rEditor.OpenLevel(static_cast<int>(level))) rEditor.New();
+  } else if (!std::filesystem::exists(rWhat)) {
+    rEditor.New();
+    rEditor.SetFile(rWhat);
+  } else if (!rEditor.OpenFile(rWhat)) {
+    // Not JSON at all: a new board, and the file left alone.
+    const std::string why = rEditor.LastError();
+    rEditor.New();
+    rEditor.Refuse(why);
+  }
+}
+
+// A board with unsaved changes is not closed unasked.
+bool MayQuit(SDL_Window* pWindow, LevelEditor& rEditor) {
+  if (!rEditor.Dirty()) return true;
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
+      {0, 1, "Discard"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 2, "Save"},
+  };
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, pWindow, "Unsaved changes",
+                               "The board has changes that are not saved.", 3, buttons, nullptr};
+  int choice = 0;
+  if (SDL_ShowMessageBox(&box, &choice) != 0) return false;
+  if (choice == 2) return rEditor.Save();
+  return choice == 1;
 }
 
 }  // namespace
@@ -114,7 +151,9 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   // player's own progress.
   std::string storePath = rSettings.StorePath;
   std::string tempFolder;
-  if (storePath.empty() && (screenshot || recorder)) {
+  const bool editing = !rSettings.Edit.empty();
+  // Play-tests in the editor must not count as the player's progress either.
+  if (storePath.empty() && (screenshot || recorder || editing)) {
     tempFolder = engine::Paths::TempFolder("dropgame-shot-");
     storePath = tempFolder + "/store.db";
   }
@@ -133,9 +172,17 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   }
 
   int status = 0;
+  LevelEditor editor;
+  std::unique_ptr<SolverJob> solver;
   {
     engine::Scene scene;
     MainScene::Build(scene);
+    if (editing) {
+      OpenForEditing(editor, rSettings.Edit);
+      solver = std::make_unique<SolverJob>(SolverJob::FindTool());
+      EditorView::Build(scene, editor, solver.get());
+      app.SetQuitGuard([&] { return MayQuit(app.Window(), editor); });
+    }
     // Simulated ad videos, and a compliance service that lets the player play.
     DesktopServices::Install();
     // A recorded run lets the player play right after start-up, as a replay's
@@ -192,6 +239,7 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
     });
     app.SetPauseListener([&](bool bPaused) { audio.SetPaused(bPaused); });
     app.Run(scene);
+    solver.reset();  // stops a run under way before the scene goes
   }
   engine::Services::Reset();
   if (!tempFolder.empty()) {

@@ -16,6 +16,9 @@ struct WindowGameSettings {
   std::string RecordPath;      // set: write the run's input as a script (from a fresh store unless StorePath)
   std::string ScreenshotPath;  // set: save the frame at ScreenshotAfter s of game time and quit
   double ScreenshotAfter = 0;
+  // Set: the level editor on this level ("7") or level file, a new board
+  // when the file is not there yet.
+  std::string Edit;
 };
 
 // Returns the process exit status.

@@ -4,7 +4,7 @@
 //
 //   dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen]
 //            [--lang TAG] [--seed N] [--store PATH]
-//            [--screenshot FILE --after SECONDS]
+//            [--screenshot FILE --after SECONDS] [--edit N|FILE]
 //   dropgame --headless --script FILE|-  [--record FILE] [--screen W H]
 //            [--safe-area X Y W H] [--lang TAG] [--seed N] [--store PATH]
 #include <cstdint>
@@ -43,6 +43,7 @@ state
 const char* const kUsage =
     "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
     "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
+    "                [--edit N|FILE]   the level editor on level N or a level file\n"
     "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
     "                [--lang TAG] [--seed N] [--store PATH]\n";
 
@@ -122,6 +123,11 @@ int main(int argc, char** argv) {
       i += 4;
     } else if (arg == "--fullscreen") {
       window.App.Fullscreen = true;
+      if (windowOnly.empty()) windowOnly = arg;
+    } else if (arg == "--edit") {
+      if (!take(1, "a level number or a level file")) return ScriptRunner::kBadScript;
+      window.Edit = argv[++i];
+      if (window.Edit.empty()) return Usage("--edit needs a level number or a level file");
       if (windowOnly.empty()) windowOnly = arg;
     } else if (arg == "--screenshot") {
       if (!take(1, "a path")) return ScriptRunner::kBadScript;

@@ -2,7 +2,7 @@
 # Refuses an include against the direction of the layers (docs/ARCHITECTURE.md):
 #   engine/core  <  the other engine rooms  <  engine/sdl (the only SDL user)
 #   game/core, game/audio  <  game/util  <  game/model  <  game/play
-#     <  game/services  <  game/ui  <  game/scene  <  game/script
+#     <  game/services  <  game/ui  <  game/scene  <  game/editor  <  game/script
 #   <  app, tools, bench, tests (free)
 # A file may include its own room and the rooms below it. Engine code never
 # includes game code; only engine/sdl and the programs above the game
@@ -26,7 +26,8 @@ rank() {
     game/services) echo 14 ;;
     game/ui) echo 15 ;;
     game/scene) echo 16 ;;
-    game/script) echo 17 ;;
+    game/editor) echo 17 ;;
+    game/script) echo 18 ;;
     *) echo 99 ;;  # app, tools, bench
   esac
 }

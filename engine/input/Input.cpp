@@ -12,6 +12,9 @@ struct State {
   std::array<bool, Input::kButtonCount> Down{};
   std::array<bool, Input::kButtonCount> Up{};
   Vector2 Position;
+  std::vector<KeyEvent> KeyQueue;
+  std::vector<KeyEvent> Keys;
+  bool Modifier = false;
 };
 State& S() {
   static State s;
@@ -32,8 +35,15 @@ bool Input::ButtonHeld(int nButton) { return Valid(nButton) && S().Held[static_c
 bool Input::ButtonUp(int nButton) { return Valid(nButton) && S().Up[static_cast<size_t>(nButton)]; }
 const std::vector<PointerEvent>& Input::FrameEvents() { return S().Frame; }
 
+void Input::PushKey(KeyEvent rKey) { S().KeyQueue.push_back(std::move(rKey)); }
+const std::vector<KeyEvent>& Input::FrameKeys() { return S().Keys; }
+void Input::SetModifierHeld(bool bHeld) { S().Modifier = bHeld; }
+bool Input::ModifierHeld() { return S().Modifier; }
+
 void Input::BeginFrame() {
   State& s = S();
+  s.Keys.swap(s.KeyQueue);
+  s.KeyQueue.clear();
   s.Down.fill(false);
   s.Up.fill(false);
   s.Frame.swap(s.Queue);

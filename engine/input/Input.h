@@ -4,6 +4,7 @@
 // the front-end (or by tests and scripts) and applied at the start of the
 // next frame, so a frame sees a consistent state. Positions are screen pixels
 // with the origin at the bottom left.
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -15,6 +16,14 @@ struct PointerEvent {
   Kind Type = Kind::Move;
   int Button = 0;  // 0 primary, 1 secondary (right), 2 middle
   Vector2 Position;
+};
+
+// A key pressed, by its name ("Z", "Delete", "Left"), with the modifiers
+// held: Ctrl stands for Command too, so shortcuts read the same on a Mac.
+struct KeyEvent {
+  std::string Key;
+  bool Ctrl = false;
+  bool Shift = false;
 };
 
 class Input {
@@ -36,6 +45,13 @@ class Input {
   static bool ButtonUp(int nButton);
   // This frame's raw events in order, for routing presses to interface controls.
   static const std::vector<PointerEvent>& FrameEvents();
+
+  // Keys pressed this frame (queued like the pointer), and whether Shift or
+  // Ctrl is held, which turns a click into an added selection.
+  static void PushKey(KeyEvent rKey);
+  static const std::vector<KeyEvent>& FrameKeys();
+  static void SetModifierHeld(bool bHeld);
+  static bool ModifierHeld();
 
   static void BeginFrame();  // called by the scene at the start of each frame
   static void Reset();

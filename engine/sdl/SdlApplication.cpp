@@ -175,18 +175,29 @@ void SdlApplication::PointerMove(Vector2 rScreen) {
 void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
   switch (rEvent.type) {
     case SDL_QUIT:
+      mQuit = !mQuitGuard || mQuitGuard();
+      break;
     case SDL_APP_TERMINATING:
       mQuit = true;
       break;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
+      const SDL_Keymod mods = static_cast<SDL_Keymod>(rEvent.key.keysym.mod);
+      // Held arrows repeat, for nudging; every other key counts once.
+      const SDL_Keycode sym = rEvent.key.keysym.sym;
+      const bool arrow = sym == SDLK_LEFT || sym == SDLK_RIGHT || sym == SDLK_UP || sym == SDLK_DOWN;
+      if (!rEvent.key.repeat || arrow) {
+        Input::PushKey({SDL_GetKeyName(sym), (mods & (KMOD_CTRL | KMOD_GUI)) != 0, (mods & KMOD_SHIFT) != 0});
+      }
       if (rEvent.key.repeat) break;
       if (rEvent.key.keysym.sym == SDLK_F11) SetFullscreen(!mFullscreen);
       if (rEvent.key.keysym.sym == SDLK_ESCAPE && mFullscreen) SetFullscreen(false);
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (rEvent.button.which == SDL_TOUCH_MOUSEID || mHasFinger) break;
       Vector2 at = WindowToScreen(static_cast<float>(rEvent.button.x), static_cast<float>(rEvent.button.y));
+      Input::SetModifierHeld((SDL_GetModState() & (KMOD_CTRL | KMOD_GUI | KMOD_SHIFT)) != 0);
       if (rEvent.type == SDL_MOUSEBUTTONDOWN) {
         PointerDown(at, ButtonIndex(rEvent.button.button));
       } else {

@@ -85,6 +85,9 @@ class SdlApplication {
   void SetBetweenFrames(std::function<void()> rCallback) { mBetweenFrames = std::move(rCallback); }
   // Told when the game stops (true) and resumes (false) with focus and background.
   void SetPauseListener(std::function<void(bool bPaused)> rListener) { mPauseListener = std::move(rListener); }
+  // Asked when the window is closed; false keeps it open (an editor with
+  // unsaved changes asks its user first).
+  void SetQuitGuard(std::function<bool()> rGuard) { mQuitGuard = std::move(rGuard); }
 
   // Applies one SDL event: pointer, keys, focus, background, quit.
   void HandleEvent(const SDL_Event& rEvent);
@@ -125,6 +128,7 @@ class SdlApplication {
   int64_t mPrimaryFinger = 0;    // ... this one
   std::function<void()> mAfterFrame, mBetweenFrames;
   std::function<void(bool)> mPauseListener;
+  std::function<bool()> mQuitGuard;
 };
 
 }  // namespace engine

@@ -336,6 +336,20 @@ void DropGame::OnLevel_Clicked(int nLevel) {
   engine::StartTask(LoadLevel(nLevel));
 }
 
+void DropGame::ReloadLevel(int nLevel) {
+  DestroyCurLevel();
+  engine::StartTask(LoadLevel(nLevel));
+}
+
+void DropGame::UnloadLevel() {
+  ++mLevelTask;
+  GameEnable = false;
+  GameResult = false;
+  ReleaseAllBall();
+  ResetShotLine();
+  DestroyCurLevel();
+}
+
 engine::Task DropGame::RestartLevel() {
   // Nothing to restart while a load has not made its level yet; that load goes on.
   if (!CurLevel) co_return;

@@ -115,6 +115,12 @@ class DropGame : public engine::Component {
   engine::Task RestartLevel();
   engine::Task AddBallRestartLevel();
   void OnLevel_Clicked(int nLevel);
+  // A fresh load of nLevel even when it is the level on the board: the
+  // editor's play-test loads a changed board under the same number.
+  void ReloadLevel(int nLevel);
+  // Takes the level and its balls off the board and stops a load under way:
+  // the editor's return from a play-test.
+  void UnloadLevel();
   void OnTargetReach();
   void OnCollectStar();
   void OnCollectCoin();

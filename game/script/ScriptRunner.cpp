@@ -24,6 +24,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/core/GameEvent.h"
+#include "game/editor/EditorScript.h"
 #include "game/scene/GameEntry.h"
 #include "game/scene/GameSingletons.h"
 #include "game/scene/MainScene.h"
@@ -48,7 +49,7 @@ class ScriptDevice : public engine::HeadlessDevice {
   std::string UniqueIdentifier() override { return "0123456789abcdef0123456789abcdef"; }
 };
 
-const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state", "shot"};
+const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state", "shot", "edit"};
 
 const char* DropStateName(EDropState eState) {
   switch (eState) {
@@ -204,6 +205,24 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
            r.Emit("shot", {{"path", a[0]}});
          }
        }},
+      {"key", P::Play, {1, kAnyCount}, false, true,
+       [](const Args& a) -> std::string {
+         if (a.size() > 3) return "\"key\" takes a key name and ctrl or shift";
+         for (size_t i = 1; i < a.size(); ++i) {
+           if (a[i] != "ctrl" && a[i] != "shift") return "expected ctrl or shift, got \"" + a[i] + "\"";
+         }
+         return "";
+       },
+       [](ScriptRunner& r, const Args& a) {
+         engine::KeyEvent key{a[0]};
+         for (size_t i = 1; i < a.size(); ++i) (a[i] == "ctrl" ? key.Ctrl : key.Shift) = true;
+         engine::Input::PushKey(key);
+         // Its frame is the recorded line itself, not an idle one.
+         r.mScene->Frame(false);
+         r.Poll();
+       }},
+      {"edit", P::Any, {1, kAnyCount}, false, true, EditorScript::Check,
+       [](ScriptRunner& r, const Args& a) { r.RunEdit(a); }},
       {"until", P::Play, {2, 2}, false, false,
        [](const Args& a) -> std::string {
          bool known = false;
@@ -286,7 +305,9 @@ std::string ScriptRunner::Check(Command& rCommand, bool& bStarted) {
   // A path may hold spaces: such a command takes the rest of the line.
   if (kind->RestOfLine && args.size() > 1) args = {rCommand.Rest};
   const size_t fewest = kind->ArgCounts[0], most = kind->ArgCounts[1];
-  if (args.size() != fewest && args.size() != most) {
+  const bool counted = most == kAnyCount ? args.size() >= fewest : args.size() == fewest || args.size() == most;
+  if (!counted && most == kAnyCount) return "\"" + name + "\" takes at least " + std::to_string(fewest) + " argument";
+  if (!counted) {
     return "\"" + name + "\" takes " +
            (fewest == most ? std::to_string(fewest) : std::to_string(fewest) + " or " + std::to_string(most)) +
            " argument" + (most == 1 ? "" : "s") + ", got " + std::to_string(args.size());
@@ -370,6 +391,15 @@ void ScriptRunner::Execute(const Command& rCommand) {
     Record(line);
   }
   rCommand.Kind->Run(*this, rCommand.Args);
+}
+
+void ScriptRunner::RunEdit(const std::vector<std::string>& rArgs) {
+  if (!mEditor) mEditor = std::make_unique<EditorScript>();
+  EditorScript::Host host;
+  host.Emit = [this](const std::string& rEvent, ordered_json rFields) { Emit(rEvent, std::move(rFields)); };
+  if (mScene) host.Step = [this] { Step(); };
+  host.Scene = mScene.get();
+  mEditor->Execute(rArgs, host);
 }
 
 void ScriptRunner::Start() {

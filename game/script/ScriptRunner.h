@@ -14,6 +14,8 @@
 //                             unless given a place
 //   tap X Y                   press and release within one frame (a tap
 //                             shorter than a frame, as a recording gives it)
+//   key NAME [ctrl] [shift]   a key pressed for one frame ("Z ctrl", "Delete",
+//                             "Left")
 //   aim DEGREES               press at the spawn point, move 200 px towards
 //                             DEGREES from straight down (positive towards +x),
 //                             release: one frame each
@@ -25,8 +27,10 @@
 //                             goes on
 //   until EVENT SECONDS       run until an event of that name is printed, or
 //                             the time is up
+//   edit OPERATION ...        the level editor (game/editor/EditorScript.h)
 // Events: sound {name}, screen {type, shown}, log {level, text}, toast {text},
-// level {id, loaded}, outcome {won, coins, stars}, state {...}, shot {path}.
+// level {id, loaded}, outcome {won, coins, stars}, state {...}, shot {path},
+// edit {op, ok, ...}.
 //
 // The same script and seed give the same stream: game time advances in whole
 // frames, randomness comes from the seeded shared generator, the store starts
@@ -49,6 +53,7 @@ namespace engine {
 class Scene;
 }
 class ScriptRecorder;
+class EditorScript;
 class HeadlessComplianceService;
 class Level;
 
@@ -102,8 +107,11 @@ class ScriptRunner {
   engine::Scene* CurrentScene() const { return mScene.get(); }
 
  private:
-  // When a command may come: before "start", as "start", or after it.
-  enum class Phase { Setting, Start, Play };
+  // When a command may come: before "start", as "start", after it, or
+  // either side of it.
+  enum class Phase { Setting, Start, Play, Any };
+  // ArgCounts[1] for a command that checks its own count past the fewest.
+  static constexpr size_t kAnyCount = ~size_t{0};
   // One kind of command, a row of the table in Commands().
   struct CommandKind {
     const char* Name;
@@ -140,12 +148,15 @@ class ScriptRunner {
   void EmitState();
   void Record(const std::string& rLine);
   void OnStartLevel();
+  void RunEdit(const std::vector<std::string>& rArgs);
 
   std::ostream& mOut;
   std::ostream& mErr;
   Settings mSettings;
   std::unique_ptr<engine::Scene> mScene;
   std::unique_ptr<ScriptRecorder> mRecorder;
+  std::unique_ptr<EditorScript> mEditor;  // made by the first "edit"
+
   HeadlessComplianceService* mCompliance = nullptr;
   std::string mTempFolder;
   int mLogSink = 0;

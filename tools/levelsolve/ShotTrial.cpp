@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "game/script/ScriptRecorder.h"
 #include "game/script/ScriptRunner.h"
 #include "game/play/DropGame.h"
+#include "game/play/Ball.h"
 #include "game/play/Level.h"
 
 namespace {
@@ -69,6 +71,20 @@ bool RunShot(engine::Scene& rScene) {
   return BallInHand(game) || AttemptOver(game);
 }
 
+// Where the balls still in play are, and whether they have come to rest.
+std::vector<ShotTrial::StuckBall> BallsInPlay(DropGame& rGame) {
+  std::vector<ShotTrial::StuckBall> balls;
+  engine::GameObject& root = rGame.GetGameObject();
+  for (size_t i = 0; i < root.ChildCount(); ++i) {
+    Ball* ball = root.Child(i).GetComponent<Ball>();
+    if (!ball || !root.Child(i).ActiveInHierarchy() || !rGame.IsBallInPlay(*ball)) continue;
+    engine::Vector3 at = root.Child(i).GetTransform().Position();
+    const bool resting = !ball->Rb || ball->Rb->Velocity().Magnitude() < 0.05f;
+    balls.push_back({at.x, at.y, resting});
+  }
+  return balls;
+}
+
 void PlayPending() {
   engine::Scene* scene = gPending.Runner->CurrentScene();
   ShotTrial::Result& out = *gPending.Out;
@@ -85,6 +101,7 @@ void PlayPending() {
     uint64_t before = scene->FrameCount();
     if (!RunShot(*scene)) {
       out.Stuck = true;
+      out.StuckBalls = BallsInPlay(game);
       out.Shots.push_back(shot);
       return;
     }
@@ -100,7 +117,12 @@ void PlayPending() {
 }
 
 std::string Opening(int nLevel) {
-  std::string script = "start\ncomply 500\nuntil level 5\n";
+  // A level file stands in for level nLevel, read by the same load, so that
+  // it plays exactly as that level would.
+  const std::string file = ShotTrial::LevelFile.empty()
+                               ? ""
+                               : "edit open " + ShotTrial::LevelFile + "\nedit source " + std::to_string(nLevel) + "\n";
+  std::string script = "start\n" + file + "comply 500\nuntil level 5\n";
   if (nLevel != 1) script += "call DropGame.OnLevel_Clicked " + std::to_string(nLevel) + "\nuntil level 5\n";
   return script + "call DropGame.StartGame\n";
 }
@@ -168,8 +190,17 @@ bool ShotTrial::ScriptWins(const std::string& rScript, std::string& rWhy) {
   return won;
 }
 
+std::string ShotTrial::LevelFile;
+
 int ShotTrial::BallBudget(int nLevel) {
-  std::optional<nlohmann::json> level = engine::Assets::LoadJson("Level/Level" + std::to_string(nLevel));
+  std::optional<nlohmann::json> level;
+  if (!LevelFile.empty()) {
+    std::ifstream in(LevelFile);
+    nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
+    if (!parsed.is_discarded()) level = parsed;
+  } else {
+    level = engine::Assets::LoadJson("Level/Level" + std::to_string(nLevel));
+  }
   if (!level || !level->contains("BallCount")) return 0;
   return (*level)["BallCount"].get<int>();
 }

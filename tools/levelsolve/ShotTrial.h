@@ -24,9 +24,16 @@ class ShotTrial {
     int Stars = 0;            // stars collected so far
   };
 
+  // A ball still in play when a shot timed out.
+  struct StuckBall {
+    double X = 0, Y = 0;
+    bool Resting = false;  // at rest, rather than moving for ever
+  };
+
   struct Result {
     std::vector<ShotResult> Shots;  // the shots played, in order
     bool Stuck = false;             // a shot did not end within the timeout
+    std::vector<StuckBall> StuckBalls;
     bool Over = false;              // every ball shot and the attempt decided
     bool Won = false;
     int Coins = 0;
@@ -49,4 +56,8 @@ class ShotTrial {
   static int BallBudget(int nLevel);
 
   static std::string AngleText(double nAngle);
+
+  // Set: every trial plays this level file instead of a shipped level (as
+  // the editor's play-test does), whatever level number it is given.
+  static std::string LevelFile;
 };

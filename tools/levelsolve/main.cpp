@@ -6,6 +6,11 @@
 //     --beam N       shot sequences kept at each depth of the search (default 3)
 //     --samples N    random aim sequences played for the win ratio (default 200)
 //     --write DIR    write DIR/LevelN.win for each level won (checked by replay)
+//   levelsolve [options] --file PATH [LEVEL]    a level file played as level
+//                  LEVEL (default 1) would be: the editor's solver
+//     --json         print progress lines {"progress": 0.42} and, per level,
+//                    {"verdict": {...}} instead of the text line (the editor
+//                    reads these)
 //
 // The search plays the first shot at every aim, keeps the few best boards
 // (fewest balls the target still wants, then most stars, then the aim
@@ -29,6 +34,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "tools/levelsolve/ShotTrial.h"
@@ -43,8 +51,28 @@ struct Options {
   int Beam = 3;
   int Samples = 200;
   std::string WriteFolder;
+  std::string File;
+  bool Json = false;
   std::vector<int> Levels;
 };
+
+// Progress for --json: trials played against an estimate of the run's total.
+struct Progress {
+  bool Enabled = false;
+  double Total = 1;
+  double Done = 0;
+  int Shown = -1;
+  void Played() {
+    if (!Enabled) return;
+    ++Done;
+    const int percent = static_cast<int>(std::min(0.99, Done / Total) * 100);
+    if (percent == Shown) return;
+    Shown = percent;
+    std::printf("{\"progress\": %.2f}\n", percent / 100.0);
+    std::fflush(stdout);
+  }
+};
+Progress gProgress;
 
 struct Node {
   std::vector<double> Angles;
@@ -60,6 +88,8 @@ struct Report {
   bool HaveWin = false;
   ShotTrial::Result Best;  // the winner with the most stars, then the plainest aims
   std::vector<double> StuckAt;  // a sequence whose last shot did not end
+  std::vector<ShotTrial::StuckBall> StuckBalls;  // where its balls were
+  int LeastTargetLeft = 1 << 30;  // the fewest balls the target still wanted after any shot
   int SampleWon = 0;
   int SampleStuck = 0;
 };
@@ -70,10 +100,23 @@ std::vector<double> Grid(const Options& rOptions) {
   return grid;
 }
 
+void NoteStuck(Report& rReport, const ShotTrial::Result& rResult, const std::vector<double>& rAngles) {
+  if (!rReport.StuckAt.empty()) return;
+  rReport.StuckAt = rAngles;
+  rReport.StuckBalls = rResult.StuckBalls;
+}
+
+void NoteTarget(Report& rReport, const ShotTrial::Result& rResult) {
+  // A shot that did not end has no count.
+  const size_t ended = rResult.Shots.size() - (rResult.Stuck ? 1 : 0);
+  for (size_t i = 0; i < ended; ++i) rReport.LeastTargetLeft = std::min(rReport.LeastTargetLeft, rResult.Shots[i].TargetLeft);
+}
+
 void Consider(Report& rReport, const ShotTrial::Result& rResult, const std::vector<double>& rAngles) {
+  NoteTarget(rReport, rResult);
   if (rResult.Stuck) {
     ++rReport.Stuck;
-    if (rReport.StuckAt.empty()) rReport.StuckAt = rAngles;
+    NoteStuck(rReport, rResult, rAngles);
     return;
   }
   if (!rResult.Over) return;
@@ -125,6 +168,7 @@ void Search(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
         Node child{node.Angles, 0, 0};
         child.Angles.push_back(angle);
         ShotTrial::Result result = ShotTrial::Play(nLevel, child.Angles);
+        gProgress.Played();
         ++rReport.Tried;
         Consider(rReport, result, child.Angles);
         if (result.Stuck || result.Over || result.Shots.size() != child.Angles.size()) continue;
@@ -145,9 +189,11 @@ void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
     std::vector<double> angles;
     for (int b = 0; b < nBudget; ++b) angles.push_back(grid[pick(random)]);
     ShotTrial::Result result = ShotTrial::Play(nLevel, angles);
+    gProgress.Played();
+    NoteTarget(rReport, result);
     if (result.Stuck) {
       ++rReport.SampleStuck;
-      if (rReport.StuckAt.empty()) rReport.StuckAt = angles;
+      NoteStuck(rReport, result, angles);
       continue;
     }
     if (!result.Won) continue;
@@ -169,7 +215,8 @@ std::string Angles(const std::vector<double>& rAngles) {
 }
 
 constexpr const char* kUsage =
-    "usage: levelsolve [--step DEG] [--range DEG] [--beam N] [--samples N] [--write DIR] LEVEL...\n";
+    "usage: levelsolve [--step DEG] [--range DEG] [--beam N] [--samples N] [--write DIR] [--json]\n"
+    "                  LEVEL... | --file PATH [LEVEL]\n";
 constexpr long long kMaxLevelNumber = 1000;
 
 // A level number or a range "6-10".
@@ -212,6 +259,11 @@ std::string ParseOptions(int argc, char** argv, Options& rOptions) {
     } else if (arg == "--write") {
       if (!hasValue || !*argv[i + 1]) return arg + " needs a folder";
       rOptions.WriteFolder = argv[++i];
+    } else if (arg == "--file") {
+      if (!hasValue || !*argv[i + 1]) return arg + " needs a level file";
+      rOptions.File = argv[++i];
+    } else if (arg == "--json") {
+      rOptions.Json = true;
     } else if (arg.rfind("-", 0) == 0) {
       return "unknown option " + NumberText::Quoted(arg);
     } else if (!ParseLevels(arg, rOptions.Levels)) {
@@ -219,7 +271,46 @@ std::string ParseOptions(int argc, char** argv, Options& rOptions) {
              std::to_string(kMaxLevelNumber) + ")";
     }
   }
+  // A file plays as the level number given (the first), or as level 1.
+  if (!rOptions.File.empty()) rOptions.Levels = {rOptions.Levels.empty() ? 1 : rOptions.Levels.front()};
   return rOptions.Levels.empty() ? "no level given" : "";
+}
+
+// The level's target and stars, as the file gives them.
+nlohmann::json LevelJson(int nLevel) {
+  if (!ShotTrial::LevelFile.empty()) {
+    std::ifstream in(ShotTrial::LevelFile);
+    nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
+    return level.is_discarded() ? nlohmann::json::object() : level;
+  }
+  return engine::Assets::LoadJson("Level/Level" + std::to_string(nLevel)).value_or(nlohmann::json::object());
+}
+
+void PrintVerdict(int nLevel, const Options& rOptions, const Report& rReport) {
+  const nlohmann::json level = LevelJson(nLevel);
+  int stars = 0;
+  for (const auto& piece : level.value("pieces", nlohmann::json::array())) stars += piece.value("kind", "") == "star";
+  const nlohmann::json target = level.value("Target", nlohmann::json::object());
+  nlohmann::json verdict = {{"level", nLevel}, {"won", rReport.HaveWin}};
+  nlohmann::json aims = nlohmann::json::array();
+  if (rReport.HaveWin) {
+    for (const auto& shot : rReport.Best.Shots) aims.push_back(std::round(shot.Angle * 100) / 100);
+  }
+  verdict["aims"] = aims;
+  verdict["stars"] = rReport.HaveWin ? rReport.Best.Shots.back().Stars : 0;
+  verdict["starPieces"] = stars;
+  verdict["samples"] = rOptions.Samples;
+  verdict["sampleWon"] = rReport.SampleWon;
+  nlohmann::json stuck = nlohmann::json::array();
+  for (const auto& ball : rReport.StuckBalls) {
+    stuck.push_back({{"position", {std::round(ball.X * 100) / 100, std::round(ball.Y * 100) / 100}}, {"resting", ball.Resting}});
+  }
+  verdict["stuck"] = stuck;
+  verdict["stuckAims"] = rReport.StuckAt;
+  verdict["target"] = target.value("position", nlohmann::json::array({0, 0}));
+  verdict["targetReached"] = rReport.LeastTargetLeft < target.value("TargetNumber", 0) || target.value("TargetNumber", 0) == 0;
+  std::printf("%s\n", nlohmann::json{{"verdict", verdict}}.dump().c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -235,6 +326,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::Log::SetStderrEnabled(false);
+  ShotTrial::LevelFile = options.File;
+  gProgress.Enabled = options.Json;
   // Every sequence starts from a fresh store; in memory they cost far less
   // than on disk, where each durable write waits for the platter.
   if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
@@ -248,6 +341,9 @@ int main(int argc, char** argv) {
       continue;
     }
     Report report;
+    const double grid = static_cast<double>(Grid(options).size());
+    gProgress.Total = grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds;
+    gProgress.Done = 0;
     Search(level, budget, options, report);
     Sample(level, budget, options, report);
     const double seconds =
@@ -278,6 +374,10 @@ int main(int argc, char** argv) {
       }
     }
     allWon = allWon && report.HaveWin;
+    if (options.Json) {
+      PrintVerdict(level, options, report);
+      continue;
+    }
     std::printf("Level %d: %s; search %d/%d complete sequences won; random %d/%d won (%.1f%%); stuck %d",
                 level, verdict.c_str(), report.Won, report.Complete, report.SampleWon, options.Samples,
                 options.Samples ? 100.0 * report.SampleWon / options.Samples : 0.0, report.Stuck + report.SampleStuck);

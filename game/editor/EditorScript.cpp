@@ -1,0 +1,265 @@
+#include "game/editor/EditorScript.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/editor/EditorView.h"
+#include "game/editor/LevelChecks.h"
+#include "game/editor/SolverJob.h"
+#include "game/play/Ball.h"
+#include "game/play/DropGame.h"
+#include "game/play/LevelLoader.h"
+
+using ordered_json = nlohmann::ordered_json;
+
+namespace {
+
+bool IsNumber(const std::string& rText) {
+  if (rText.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  double value = std::strtod(rText.c_str(), &end);
+  return errno == 0 && *end == '\0' && std::isfinite(value);
+}
+
+float At(const std::vector<std::string>& rArgs, size_t nIndex) {
+  return static_cast<float>(std::strtod(rArgs[nIndex].c_str(), nullptr));
+}
+
+std::string Rest(const std::vector<std::string>& rArgs, size_t nFrom) {
+  std::string text;
+  for (size_t i = nFrom; i < rArgs.size(); ++i) text += (i > nFrom ? " " : "") + rArgs[i];
+  return text;
+}
+
+// JSON, or a bare word taken as a string ("destroy").
+ordered_json Value(const std::string& rText) {
+  ordered_json value = ordered_json::parse(rText, nullptr, false);
+  return value.is_discarded() ? ordered_json(rText) : value;
+}
+
+struct Operation {
+  const char* Name;
+  size_t Min, Max;
+  size_t Numbers;  // leading arguments that must be numbers
+};
+const Operation kOperations[] = {
+    {"new", 0, 1, 0},    {"open", 1, 99, 0},   {"place", 3, 3, 0},   {"pick", 2, 3, 2},  {"box", 4, 5, 4},
+    {"select", 1, 99, 0}, {"move", 2, 2, 2},   {"rotate", 1, 1, 1},  {"resize", 1, 1, 1}, {"delete", 0, 0, 0},
+    {"duplicate", 0, 0, 0}, {"set", 2, 99, 0}, {"level", 2, 99, 0},  {"snap", 1, 1, 0},  {"undo", 0, 0, 0},
+    {"redo", 0, 0, 0},   {"save", 0, 99, 0},   {"check", 0, 0, 0},   {"state", 0, 0, 0}, {"playtest", 0, 0, 0},
+    {"back", 0, 0, 0},   {"source", 1, 1, 1},  {"solve", 0, 0, 0},   {"view", 0, 0, 0},    {"balls", 0, 0, 0},
+};
+
+}  // namespace
+
+std::string EditorScript::Check(const std::vector<std::string>& rArgs) {
+  if (rArgs.empty()) return "\"edit\" takes an operation";
+  const std::string& op = rArgs[0];
+  for (const Operation& o : kOperations) {
+    if (op != o.Name) continue;
+    const size_t count = rArgs.size() - 1;
+    if (count < o.Min || count > o.Max) return "\"edit " + op + "\" takes the wrong number of arguments";
+    for (size_t i = 1; i <= o.Numbers; ++i) {
+      if (!IsNumber(rArgs[i])) return "bad number \"" + rArgs[i] + "\"";
+    }
+    if (op == "place" && (!IsNumber(rArgs[2]) || !IsNumber(rArgs[3]))) return "bad point";
+    if ((op == "pick" && count == 3 && rArgs[3] != "add") || (op == "box" && count == 5 && rArgs[5] != "add")) {
+      return "expected \"add\"";
+    }
+    if (op == "new" && count == 1 && rArgs[1] != "force") return "expected \"force\"";
+    if (op == "snap" && rArgs[1] != "on" && rArgs[1] != "off" && !IsNumber(rArgs[1])) return "expected on, off or a size";
+    return "";
+  }
+  return "unknown edit operation \"" + op + "\"";
+}
+
+void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rHost) {
+  const std::string& op = rArgs[0];
+  LevelEditor& e = mEditor;
+  const bool force = rArgs.size() > 1 && rArgs.back() == "force";
+  bool ok = true;
+  ordered_json extra = ordered_json::object();  // what an operation adds to its event
+  if (op == "new") {
+    ok = e.New(force);
+  } else if (op == "open") {
+    const std::string what = Rest(std::vector<std::string>(rArgs.begin(), rArgs.end() - force), 1);
+    char* end = nullptr;
+    long level = std::strtol(what.c_str(), &end, 10);
+    ok = (*end == '\0' && level > 0) ? e.OpenLevel(static_cast<int>(level), force) : e.OpenFile(what, force);
+  } else if (op == "place") {
+    ok = e.Place(rArgs[1], {At(rArgs, 2), At(rArgs, 3)});
+  } else if (op == "pick") {
+    e.SelectAt({At(rArgs, 1), At(rArgs, 2)}, rArgs.size() > 3);
+  } else if (op == "box") {
+    e.SelectBox({At(rArgs, 1), At(rArgs, 2)}, {At(rArgs, 3), At(rArgs, 4)}, rArgs.size() > 5);
+  } else if (op == "select") {
+    if (rArgs[1] == "all") {
+      e.SelectAll();
+    } else if (rArgs[1] == "none") {
+      e.ClearSelection();
+    } else {
+      std::vector<int> items;
+      for (size_t i = 1; i < rArgs.size(); ++i) {
+        items.push_back(rArgs[i] == "target" ? LevelEditor::kTarget : std::atoi(rArgs[i].c_str()));
+      }
+      e.SelectItems(items);
+    }
+  } else if (op == "move") {
+    ok = e.Move({At(rArgs, 1), At(rArgs, 2)});
+  } else if (op == "rotate") {
+    ok = e.Rotate(At(rArgs, 1));
+  } else if (op == "resize") {
+    ok = e.Resize(At(rArgs, 1));
+  } else if (op == "delete") {
+    ok = e.Delete();
+  } else if (op == "duplicate") {
+    ok = e.Duplicate();
+  } else if (op == "set") {
+    ok = e.SetProperty(rArgs[1], Value(Rest(rArgs, 2)));
+  } else if (op == "level") {
+    ok = e.SetLevel(rArgs[1], Value(Rest(rArgs, 2)));
+  } else if (op == "snap") {
+    if (rArgs[1] == "on" || rArgs[1] == "off") {
+      e.SetSnap(rArgs[1] == "on");
+    } else {
+      e.SetSnap(true);
+      e.SetGridSize(At(rArgs, 1));
+    }
+  } else if (op == "undo") {
+    ok = e.Undo();
+  } else if (op == "redo") {
+    ok = e.Redo();
+  } else if (op == "save") {
+    ok = e.Save(Rest(rArgs, 1));
+  } else if (op == "playtest") {
+    ok = PlayTest(rHost);
+  } else if (op == "back") {
+    ok = Back();
+  } else if (op == "source") {
+    ok = Source(std::atoi(rArgs[1].c_str()));
+  } else if (op == "solve") {
+    ok = Solve(extra);
+  } else if (op == "balls") {
+    // Where the balls in play are: a play-test's paths, for placing pieces on them.
+    ordered_json balls = ordered_json::array();
+    if (DropGame* game = DropGame::Instance) {
+      engine::GameObject& root = game->GetGameObject();
+      for (size_t i = 0; i < root.ChildCount(); ++i) {
+        Ball* ball = root.Child(i).GetComponent<Ball>();
+        if (!ball || !root.Child(i).ActiveInHierarchy() || !game->IsBallInPlay(*ball)) continue;
+        const engine::Vector3 at = root.Child(i).GetTransform().Position();
+        balls.push_back({std::round(at.x * 100) / 100, std::round(at.y * 100) / 100});
+      }
+    }
+    extra["balls"] = balls;
+  } else if (op == "view") {
+    if (!rHost.Scene) {
+      ok = e.Refuse("\"edit view\" needs the game started");
+    } else if (!EditorView::Instance) {
+      if (!mSolver) mSolver = std::make_unique<SolverJob>(SolverJob::FindTool());
+      EditorView::Build(*rHost.Scene, mEditor, mSolver.get()).SetAutoSolve(false);
+      rHost.Step();  // the view takes the board
+    }
+  }
+
+  ordered_json fields;
+  fields["op"] = op;
+  fields["ok"] = ok;
+  if (!ok) fields["error"] = e.LastError();
+  fields["pieces"] = e.Document().PieceCount();
+  fields["selection"] = e.Selection();
+  fields["dirty"] = e.Dirty();
+  if (!e.Fault().empty()) {
+    fields["fault"] = e.Fault();
+    fields["faultPiece"] = e.FaultPiece();
+  }
+  if (op == "check" || op == "state") {
+    ordered_json warnings = ordered_json::array();
+    for (const LevelWarning& w : LevelChecks::Warnings(e.Document())) {
+      warnings.push_back({{"text", w.Text}, {"piece", w.Piece}});
+    }
+    fields["warnings"] = warnings;
+  }
+  for (auto it = extra.begin(); it != extra.end(); ++it) fields[it.key()] = it.value();
+  if (op == "state") {
+    const auto& root = e.Document().Root();
+    fields["BallCount"] = root.value("BallCount", ordered_json());
+    fields["Target"] = root.value("Target", ordered_json());
+    ordered_json items = ordered_json::array();
+    for (int item : e.Selection()) {
+      items.push_back(item == LevelEditor::kTarget ? root.value("Target", ordered_json()) : e.Document().Pieces()[static_cast<size_t>(item)]);
+    }
+    fields["items"] = items;
+    fields["undo"] = e.UndoCount();
+    fields["redo"] = e.RedoCount();
+  }
+  rHost.Emit("edit", std::move(fields));
+}
+
+EditorScript::EditorScript() = default;
+EditorScript::~EditorScript() = default;
+
+bool EditorScript::Solve(ordered_json& rFields) {
+  if (!mEditor.Fault().empty()) return mEditor.Refuse("the board does not load: " + mEditor.Fault());
+  if (!mSolver) mSolver = std::make_unique<SolverJob>(SolverJob::FindTool());
+  mSolver->Start(mEditor.Document().Text(), mEditor.LevelNumber() > 0 ? mEditor.LevelNumber() : 1);
+  mSolver->Wait();
+  const SolverJob::Verdict v = mSolver->Current();
+  if (!v.Error.empty()) return mEditor.Refuse("solver: " + v.Error);
+  rFields["won"] = v.Won;
+  rFields["aims"] = v.Aims;
+  rFields["stars"] = v.Stars;
+  rFields["starPieces"] = v.StarPieces;
+  rFields["winShare"] = v.WinShare;
+  ordered_json findings = ordered_json::array();
+  for (const SolverJob::Finding& f : v.Findings) findings.push_back({{"text", f.Text}, {"at", {f.At.x, f.At.y}}});
+  rFields["findings"] = findings;
+  return true;
+}
+
+bool EditorScript::PlayTest(const Host& rHost) {
+  DropGame* game = DropGame::Instance;
+  if (!game || !rHost.Step) {
+    return mEditor.Refuse("a play-test needs the game started");
+  }
+  if (!mEditor.Fault().empty()) {
+    return mEditor.Refuse("the board does not load: " + mEditor.Fault());
+  }
+  // The board as it is now: later edits do not reach a test under way.
+  engine::Template board = mEditor.Document().Template("Level/Edited");
+  game->LevelSource = [board](const std::string&) -> std::optional<engine::Template> { return board; };
+  game->ReloadLevel(mEditor.LevelNumber() > 0 ? mEditor.LevelNumber() : 1);
+  // Through the load's waits to the board in play, as the panel's play button leaves it.
+  for (int frame = 0; frame < 600 && !(game->CurLevel && game->RemainBallCount() > 0 && game->LiveBallCount() > 0); ++frame) {
+    rHost.Step();
+  }
+  game->StartGame();
+  mTesting = true;
+  return true;
+}
+
+bool EditorScript::Source(int nLevel) {
+  DropGame* game = DropGame::Instance;
+  if (!game) return mEditor.Refuse("\"edit source\" needs the game started");
+  if (!mEditor.Fault().empty()) return mEditor.Refuse("the board does not load: " + mEditor.Fault());
+  engine::Template board = mEditor.Document().Template(LevelLoader::LevelPath(nLevel));
+  const std::string path = LevelLoader::LevelPath(nLevel);
+  game->LevelSource = [board, path](const std::string& rPath) -> std::optional<engine::Template> {
+    return rPath == path ? std::optional<engine::Template>(board) : LevelLoader::Load(rPath);
+  };
+  return true;
+}
+
+bool EditorScript::Back() {
+  if (!mTesting) {
+    return mEditor.Refuse("no play-test to leave");
+  }
+  if (DropGame* game = DropGame::Instance) {
+    game->UnloadLevel();
+    game->LevelSource = nullptr;
+  }
+  mTesting = false;
+  return true;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The editor in the window: the board drawn as it plays (the level's own
+// pieces, built from the document), a palette of every piece kind, a tool
+// row, the selection's properties with steppers, and the checks' and the
+// solver's findings drawn where they occur. Mouse, touch and keys (Ctrl+Z,
+// Ctrl+Y, Ctrl+S, Delete, arrows) edit through LevelEditor, so a click does
+// what a scripted "edit" line does.
+//
+// While editing, the game's own screens are put away and the camera steps
+// back so that the bars round the board leave it whole; a play-test brings
+// them back and plays the board as it is, and the way back leaves the
+// document exactly as it was.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class GameObject;
+class LineRenderer;
+class Scene;
+class Text;
+class Image;
+}  // namespace engine
+class CommonButton;
+class LevelEditor;
+class SolverJob;
+
+class EditorView : public engine::Component {
+ public:
+  static EditorView* Instance;
+
+  // The editor's objects in a scene built by MainScene; rEditor outlives
+  // the scene. pSolver (none: no solver) judges the board as it changes.
+  static EditorView& Build(engine::Scene& rScene, LevelEditor& rEditor, SolverJob* pSolver = nullptr);
+
+  bool PlayTesting() const { return mTesting; }
+  // The solver starts afresh on each change (the window); unset, only on
+  // Solve() (scripts, which must not depend on a worker's timing).
+  void SetAutoSolve(bool bAuto) { mAutoSolve = bAuto; }
+  void Solve();
+  void PlayTest();
+  // A play-test that shoots the solver's winning aims by itself.
+  void PlayWin();
+  void BackToEdit();
+  // Arms a palette kind: the next press on the board places it there.
+  void Arm(const std::string& rKind);
+  const std::string& Armed() const { return mArmed; }
+  // What the status line says, for tests and scripts.
+  std::string StatusText() const;
+
+  ~EditorView() override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  friend struct EditorViewBuilder;
+
+  void EnterEditing();
+  void Refresh();
+  void RebuildBoard();
+  void DrawOverlay();
+  void UpdatePanels();
+  void HandleKeys();
+  void HandlePointer();
+  void Step(int nDirection);
+  void AutoAim();
+  engine::Vector2 WorldAt(engine::Vector2 rScreen) const;
+  bool OverPanels(engine::Vector2 rScreen) const;
+  engine::LineRenderer& Outline(size_t nIndex);
+  // A line of text on the board, gone at the next redraw.
+  void Note(engine::Vector2 rAt, const std::string& rText, float rSize, engine::Color rColor);
+
+  LevelEditor* mEditor = nullptr;
+  SolverJob* mSolver = nullptr;
+  engine::GameObject* mBoard = nullptr;       // the document's pieces
+  engine::GameObject* mOverlay = nullptr;     // outlines, marks, the solver's aims
+  engine::GameObject* mPanels = nullptr;      // the edit bars, hidden in a play-test
+  engine::GameObject* mBackButton = nullptr;  // shown in a play-test
+  engine::Text* mStatus = nullptr;
+  engine::Text* mProperties = nullptr;
+  engine::Image* mProgress = nullptr;
+  std::vector<engine::LineRenderer*> mOutlines;
+  std::vector<engine::GameObject*> mMarks;
+  std::vector<std::pair<std::string, CommonButton*>> mPalette;
+  CommonButton* mSnapButton = nullptr;
+  CommonButton* mMultiButton = nullptr;
+  engine::GameObject* mPreview = nullptr;
+  uint64_t mShownRevision = 0;
+  uint64_t mShownSolver = 0;
+  std::vector<int> mShownSelection;
+  bool mEditing = false;
+  bool mTesting = false;
+  bool mAwaitStart = false;
+  bool mMulti = false;
+  bool mAutoSolve = true;
+  int mSolveCountdown = 0;  // frames until the solver starts on the changed board
+  float mCameraSize = 0;
+  std::string mArmed;
+  std::vector<double> mAutoAims;  // the solver's aims still to shoot in a play-test
+  int mAimFrame = 0;
+  // A press on the board: dragging the selection, or a selection box.
+  enum class Gesture { None, Drag, Box, Exit };
+  Gesture mGesture = Gesture::None;
+  Gesture mShownGesture = Gesture::None;
+  engine::Vector2 mPressWorld;
+  int mExitPiece = -1;  // the portal whose exit is being dragged
+  engine::Vector2 mPointerWorld;
+};

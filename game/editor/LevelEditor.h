@@ -1,0 +1,147 @@
+#pragma once
+// The level editor without a screen: a document, a selection and the edits
+// a designer makes on them, each one step of an undo history. The window's
+// edit mode and the scripted "edit" commands both drive this, so whatever a
+// test does to a board is what a click does.
+//
+// Items are piece indices into the document's "pieces"; kTarget is the
+// target box. Points and sizes are world units, angles degrees.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "game/editor/LevelDocument.h"
+
+class LevelEditor {
+ public:
+  using Json = LevelDocument::Json;
+  static constexpr int kTarget = -1;
+  // Steps kept for undo; the oldest go first.
+  static constexpr size_t kUndoSteps = 200;
+
+  LevelEditor();
+
+  // Opening replaces the document and forgets the history. Each refuses
+  // while there are unsaved changes unless bDiscard.
+  bool New(bool bDiscard = false);
+  // Level N from the game's assets.
+  bool OpenLevel(int nLevel, bool bDiscard = false);
+  bool OpenFile(const std::string& rFile, bool bDiscard = false);
+  bool OpenText(const std::string& rText, const std::string& rFile, bool bDiscard = false);
+
+  const LevelDocument& Document() const { return mDocument; }
+  // The file saving writes to; "" for a new board.
+  const std::string& File() const { return mFile; }
+  // Where a new board is saved to.
+  void SetFile(std::string rFile) { mFile = std::move(rFile); }
+  int LevelNumber() const { return mLevel; }
+  // The loader's complaint about the board ("" when it loads) and the piece
+  // it names (-1 for none).
+  const std::string& Fault() const { return mFault; }
+  int FaultPiece() const { return LevelDocument::FaultPiece(mFault); }
+  // The board differs from the file it was opened from or last saved to.
+  bool Dirty() const { return !(mDocument == mSaved); }
+  // Counts every change to the board, undo and redo included.
+  uint64_t Revision() const { return mRevision; }
+  // Why the last refused operation was refused.
+  const std::string& LastError() const { return mError; }
+  // Records why an operation on the editor was refused; returns false.
+  bool Refuse(const std::string& rWhy);
+
+  // Selection.
+  const std::vector<int>& Selection() const { return mSelection; }
+  bool IsSelected(int nItem) const;
+  // The top-most item under a point (the last drawn wins), or none.
+  bool ItemAt(engine::Vector2 rPoint, int& rItem) const;
+  // Selects the item under the point; bAdd toggles it in the selection.
+  // Empty space clears the selection (unless bAdd).
+  void SelectAt(engine::Vector2 rPoint, bool bAdd = false);
+  // Every piece whose centre lies in the box of the two corners.
+  void SelectBox(engine::Vector2 rCorner, engine::Vector2 rOther, bool bAdd = false);
+  void SelectItems(std::vector<int> rItems);
+  void SelectAll();
+  void ClearSelection() { mSelection.clear(); }
+
+  // The grid the edits snap to.
+  bool Snap() const { return mSnap; }
+  void SetSnap(bool bSnap) { mSnap = bSnap; }
+  float GridSize() const { return mGrid; }
+  void SetGridSize(float rGrid);
+
+  // The palette: every piece kind the level format knows.
+  static const std::vector<std::string>& PaletteKinds();
+
+  // Edits, each one undo step; false (and LastError) when refused. An edit
+  // that would leave a board the loader accepts refused is undone.
+  bool Place(const std::string& rKind, engine::Vector2 rAt);
+  bool Move(engine::Vector2 rBy);
+  // A drag: moves the selection by the whole way from where it started, as
+  // one undo step however many times it is called.
+  void BeginDrag();
+  void DragBy(engine::Vector2 rBy);
+  void EndDrag();
+  // Within a drag: a portal's exit to a point (snapped), its entry where it is.
+  void DragExit(int nPiece, engine::Vector2 rTo);
+  // The portal whose exit lies within rReach of a point, or none.
+  bool ExitAt(engine::Vector2 rPoint, float rReach, int& rPiece) const;
+  bool Rotate(float rDegrees);
+  bool Resize(float rFactor);
+  bool Delete();
+  bool Duplicate();
+  // A property of the selected pieces ("Multiple", "ID", "SubNumber",
+  // "behaviour", "exit", "radius", ...; the target's "TargetNumber" and
+  // "size"). Set on each selected piece that takes it.
+  bool SetProperty(const std::string& rKey, const Json& rValue);
+  // A setting of the level ("BallCount", "name").
+  bool SetLevel(const std::string& rKey, const Json& rValue);
+
+  bool Undo();
+  bool Redo();
+  size_t UndoCount() const { return mUndo.size(); }
+  size_t RedoCount() const { return mRedo.size(); }
+
+  // Writes the board (to rFile, or to File()) through a temporary file and
+  // a rename, so that a crash leaves the old file or the new, never half of
+  // one. Refuses a board the loader refuses.
+  bool Save(const std::string& rFile = "");
+
+  // The centre of an item (a piece's position or its points' middle).
+  engine::Vector2 ItemCentre(int nItem) const;
+
+ private:
+  struct Snapshot {
+    Json Root;
+    std::vector<int> Selection;
+  };
+
+  void Replace(LevelDocument rDocument, std::string rFile, int nLevel);
+  bool CanDiscard(bool bDiscard);
+  Json* Item(int nItem);
+  // Runs an edit as one undo step; rEdit returns false to refuse it.
+  template <typename Edit>
+  bool Change(Edit rEdit);
+  template <typename Edit>
+  void DragStep(Edit rEdit);
+  bool MoveBy(engine::Vector2 rBy);  // inside an edit
+  bool Step(std::deque<Snapshot>& rFrom, std::deque<Snapshot>& rTo, const char* pNone);
+  void Changed();
+  float SnapValue(float rValue) const;
+  void Shift(Json& rItem, engine::Vector2 rBy);
+
+  LevelDocument mDocument;
+  LevelDocument mSaved;
+  std::string mFile;
+  int mLevel = 0;
+  std::string mFault;
+  std::string mError;
+  uint64_t mRevision = 0;
+  std::vector<int> mSelection;
+  std::deque<Snapshot> mUndo;
+  std::deque<Snapshot> mRedo;
+  bool mSnap = true;
+  float mGrid = 0.1f;
+  bool mDragging = false;
+  Snapshot mDragStart;
+};

@@ -1,0 +1,184 @@
+#include "game/editor/SolverJob.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Paths.h"
+
+#if !defined(__EMSCRIPTEN__)
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+SolverJob::SolverJob(std::string rTool, std::vector<std::string> rOptions)
+    : mTool(std::move(rTool)), mOptions(std::move(rOptions)) {}
+
+SolverJob::~SolverJob() {
+  Cancel();
+  if (!mFolder.empty()) {
+    std::error_code ignored;
+    fs::remove_all(mFolder, ignored);
+  }
+}
+
+std::string SolverJob::FindTool() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return "levelsolve";
+  for (const fs::path& candidate : {self.parent_path() / "levelsolve", self.parent_path().parent_path() / "tools/levelsolve"}) {
+    if (fs::exists(candidate)) return candidate.string();
+  }
+  return "levelsolve";
+}
+
+SolverJob::Verdict SolverJob::Current() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mVerdict;
+}
+
+void SolverJob::Read(const json& rLine, Verdict& rVerdict) {
+  if (rLine.contains("progress")) rVerdict.Progress = rLine["progress"].get<double>();
+  if (!rLine.contains("verdict")) return;
+  const json& v = rLine["verdict"];
+  rVerdict.Done = true;
+  rVerdict.Running = false;
+  rVerdict.Progress = 1;
+  rVerdict.Won = v.value("won", false);
+  rVerdict.Aims = v.value("aims", std::vector<double>{});
+  rVerdict.Stars = v.value("stars", 0);
+  rVerdict.StarPieces = v.value("starPieces", 0);
+  const int samples = v.value("samples", 0);
+  rVerdict.WinShare = samples > 0 ? static_cast<double>(v.value("sampleWon", 0)) / samples : 0;
+  rVerdict.Findings.clear();
+  auto at = [](const json& rPoint) {
+    return rPoint.is_array() && rPoint.size() == 2
+               ? engine::Vector2{rPoint[0].get<float>(), rPoint[1].get<float>()}
+               : engine::Vector2{};
+  };
+  for (const json& ball : v.value("stuck", json::array())) {
+    rVerdict.Findings.push_back({ball.value("resting", false) ? "a ball comes to rest outside every box"
+                                                              : "a shot never ends: this ball keeps going",
+                                 at(ball["position"])});
+  }
+  if (!v.value("targetReached", true)) rVerdict.Findings.push_back({"no shot reaches the target", at(v["target"])});
+}
+
+void SolverJob::Start(const std::string& rLevelText, int nLevel) {
+  Cancel();
+  if (mFolder.empty()) mFolder = engine::Paths::TempFolder("dropgame-solver-");
+  const uint64_t run = ++mRun;
+  const std::string file = (fs::path(mFolder) / ("board" + std::to_string(run) + ".json")).string();
+  std::ofstream(file, std::ios::binary) << rLevelText;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mVerdict = Verdict();
+    mVerdict.Running = true;
+  }
+  ++mGeneration;
+  mWorker = std::thread([this, file, nLevel, run] { Run(file, nLevel, run); });
+}
+
+void SolverJob::Cancel() {
+  ++mRun;
+#if !defined(__EMSCRIPTEN__)
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    // The whole group: a solver that forks its trials leaves none behind
+    // holding the pipe open.
+    if (mChild > 0) kill(-mChild, SIGTERM);
+  }
+#endif
+  if (mWorker.joinable()) mWorker.join();
+  std::lock_guard<std::mutex> lock(mMutex);
+  mVerdict = Verdict();
+  ++mGeneration;
+}
+
+void SolverJob::Wait() {
+  if (mWorker.joinable()) mWorker.join();
+}
+
+void SolverJob::Run(std::string rFile, int nLevel, uint64_t nRun) {
+  auto fail = [&](const std::string& rWhy) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mRun.load() != nRun) return;
+    mVerdict.Error = rWhy;
+    mVerdict.Running = false;
+    ++mGeneration;
+  };
+#if defined(__EMSCRIPTEN__)
+  (void)rFile;
+  (void)nLevel;
+  fail("not in this build");
+#else
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return fail("no pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  std::vector<std::string> words{mTool};
+  words.insert(words.end(), mOptions.begin(), mOptions.end());
+  words.insert(words.end(), {"--json", "--file", rFile, std::to_string(nLevel)});
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  int spawned = 0;
+  {
+    // Under the lock, so that a cancel sees the child it must stop.
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mRun.load() != nRun) {
+      spawned = -1;
+    } else {
+      spawned = posix_spawn(&child, mTool.c_str(), &actions, &attributes, argv.data(), environ);
+      if (spawned == 0) mChild = child;
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(pipeEnds[1]);
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    if (spawned > 0) fail("cannot run " + mTool);
+    return;
+  }
+  std::FILE* out = fdopen(pipeEnds[0], "r");
+  char* line = nullptr;
+  size_t capacity = 0;
+  bool verdict = false;
+  while (out && getline(&line, &capacity, out) > 0) {
+    json parsed = json::parse(line, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) continue;
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mRun.load() != nRun) continue;  // cancelled: read to the end, show nothing
+    Read(parsed, mVerdict);
+    verdict = verdict || mVerdict.Done;
+    ++mGeneration;
+  }
+  std::free(line);
+  if (out) std::fclose(out);
+  int status = 0;
+  waitpid(child, &status, 0);
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mChild = 0;
+  }
+  std::error_code ignored;
+  fs::remove(rFile, ignored);
+  if (!verdict) fail("levelsolve gave no verdict");
+#endif
+}

@@ -1,0 +1,99 @@
+// The editor's window view driven by the pointer and keys, as a designer
+// uses it: a palette tap and a board tap place a piece, a drag moves it as
+// one undo step, Ctrl+Z and Delete work, and a play-test plays the board and
+// comes back to it unchanged.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/script/ScriptRunner.h"
+
+using nlohmann::json;
+
+namespace {
+
+// World to screen pixels on a 1080 x 1920 screen while editing: the camera
+// steps back from its 9.6 half-height by the editor's 1.36.
+std::string At(float rX, float rY) {
+  const float pixels = 960 / (9.6f * 1.36f);
+  return std::to_string(540 + rX * pixels) + " " + std::to_string(960 + rY * pixels);
+}
+
+}  // namespace
+
+TEST(EditorViewTest, PointerAndKeysEditAndAPlayTestLeavesTheBoardAsItWas) {
+  const std::string script = "start\ncomply 500\nuntil level 5\nedit new\nedit view\n"
+                             // The palette's first cell (the pin), then the board.
+                             "tap 78 164\ntap " + At(0, 3) + "\nedit state\n"
+                             // A drag of the new pin by one unit to the right.
+                             "press " + At(0, 3) + "\nmove " + At(0.5f, 3) + "\nmove " + At(1, 3) + "\nrelease\nedit state\n"
+                             "key Z ctrl\nedit state\nkey Delete\nedit state\nkey Z ctrl\n"
+                             // A portal's exit dragged on its own, the entry staying.
+                             "edit place portal 3 -2\nedit select none\npress " + At(3, -5) + "\nmove " + At(-2, -6) +
+                             "\nrelease\nedit state\nedit undo\nedit undo\n"
+                             // Play, wait for the board to be in play, back to editing.
+                             "tap 68 1868\nuntil level 5\nwait 0.2\nstate\ntap 990 1860\nwait 0.1\nstate\nedit state\n";
+  std::ostringstream out, err;
+  {
+    ScriptRunner runner(out, err, {});
+    std::istringstream in(script);
+    ASSERT_EQ(runner.Run(in, "view"), 0) << err.str();
+  }
+  std::vector<json> edits, states;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    json e = json::parse(line);
+    if (e["event"] == "edit" && e["op"] == "state") edits.push_back(e);
+    if (e["event"] == "state") states.push_back(e);
+    if (e["event"] == "log") {
+      EXPECT_NE(e["level"], "error") << line;
+    }
+  }
+  ASSERT_EQ(edits.size(), 6u) << out.str();
+  EXPECT_EQ(edits[0]["pieces"], 6) << "placed";
+  EXPECT_EQ(edits[0]["selection"], json::array({5}));
+  EXPECT_EQ(edits[1]["undo"], 2) << "the drag is one step";
+  EXPECT_EQ(edits[2]["undo"], 1);
+  EXPECT_EQ(edits[3]["pieces"], 5) << "deleted";
+  EXPECT_EQ(edits[4]["items"], json::parse(R"([{"kind": "portal", "position": [3, -2], "size": [1.4, 0.7], "exit": [-2, -6]}])"));
+  edits.erase(edits.begin() + 4);
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0]["gameEnable"], true) << "the play-test plays";
+  EXPECT_EQ(states[0]["remain"], 3);
+  EXPECT_EQ(states[1]["gameEnable"], false) << "back to editing";
+  // As the undos left it: the placed pin back, the portal and its exit's
+  // drag (which dropped the delete from the redo list) to redo.
+  EXPECT_EQ(edits[4]["pieces"], 6);
+  EXPECT_EQ(edits[4]["undo"], 1);
+  EXPECT_EQ(edits[4]["redo"], 2);
+  EXPECT_EQ(edits[4]["dirty"], true);
+}
+
+TEST(EditorViewTest, TheSolversWinningAimsPlayInAPlayTest) {
+  const std::string script =
+      "start\ncomply 500\nuntil level 5\nedit new\nedit level BallCount 2\nedit select target\n"
+      "edit set TargetNumber 2\nedit place pin 1.5 2\nedit place pin -1.5 2\nedit view\nedit solve\n"
+      // The Win tool, second in the row.
+      "tap 169 1868\nuntil outcome 20\n";
+  std::ostringstream out, err;
+  {
+    ScriptRunner runner(out, err, {});
+    std::istringstream in(script);
+    ASSERT_EQ(runner.Run(in, "win"), 0) << err.str();
+  }
+  json solved, outcome;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    json e = json::parse(line);
+    if (e["event"] == "edit" && e["op"] == "solve") solved = e;
+    if (e["event"] == "outcome") outcome = e;
+  }
+  ASSERT_EQ(solved["won"], true) << out.str();
+  EXPECT_EQ(solved["aims"].size(), 2u);
+  ASSERT_FALSE(outcome.is_null()) << out.str();
+  EXPECT_EQ(outcome["won"], true);
+}

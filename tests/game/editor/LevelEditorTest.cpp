@@ -1,0 +1,312 @@
+// The editor's model: every shipped level opens and saves byte for byte,
+// what it writes fits the schema and reads back the same, the edits undo and
+// redo exactly, a broken file opens with its fault at its piece, and saving
+// guards the file and the unsaved changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Paths.h"
+#include "game/core/GameConst.h"
+#include "game/editor/LevelChecks.h"
+#include "game/editor/LevelEditor.h"
+#include "game/levels/SchemaValidator.h"
+
+namespace fs = std::filesystem;
+using Json = LevelEditor::Json;
+
+namespace {
+
+const fs::path kSource = DROPGAME_SOURCE_DIR;
+
+std::string ReadFile(const fs::path& rFile) {
+  std::ifstream in(rFile, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Joined(const std::vector<std::string>& rLines) {
+  std::string text;
+  for (const std::string& line : rLines) text += line + "\n";
+  return text;
+}
+
+SchemaValidator& Validator() {
+  static SchemaValidator validator(nlohmann::json::parse(ReadFile(kSource / "docs/level.schema.json")));
+  return validator;
+}
+
+class LevelEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { mFolder = engine::Paths::TempFolder("dropgame-editor-"); }
+  void TearDown() override { fs::remove_all(mFolder); }
+  std::string File(const std::string& rName) const { return (fs::path(mFolder) / rName).string(); }
+
+  std::string mFolder;
+  LevelEditor mEditor;
+};
+
+}  // namespace
+
+TEST_F(LevelEditorTest, EveryShippedLevelOpensAndSavesByteIdentical) {
+  for (int n = 1; n <= GameConst().MaxLevel; ++n) {
+    SCOPED_TRACE(n);
+    const fs::path shipped = kSource / ("assets/Level/Level" + std::to_string(n) + ".json");
+    ASSERT_TRUE(mEditor.OpenFile(shipped.string())) << mEditor.LastError();
+    EXPECT_EQ(mEditor.Fault(), "");
+    EXPECT_FALSE(mEditor.Dirty());
+    ASSERT_TRUE(mEditor.Save(File("copy.json"))) << mEditor.LastError();
+    EXPECT_EQ(ReadFile(File("copy.json")), ReadFile(shipped));
+  }
+}
+
+TEST_F(LevelEditorTest, ABoardOfEveryPaletteKindSavesToTheSchemaAndReadsBackTheSame) {
+  ASSERT_TRUE(mEditor.New());
+  float y = 7;
+  for (const std::string& kind : LevelEditor::PaletteKinds()) {
+    ASSERT_TRUE(mEditor.Place(kind, {kind == "portal" ? 2.0f : -1.0f, y})) << kind << ": " << mEditor.LastError();
+    y -= 1.1f;
+  }
+  EXPECT_FALSE(mEditor.Save()) << "a new board has no file yet";
+  ASSERT_TRUE(mEditor.Save(File("board.json"))) << mEditor.LastError();
+  EXPECT_FALSE(mEditor.Dirty());
+  const std::string text = ReadFile(File("board.json"));
+  EXPECT_EQ(Joined(Validator().Validate(nlohmann::json::parse(text))), "");
+
+  LevelEditor other;
+  ASSERT_TRUE(other.OpenFile(File("board.json")));
+  EXPECT_TRUE(other.Document() == mEditor.Document());
+  ASSERT_TRUE(other.Save(File("again.json")));
+  EXPECT_EQ(ReadFile(File("again.json")), text);
+}
+
+TEST_F(LevelEditorTest, UndoAndRedoRetraceAMixedSequenceOfEdits) {
+  ASSERT_TRUE(mEditor.New());
+  std::vector<std::string> texts{mEditor.Document().Text()};
+  auto step = [&](bool bDone) {
+    ASSERT_TRUE(bDone) << mEditor.LastError();
+    texts.push_back(mEditor.Document().Text());
+  };
+  step(mEditor.Place("pin", {-1.23f, 4.04f}));
+  step(mEditor.Place("multiplier", {1, 2}));
+  step(mEditor.Move({0.5f, -1}));
+  step(mEditor.Rotate(30));
+  step(mEditor.Resize(1.5f));
+  step(mEditor.SetProperty("Multiple", 4));
+  step(mEditor.Duplicate());
+  mEditor.SelectBox({-3, 3}, {0, 5});  // the pin alone
+  step(mEditor.Delete());
+  mEditor.SelectItems({LevelEditor::kTarget});
+  step(mEditor.SetProperty("TargetNumber", 7));
+  step(mEditor.SetLevel("BallCount", 5));
+  const size_t steps = texts.size() - 1;
+  ASSERT_EQ(mEditor.UndoCount(), steps);
+  for (size_t i = steps; i-- > 0;) {
+    ASSERT_TRUE(mEditor.Undo());
+    EXPECT_EQ(mEditor.Document().Text(), texts[i]) << "undo to step " << i;
+  }
+  EXPECT_FALSE(mEditor.Undo());
+  for (size_t i = 1; i <= steps; ++i) {
+    ASSERT_TRUE(mEditor.Redo());
+    EXPECT_EQ(mEditor.Document().Text(), texts[i]) << "redo to step " << i;
+  }
+  EXPECT_FALSE(mEditor.Redo());
+
+  // A long session: the history holds well over a hundred steps, and a new
+  // edit after an undo drops what could have been redone.
+  mEditor.SelectAll();
+  for (int i = 0; i < 150; ++i) ASSERT_TRUE(mEditor.Move({0.1f, 0}));
+  for (int i = 0; i < 150; ++i) ASSERT_TRUE(mEditor.Undo());
+  EXPECT_EQ(mEditor.Document().Text(), texts.back());
+  ASSERT_TRUE(mEditor.Move({0.1f, 0}));
+  EXPECT_EQ(mEditor.RedoCount(), 0u);
+}
+
+TEST_F(LevelEditorTest, EditsLandOnTheGridAndKeepTheFileTidy) {
+  ASSERT_TRUE(mEditor.New());
+  ASSERT_TRUE(mEditor.Place("slope", {1.234f, -2.26f}));
+  const int slope = mEditor.Selection().front();
+  auto piece = [&](int n) { return mEditor.Document().Pieces()[static_cast<size_t>(n)]; };
+  EXPECT_EQ(piece(slope)["position"].dump(), "[1.2,-2.3]");
+  // A turn back to level drops the key, as the hand-written files have it.
+  ASSERT_TRUE(mEditor.Rotate(30));
+  EXPECT_FALSE(piece(slope).contains("rotation"));
+  ASSERT_TRUE(mEditor.Move({0.04f, 0.26f}));
+  EXPECT_EQ(piece(slope)["position"].dump(), "[1.2,-2]");
+  mEditor.SetSnap(false);
+  ASSERT_TRUE(mEditor.Move({0.04f, 0.26f}));
+  EXPECT_EQ(piece(slope)["position"].dump(), "[1.24,-1.74]");
+
+  // A portal's exit goes with it; a multiplier gets an ID of its own.
+  mEditor.SetSnap(true);
+  ASSERT_TRUE(mEditor.Place("portal", {3, 3}));
+  ASSERT_TRUE(mEditor.Move({-1, 0}));
+  EXPECT_EQ(piece(mEditor.Selection().front())["exit"].dump(), "[2,0]");
+  ASSERT_TRUE(mEditor.Place("multiplier", {0, 0}));
+  ASSERT_TRUE(mEditor.Place("multiplier", {0, 2}));
+  EXPECT_EQ(piece(mEditor.Selection().front())["ID"], 2);
+
+  // Properties: taken by the pieces that have them, refused where the
+  // loader would refuse the board, a default value leaves the key out.
+  ASSERT_TRUE(mEditor.Place("pin", {-2, 2}));
+  const int pin = mEditor.Selection().front();
+  ASSERT_TRUE(mEditor.SetProperty("behaviour", "destroy"));
+  EXPECT_EQ(piece(pin)["behaviour"], "destroy");
+  ASSERT_TRUE(mEditor.SetProperty("behaviour", "plain"));
+  EXPECT_FALSE(piece(pin).contains("behaviour"));
+  EXPECT_FALSE(mEditor.SetProperty("behaviour", "sticky"));
+  EXPECT_NE(mEditor.LastError().find("expected one of"), std::string::npos) << mEditor.LastError();
+  EXPECT_FALSE(mEditor.SetProperty("Multiple", 3)) << "a pin has no Multiple";
+  mEditor.SelectItems({pin, pin - 1});
+  EXPECT_TRUE(mEditor.SetProperty("Multiple", 3)) << "the multiplier of the two takes it";
+  EXPECT_EQ(piece(pin - 1)["Multiple"], 3);
+  EXPECT_FALSE(piece(pin).contains("Multiple"));
+  EXPECT_FALSE(mEditor.SetProperty("Multiple", 11));
+  EXPECT_FALSE(mEditor.SetLevel("BallCount", 0));
+  EXPECT_EQ(mEditor.Fault(), "");
+
+  // The target stays; everything else can go.
+  mEditor.SelectItems({LevelEditor::kTarget});
+  EXPECT_FALSE(mEditor.Delete());
+  ASSERT_TRUE(mEditor.Place("target", {1, -7}));
+  EXPECT_EQ(mEditor.Document().Root()["Target"]["position"].dump(), "[1,-7]");
+}
+
+TEST_F(LevelEditorTest, PickingAndBoxSelection) {
+  ASSERT_TRUE(mEditor.New());
+  ASSERT_TRUE(mEditor.Place("pin", {0, 5}));
+  ASSERT_TRUE(mEditor.Place("pin", {1, 5}));
+  ASSERT_TRUE(mEditor.Place("wall", {0, 0}));
+  const int first = 5, second = 6, wall = 7;
+  mEditor.SelectAt({0.05f, 5.1f});
+  EXPECT_EQ(mEditor.Selection(), std::vector<int>{first});
+  mEditor.SelectAt({0.9f, 5}, true);
+  EXPECT_EQ(mEditor.Selection(), (std::vector<int>{first, second}));
+  mEditor.SelectAt({0.9f, 5}, true);  // toggled off again
+  EXPECT_EQ(mEditor.Selection(), std::vector<int>{first});
+  mEditor.SelectAt({0.9f, 0.2f});  // the thin wall, within reach
+  EXPECT_EQ(mEditor.Selection(), std::vector<int>{wall});
+  mEditor.SelectAt({3, 3});
+  EXPECT_TRUE(mEditor.Selection().empty());
+  mEditor.SelectBox({2, 6}, {-0.5f, -0.5f});
+  EXPECT_EQ(mEditor.Selection(), (std::vector<int>{first, second, wall}));
+  mEditor.SelectAt({0, -8.2f});
+  EXPECT_EQ(mEditor.Selection(), std::vector<int>{LevelEditor::kTarget});
+
+  // A drag is one step however many times the pointer moved.
+  mEditor.SelectItems({first, second});
+  const size_t undo = mEditor.UndoCount();
+  mEditor.BeginDrag();
+  for (float x = 0.1f; x < 2; x += 0.1f) mEditor.DragBy({x, -1});
+  mEditor.EndDrag();
+  EXPECT_EQ(mEditor.UndoCount(), undo + 1);
+  EXPECT_EQ(mEditor.Document().Pieces()[first]["position"].dump(), "[1.9,4]");
+  EXPECT_EQ(mEditor.Document().Pieces()[second]["position"].dump(), "[2.9,4]");
+}
+
+TEST_F(LevelEditorTest, ABrokenFileOpensWithItsFaultAtItsPiece) {
+  std::string text = ReadFile(kSource / "assets/Level/Level5.json");
+  const std::string good = R"({"kind": "pin", "position": [0.0, 5.0]})";
+  ASSERT_NE(text.find(good), std::string::npos);
+  text.replace(text.find(good), good.size(), R"({"kind": "pin", "position": [0.0, 500]})");
+  ASSERT_TRUE(mEditor.OpenText(text, "Level5.json"));
+  EXPECT_EQ(mEditor.Fault(), "Level5.json: /pieces/8/position/1: must lie between -100 and 100");
+  EXPECT_EQ(mEditor.FaultPiece(), 8);
+  EXPECT_FALSE(mEditor.Save(File("out.json"))) << "a board the game refuses is not saved";
+  EXPECT_FALSE(fs::exists(File("out.json")));
+  // Mended in place, it saves.
+  mEditor.SelectItems({8});
+  ASSERT_TRUE(mEditor.SetProperty("position", Json::parse("[0.0, 5.0]")));
+  EXPECT_EQ(mEditor.Fault(), "");
+  ASSERT_TRUE(mEditor.Save(File("out.json")));
+  EXPECT_EQ(ReadFile(File("out.json")), ReadFile(kSource / "assets/Level/Level5.json"));
+
+  // Not JSON at all: refused with the place, and the board open stays.
+  EXPECT_FALSE(mEditor.OpenText("{\n  \"BallCount\": 3,,\n}", "bad.json"));
+  EXPECT_EQ(mEditor.LastError(), "bad.json: line 2, column 18: not JSON");
+  EXPECT_EQ(mEditor.File(), File("out.json"));
+}
+
+TEST_F(LevelEditorTest, SavingGuardsTheFileAndTheUnsavedChanges) {
+  ASSERT_TRUE(mEditor.New());
+  ASSERT_TRUE(mEditor.Place("star", {0, 0}));
+  EXPECT_FALSE(mEditor.OpenLevel(1)) << "unsaved changes are not dropped unasked";
+  EXPECT_EQ(mEditor.LastError(), "the board has unsaved changes");
+  ASSERT_TRUE(mEditor.Save(File("a.json")));
+  ASSERT_TRUE(mEditor.Place("star", {0, 2}));
+  EXPECT_TRUE(mEditor.Dirty());
+  ASSERT_TRUE(mEditor.Undo());
+  EXPECT_FALSE(mEditor.Dirty()) << "back where it was saved";
+  ASSERT_TRUE(mEditor.Redo());
+  ASSERT_TRUE(mEditor.OpenLevel(1, true));
+  EXPECT_EQ(mEditor.LevelNumber(), 1);
+
+  // A save that cannot be written leaves the old file whole and no
+  // half-written one beside it.
+  const std::string before = ReadFile(File("a.json"));
+  fs::create_directory(File("locked"));
+  fs::permissions(File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  const bool root = ::access(File("locked").c_str(), W_OK) == 0;
+  if (!root) {
+    EXPECT_FALSE(mEditor.Save(File("locked/b.json")));
+    EXPECT_TRUE(fs::is_empty(File("locked")));
+  }
+  fs::permissions(File("locked"), fs::perms::owner_all);
+  ASSERT_TRUE(mEditor.Save(File("a.json")));
+  EXPECT_NE(ReadFile(File("a.json")), before);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(mFolder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.json", "locked"}));
+}
+
+TEST(LevelChecksTest, WarnsOfPiecesInOneAnotherAndPortalsThatLeadNowhere) {
+  struct Case {
+    const char* Pieces;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {R"([{"kind": "pin", "position": [0, 0]}, {"kind": "pin", "position": [2, 0]}])", {}},
+      {R"([{"kind": "wall", "shape": "box", "position": [0, 0], "size": [2, 0.3]},
+           {"kind": "pin", "position": [0.5, 0.1]}])",
+       {"the pin overlaps the wall (piece 0)"}},
+      {R"([{"kind": "wall", "shape": "box", "position": [0, 0], "size": [2, 0.3]},
+           {"kind": "slope", "shape": "box", "position": [1, 0], "size": [2, 0.3], "rotation": 30}])",
+       {}},
+      {R"([{"kind": "star", "position": [0, -8]}])", {"the star overlaps the target"}},
+      {R"([{"kind": "portal", "position": [0, 0], "size": [1.4, 0.7], "exit": [3, 0]},
+           {"kind": "wall", "shape": "polygon", "points": [[2, -1], [4, -1], [3, 1]]}])",
+       {"the portal's exit is inside a wall"}},
+      {R"([{"kind": "portal", "position": [0, 0], "size": [1.4, 0.7], "exit": [0.2, 0]}])",
+       {"the portal's exit is inside its own entry, so the ball comes straight back"}},
+      {R"([{"kind": "portal", "position": [0, 0], "size": [1.4, 0.7], "exit": [0, 12]}])",
+       {"the portal's exit is off the board"}},
+      {R"([{"kind": "multiplier", "ID": 1, "Multiple": 2, "position": [7, 0], "size": [2, 0.7]}])",
+       {"the multiplier lies off the board"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Pieces);
+    LevelDocument document = LevelDocument::Empty();
+    document.Pieces() = Json::parse(c.Pieces);
+    std::vector<std::string> texts;
+    for (const LevelWarning& w : LevelChecks::Warnings(document)) texts.push_back(w.Text);
+    EXPECT_EQ(texts, c.Expected);
+  }
+}
+
+TEST(LevelChecksTest, TheShippedLevelsShowNoWarnings) {
+  for (int n = 1; n <= GameConst().MaxLevel; ++n) {
+    LevelEditor editor;
+    ASSERT_TRUE(editor.OpenFile((kSource / ("assets/Level/Level" + std::to_string(n) + ".json")).string()));
+    std::string texts;
+    for (const LevelWarning& w : LevelChecks::Warnings(editor.Document())) {
+      texts += w.Text + " (piece " + std::to_string(w.Piece) + ")\n";
+    }
+    EXPECT_EQ(texts, "") << "level " << n;
+  }
+}
