@@ -1,10 +1,11 @@
 #pragma once
-// Counts the heap allocations of a benchmark program. It replaces the global
-// allocation functions, so exactly one source of each program includes it.
+// Counts the heap allocations of a benchmark program: C++ new and the
+// malloc of C libraries alike (Box2D, SDL, SQLite), because it replaces the
+// C allocation functions themselves and forwards them to glibc's; operator
+// new allocates through malloc. It defines those functions, so exactly one
+// source of each program includes it.
 #include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 
 namespace bench {
 
@@ -21,18 +22,42 @@ double AllocationsPerCall(int nCalls, F&& rProbe) {
   return static_cast<double>(gAllocations.load()) / nCalls;
 }
 
+inline void CountAllocation() {
+  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace bench
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (bench::gCounting.load(std::memory_order_relaxed)) bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+extern "C" {
+// glibc's own entry points, which its public ones are aliases of.
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t n) noexcept {
+  bench::CountAllocation();
+  return __libc_malloc(n);
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+void* calloc(size_t n, size_t size) noexcept {
+  bench::CountAllocation();
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) noexcept {
+  bench::CountAllocation();
+  return __libc_realloc(p, n);
+}
+void free(void* p) noexcept { __libc_free(p); }
+void* memalign(size_t alignment, size_t n) noexcept {
+  bench::CountAllocation();
+  return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(size_t alignment, size_t n) noexcept { return memalign(alignment, n); }
+int posix_memalign(void** pOut, size_t alignment, size_t n) noexcept {
+  void* p = memalign(alignment, n);
+  if (!p) return 12;  // ENOMEM
+  *pOut = p;
+  return 0;
+}
+}
