@@ -1,7 +1,13 @@
 #include "tools/levelsolve/ShotTrial.h"
 
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,15 +24,19 @@
 
 namespace {
 
-// The trial the registered call plays; the runner only knows calls by name.
+// What the registered call does with the board once the level is in play;
+// the runner only knows calls by name.
 struct Pending {
   ScriptRunner* Runner = nullptr;
-  const std::vector<double>* Angles = nullptr;
-  ShotTrial::Result* Out = nullptr;
+  std::function<void(engine::Scene&)> Body;
 };
 Pending gPending;
 
 constexpr const char* kPlayCall = "LevelSolve.Play";
+
+// Each trial starts from a fresh player; in memory that costs nothing, and
+// a forked trial writes to its own copy.
+constexpr const char* kTrialStore = ":memory:";
 
 DropGame& Game() {
   if (!DropGame::Instance) throw std::logic_error("no DropGame");
@@ -69,34 +79,136 @@ bool RunShot(engine::Scene& rScene) {
   return BallInHand(game) || AttemptOver(game);
 }
 
-void PlayPending() {
-  engine::Scene* scene = gPending.Runner->CurrentScene();
-  ShotTrial::Result& out = *gPending.Out;
+ShotTrial::Result PlayOn(engine::Scene& rScene, const std::vector<double>& rAngles) {
+  ShotTrial::Result out;
   DropGame& game = Game();
-  for (size_t i = 0; i < gPending.Angles->size(); ++i) {
+  for (size_t i = 0; i < rAngles.size(); ++i) {
     if (!BallInHand(game)) break;
     ShotTrial::ShotResult shot;
-    shot.Angle = (*gPending.Angles)[i];
+    shot.Angle = rAngles[i];
     if (i > 0) {
-      for (uint64_t f = 0; f < ShotTrial::kSettleFrames; ++f) scene->Frame(false);
+      for (uint64_t f = 0; f < ShotTrial::kSettleFrames; ++f) rScene.Frame(false);
       shot.WaitFrames = out.Shots.back().FlightFrames + ShotTrial::kSettleFrames;
     }
-    Aim(*scene, shot.Angle);
-    uint64_t before = scene->FrameCount();
-    if (!RunShot(*scene)) {
+    Aim(rScene, shot.Angle);
+    uint64_t before = rScene.FrameCount();
+    if (!RunShot(rScene)) {
       out.Stuck = true;
       out.Shots.push_back(shot);
-      return;
+      return out;
     }
     shot.TargetLeft = TargetLeft(game);
     shot.Stars = game.CollectStarCount();
-    shot.FlightFrames = scene->FrameCount() - before;
+    shot.FlightFrames = rScene.FrameCount() - before;
     out.Shots.push_back(shot);
     if (AttemptOver(game)) break;
   }
   out.Over = AttemptOver(game);
   out.Won = out.Over && game.GameResult;
   out.Coins = game.CollectCoinCount();
+  return out;
+}
+
+// --- trials in forked processes --------------------------------------------
+
+int Workers() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
+struct WireHeader {
+  uint8_t Stuck, Over, Won;
+  int32_t Coins;
+  uint32_t Shots;
+};
+
+bool WriteAll(int nFd, const void* pData, size_t nSize) {
+  const char* at = static_cast<const char*>(pData);
+  while (nSize > 0) {
+    ssize_t n = write(nFd, at, nSize);
+    if (n <= 0) return false;
+    at += n;
+    nSize -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int nFd, void* pData, size_t nSize) {
+  char* at = static_cast<char*>(pData);
+  while (nSize > 0) {
+    ssize_t n = read(nFd, at, nSize);
+    if (n <= 0) return false;
+    at += n;
+    nSize -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool Send(int nFd, const ShotTrial::Result& rResult) {
+  WireHeader header{rResult.Stuck, rResult.Over, rResult.Won, rResult.Coins,
+                    static_cast<uint32_t>(rResult.Shots.size())};
+  return WriteAll(nFd, &header, sizeof header) &&
+         WriteAll(nFd, rResult.Shots.data(), rResult.Shots.size() * sizeof(ShotTrial::ShotResult));
+}
+
+bool Receive(int nFd, ShotTrial::Result& rResult) {
+  WireHeader header{};
+  if (!ReadAll(nFd, &header, sizeof header)) return false;
+  rResult.Stuck = header.Stuck;
+  rResult.Over = header.Over;
+  rResult.Won = header.Won;
+  rResult.Coins = header.Coins;
+  rResult.Shots.resize(header.Shots);
+  return ReadAll(nFd, rResult.Shots.data(), rResult.Shots.size() * sizeof(ShotTrial::ShotResult));
+}
+
+// Plays each list in a child forked from the board as it stands, up to one
+// child per core at a time.
+void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& rLists,
+                std::vector<ShotTrial::Result>& rOut) {
+  struct Running {
+    pid_t Pid;
+    int Fd;
+    size_t Index;
+  };
+  std::fflush(nullptr);  // so that no child writes out what is buffered here
+  const size_t workers = static_cast<size_t>(Workers());
+  std::vector<Running> running;
+  size_t next = 0;
+  auto reapOne = [&] {
+    int status = 0;
+    pid_t pid = waitpid(-1, &status, 0);
+    auto it = std::find_if(running.begin(), running.end(), [pid](const Running& r) { return r.Pid == pid; });
+    if (it == running.end()) throw std::runtime_error("levelsolve: lost a trial process");
+    // The child wrote its whole answer before it ended; it fits a pipe.
+    const bool received = Receive(it->Fd, rOut[it->Index]);
+    close(it->Fd);
+    running.erase(it);
+    if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      throw std::runtime_error("levelsolve: a trial process failed");
+  };
+  while (next < rLists.size() || !running.empty()) {
+    if (next >= rLists.size() || running.size() >= workers) {
+      reapOne();
+      continue;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("levelsolve: no pipe for a trial");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("levelsolve: cannot fork a trial");
+    if (pid == 0) {
+      close(fds[0]);
+      bool sent = false;
+      try {
+        sent = Send(fds[1], PlayOn(rScene, rLists[next]));
+      } catch (...) {
+      }
+      _exit(sent ? 0 : 1);  // nothing of the parent's is torn down or flushed
+    }
+    close(fds[1]);
+    running.push_back({pid, fds[0], next++});
+  }
 }
 
 std::string Opening(int nLevel) {
@@ -107,7 +219,7 @@ std::string Opening(int nLevel) {
 
 void RegisterCall() {
   static const bool registered = [] {
-    ScriptRunner::Calls()[kPlayCall] = {false, [](int) { PlayPending(); }};
+    ScriptRunner::Calls()[kPlayCall] = {false, [](int) { gPending.Body(*gPending.Runner->CurrentScene()); }};
     return true;
   }();
   (void)registered;
@@ -121,18 +233,36 @@ std::string ShotTrial::AngleText(double nAngle) {
   return text;
 }
 
-ShotTrial::Result ShotTrial::Play(int nLevel, const std::vector<double>& rAngles, uint64_t nSeed) {
+namespace {
+
+// Starts level nLevel from a fresh player and hands its board to rBody.
+void WithBoard(int nLevel, uint64_t nSeed, std::function<void(engine::Scene&)> rBody) {
   RegisterCall();
-  Result result;
   std::ostringstream out, err;
   ScriptRunner::Settings settings;
   settings.Seed = nSeed;
+  settings.StorePath = kTrialStore;
   ScriptRunner runner(out, err, settings);
-  gPending = {&runner, &rAngles, &result};
+  gPending = {&runner, std::move(rBody)};
   std::istringstream script(Opening(nLevel) + "call " + kPlayCall + "\n");
   runner.Run(script, "levelsolve");
   gPending = {};
+}
+
+}  // namespace
+
+ShotTrial::Result ShotTrial::Play(int nLevel, const std::vector<double>& rAngles, uint64_t nSeed) {
+  Result result;
+  WithBoard(nLevel, nSeed, [&](engine::Scene& rScene) { result = PlayOn(rScene, rAngles); });
   return result;
+}
+
+std::vector<ShotTrial::Result> ShotTrial::PlayAll(int nLevel, const std::vector<std::vector<double>>& rAngleLists,
+                                                  uint64_t nSeed) {
+  std::vector<Result> results(rAngleLists.size());
+  if (rAngleLists.empty()) return results;
+  WithBoard(nLevel, nSeed, [&](engine::Scene& rScene) { PlayForked(rScene, rAngleLists, results); });
+  return results;
 }
 
 std::string ShotTrial::Script(int nLevel, const Result& rResult, const std::string& rComment) {

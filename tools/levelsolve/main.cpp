@@ -13,7 +13,8 @@
 // the next shot from each of them, and so on to the last ball. The win ratio
 // plays sequences of random aims from the same grid: the share that wins is
 // the level's difficulty for a player who shoots anywhere. Everything is
-// deterministic: a run from a fresh start per sequence, a fixed sampling seed.
+// deterministic: each sequence plays from a fresh start (forked from one
+// start, one process per core at a time), a fixed sampling seed.
 // Prints one line per level; exit status 1 when a level was not won. The
 // levels come from the game's assets; point $DROPGAME_ASSETS at a copy to
 // try drafts without touching the shipped boards.
@@ -117,19 +118,21 @@ void Search(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
   const std::vector<double> grid = Grid(rOptions);
   std::vector<Node> beam{Node{}};
   for (int depth = 0; depth < nBudget && !beam.empty(); ++depth) {
-    std::vector<Node> next;
+    std::vector<std::vector<double>> tries;
     for (const Node& node : beam) {
       for (double angle : grid) {
-        Node child{node.Angles, 0, 0};
-        child.Angles.push_back(angle);
-        ShotTrial::Result result = ShotTrial::Play(nLevel, child.Angles);
-        ++rReport.Tried;
-        Consider(rReport, result, child.Angles);
-        if (result.Stuck || result.Over || result.Shots.size() != child.Angles.size()) continue;
-        child.TargetLeft = result.Shots.back().TargetLeft;
-        child.Stars = result.Shots.back().Stars;
-        next.push_back(std::move(child));
+        tries.push_back(node.Angles);
+        tries.back().push_back(angle);
       }
+    }
+    const std::vector<ShotTrial::Result> results = ShotTrial::PlayAll(nLevel, tries);
+    std::vector<Node> next;
+    for (size_t i = 0; i < tries.size(); ++i) {
+      const ShotTrial::Result& result = results[i];
+      ++rReport.Tried;
+      Consider(rReport, result, tries[i]);
+      if (result.Stuck || result.Over || result.Shots.size() != tries[i].size()) continue;
+      next.push_back(Node{tries[i], result.Shots.back().TargetLeft, result.Shots.back().Stars});
     }
     beam = Select(std::move(next), rOptions.Beam, 4 * rOptions.Step);
   }
@@ -139,10 +142,14 @@ void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
   const std::vector<double> grid = Grid(rOptions);
   std::mt19937 random(static_cast<unsigned>(nLevel) * 7919u + 17u);
   std::uniform_int_distribution<size_t> pick(0, grid.size() - 1);
-  for (int i = 0; i < rOptions.Samples; ++i) {
-    std::vector<double> angles;
+  std::vector<std::vector<double>> samples(static_cast<size_t>(rOptions.Samples));
+  for (std::vector<double>& angles : samples) {
     for (int b = 0; b < nBudget; ++b) angles.push_back(grid[pick(random)]);
-    ShotTrial::Result result = ShotTrial::Play(nLevel, angles);
+  }
+  const std::vector<ShotTrial::Result> results = ShotTrial::PlayAll(nLevel, samples);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const std::vector<double>& angles = samples[i];
+    const ShotTrial::Result& result = results[i];
     if (result.Stuck) {
       ++rReport.SampleStuck;
       if (rReport.StuckAt.empty()) rReport.StuckAt = angles;
