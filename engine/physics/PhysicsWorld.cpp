@@ -137,3 +137,11 @@ void PhysicsWorld::Dispatch() {
 }
 
 }  // namespace engine
+
+// Box2D times every stage of every step (and every time-of-impact search)
+// for its profile, with a clock read at each end: a tenth of a busy board's
+// step on its own. Nothing here reads the profile, so these definitions,
+// which the dynamic linker prefers to the library's own, make the timer free.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
