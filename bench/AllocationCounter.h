@@ -4,26 +4,58 @@
 // C allocation functions themselves and forwards them to glibc's; operator
 // new allocates through malloc. It defines those functions, so exactly one
 // source of each program includes it.
+//
+// With $BENCH_ALLOC_TRACE set, each counted allocation also writes its call
+// stack to stderr (symbolise with addr2line), to find where they come from.
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 
 namespace bench {
 
 inline std::atomic<bool> gCounting{false};
 inline std::atomic<long> gAllocations{0};
 
+inline bool gTracing = false;
+
+// Called before counting starts, never from inside an allocation.
+inline void StartTracing() {
+  if (gTracing || !std::getenv("BENCH_ALLOC_TRACE")) return;
+  void* warm[1];
+  backtrace(warm, 1);  // loads the unwinder now, not inside a counted call
+  gTracing = true;
+}
+
+inline void TraceAllocation() {
+  static thread_local bool inside = false;
+  if (!gTracing || inside) return;
+  inside = true;
+  void* frames[24];
+  int count = backtrace(frames, 24);
+  static const char kRule[] = "--- allocation\n";
+  (void)!write(2, kRule, sizeof kRule - 1);
+  backtrace_symbols_fd(frames, count, 2);
+  inside = false;
+}
+
+inline void CountAllocation() {
+  if (!gCounting.load(std::memory_order_relaxed)) return;
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  TraceAllocation();
+}
+
 // Heap allocations per call, over nCalls calls of rProbe.
 template <class F>
 double AllocationsPerCall(int nCalls, F&& rProbe) {
+  StartTracing();
   gAllocations = 0;
   gCounting = true;
   for (int i = 0; i < nCalls; ++i) rProbe();
   gCounting = false;
   return static_cast<double>(gAllocations.load()) / nCalls;
-}
-
-inline void CountAllocation() {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace bench
