@@ -1,10 +1,12 @@
 #include "tools/levelsolve/ShotTrial.h"
 
+#include <poll.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -79,34 +81,51 @@ bool RunShot(engine::Scene& rScene) {
   return BallInHand(game) || AttemptOver(game);
 }
 
-ShotTrial::Result PlayOn(engine::Scene& rScene, const std::vector<double>& rAngles) {
-  ShotTrial::Result out;
+enum class Played { Going, Ended, Stuck };
+
+// Plays the shots [nFrom, nTo) of rAngles onto rOut, which holds the ones
+// before: Ended once no ball is in hand or the attempt is decided.
+Played PlayShots(engine::Scene& rScene, const std::vector<double>& rAngles, size_t nFrom, size_t nTo,
+                 ShotTrial::Result& rOut) {
   DropGame& game = Game();
-  for (size_t i = 0; i < rAngles.size(); ++i) {
-    if (!BallInHand(game)) break;
+  for (size_t i = nFrom; i < nTo; ++i) {
+    if (!BallInHand(game)) return Played::Ended;
     ShotTrial::ShotResult shot;
     shot.Angle = rAngles[i];
     if (i > 0) {
       for (uint64_t f = 0; f < ShotTrial::kSettleFrames; ++f) rScene.Frame(false);
-      shot.WaitFrames = out.Shots.back().FlightFrames + ShotTrial::kSettleFrames;
+      shot.WaitFrames = rOut.Shots.back().FlightFrames + ShotTrial::kSettleFrames;
     }
     Aim(rScene, shot.Angle);
     uint64_t before = rScene.FrameCount();
     if (!RunShot(rScene)) {
-      out.Stuck = true;
-      out.Shots.push_back(shot);
-      return out;
+      rOut.Stuck = true;
+      rOut.Shots.push_back(shot);
+      return Played::Stuck;
     }
     shot.TargetLeft = TargetLeft(game);
     shot.Stars = game.CollectStarCount();
     shot.FlightFrames = rScene.FrameCount() - before;
-    out.Shots.push_back(shot);
-    if (AttemptOver(game)) break;
+    rOut.Shots.push_back(shot);
+    if (AttemptOver(game)) return Played::Ended;
   }
-  out.Over = AttemptOver(game);
-  out.Won = out.Over && game.GameResult;
-  out.Coins = game.CollectCoinCount();
-  return out;
+  return Played::Going;
+}
+
+// The outcome once the shots are played (a stuck shot leaves it undecided).
+ShotTrial::Result Finish(ShotTrial::Result rOut, Played eHow) {
+  if (eHow == Played::Stuck) return rOut;
+  DropGame& game = Game();
+  rOut.Over = AttemptOver(game);
+  rOut.Won = rOut.Over && game.GameResult;
+  rOut.Coins = game.CollectCoinCount();
+  return rOut;
+}
+
+ShotTrial::Result PlayOn(engine::Scene& rScene, const std::vector<double>& rAngles) {
+  ShotTrial::Result out;
+  const Played how = PlayShots(rScene, rAngles, 0, rAngles.size(), out);
+  return Finish(std::move(out), how);
 }
 
 // --- trials in forked processes --------------------------------------------
@@ -163,10 +182,11 @@ bool Receive(int nFd, ShotTrial::Result& rResult) {
   return ReadAll(nFd, rResult.Shots.data(), rResult.Shots.size() * sizeof(ShotTrial::ShotResult));
 }
 
-// Plays each list in a child forked from the board as it stands, up to one
-// child per core at a time.
-void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& rLists,
-                std::vector<ShotTrial::Result>& rOut) {
+// rPlay(i) for each i below nCount, each in a child forked from the board as
+// it stands, up to one child per core at a time; rDone(i, fd) reads the
+// answer the child wrote before it ended.
+void ForEachForked(size_t nCount, const std::function<bool(size_t, int)>& rPlay,
+                   const std::function<bool(size_t, int)>& rDone) {
   struct Running {
     pid_t Pid;
     int Fd;
@@ -176,20 +196,28 @@ void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& r
   const size_t workers = static_cast<size_t>(Workers());
   std::vector<Running> running;
   size_t next = 0;
+  // The first child with its answer ready; the answer is read before the
+  // child is waited for, as it need not fit the pipe.
+  std::vector<pollfd> polls;
   auto reapOne = [&] {
+    polls.clear();
+    for (const Running& r : running) polls.push_back({r.Fd, POLLIN, 0});
+    while (poll(polls.data(), polls.size(), -1) < 0) {
+      if (errno != EINTR) throw std::runtime_error("levelsolve: cannot wait for a trial");
+    }
+    size_t ready = 0;
+    while (ready + 1 < polls.size() && polls[ready].revents == 0) ++ready;
+    const Running r = running[ready];
+    const bool received = rDone(r.Index, r.Fd);
+    close(r.Fd);
     int status = 0;
-    pid_t pid = waitpid(-1, &status, 0);
-    auto it = std::find_if(running.begin(), running.end(), [pid](const Running& r) { return r.Pid == pid; });
-    if (it == running.end()) throw std::runtime_error("levelsolve: lost a trial process");
-    // The child wrote its whole answer before it ended; it fits a pipe.
-    const bool received = Receive(it->Fd, rOut[it->Index]);
-    close(it->Fd);
-    running.erase(it);
+    waitpid(r.Pid, &status, 0);
+    running.erase(running.begin() + static_cast<std::ptrdiff_t>(ready));
     if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
       throw std::runtime_error("levelsolve: a trial process failed");
   };
-  while (next < rLists.size() || !running.empty()) {
-    if (next >= rLists.size() || running.size() >= workers) {
+  while (next < nCount || !running.empty()) {
+    if (next >= nCount || running.size() >= workers) {
       reapOne();
       continue;
     }
@@ -199,9 +227,10 @@ void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& r
     if (pid < 0) throw std::runtime_error("levelsolve: cannot fork a trial");
     if (pid == 0) {
       close(fds[0]);
+      for (const Running& r : running) close(r.Fd);
       bool sent = false;
       try {
-        sent = Send(fds[1], PlayOn(rScene, rLists[next]));
+        sent = rPlay(next, fds[1]);
       } catch (...) {
       }
       _exit(sent ? 0 : 1);  // nothing of the parent's is torn down or flushed
@@ -209,6 +238,65 @@ void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& r
     close(fds[1]);
     running.push_back({pid, fds[0], next++});
   }
+}
+
+// Plays each list from the board as it stands. Lists that share all but
+// their last aim (the children of one node of the search) play the shared
+// shots once, in a process the last shots are then forked from.
+void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& rLists,
+                std::vector<ShotTrial::Result>& rOut) {
+  std::vector<std::vector<double>> prefixes;
+  std::vector<std::vector<size_t>> groups;
+  for (size_t i = 0; i < rLists.size(); ++i) {
+    std::vector<double> prefix(rLists[i].begin(), rLists[i].end() - (rLists[i].empty() ? 0 : 1));
+    auto at = std::find(prefixes.begin(), prefixes.end(), prefix);
+    if (at == prefixes.end()) {
+      prefixes.push_back(std::move(prefix));
+      groups.emplace_back();
+      at = prefixes.end() - 1;
+    }
+    groups[static_cast<size_t>(at - prefixes.begin())].push_back(i);
+  }
+  auto receiveInto = [&](size_t nIndex, int nFd) { return Receive(nFd, rOut[nIndex]); };
+  // Few, large groups: each group's shared shots once; else every list whole.
+  if (prefixes.size() * 8 > rLists.size()) {
+    ForEachForked(
+        rLists.size(), [&](size_t i, int nFd) { return Send(nFd, PlayOn(rScene, rLists[i])); }, receiveInto);
+    return;
+  }
+  // The groups side by side, and the last shots of each: more processes than
+  // cores for a while, but none waits for another's shared shots.
+  auto playGroup = [&](size_t g, int nFd) {
+    const std::vector<size_t>& members = groups[g];
+    const size_t shared = prefixes[g].size();
+    ShotTrial::Result prefix;
+    const Played how = PlayShots(rScene, prefixes[g], 0, shared, prefix);
+    std::vector<ShotTrial::Result> results(members.size());
+    if (how != Played::Going) {
+      std::fill(results.begin(), results.end(), Finish(prefix, how));
+    } else {
+      ForEachForked(
+          members.size(),
+          [&](size_t k, int nLastFd) {
+            ShotTrial::Result result = prefix;
+            const std::vector<double>& angles = rLists[members[k]];
+            const Played last = PlayShots(rScene, angles, shared, angles.size(), result);
+            return Send(nLastFd, Finish(std::move(result), last));
+          },
+          [&](size_t k, int nLastFd) { return Receive(nLastFd, results[k]); });
+    }
+    for (const ShotTrial::Result& result : results) {
+      if (!Send(nFd, result)) return false;
+    }
+    return true;
+  };
+  auto receiveGroup = [&](size_t g, int nFd) {
+    for (size_t k : groups[g]) {
+      if (!Receive(nFd, rOut[k])) return false;
+    }
+    return true;
+  };
+  ForEachForked(groups.size(), playGroup, receiveGroup);
 }
 
 std::string Opening(int nLevel) {
