@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/physics/BroadPhasePairs.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -11,6 +12,7 @@
 namespace engine {
 
 PhysicsWorld::PhysicsWorld() : mWorld(b2Vec2(0, -9.81f)), mListener(*this) {
+  UseBroadPhasePairs();
   mWorld.SetContactListener(&mListener);
   mMasks.fill(0xFFFF);
   mEvents.reserve(256);
