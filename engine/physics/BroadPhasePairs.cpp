@@ -13,7 +13,8 @@
 // walk of the tree. Few moved proxies (the steps of continuous collision)
 // take Box2D's own way, as do worlds with a custom filter or group indices.
 //
-// Box2D keeps the tree's nodes private; this file alone sees them.
+// Box2D keeps the tree's nodes private; this file alone sees them. With a
+// static Box2D (DROPGAME_BOX2D_STATIC) its own search stays.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +37,7 @@ void UseBroadPhasePairs() {}
 void SetBroadPhasePairsEnabled(bool bValue) { gEnabled = bValue; }
 }  // namespace engine
 
+#ifndef DROPGAME_BOX2D_STATIC
 namespace {
 
 constexpr int32 kFewMoved = 16;     // below this, Box2D's own queries are cheaper
@@ -224,3 +226,4 @@ void b2ContactManager::FindNewContacts() {
   static thread_local PairFinder finder;
   if (!engine::gEnabled || !finder.Find(*this)) m_broadPhase.UpdatePairs(this);
 }
+#endif
