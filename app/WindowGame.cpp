@@ -74,6 +74,7 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   const bool screenshot = !rSettings.ScreenshotPath.empty();
   engine::SdlApplication::Options options = rSettings.App;
   options.FastForward = options.FastForward || screenshot;
+  options.OpeningColor = MainScene::kOpeningColor;
   engine::Log::SetTimeSource([] { return engine::Time::Seconds(); });
 
   engine::SdlApplication app(options);

@@ -89,6 +89,12 @@ const AnimationClip* Animator::GetClip(const std::string& rTrigger) const {
   return it == mClips.end() ? nullptr : &it->second;
 }
 
+void Animator::StartHidden() {
+  SetColorMultiplier({1, 1, 1, 1});
+  SetClip("hidden", MakeClip("hidden", {MakeTrack(AnimationChannel::Alpha, {{0, 0}})}));
+  SetTrigger("hidden");
+}
+
 void Animator::SetColorMultiplier(Color rColor) {
   mColor = rColor;
   mInitialColor = rColor;

@@ -76,6 +76,12 @@ class Animator : public Component {
   // Sets the multiplier and makes it the initial value Rebind returns to.
   void SetColorMultiplier(Color rColor);
 
+  // An overlay shown only while one of its clips plays: hidden (alpha 0)
+  // until the first trigger, its clips' alpha keys then scale a full
+  // multiplier (a zero multiplier would keep it hidden for good). Its clips
+  // end transparent.
+  void StartHidden();
+
   // Advances the playing clip; the Update hook calls it with the frame time.
   void Advance(float rDeltaTime);
 

@@ -43,6 +43,10 @@ void ParticleSystem::Play() {
     p.Velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
     p.Age = 0;
     p.Lifetime = mRandom.Range(s.LifetimeMin, s.LifetimeMax);
+    p.Hue = Color{1, 1, 1, 1};
+    if (!s.Palette.empty()) {
+      p.Hue = s.Palette[static_cast<size_t>(mRandom.Range(0, static_cast<int>(s.Palette.size())))];
+    }
     Shade(p);
   }
 }
@@ -73,7 +77,9 @@ void ParticleSystem::Update() { Simulate(Time::kDeltaTime); }
 
 void ParticleSystem::Shade(Particle& rParticle) const {
   float t = std::clamp(rParticle.Progress(), 0.0f, 1.0f);
-  rParticle.Tint = Lerp(Settings.StartColor, Settings.EndColor, t);
+  const Color c = Lerp(Settings.StartColor, Settings.EndColor, t);
+  const Color& h = rParticle.Hue;
+  rParticle.Tint = {c.r * h.r, c.g * h.g, c.b * h.b, c.a * h.a};
   rParticle.Size = Lerp(Settings.StartSize, Settings.EndSize, t);
 }
 

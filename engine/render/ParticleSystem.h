@@ -9,6 +9,7 @@
 // effects never disturb the shared generator that replays depend on.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -23,6 +24,7 @@ struct Particle {
   float Age = 0;
   float Lifetime = 1;
   Color Tint;  // current colour
+  Color Hue{1, 1, 1, 1};  // its palette colour, which tints the start and end colours
   float Size = 0;
 
   float Progress() const { return Lifetime > 0 ? Age / Lifetime : 1.0f; }
@@ -42,6 +44,9 @@ struct ParticleSettings {
   Color EndColor{1, 1, 1, 0};
   float StartSize = 0.25f;         // world units
   float EndSize = 0.05f;
+  // Each particle takes one of these at random (none: white), so one burst
+  // can hold a spread of colours.
+  std::vector<Color> Palette;
   const Sprite* ParticleSprite = nullptr;
   int SortingOrder = 0;
 };

@@ -116,6 +116,12 @@ bool SdlApplication::Open() {
             std::to_string(mOptions.ScreenWidth) + " x " + std::to_string(mOptions.ScreenHeight) + " screen");
   mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer);
   if (mOptions.Fullscreen) SetFullscreen(true);
+  // Never a blank or black window while the game starts.
+  const Color& c = mOptions.OpeningColor;
+  SDL_SetRenderDrawColor(mSdlRenderer, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
+                         static_cast<Uint8>(c.b * 255), 255);
+  SDL_RenderClear(mSdlRenderer);
+  SDL_RenderPresent(mSdlRenderer);
   return true;
 }
 

@@ -53,6 +53,9 @@ class SdlApplication {
     // Frames back to back, as fast as the machine allows, drawing every
     // fourth: for runs that only want a screenshot at a game time.
     bool FastForward = false;
+    // What the window shows from the moment it opens until the first frame
+    // is drawn (the scene is built and started in between).
+    Color OpeningColor{0, 0, 0, 1};
   };
 
   explicit SdlApplication(Options rOptions);

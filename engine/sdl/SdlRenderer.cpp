@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
@@ -79,7 +80,7 @@ uint64_t Mix(uint64_t h, const void* pData, size_t nSize) {
 }
 
 uint64_t HashQuad(uint64_t h, const Quad& q) {
-  h = Mix(h, &q.Texture, sizeof q.Texture);
+  h = Mix(h, &q.Texture, sizeof q.Texture);  // NOLINT(bugprone-sizeof-expression): the pointer is the identity
   h = Mix(h, &q.Src, sizeof q.Src);
   h = Mix(h, &q.Dst, sizeof q.Dst);
   h = Mix(h, &q.Angle, sizeof q.Angle);
@@ -252,17 +253,20 @@ struct SdlRenderer::Frame {
 
 namespace {
 
-void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bUnderBody, bool bInCanvas,
+void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bLive, bool bInCanvas,
             std::vector<WorldItem>& rOut) {
   if (!rObject.ActiveInHierarchy()) return;
   Affine world = rParent * Affine::Local(rObject.GetTransform());
   size_t count = rObject.ComponentCount();
   for (size_t i = 0; i < count; ++i) {
     Component& c = rObject.ComponentAt(i);
-    if (auto* animator = dynamic_cast<Animator*>(&c); animator && animator->IsActiveAndEnabled()) {
-      rTint = rTint * animator->ColorMultiplier();
+    if (auto* animator = dynamic_cast<Animator*>(&c)) {
+      if (animator->IsActiveAndEnabled()) rTint = rTint * animator->ColorMultiplier();
+      // What an animator pulses changes from frame to frame, as what a body
+      // moves does: drawn live, never baked into the static layer.
+      bLive = true;
     } else if (dynamic_cast<Rigidbody*>(&c)) {
-      bUnderBody = true;
+      bLive = true;
     } else if (dynamic_cast<Canvas*>(&c) || dynamic_cast<RectTransform*>(&c)) {
       bInCanvas = true;
     }
@@ -281,7 +285,7 @@ void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bUnder
     } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(&c)) {
       if (!sprite->GetSprite()) continue;
       item.Order = sprite->SortingOrder();
-      item.Bakeable = !bUnderBody;
+      item.Bakeable = !bLive;
     } else if (auto* text = dynamic_cast<Text*>(&c)) {
       item.Kind = ItemKind::Label;
       item.Order = text->SortingOrder();
@@ -295,7 +299,7 @@ void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bUnder
     rOut.push_back(item);
   }
   for (size_t i = 0; i < rObject.ChildCount(); ++i) {
-    Gather(rObject.Child(i), world, rTint, bUnderBody, bInCanvas, rOut);
+    Gather(rObject.Child(i), world, rTint, bLive, bInCanvas, rOut);
   }
 }
 
@@ -342,6 +346,28 @@ bool Outside(const Quad& rQuad, const Rect& rViewport) {
          rQuad.Dst.x - reach > rViewport.x + rViewport.width || rQuad.Dst.y - reach > rViewport.y + rViewport.height;
 }
 
+// A new target texture, cleared transparent, that rPaint draws into with
+// blending off (what it copies keeps its alpha); the renderer's target and
+// clip are put back after. None when it cannot be made.
+SDL_Texture* PaintedTexture(SDL_Renderer* pRenderer, int nWidth, int nHeight, const std::function<void()>& rPaint) {
+  SDL_Texture* texture = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, nWidth, nHeight);
+  if (!texture) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(pRenderer);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(pRenderer, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(pRenderer) == SDL_TRUE;
+  SDL_SetRenderTarget(pRenderer, texture);
+  SDL_RenderSetClipRect(pRenderer, nullptr);
+  SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 0);
+  SDL_RenderClear(pRenderer);
+  rPaint();
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(pRenderer, previous);
+  SDL_RenderSetClipRect(pRenderer, clipped ? &clip : nullptr);
+  return texture;
+}
+
 }  // namespace
 
 SdlRenderer::View SdlRenderer::View::Fit(int nScreenWidth, int nScreenHeight, int nOutputWidth, int nOutputHeight) {
@@ -378,12 +404,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* pRenderer)
 SdlRenderer::~SdlRenderer() {
   if (mBake) SDL_DestroyTexture(mBake);
   ClearPrepared();
+  ClearComposed();
 }
 
 void SdlRenderer::TargetsLost(bool bDevice) {
   mBakedHash = 0;
   mLastBottomHash = 0;
   ClearPrepared();
+  ClearComposed();
   if (bDevice) {
     if (mBake) SDL_DestroyTexture(mBake);
     mBake = nullptr;
@@ -398,6 +426,44 @@ void SdlRenderer::ClearPrepared() {
   }
   mPrepared.clear();
   mPreparedBytes = 0;
+}
+
+void SdlRenderer::ClearComposed() {
+  for (auto& entry : mComposed) {
+    if (entry.second) SDL_DestroyTexture(entry.second);
+  }
+  mComposed.clear();
+  mComposedBytes = 0;
+}
+
+SDL_Texture* SdlRenderer::ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSprite, int nWidth, int nHeight,
+                                        float rBorderScale) {
+  constexpr int kLargest = 4096;
+  constexpr size_t kMostBytes = size_t{32} << 20;  // then they are all made again as needed
+  if (!pAtlas || nWidth <= 0 || nHeight <= 0 || nWidth > kLargest || nHeight > kLargest) return nullptr;
+  const Rect& f = rSprite.Frame;
+  ComposedKey key{pAtlas, static_cast<int>(f.x), static_cast<int>(f.y), static_cast<int>(f.width),
+                  static_cast<int>(f.height), nWidth, nHeight, static_cast<int>(std::lround(rBorderScale * 1000))};
+  if (auto found = mComposed.find(key); found != mComposed.end()) return found->second;
+  if (mComposedBytes > kMostBytes) ClearComposed();
+  const int w = nWidth + 2 * kSliceMargin, h = nHeight + 2 * kSliceMargin;
+  SDL_Texture* composed = PaintedTexture(mRenderer, w, h, [&] {
+    // Upright pieces meet on whole pixels.
+    Placement upright;
+    upright.At = {kSliceMargin + nWidth * 0.5f, kSliceMargin + nHeight * 0.5f};
+    upright.Width = static_cast<float>(nWidth);
+    upright.Height = static_cast<float>(nHeight);
+    std::vector<Quad> pieces;
+    SpriteQuads(pAtlas, rSprite, true, rBorderScale, upright, SDL_Color{255, 255, 255, 255}, pieces);
+    SDL_SetTextureBlendMode(pAtlas, SDL_BLENDMODE_NONE);
+    for (const Quad& q : pieces) DrawQuad(mRenderer, q, 0, 0);
+    SDL_SetTextureBlendMode(pAtlas, SDL_BLENDMODE_BLEND);
+  });
+  if (!composed) return nullptr;
+  SDL_SetTextureScaleMode(composed, SDL_ScaleModeLinear);
+  mComposed[key] = composed;
+  mComposedBytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  return composed;
 }
 
 // SDL's software renderer turns and scales a sprite with a temporary
@@ -429,29 +495,19 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
       return DrawPrepared(rQuad, rDx, rDy);
     }
     mPreparedBytes += static_cast<size_t>(outW) * static_cast<size_t>(outH) * 4;
-    prepared = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
+    prepared = PaintedTexture(mRenderer, outW, outH, [&] {
+      // Copied as it is, alpha included, so edges are not darkened twice.
+      SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(rQuad.Texture, 255);
+      SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+      SDL_RenderCopyExF(mRenderer, rQuad.Texture, &rQuad.Src, &at, step * kStep, nullptr, SDL_FLIP_NONE);
+      SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
+    });
     if (!prepared) {
       mPrepared.erase(key);
       return false;
     }
-    SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(mRenderer, &clip);
-    const bool clipped = SDL_RenderIsClipEnabled(mRenderer) == SDL_TRUE;
-    SDL_SetRenderTarget(mRenderer, prepared);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
-    SDL_RenderClear(mRenderer);
-    // Copied as it is, alpha included, so edges are not darkened twice.
-    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(rQuad.Texture, 255);
-    SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
-    SDL_RenderCopyExF(mRenderer, rQuad.Texture, &rQuad.Src, &at, step * kStep, nullptr, SDL_FLIP_NONE);
-    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(prepared, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(mRenderer, previous);
-    SDL_RenderSetClipRect(mRenderer, clipped ? &clip : nullptr);
   }
   SDL_SetTextureColorMod(prepared, rQuad.Tint.r, rQuad.Tint.g, rQuad.Tint.b);
   SDL_SetTextureAlphaMod(prepared, rQuad.Tint.a);
@@ -524,6 +580,8 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
     switch (rItem.Kind) {
       case ItemKind::Sprite: {
         auto& r = static_cast<SpriteRenderer&>(*rItem.What);
+        const SDL_Color tint = ToSdl(r.GetColor() * rItem.Tint);
+        if (tint.a == 0) return;  // faded out: nothing to draw
         const Sprite& sprite = *r.GetSprite();
         SDL_Texture* texture = mTextures->Get(sprite.ImagePath);
         if (!texture) return;
@@ -538,9 +596,27 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         p.FlipX = size.x * sx < 0;
         p.FlipY = size.y * sy < 0;
         float borderScale = rFrame.PixelsPerUnit / std::max(sprite.PixelsPerUnit, 1e-3f) * std::fabs(sy);
+        const bool sliced = r.Mode() == DrawMode::Sliced &&
+                            sprite.BorderLeft + sprite.BorderRight + sprite.BorderTop + sprite.BorderBottom > 0;
+        if (sliced && std::fabs(p.Angle) >= 0.01f) {
+          // Turned: one picture of the whole piece, not nine turned pieces.
+          const int w = static_cast<int>(std::lround(p.Width)), h = static_cast<int>(std::lround(p.Height));
+          if (SDL_Texture* composed = ComposedSlice(texture, sprite, w, h, borderScale)) {
+            const float m = static_cast<float>(kSliceMargin);
+            Quad q;
+            q.Texture = composed;
+            q.Src = {0, 0, w + 2 * kSliceMargin, h + 2 * kSliceMargin};
+            q.Dst = {p.At.x - p.Pivot.x * p.Width - m, p.At.y - (1 - p.Pivot.y) * p.Height - m, p.Width + 2 * m,
+                     p.Height + 2 * m};
+            q.Angle = p.Angle;
+            q.Center = {p.Pivot.x * p.Width + m, (1 - p.Pivot.y) * p.Height + m};
+            q.Tint = tint;
+            quads.push_back(q);
+            return;
+          }
+        }
         size_t first = quads.size();
-        SpriteQuads(texture, sprite, r.Mode() == DrawMode::Sliced, borderScale, p, ToSdl(r.GetColor() * rItem.Tint),
-                    quads);
+        SpriteQuads(texture, sprite, r.Mode() == DrawMode::Sliced, borderScale, p, tint, quads);
         if (quads.size() == first + 1) quads.back().Atlas = true;
         return;
       }
@@ -550,9 +626,13 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         if (!texture) return;
         SDL_Color tint = ToSdl(line.GetColor() * rItem.Tint);
         for (size_t i = 0; i < line.PositionCount(); ++i) {
-          Vector2 p = line.GetPosition(i).XY();
+          const Vector3 local = line.GetPosition(i);
+          if (i > 0 && local == line.GetPosition(i - 1)) continue;
+          if (i == 0 && line.SkipFirst()) continue;
+          Vector2 p = local.XY();
           if (!line.UseWorldSpace()) p = rItem.World.Apply(p);
-          DiscQuad(texture, line.DotSprite(), rFrame.WorldToOutput(p), line.Width() * rFrame.PixelsPerUnit, tint, quads);
+          DiscQuad(texture, line.DotSprite(), rFrame.WorldToOutput(p), line.WidthAt(i) * rFrame.PixelsPerUnit, tint,
+                   quads);
         }
         return;
       }
@@ -570,6 +650,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
       }
       case ItemKind::Label: {
         auto& text = static_cast<Text&>(*rItem.What);
+        if (LabelTint(text, rItem.Tint).a == 0) return;
         SdlTextCache::Style style = LabelStyle(text, text.FontSize() * rFrame.PixelsPerUnit);
         if (style.PixelSize <= 0) return;
         const SdlTextCache::Run& run = mTexts->Get(&text, style);

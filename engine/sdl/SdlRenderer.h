@@ -7,8 +7,8 @@
 //
 // The emulated phone screen is fitted into the output and letterboxed. The
 // bottom run of the first camera's drawing — sprites without a Rigidbody
-// above them, which is where the background, walls and pins sit — is baked
-// into a texture and reused while none of it changes.
+// or an Animator above them, which is where the background, walls and pins
+// sit — is baked into a texture and reused while none of it changes.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,6 +25,7 @@ namespace engine {
 class Scene;
 class SdlTextCache;
 class SdlTextureCache;
+struct Sprite;
 
 class SdlRenderer {
  public:
@@ -90,6 +91,14 @@ class SdlRenderer {
   void DrawCanvas(Frame& rFrame, size_t nCanvas);
   bool DrawPrepared(const Quad& rQuad, float rDx, float rDy);
   void ClearPrepared();
+  // A turned 9-slice sprite drawn upright once at its size into a texture
+  // of its own, with a clear margin of kSliceMargin pixels: turned as one
+  // picture, it shows no seams between its pieces and its edges are
+  // filtered smooth. Kept while the size is drawn; none if it cannot be made.
+  SDL_Texture* ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSprite, int nWidth, int nHeight,
+                             float rBorderScale);
+  void ClearComposed();
+  static constexpr int kSliceMargin = 2;
 
   SDL_Renderer* mRenderer;
   std::unique_ptr<SdlTextureCache> mTextures;
@@ -102,6 +111,9 @@ class SdlRenderer {
   using PreparedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, int>;
   std::map<PreparedKey, SDL_Texture*> mPrepared;
   size_t mPreparedBytes = 0;
+  using ComposedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, int>;
+  std::map<ComposedKey, SDL_Texture*> mComposed;
+  size_t mComposedBytes = 0;
   SDL_Texture* mBake = nullptr;
   int mBakeWidth = 0, mBakeHeight = 0;
   uint64_t mBakedHash = 0;

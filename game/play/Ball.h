@@ -23,6 +23,9 @@ class Ball : public engine::Component {
   // (a portal's second half) can tell that the ball it holds is still on the
   // same flight.
   int FlightID = 0;
+  // The drawing, on a child so that it can be drawn away from the body for a
+  // moment (the fan of a multiplied ball); none: nothing is fanned.
+  engine::Transform* Look = nullptr;
 
   void Show();
   void Hide();
@@ -32,8 +35,26 @@ class Ball : public engine::Component {
   void Shot(engine::Vector2 rVelocity);
   void ChangeSprite(int nSpriteID, const engine::Sprite* pSprite);
 
+  // Draws the ball rOffset away from its body at once, easing back onto it
+  // within kFanSeconds: the balls leaving a multiplier box burst out side by
+  // side while their bodies fly as the rules say. Only the drawing moves.
+  void Fan(engine::Vector2 rOffset);
+  engine::Vector2 DrawnOffset() const { return mDrawnOffset; }
+  static constexpr float kFanSeconds = 0.75f;
+  // Ball nIndex of nCount leaving a box with rVelocity: its place in a fan
+  // across the flight, the middle one on its body.
+  static engine::Vector2 FanSlot(int nIndex, int nCount, engine::Vector2 rVelocity);
+
  protected:
   void Awake() override;
   // A ball that comes back starts at rest unless its velocity is set after.
   void OnDisable() override;
+  void Update() override;
+
+ private:
+  void PlaceLook();
+
+  engine::Vector2 mFan;
+  engine::Vector2 mDrawnOffset;
+  float mFanAge = kFanSeconds;
 };

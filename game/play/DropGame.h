@@ -33,6 +33,8 @@ class Ball;
 class DropGame : public engine::Component {
  public:
   static DropGame* Instance;
+  // Its operations for scripted play ("DropGame.StartGame").
+  static void RegisterCalls();
 
   ~DropGame() override;
 
@@ -46,6 +48,7 @@ class DropGame : public engine::Component {
   engine::Transform* SpawnPoint = nullptr;  // where every ball is placed; origin of aiming
   engine::Template BallTemplate;            // a Ball, a Rigidbody and a collider tagged "Ball"
   engine::GameObject* TutorialObj = nullptr;
+  engine::GameObject* HandGlowObj = nullptr;  // shown while a ball is in hand
   // Icons of the balls waiting to be shot. An icon is shown and hidden by
   // switching its object, so whatever hangs below it goes with it.
   std::vector<engine::Image*> CacheBalls;

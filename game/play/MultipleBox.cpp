@@ -10,6 +10,11 @@ void MultipleBox::OnTriggerEnter(engine::Collider& rOther) {
   if (!ball || ball->MultipleIDs.count(ID) > 0) return;
   engine::Services::Audio().Play("Multiple");
   ball->MultipleIDs.insert(ID);
-  DropGame::Instance->CollectMultipleBall(rOther.GetTransform().Position(), ball->Rb->Velocity(), Multiple, ID,
+  const engine::Vector2 velocity = ball->Rb->Velocity();
+  DropGame::Instance->CollectMultipleBall(rOther.GetTransform().Position(), velocity, Multiple, ID,
                                           ball->MultipleIDs);
+  // The ball itself takes the middle of the fan its copies spread across.
+  if (Multiple > 1) ball->Fan(Ball::FanSlot((Multiple - 1) / 2, Multiple, velocity));
+  if (FlashAnim) FlashAnim->SetTrigger("trigger");
+  if (CountAnim) CountAnim->SetTrigger("trigger");
 }

@@ -25,9 +25,12 @@
 #include "game/model/LanguageText.h"
 #include "game/play/Ball.h"
 #include "game/play/DropGame.h"
+#include "game/play/LevelTheme.h"
 #include "game/play/PlayMouse.h"
 #include "game/play/UnitManager.h"
 #include "game/services/AdsManager.h"
+#include "game/services/AdsScriptCalls.h"
+#include "game/ui/LoadingSplash.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreens.h"
@@ -47,7 +50,7 @@ constexpr int kTutorialTextId = 23;  // "Drag to aim, release to shoot!"
 constexpr int kBonusTextId = 36;     // "Great shot!"
 
 // The backdrop's middle tone: what shows before the backdrop's atlas is in.
-constexpr Color kBackground = Color::FromBytes(0x7c, 0x9c, 0xe8);
+constexpr Color kBackground = MainScene::kOpeningColor;
 constexpr Color kGold = Color::FromBytes(0xff, 0xc8, 0x3d);
 constexpr Color kBannerText = Color::FromBytes(0xff, 0xf6, 0xd8);
 
@@ -69,21 +72,13 @@ AnimationClip Clip(std::initializer_list<engine::AnimationTrack> rTracks) {
   return clip;
 }
 
-// An animated overlay that shows only while one of its clips plays: its
-// clips' alpha keys scale a full multiplier, and an instant clip hides it
-// until the first trigger (a zero multiplier would keep it hidden for good).
-void HiddenUntilTriggered(engine::Animator& rAnimator) {
-  rAnimator.SetColorMultiplier({1, 1, 1, 1});
-  rAnimator.SetClip("hidden", Clip({{AnimationChannel::Alpha, {{0, 0}}}}));
-  rAnimator.SetTrigger("hidden");
-}
 
-// A burst's look; every effect draws on the layer the interface particle
-// camera shows over the interface.
+// A burst's look; effects draw on the layer the interface particle camera
+// shows over the interface unless given another.
 engine::Template Burst(const std::string& rName, const std::string& rSprite, const engine::ParticleSettings& rSettings,
-                       Vector3 rLocal = {}) {
-  return engine::Template(rName, [rSprite, rSettings, rLocal](GameObject& rRoot) {
-    rRoot.SetDrawLayer(MainScene::kEffectDrawLayer);
+                       Vector3 rLocal = {}, int nLayer = MainScene::kEffectDrawLayer) {
+  return engine::Template(rName, [rSprite, rSettings, rLocal, nLayer](GameObject& rRoot) {
+    rRoot.SetDrawLayer(nLayer);
     rRoot.GetTransform().SetLocalPosition(rLocal);
     auto& particle = rRoot.AddComponent<engine::ParticleSystem>();
     particle.Settings = rSettings;
@@ -107,19 +102,23 @@ engine::ParticleSettings Sparks(Color rColor, int nCount, float rSpeed) {
 }
 
 engine::ParticleSettings Confetti() {
-  engine::ParticleSettings s = Sparks({1, 1, 1, 1}, 90, 9);
-  s.Direction = -90;
-  s.SpreadAngle = 150;
-  s.SpawnRadius = 2.5f;
-  s.Gravity = {0, -4};
-  s.LifetimeMin = 1.5f;
-  s.LifetimeMax = 2.5f;
-  s.StartSize = 0.3f;
-  s.EndSize = 0.18f;
-  // Each piece shifts from gold to pink over its own lifetime, so the
-  // shower always holds a spread of colours.
-  s.StartColor = Color::FromBytes(0xff, 0xd8, 0x4a);
-  s.EndColor = Color::FromBytes(0xff, 0x4f, 0x9a, 0);
+  engine::ParticleSettings s = Sparks({1, 1, 1, 1}, 128, 17);
+  // Shot up from the bucket in a wide fountain, falling back over the board.
+  s.Direction = 90;
+  s.SpreadAngle = 70;
+  s.SpawnRadius = 2.2f;
+  s.Gravity = {0, -11};
+  s.LifetimeMin = 1.6f;
+  s.LifetimeMax = 2.6f;
+  s.StartSize = 0.5f;
+  s.EndSize = 0.4f;
+  s.StartColor = {1, 1, 1, 1};
+  s.EndColor = {1, 1, 1, 0};
+  // White pieces in six party colours.
+  s.Palette = {Color::FromBytes(0xff, 0x4f, 0x8b), Color::FromBytes(0xff, 0xd2, 0x3f), Color::FromBytes(0x3d, 0x9b, 0xff),
+               Color::FromBytes(0x3d, 0xdc, 0x84), Color::FromBytes(0xb3, 0x6b, 0xff), Color::FromBytes(0xff, 0x8a, 0x1f)};
+  // Over the board, under the HUD: on the board's own layer, not the effects'.
+  s.SortingOrder = Tuning::kOrderShotLine + 5;
   return s;
 }
 
@@ -134,12 +133,22 @@ engine::Template BallTemplate() {
     collider.SetBounciness(Tuning::kBallBounciness);
     collider.SetFriction(Tuning::kBallFriction);
     collider.SetDensity(Tuning::kBallDensity);
-    auto& sprite = rRoot.AddComponent<engine::SpriteRenderer>();
+    // The drawing hangs on a child, which a multiplied ball's fan moves.
+    GameObject& look = rRoot.CreateChild("Look");
+    auto& sprite = look.AddComponent<engine::SpriteRenderer>();
     sprite.SetSize({Tuning::kBallRadius * 2, Tuning::kBallRadius * 2});
     sprite.SetSortingOrder(Tuning::kOrderBall);
+    // A dark and a white ring round every ball, whatever its skin: it reads on
+    // every backdrop and is never taken for a pin.
+    GameObject& halo = look.CreateChild("Halo");
+    auto& ring = halo.AddComponent<engine::SpriteRenderer>();
+    ring.SetSize({Tuning::kBallRadius * 2 / 0.68f, Tuning::kBallRadius * 2 / 0.68f});
+    ring.SetSortingOrder(Tuning::kOrderBall - 1);
+    halo.AddComponent<SceneSprite>("Board", "ball_halo");
     auto& ball = rRoot.AddComponent<Ball>();
     ball.Rb = &body;
     ball.BallSprite = &sprite;
+    ball.Look = &look.GetTransform();
   });
 }
 
@@ -158,26 +167,44 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
   spawn.AddComponent<SceneSprite>("Board", "spawn");
   game.SpawnPoint = &spawn.GetTransform();
 
-  // The aiming line draws in the spawn point's own coordinates; point 0 stays at its origin.
+  // The ball in hand glows, pulsing, so the eye finds it at once.
+  GameObject& glow = Child(spawn, "HandGlow");
+  auto& glowSprite = glow.AddComponent<engine::SpriteRenderer>();
+  glowSprite.SetSize({Tuning::kBallRadius * 5, Tuning::kBallRadius * 5});
+  glowSprite.SetSortingOrder(Tuning::kOrderBall - 2);
+  glow.AddComponent<SceneSprite>("Board", "hand_glow");
+  auto& glowPulse = glow.AddComponent<engine::Animator>();
+  AnimationClip throb = Clip({{AnimationChannel::Scale, {{0, 0.85f}, {0.55f, 1.08f}, {1.1f, 0.85f}}},
+                              {AnimationChannel::Alpha, {{0, 0.65f}, {0.55f, 1}, {1.1f, 0.65f}}}});
+  throb.Loop = true;
+  glowPulse.SetClip("idle", throb);
+  glowPulse.SetTrigger("idle");
+  game.HandGlowObj = &glow;
+
+  // The aiming line draws in the spawn point's own coordinates; point 0 stays
+  // at its origin, under the ball, and is not drawn. Its gold dots shrink
+  // along the flight.
   GameObject& line = Child(spawn, "ShotLine");
   auto& shotLine = line.AddComponent<engine::LineRenderer>(Tuning::kShotLinePoints);
-  shotLine.SetWidth(0.22f);
+  shotLine.SetWidth(0.36f);
+  shotLine.SetEndWidth(0.2f);
+  shotLine.SetSkipFirst(true);
   shotLine.SetSortingOrder(Tuning::kOrderShotLine);
   line.AddComponent<SceneSprite>("Board", "aim_dot");
   game.ShotLine = &shotLine;
 
   // Ball icons in a row under the top-left corner; DropGame gives them the skin.
   GameObject& icons = Child(rCanvas, "CacheBalls");
-  // Fitted to the safe area, so the row stays clear of a notch and of the
-  // panel's top row.
+  // Fitted to the safe area and the board, as the panel is, so the row stays
+  // clear of a notch, of the board's walls and of the panel's top row.
   Rect(icons, {0, 1}, {0, 0}, {0, 0});
-  icons.AddComponent<SafeArea>();
+  icons.AddComponent<SafeArea>().SetKeepToBoard(true);
   // Two rows of five: one row of ten, which add-ball rewards can fill, ran
   // over the spawn point and under the add-ball button.
   for (int i = 0; i < Tuning::kMaxBallCount; ++i) {
     GameObject& icon = Child(icons, "Ball" + std::to_string(i));
     const float column = static_cast<float>(i % 5), row = static_cast<float>(i / 5);
-    Rect(icon, {0, 1}, {70.0f + 78.0f * column, -170 - 74.0f * row}, {64, 64});
+    Rect(icon, {0, 1}, {84.0f + 78.0f * column, -170 - 74.0f * row}, {64, 64});
     auto& image = icon.AddComponent<engine::Image>();
     image.SetRaycastTarget(false);
     image.SetPreserveAspect(true);
@@ -225,8 +252,9 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   stars.EndSize = 0.16f;
   stars.Gravity = {0, -3};
   units.StarParticleTemplate = Burst("StarParticle", "fx_star", stars);
-  // The confetti rains from the top of the board, whatever the level.
-  units.PassParticleTemplate = Burst("PassParticle", "fx_confetti_0", Confetti(), {0, 8.5f, 0});
+  // The confetti bursts out of the bucket, whatever the level (every target
+  // sits near the bottom), drawn by the board's camera so it stays under the HUD.
+  units.PassParticleTemplate = Burst("PassParticle", "fx_confetti_white", Confetti(), {0, -7.5f, 0}, 0);
 
   GameObject& burst = Child(root, "TargetDestroyParticle", {0, -7.6f, 0});
   burst.SetDrawLayer(MainScene::kEffectDrawLayer);
@@ -253,7 +281,7 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   auto& bonusAnim = bonus.AddComponent<engine::Animator>();
   bonusAnim.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.15f, 1}, {1.0f, 1}, {1.4f, 0}}},
                                      {AnimationChannel::Scale, {{0, 0.6f}, {0.2f, 1.15f}, {0.35f, 1}}}}));
-  HiddenUntilTriggered(bonusAnim);
+  bonusAnim.StartHidden();
   units.BonusAnimator = &bonusAnim;
 
   // The level transition: a cover that is opaque while the old level goes
@@ -267,14 +295,14 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   cover.AddComponent<SceneSprite>("Background", "bg_main");
   auto& transition = cover.AddComponent<engine::Animator>();
   transition.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.4f, 1}, {1.2f, 1}, {1.8f, 0}}}}));
-  HiddenUntilTriggered(transition);
+  transition.StartHidden();
   units.TransitionAnimator = &transition;
 }
 
 // The backdrop behind the board, covering whatever the screen shows of the
 // world (AutoScale makes tall screens see more above and below) without
 // stretching the picture.
-void BuildBackground(engine::Scene& rScene) {
+LevelTheme& BuildBackground(engine::Scene& rScene) {
   const float aspect = static_cast<float>(engine::Screen::Height()) / static_cast<float>(std::max(engine::Screen::Width(), 1));
   const float ratio = aspect / 1.7777778f;
   const float visibleHeight = 2 * Tuning::kCameraHalfHeight * std::max(ratio, 1.0f);
@@ -286,6 +314,10 @@ void BuildBackground(engine::Scene& rScene) {
   sprite.SetSize({width, width * kPictureAspect});
   sprite.SetSortingOrder(Tuning::kOrderBackground);
   backdrop.AddComponent<SceneSprite>("Background", "bg_main");
+  // Each group of levels has a backdrop of its own.
+  auto& theme = backdrop.AddComponent<LevelTheme>();
+  theme.Backdrop = &sprite;
+  return theme;
 }
 
 // The pointer mark lives on a canvas of its own without a scaler, so that its
@@ -303,7 +335,7 @@ void BuildPointerMark(engine::Scene& rScene) {
   auto& anim = mark.AddComponent<engine::Animator>();
   anim.SetClip("play", Clip({{AnimationChannel::Scale, {{0, 0.4f}, {0.18f, 1.3f}, {0.3f, 1}}},
                              {AnimationChannel::Alpha, {{0, 1}, {0.5f, 1}, {0.9f, 0}}}}));
-  HiddenUntilTriggered(anim);
+  anim.StartHidden();
   mark.AddComponent<PlayMouse>().Anim = &anim;
 }
 
@@ -333,7 +365,7 @@ void MainScene::Build(engine::Scene& rScene) {
     particleCamera.SetDepth(1);
     particleCamera.SetCullingMask(1u << kEffectDrawLayer);
     entry.UIParticleCamera = &particleCamera;
-    BuildBackground(rScene);
+    LevelTheme& theme = BuildBackground(rScene);
 
     // The interface draws right after the world, so the particle camera's
     // effects go over it.
@@ -352,8 +384,17 @@ void MainScene::Build(engine::Scene& rScene) {
 
     BuildDropGame(rScene, canvasObj);
     BuildUnitManager(rScene, canvasObj);
+    theme.Cover = rScene.Find("Transition")->GetComponent<engine::Image>();
     BuildPointerMark(rScene);
     UIScreens::Build(canvasObj, rScene.CreateObject("UIManager").AddComponent<UIManager>());
+    // Over every screen, from the first frame until the first level is in.
+    LoadingSplash::Build(canvasObj);
     rScene.CreateObject("AdsManager").AddComponent<AdsManager>();
   });
+}
+
+void MainScene::RegisterCalls() {
+  DropGame::RegisterCalls();
+  UIScreens::RegisterCalls();
+  AdsScriptCalls::Register();
 }

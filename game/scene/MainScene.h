@@ -8,6 +8,8 @@
 // The scene's components are created when Build returns; GameEntry's start
 // hook runs at the first frame and starts the services, and the board waits
 // for the compliance service's answer.
+#include "engine/core/Math.h"
+
 namespace engine {
 class Scene;
 }
@@ -17,6 +19,12 @@ class MainScene {
   // Drawing layer of the effects that the interface particle camera draws
   // over the interface.
   static constexpr int kEffectDrawLayer = 5;
+  // The backdrop's middle tone, which a window shows until the first frame.
+  static constexpr engine::Color kOpeningColor = engine::Color::FromBytes(0x7c, 0x9c, 0xe8);
 
   static void Build(engine::Scene& rScene);
+  // The named operations of the play field, the screens and the ad service
+  // for scripted play (game/core/ScriptCalls.h); running it again changes
+  // nothing. They need no scene: a script is checked before one is built.
+  static void RegisterCalls();
 };

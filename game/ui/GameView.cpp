@@ -50,16 +50,17 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   view.CoverObj = &cover;
 
   GameObject& safe = UiFactory::Fill(screen, "Safe");
-  safe.AddComponent<SafeArea>();
+  safe.AddComponent<SafeArea>().SetKeepToBoard(true);
 
-  // Top row: retry, level, coins. The ball icons sit just below it.
-  CommonButton& retry = UiFactory::Button(safe, "BtnRetry", UiFactory::kBlue, "icon_retry", 0, {0, 1}, {92, -72}, {124, 108});
+  // Top row: retry, level, coins, a little in from the board's side walls.
+  // The ball icons sit just below it.
+  CommonButton& retry = UiFactory::Button(safe, "BtnRetry", UiFactory::kBlue, "icon_retry", 0, {0, 1}, {106, -72}, {124, 108});
   retry.OnClick().Add(&view, &GameView::OnBtnRetry_Clicked);
   view.RetryBtnObj = &retry.GetGameObject();
 
   view.TxLevel = &UiFactory::Label(safe, "TxLevel", 0, 56, {0.5f, 1}, {0, -72}, {420, 100}, UiFactory::kWhite);
   view.TxLevel->SetOutlineColor(UiFactory::kCaptionOutline);
-  view.TxCoin = &UiFactory::CoinCounter(safe, "Coins", {1, 1}, {-186, -72}, 300);
+  view.TxCoin = &UiFactory::CoinCounter(safe, "Coins", {1, 1}, {-200, -72}, 300);
   // The pill bumps when coins come in.
   view.TxCoin->GetGameObject().Parent()->AddComponent<engine::Animator>().SetClip(
       "bump", engine::AnimationClip::ScalePulse(0.3f, 0.12f));
@@ -67,13 +68,13 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   // A second row under the coins, right of the ball icons and of the spawn
   // point: the board below stays clear.
   CommonButton& addBall =
-      UiFactory::Button(safe, "BtnAddBall", UiFactory::kGreen, "icon_ball_add", 0, {1, 1}, {-356, -196}, {124, 108});
+      UiFactory::Button(safe, "BtnAddBall", UiFactory::kGreen, "icon_ball_add", 0, {1, 1}, {-370, -196}, {124, 108});
   addBall.OnClick().Add(&view, &GameView::OnBtnAddBall_Clicked);
   view.ImgAddBallDisable = &UiFactory::GreyOverlay(addBall.GetGameObject());
   UiFactory::VideoBadge(addBall.GetGameObject());
-  CommonButton& set = UiFactory::Button(safe, "BtnSet", UiFactory::kBlue, "icon_settings", 0, {1, 1}, {-224, -196}, {124, 108});
+  CommonButton& set = UiFactory::Button(safe, "BtnSet", UiFactory::kBlue, "icon_settings", 0, {1, 1}, {-238, -196}, {124, 108});
   set.OnClick().Add(&view, &GameView::OnBtnSet_Clicked);
-  CommonButton& store = UiFactory::Button(safe, "BtnStore", UiFactory::kOrange, "icon_store", 0, {1, 1}, {-92, -196}, {124, 108});
+  CommonButton& store = UiFactory::Button(safe, "BtnStore", UiFactory::kOrange, "icon_store", 0, {1, 1}, {-106, -196}, {124, 108});
   store.OnClick().Add(&view, &GameView::OnBtnStore_Clicked);
 
   // Removing ads is not sold in this game: the button exists for the scene

@@ -33,6 +33,7 @@ constexpr int kAddBallTextId = 6;
 constexpr int kTripleTextId = 7;
 constexpr int kWinTitleId = 16;
 constexpr int kFailTitleId = 17;
+constexpr int kEndingTextId = 60;  // "You beat all {0} levels!"
 constexpr int kFailHintId = 37;
 constexpr int kStarCount = 3;
 
@@ -82,6 +83,13 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   view.TxCoinCount = &UiFactory::Label(coins, "TxCoinCount", 0, 84, {0, 0.5f}, {285, 0}, {310, 120}, UiFactory::kGold);
   view.TxCoinCount->SetOutlineColor(UiFactory::kInk);
   view.TxCoinCount->SetAlign(engine::TextAlign::Left);
+
+  // Winning the last level is the end of the game: said under the coins
+  // before the next button starts it again from the first level.
+  view.TxEnding = &UiFactory::Label(win, "TxEnding", 0, 52, {0.5f, 1}, {0, -690}, {820, 100}, UiFactory::kGold);
+  view.TxEnding->SetOutlineColor(UiFactory::kInk);
+  UiFactory::AddPop(view.TxEnding->GetGameObject());
+  view.TxEnding->GetGameObject().SetActive(false);
 
   CommonButton& multiple =
       UiFactory::Button(win, "BtnMultiple", UiFactory::kGreen, "icon_video", kTripleTextId, {0.5f, 0}, {0, 330}, {640, 132});
@@ -165,6 +173,12 @@ void ResultView::ShowBox() {
     if (TxLevel)
       TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelWordId) + " " + std::to_string(Game()->LevelID()));
     if (TxCoinCount) TxCoinCount->SetText(CoinText(Game()->CollectCoinCount()));
+  }
+  const int last = GameConst::Instance ? GameConst::Instance->MaxLevel : 0;
+  const bool ending = won && last > 0 && Game()->LevelID() == last;
+  if (TxEnding) {
+    TxEnding->GetGameObject().SetActive(ending);
+    if (ending) TxEnding->SetText(Model::Instance().Language().GetLanguage(kEndingTextId, last));
   }
   UIBoxBase::ShowBox();
   UiFactory::Pop(won ? WinObj : FailObj);

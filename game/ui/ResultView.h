@@ -31,6 +31,7 @@ class ResultView : public UIBoxBase {
   std::vector<engine::GameObject*> StarObjs;  // at least three
   engine::Text* TxLevel = nullptr;
   engine::Text* TxCoinCount = nullptr;
+  engine::Text* TxEnding = nullptr;  // shown after winning the last level
   engine::Image* ImgMultipleDisable = nullptr;
   engine::Image* ImgSkipDisable = nullptr;
   engine::Image* ImgAddBallDisable = nullptr;

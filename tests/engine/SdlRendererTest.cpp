@@ -306,6 +306,97 @@ TEST_F(SdlRendererTest, StaticBottomLayerIsBakedAndLooksTheSameAsDrawnLive) {
   expect({"baked once more", true, true});
 }
 
+// A turned 9-slice piece (a tilted wall, a stopper) is one picture turned
+// as a whole: no background shows through between its pieces, and its edge
+// is filtered, not stair-stepped.
+TEST_F(SdlRendererTest, TurnedSlicedSpritesShowNoSeamsAndSmoothEdges) {
+  Sprite plain = sAtlas->White;
+  plain.BorderLeft = plain.BorderRight = plain.BorderTop = plain.BorderBottom = 5;
+  SpriteRenderer* bar = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    bar = &MakeSprite("Bar", plain, {0, 0});
+    bar->SetMode(DrawMode::Sliced);
+    bar->SetSize({8, 1.5f});  // 160 x 30 pixels about (108, 192)
+  });
+  for (float degrees : {-29.0f, 17.0f, 63.0f}) {
+    SCOPED_TRACE(degrees);
+    bar->GetTransform().SetLocalRotation(degrees);
+    mOut.Draw(mScene);
+    const float c = std::cos(degrees * kDegToRad), sn = std::sin(degrees * kDegToRad);
+    // Along the middle line, and along lines near both long sides, where the
+    // pieces meet: white throughout.
+    for (float across : {0.0f, -9.0f, 9.0f}) {
+      for (float along = -70; along <= 70; along += 1) {
+        const float x = 108 + along * c - across * sn, y = 192 + along * sn + across * c;
+        ASSERT_TRUE(Near(At(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))), {1, 1, 1, 1}, 0.03f))
+            << "at " << along << ", " << across;
+      }
+    }
+    // Crossing the long edge, pixels go from white to the background through
+    // shades in between: anti-aliased.
+    int between = 0;
+    for (float along = -60; along <= 60; along += 3) {
+      for (float across = 13; across <= 17; across += 1) {
+        const float x = 108 + along * c - across * sn, y = 192 + along * sn + across * c;
+        const Color got = At(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        if (got.r > kBackground.r + 0.1f && got.r < 0.9f) ++between;
+      }
+    }
+    EXPECT_GT(between, 10);
+  }
+}
+
+// The aiming line: dots taper from the first width to the last, a point on
+// top of the one before it is drawn once, and the first can be left out.
+TEST_F(SdlRendererTest, LineDotsTaperAndCollapsedPointsDrawNothingMore) {
+  LineRenderer* line = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    line = &mScene.CreateObject("Line").AddComponent<LineRenderer>(3);
+    line->SetColor(kYellow);
+    line->SetWidth(2);       // 40 pixels
+    line->SetEndWidth(0.5f);  // 10 pixels
+    line->SetSkipFirst(true);
+    line->SetPosition(1, {-3, 0, 0});
+    line->SetPosition(2, {3, 0, 0});
+  });
+  mOut.Draw(mScene);
+  EXPECT_TRUE(Near(At(108, 192), kBackground)) << "the first point is left out";
+  EXPECT_TRUE(Near(At(48 + 8, 192), kYellow)) << "the middle dot, 25 pixels wide";
+  EXPECT_TRUE(Near(At(48 + 15, 192), kBackground));
+  EXPECT_TRUE(Near(At(168 + 2, 192), kYellow)) << "the last dot, 10 pixels wide";
+  EXPECT_TRUE(Near(At(168 + 7, 192), kBackground));
+  line->SetPosition(1, {});
+  line->SetPosition(2, {});
+  mOut.Draw(mScene);
+  EXPECT_EQ(mOut.Renderer().LastStats().Quads, 0u) << "a line collapsed onto its first point";
+}
+
+// What an animator pulses is drawn live, like what a body moves: the baked
+// layer under it stays as it was.
+TEST_F(SdlRendererTest, AnimatedSpritesStayOutOfTheBakedLayer) {
+  Animator* pulse = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    MakeSprite("Background", sAtlas->White, {0, 0}, -10).SetSize({10.8f, 19.2f});
+    SpriteRenderer& coin = MakeSprite("Coin", sAtlas->Red, {0, -6}, 0);
+    pulse = &coin.GetGameObject().AddComponent<Animator>();
+    AnimationClip clip = AnimationClip::ScalePulse(1, 0.5f);
+    clip.Loop = true;
+    pulse->SetClip("idle", clip);
+    pulse->SetTrigger("idle");
+  });
+  mOut.Draw(mScene);
+  mOut.Draw(mScene);  // held still for a frame: baked
+  for (int frame = 0; frame < 5; ++frame) {
+    pulse->Advance(0.1f);
+    mOut.Draw(mScene);
+    EXPECT_TRUE(mOut.Renderer().LastStats().UsedBake) << frame;
+    EXPECT_FALSE(mOut.Renderer().LastStats().Rebaked) << frame;
+  }
+}
+
 TEST_F(SdlRendererTest, InterfaceImagesDrawOverTheWorldInTheirRectangles) {
   Image* gray = nullptr;
   mScene.Build([&] {

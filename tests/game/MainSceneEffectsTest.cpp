@@ -1,12 +1,23 @@
 // The main scene's animated overlays: hidden at rest, shown while their
-// trigger's clip plays, hidden again after it.
+// trigger's clip plays, hidden again after it; and what keeps moving on a
+// board at rest (the glow of the ball in hand, the bucket) stays out of the
+// baked layer.
 #include <gtest/gtest.h>
 
 #include "StateTestSupport.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/Scene.h"
-#include "game/scene/MainScene.h"
+#include "engine/sdl/SdlOffscreen.h"
+#include "game/play/DropGame.h"
+#include "game/play/Level.h"
+#include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
+#include "game/scene/MainScene.h"
+#include "game/script/ScriptRunner.h"
+#include "game/services/ComplianceManager.h"
+#include "game/services/HeadlessComplianceService.h"
 
 namespace {
 
@@ -47,6 +58,32 @@ TEST_F(MainSceneEffectsTest, OverlaysShowOnlyWhileTheirClipPlays) {
     c.Anim->Advance(5);
     EXPECT_FALSE(c.Anim->IsPlaying());
     EXPECT_FLOAT_EQ(c.Anim->ColorMultiplier().a, 0) << "hidden again after it";
+  }
+}
+
+TEST_F(MainSceneEffectsTest, ABoardAtRestIsDrawnFromItsBakedLayerFrameAfterFrame) {
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Screen::SetSize(540, 960);
+  auto compliance = std::make_unique<HeadlessComplianceService>();
+  HeadlessComplianceService* service = compliance.get();
+  ComplianceManager::Instance().SetService(std::move(compliance));
+  engine::Scene scene;
+  MainScene::Build(scene);
+  engine::SdlOffscreen out(540, 960);
+  scene.SetDrawCallback([&] { out.Draw(scene); });
+  scene.Frame(false);
+  service->Answer(500);
+  for (int i = 0; i < 150; ++i) scene.Frame(false);  // the first level loads
+  ScriptRunner::Calls().at("GameView.OnBtnPlay_Clicked").Run(0);
+  for (int i = 0; i < 60; ++i) scene.Frame(true);  // the cover and the transition gone
+  ASSERT_TRUE(scene.Find("HandGlow")->ActiveInHierarchy());
+  engine::Animator* bucket = DropGame::Instance->CurLevel->Target->Anim;
+  ASSERT_NE(bucket, nullptr);
+  for (int i = 0; i < 90; ++i) {
+    if (i % 20 == 0) bucket->SetTrigger("trigger");  // balls arriving in the bucket
+    scene.Frame(true);
+    EXPECT_TRUE(out.Renderer().LastStats().UsedBake) << "frame " << i;
+    EXPECT_FALSE(out.Renderer().LastStats().Rebaked) << "frame " << i;
   }
 }
 

@@ -83,9 +83,11 @@ Pattern Solid(uint32_t nRgb) {
 
 // ---- the skins -------------------------------------------------------------
 
+// The starter: a hot orange that no piece of the board and no backdrop
+// shares, so the first ball a player shoots is never taken for a pin.
 Skin Classic() {
   return {[](const BallPoint& b) {
-            return Mix(Hex(0xFFFFFF), Hex(0x7CCFFF), SmoothStep(-0.35f, 1.0f, b.Y));
+            return Mix(Hex(0xFFC23A), Hex(0xFF5A1A), SmoothStep(-0.6f, 0.9f, b.Y));
           },
           0, 0, 0, 1.1f};
 }

@@ -306,14 +306,16 @@ Canvas BoardPainter::Stopper() const {
   return canvas;
 }
 
+// A pale neutral the level's theme tints: one material for every wall,
+// slope and filled shape of a group of levels.
 Canvas BoardPainter::Wall() const {
   Canvas canvas(64, 64);
-  CandyLook look = Look(Hex(0x5C67B0), 2.5f, 9);
-  look.Fill = paint::Vertical(0, 64, Hex(0x6E79C2), Hex(0x4C569C));
-  look.Outline = Hex(0x1E2350);
+  CandyLook look = Look(Hex(0xE9ECF6), 2.5f, 9);
+  look.Fill = paint::Vertical(0, 64, Hex(0xFFFFFF), Hex(0xCDD2E4));
+  look.Outline = Hex(0x3A3F66);
   look.GlossDepth = 5;
   look.GlossInset = 2;
-  look.Gloss = 0.35f;
+  look.Gloss = 0.45f;
   DrawCandy(canvas, shape::Box(32, 32, 31, 31, 10), look);
   return canvas;
 }
@@ -355,13 +357,17 @@ Canvas BoardPainter::Spawn() const {
 }
 
 Canvas BoardPainter::AimDot() const {
-  Canvas canvas(24, 24);
-  canvas.Fill(shape::Circle(12, 13, 10), paint::Solid(Hex(0x1A1F4A, 0.25f)), 1, 2);
-  CandyLook look = Look(kWhite, 1.5f, 4);
-  look.Fill = paint::Vertical(3, 21, kWhite, Hex(0xE4EAF8));
-  look.Outline = Hex(0x3A4380, 0.55f);
-  look.Gloss = 0;
-  DrawCandy(canvas, shape::Circle(12, 12, 9), look);
+  // Gold with a dark ring: nothing on the board is drawn so, least of all
+  // the white pins the line runs across.
+  Canvas canvas(32, 32);
+  canvas.Fill(shape::Circle(16, 17, 15), paint::Solid(Hex(0x10123A, 0.35f)), 1, 2.5f);
+  canvas.Fill(shape::Circle(16, 16, 13.5f), paint::Solid(Hex(0x1A1C48)));
+  CandyLook look = Look(Hex(0xFFD23F), 0, 4);
+  look.Fill = paint::Vertical(7, 25, Hex(0xFFF59A), Hex(0xFFB42A));
+  look.Gloss = 0.5f;
+  look.GlossDepth = 3;
+  look.GlossInset = 2;
+  DrawCandy(canvas, shape::Circle(16, 16, 9), look);
   return canvas;
 }
 

@@ -20,6 +20,7 @@
 #include "BallPainter.h"
 #include "BoardPainter.h"
 #include "EffectPainter.h"
+#include "PlayFieldPainter.h"
 #include "PreviewPainter.h"
 #include "TextPainter.h"
 #include "UiPainter.h"
@@ -41,13 +42,22 @@ int main(int argc, char** argv) {
     std::string Name;
     std::vector<Sprite> Sprites;
   };
-  const std::vector<Atlas> atlases = {
+  std::vector<Atlas> atlases = {
       {"BallSprite", BallPainter(text).Paint()},
       {"Board", BoardPainter(text).Paint()},
       {"Background", BackgroundPainter().Paint()},
       {"Effects", EffectPainter().Paint()},
       {"UI", UiPainter().Paint()},
   };
+  const PlayFieldPainter field;
+  auto append = [&](const std::string& rAtlas, std::vector<Sprite> rMore) {
+    for (Atlas& atlas : atlases) {
+      if (atlas.Name == rAtlas) atlas.Sprites.insert(atlas.Sprites.end(), rMore.begin(), rMore.end());
+    }
+  };
+  append("Board", field.BoardSprites());
+  append("Effects", field.EffectSprites());
+  append("Background", field.Backdrops());
 
   AtlasWriter writer(atlasFolder.string());
   std::map<std::string, const Sprite*> byName;

@@ -1,4 +1,5 @@
 // The board's pieces in play: pins, contacts, multiplier, portal, stars and subtract boxes.
+#include <algorithm>
 #include <cmath>
 
 #include "PlayFixture.h"
@@ -158,6 +159,21 @@ TEST_F(PiecesTest, MultipliersCopyEachBallOnceWithItsVelocityAndTheirMarks) {
   }
   EXPECT_EQ(copies, 2);
   EXPECT_EQ(source->MultipleIDs, std::set<int>{7});
+  // Drawn, the three burst out side by side across the (downward) flight,
+  // the source in the middle; only the drawing moves, and it is back on the
+  // bodies within the fan's time.
+  std::vector<float> drawnX;
+  for (size_t i = 0; i < Game->GetGameObject().ChildCount(); ++i) {
+    Ball* ball = Game->GetGameObject().Child(i).GetComponent<Ball>();
+    if (!ball || !Game->IsBallInPlay(*ball)) continue;
+    drawnX.push_back(ball->GetTransform().Position().x + ball->DrawnOffset().x);
+    EXPECT_LT(std::fabs(ball->DrawnOffset().y), 0.21f) << "across the flight, not along it";
+  }
+  ASSERT_EQ(drawnX.size(), 3u);
+  std::sort(drawnX.begin(), drawnX.end());
+  EXPECT_GT(drawnX[1] - drawnX[0], 0.45f);
+  EXPECT_GT(drawnX[2] - drawnX[1], 0.45f);
+  EXPECT_NEAR(source->DrawnOffset().x, 0, 0.05f) << "the source takes the middle";
 
   ASSERT_TRUE(PlayOutShot());
   // 1 ball into x3, 3 into x2, 6 into x1; copies born inside a box are not multiplied again.
@@ -172,6 +188,25 @@ TEST_F(PiecesTest, MultipliersCopyEachBallOnceWithItsVelocityAndTheirMarks) {
     if (!ball || ball == Game->CurBall()) continue;
     EXPECT_EQ(ball->MultipleIDs, (std::set<int>{7, 8, 9})) << "ball " << ball->BallID << ", copies carry their source's marks";
   }
+}
+
+// A fanned ball is drawn away from its body at once and eases back onto it;
+// the body does not move.
+TEST_F(PiecesTest, AFannedBallEasesBackOntoItsBody) {
+  AddLevel(1, 1, [](GameObject& rRoot, Level& rLevel) { kit::AddTarget(rRoot, rLevel, {0, -8, 0}, 1); });
+  Load(1);
+  Ball* ball = Game->CurBall();
+  const Vector3 at = ball->GetTransform().Position();
+  ball->Fan({0.6f, 0});
+  std::vector<float> seen;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    seen.push_back(ball->DrawnOffset().x);
+  }
+  EXPECT_FLOAT_EQ(seen[2], 0.6f) << "held out for a moment";
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i], seen[i - 1]);
+  EXPECT_EQ(ball->DrawnOffset(), (Vector2{})) << "back on the body within the fan's time";
+  EXPECT_EQ(ball->GetTransform().Position(), at);
 }
 
 TEST_F(PiecesTest, APortalKeepsTheVelocityAndTheShotGoesOn) {

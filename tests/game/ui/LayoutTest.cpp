@@ -4,20 +4,27 @@
 // and the panel's buttons clear of the ball icons.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../StateTestSupport.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Screen.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Text.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
+#include "game/play/LevelLoader.h"
 #include "game/scene/MainScene.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/GameView.h"
 #include "game/ui/MessageBoxView.h"
 #include "game/ui/ResultView.h"
+#include "game/ui/SafeArea.h"
 #include "game/ui/ToastView.h"
 #include "game/ui/UIManager.h"
 
@@ -30,6 +37,7 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
+    {"Portrait720x1280", 720, 1280, {}},
     {"Portrait9x16", 1080, 1920, {}},
     {"Notched1080x2340", 1080, 2340, {0, 80, 1080, 2180}},
     {"Tall1440x3200CutOutOnTop", 1440, 3200, {0, 0, 1440, 3080}},
@@ -53,16 +61,23 @@ std::string Describe(const engine::GameObject& rObject) {
   return path;
 }
 
-class LayoutTest : public StateTest, public testing::WithParamInterface<Shape> {};
+class LayoutTest : public StateTest, public testing::WithParamInterface<Shape> {
+ protected:
+  // The shipped scene on the shape's screen, started: the view fitted to it.
+  void Build(engine::Scene& rScene) {
+    const Shape& shape = GetParam();
+    engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+    engine::Screen::SetSize(shape.Width, shape.Height);
+    if (shape.Safe.width > 0) engine::Screen::SetSafeArea(shape.Safe);
+    MainScene::Build(rScene);
+    rScene.Frame(false);
+  }
+};
 
 TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
   const Shape& shape = GetParam();
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
-  engine::Screen::SetSize(shape.Width, shape.Height);
-  if (shape.Safe.width > 0) engine::Screen::SetSafeArea(shape.Safe);
   engine::Scene scene;
-  MainScene::Build(scene);
-  scene.Frame(false);  // start-up: the view fitted to the screen
+  Build(scene);
 
   // Every control of the four screens switched on, whatever its state.
   UIManager& ui = *UIManager::Instance;
@@ -131,6 +146,66 @@ TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
       EXPECT_FALSE(Overlap(icon, b.Rect)) << "ball icon " << i << " under " << Describe(*b.Object);
     }
   }
+}
+
+// The board's frame (every level has the same four walls) against the HUD:
+// on a phone taller than 9:16 the board's top wall shows below the screen's
+// top, on a tablet its side walls stand inside the screen; the HUD's
+// pictures and texts keep to the board, inside its walls.
+TEST_P(LayoutTest, HudKeepsInsideTheBoardsWalls) {
+  const Shape& shape = GetParam();
+  engine::Scene scene;
+  Build(scene);
+  std::optional<engine::Template> level = LevelLoader::Load(LevelLoader::LevelPath(10));
+  ASSERT_TRUE(level);
+  engine::GameObject& board = level->Instantiate(nullptr);
+  UIManager& ui = *UIManager::Instance;
+  auto* game = ui.UIGame->GetComponent<GameView>();
+  game->RetryBtnObj->SetActive(true);
+  ui.UIGame->SetActive(true);
+  engine::GameObject* icons = scene.Find("CacheBalls");
+  for (size_t i = 0; i < icons->ChildCount(); ++i) icons->Child(i).SetActive(true);
+  scene.Frame(false);
+
+  std::vector<engine::UILayout::Element> laidOut;
+  engine::UILayout::Run(scene, laidOut);
+  const engine::Camera& camera = *engine::Camera::Main();
+  std::vector<engine::Rect> walls;
+  for (size_t i = 0; i < board.ChildCount(); ++i) {
+    engine::GameObject& piece = board.Child(i);
+    auto* box = piece.GetComponent<engine::BoxCollider>();
+    if (piece.Name() != "Wall" || !box) continue;
+    const engine::Vector3 at = piece.GetTransform().Position();
+    const engine::Vector2 half = box->Size() * 0.5f;
+    const engine::Vector3 low = camera.WorldToScreenPoint({at.x - half.x, at.y - half.y, 0});
+    const engine::Vector3 high = camera.WorldToScreenPoint({at.x + half.x, at.y + half.y, 0});
+    walls.push_back({low.x, low.y, high.x - low.x, high.y - low.y});
+  }
+  ASSERT_EQ(walls.size(), 4u);
+  const engine::Rect screen{0, 0, static_cast<float>(shape.Width), static_cast<float>(shape.Height)};
+  // Left and right come first in every level file.
+  const float innerLeft = walls[0].x + walls[0].width, innerRight = walls[1].x;
+  // Every drawn picture and text of the HUD: the panel's top rows and the ball icons.
+  int checked = 0;
+  for (engine::GameObject* root : {ui.UIGame->FindChild("Safe"), icons}) {
+    ASSERT_NE(root, nullptr);
+    std::vector<engine::RectTransform*> rects;
+    root->GetComponentsInChildren(rects);
+    for (engine::RectTransform* rt : rects) {
+      engine::GameObject& o = rt->GetGameObject();
+      if (!o.ActiveInHierarchy() || (!o.GetComponent<engine::Image>() && !o.GetComponent<engine::Text>())) continue;
+      if (o.GetComponent<engine::Image>() && o.GetComponent<engine::Image>()->Invisible()) continue;
+      const engine::Rect r = rt->ScreenRect();
+      SCOPED_TRACE(Describe(o));
+      ++checked;
+      EXPECT_TRUE(Inside(r, screen));
+      EXPECT_TRUE(Inside(r, SafeArea::BoardScreenRect()));
+      EXPECT_GE(r.x, innerLeft - 0.5f);
+      EXPECT_LE(r.x + r.width, innerRight + 0.5f);
+      for (const engine::Rect& wall : walls) EXPECT_FALSE(Overlap(r, wall)) << "over a wall";
+    }
+  }
+  EXPECT_GT(checked, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, LayoutTest, testing::ValuesIn(kShapes),

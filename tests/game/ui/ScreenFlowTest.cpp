@@ -46,6 +46,8 @@ struct Snap {
   std::string NotReadyText;  // language entry 30 in the run's language
   bool Box = false;
   std::string BoxContent;
+  bool Splash = false, Ending = false;
+  std::string SplashText, EndingText;
 };
 
 std::vector<Snap> gSnaps;
@@ -93,6 +95,14 @@ Snap TakeSnap() {
     s.ToastText = toast->Tips->GetText();
   }
   s.NotReadyText = Model::Instance().Language().GetLanguage(30);
+  if (engine::GameObject* splash = engine::Scene::Current()->Find("LoadingSplash")) {
+    s.Splash = On(splash);
+    s.SplashText = splash->FindChild("TxLoading")->GetComponent<engine::Text>()->GetText();
+  }
+  if (auto* result = UiFactory::FindView<ResultView>()) {
+    s.Ending = On(&result->TxEnding->GetGameObject());
+    s.EndingText = result->TxEnding->GetText();
+  }
   if (auto* box = UiFactory::FindView<MessageBoxView>()) {
     s.Box = On(&box->GetGameObject());
     s.BoxContent = box->TxContent->GetText();
@@ -149,8 +159,9 @@ class ScreenFlowTest : public testing::Test {
     return out.str();
   }
 
-  static std::string LevelWinScript() {
-    std::ifstream in(std::string(DROPGAME_SOURCE_DIR) + "/tests/game/levels/scripts/Level1.win");
+  static std::string LevelWinScript(int nLevel = 1) {
+    std::ifstream in(std::string(DROPGAME_SOURCE_DIR) + "/tests/game/levels/scripts/Level" + std::to_string(nLevel) +
+                     ".win");
     std::stringstream text;
     text << in.rdbuf();
     std::string script = text.str();
@@ -271,6 +282,37 @@ TEST_F(ScreenFlowTest, AddBallWithoutAVideoOnlyToastsAndWithOneAddsABallAndStart
   EXPECT_FALSE(gSnaps[3].Cover);
   EXPECT_TRUE(gSnaps[3].Retry);
   EXPECT_TRUE(gSnaps[3].Enable);
+}
+
+// The front door: "Loading..." from the first frame drawn (no blank screen
+// while the compliance answer and the first level come), gone once the
+// first level is on the board.
+TEST_F(ScreenFlowTest, TheSplashSaysLoadingFromTheFirstFrameUntilTheFirstLevelIsIn) {
+  Play("lang de\nstart\ncall Probe.Snap\ncomply 500\nwait 0.9\ncall Probe.Snap\nuntil level 5\nwait 1.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_TRUE(gSnaps[0].Splash);
+  EXPECT_EQ(gSnaps[0].SplashText, "Wird geladen...");
+  EXPECT_TRUE(gSnaps[1].Splash) << "up while the first level loads";
+  EXPECT_FALSE(gSnaps[2].Splash);
+}
+
+// Winning the last level is marked as the end of the game; the next level
+// is still the first.
+TEST_F(ScreenFlowTest, WinningTheLastLevelSaysItIsTheEndAndTheGameStartsAgain) {
+  for (int level : {39, 40}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    gSnaps.clear();
+    const std::string events = Play(LevelWinScript(level) + "wait 2.1\ncall Probe.Snap\nwait 4\n"
+                                    "call ResultView.OnBtnNextLevel_Clicked\nuntil level 5\n");
+    ASSERT_EQ(gSnaps.size(), 1u);
+    EXPECT_TRUE(gSnaps[0].Win);
+    EXPECT_EQ(gSnaps[0].Ending, level == 40);
+    if (level == 40) {
+      EXPECT_EQ(gSnaps[0].EndingText, "You beat all 40 levels!");
+    }
+    const std::string next = "\"event\":\"level\",\"id\":" + std::to_string(level == 40 ? 1 : level + 1);
+    EXPECT_NE(events.find(next), std::string::npos) << events;
+  }
 }
 
 TEST_F(ScreenFlowTest, AddBallInTheWaitAfterAWinGrantsNothing) {

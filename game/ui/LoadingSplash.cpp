@@ -1,0 +1,65 @@
+#include "game/ui/LoadingSplash.h"
+
+#include "engine/core/Time.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Text.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/model/LanguageText.h"
+#include "game/play/DropGame.h"
+#include "game/ui/UiFactory.h"
+#include "game/util/SceneSprite.h"
+
+namespace {
+constexpr int kLoadingTextId = 40;  // "Loading..."
+}  // namespace
+
+engine::GameObject& LoadingSplash::Build(engine::GameObject& rCanvas) {
+  engine::GameObject& root = UiFactory::Fill(rCanvas, "LoadingSplash");
+  auto& backdrop = root.AddComponent<engine::Image>();
+  backdrop.SetRaycastTarget(true);  // nothing under it can be pressed yet
+  root.AddComponent<SceneSprite>("Background", "bg_main");
+  auto& splash = root.AddComponent<LoadingSplash>();
+  auto& fade = root.AddComponent<engine::Animator>();
+  fade.SetClip("hide", engine::AnimationClip::FadeOut(kFadeSeconds));
+  splash.Fade = &fade;
+
+  // The starter ball hops over its shadow while the game gets ready.
+  engine::GameObject& shadow = UiFactory::Node(root, "Shadow", {0.5f, 0.5f}, {0, 40}, {150, 36});
+  auto& shade = shadow.AddComponent<engine::Image>();
+  shade.SetColor({0.1f, 0.1f, 0.3f, 0.25f});
+  shade.SetRaycastTarget(false);
+  shadow.AddComponent<SceneSprite>("Effects", "fx_dot");
+  engine::GameObject& ball = UiFactory::Node(root, "Ball", {0.5f, 0.5f}, {0, 150}, {170, 170});
+  auto& image = ball.AddComponent<engine::Image>();
+  image.SetRaycastTarget(false);
+  ball.AddComponent<SceneSprite>("BallSprite", "ball_0");
+  auto& hop = ball.AddComponent<engine::Animator>();
+  engine::AnimationClip bounce;
+  bounce.Loop = true;
+  bounce.Tracks = {{engine::AnimationChannel::PositionY, {{0, 0}, {0.32f, 150}, {0.64f, 0}}},
+                   {engine::AnimationChannel::Scale, {{0, 0.92f}, {0.06f, 1}, {0.58f, 1}, {0.64f, 0.92f}}}};
+  hop.SetClip("hop", bounce);
+  hop.SetTrigger("hop");
+
+  engine::GameObject& label = UiFactory::Node(root, "TxLoading", {0.5f, 0.5f}, {0, -90}, {900, 110});
+  auto& text = label.AddComponent<engine::Text>("", 64);
+  text.SetBold(true);
+  text.SetColor(UiFactory::kWhite);
+  text.SetOutlineColor(UiFactory::kCaptionOutline);
+  label.AddComponent<LanguageText>().nLanguageID = kLoadingTextId;
+  return root;
+}
+
+// Up until the first level has been made (under the transition's opaque
+// cover), then faded out and switched off.
+void LoadingSplash::Update() {
+  if (!mHiding) {
+    if (!DropGame::Instance || !DropGame::Instance->CurLevel) return;
+    mHiding = true;
+    if (Fade) Fade->SetTrigger("hide");
+  }
+  mHiddenFor += engine::Time::kDeltaTime;
+  if (mHiddenFor >= kFadeSeconds) GetGameObject().SetActive(false);
+}

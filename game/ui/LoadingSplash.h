@@ -1,0 +1,28 @@
+#pragma once
+// The front door: a splash over everything from the first frame drawn
+// ("Loading..." under a bouncing ball on the board's backdrop) until the
+// first level is on the board, then it fades away. It catches presses while
+// it is up.
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+}  // namespace engine
+
+class LoadingSplash : public engine::Component {
+ public:
+  static constexpr float kFadeSeconds = 0.35f;
+
+  // Builds the splash as the last (top-most) child of the canvas.
+  static engine::GameObject& Build(engine::GameObject& rCanvas);
+
+  engine::Animator* Fade = nullptr;  // trigger "hide" fades it out
+
+ protected:
+  void Update() override;
+
+ private:
+  bool mHiding = false;
+  float mHiddenFor = 0;
+};
