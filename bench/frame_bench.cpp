@@ -140,6 +140,15 @@ class BareLoop {
   BareLoop(SDL_Renderer* pRenderer, const std::vector<DrawnQuad>& rFirst, const std::vector<DrawnQuad>& rSecond)
       : mRenderer(pRenderer) {
     while (mStill < rFirst.size() && mStill < rSecond.size() && SameQuad(rFirst[mStill], rSecond[mStill])) ++mStill;
+    if (std::getenv("FRAME_BENCH_DUMP")) {
+      for (size_t i = 0; i < std::min<size_t>(rFirst.size(), 60); ++i) {
+        const DrawnQuad& q = rFirst[i];
+        const bool same = i < rSecond.size() && SameQuad(q, rSecond[i]);
+        std::fprintf(stderr, "%zu %s tex=%p src=%d,%d %dx%d dst=%.1f,%.1f %.1fx%.1f ang=%.1f rgba=%d,%d,%d,%d\n", i,
+                     same ? "same" : "DIFF", static_cast<void*>(q.Texture), q.SrcX, q.SrcY, q.SrcW, q.SrcH, q.X, q.Y,
+                     q.W, q.H, q.Angle, q.R, q.G, q.B, q.A);
+      }
+    }
     mStillQuads.assign(rFirst.begin(), rFirst.begin() + static_cast<std::ptrdiff_t>(mStill));
     SDL_GetRendererOutputSize(pRenderer, &mWidth, &mHeight);
     mTarget = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mWidth, mHeight);
@@ -204,14 +213,16 @@ class BareLoop {
     }
   }
 
-  // Turned or scaled: drawn once at its size and turn (5-degree steps, as the
-  // game does), then copied 1:1.
+  // Turned: drawn once at its size and turn (5-degree steps, as the game
+  // does), then copied 1:1.
   void Prepared(const DrawnQuad& rQuad) {
     const int w = static_cast<int>(std::lround(rQuad.W)), h = static_cast<int>(std::lround(rQuad.H));
     const bool centred = std::fabs(rQuad.CenterX - rQuad.W * 0.5f) <= 0.5f && std::fabs(rQuad.CenterY - rQuad.H * 0.5f) <= 0.5f;
     int step = static_cast<int>(std::lround(rQuad.Angle / 5)) % 72;
     if (step < 0) step += 72;
-    const bool plain = step == 0 && w == rQuad.SrcW && h == rQuad.SrcH;
+    // Upright ones are scaled by the copy: their sizes vary (particles) and
+    // would each make a texture.
+    const bool plain = step == 0;
     if (!rQuad.Texture || rQuad.Flip != 0 || !centred || plain || w <= 0 || h <= 0 || w > 256 || h > 256) {
       Plain(rQuad);
       return;
