@@ -213,23 +213,25 @@ class BareLoop {
     }
   }
 
-  // Turned: drawn once at its size and turn (5-degree steps, as the game
-  // does), then copied 1:1.
+  // Turned or scaled: drawn once at its size and turn (5-degree steps, as the
+  // game does), then copied 1:1; upright ones at the size and place SDL's
+  // scaled copy would give.
   void Prepared(const DrawnQuad& rQuad) {
-    const int w = static_cast<int>(std::lround(rQuad.W)), h = static_cast<int>(std::lround(rQuad.H));
+    const bool upright = rQuad.Angle == 0;
+    const int w = upright ? static_cast<int>(rQuad.W) : static_cast<int>(std::lround(rQuad.W));
+    const int h = upright ? static_cast<int>(rQuad.H) : static_cast<int>(std::lround(rQuad.H));
     const bool centred = std::fabs(rQuad.CenterX - rQuad.W * 0.5f) <= 0.5f && std::fabs(rQuad.CenterY - rQuad.H * 0.5f) <= 0.5f;
     int step = static_cast<int>(std::lround(rQuad.Angle / 5)) % 72;
     if (step < 0) step += 72;
-    // Upright ones are scaled by the copy: their sizes vary (particles) and
-    // would each make a texture.
-    const bool plain = step == 0;
-    if (!rQuad.Texture || rQuad.Flip != 0 || !centred || plain || w <= 0 || h <= 0 || w > 256 || h > 256) {
+    const bool plain = upright && w == rQuad.SrcW && h == rQuad.SrcH;
+    if (!rQuad.Texture || rQuad.Flip != 0 || (!upright && !centred) || plain || w <= 0 || h <= 0 ||
+        (!upright && (w > 256 || h > 256))) {
       Plain(rQuad);
       return;
     }
-    const int side = step == 0 ? 0 : static_cast<int>(std::ceil(std::hypot(w, h))) + 2;
-    const int outW = step == 0 ? w : side, outH = step == 0 ? h : side;
-    auto key = std::make_tuple(rQuad.Texture, rQuad.SrcX, rQuad.SrcY, rQuad.SrcW, rQuad.SrcH, w, h, step);
+    const int side = upright || step == 0 ? 0 : static_cast<int>(std::ceil(std::hypot(w, h))) + 2;
+    const int outW = side ? side : w, outH = side ? side : h;
+    auto key = std::make_tuple(rQuad.Texture, rQuad.SrcX, rQuad.SrcY, rQuad.SrcW, rQuad.SrcH, outW, outH, upright ? -1 : step);
     SDL_Texture*& prepared = mPrepared[key];
     if (!prepared) {
       prepared = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
@@ -241,8 +243,12 @@ class BareLoop {
       SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
       SDL_SetTextureAlphaMod(rQuad.Texture, 255);
       SDL_Rect src{rQuad.SrcX, rQuad.SrcY, rQuad.SrcW, rQuad.SrcH};
-      SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
-      SDL_RenderCopyExF(mRenderer, rQuad.Texture, &src, &at, step * 5.0, nullptr, SDL_FLIP_NONE);
+      if (upright) {
+        SDL_RenderCopy(mRenderer, rQuad.Texture, &src, nullptr);
+      } else {
+        SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyExF(mRenderer, rQuad.Texture, &src, &at, step * 5.0, nullptr, SDL_FLIP_NONE);
+      }
       SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureBlendMode(prepared, SDL_BLENDMODE_BLEND);
       SDL_SetRenderTarget(mRenderer, nullptr);
@@ -251,6 +257,7 @@ class BareLoop {
     const float cx = rQuad.X + rQuad.CenterX, cy = rQuad.Y + rQuad.CenterY;
     SDL_Rect dst{static_cast<int>(std::lround(cx - outW * 0.5f)), static_cast<int>(std::lround(cy - outH * 0.5f)), outW,
                  outH};
+    if (upright) dst = {static_cast<int>(rQuad.X), static_cast<int>(rQuad.Y), outW, outH};
     SDL_RenderCopy(mRenderer, prepared, nullptr, &dst);
   }
 

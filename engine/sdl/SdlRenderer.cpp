@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -37,7 +38,9 @@ struct SdlRenderer::Quad {
   SDL_FPoint Center{};
   SDL_RendererFlip Flip = SDL_FLIP_NONE;
   SDL_Color Tint{255, 255, 255, 255};
-  bool Atlas = false;  // a whole sprite of an atlas texture, which lives as long as the renderer
+  // A whole picture of a texture that lasts until the renderer hears otherwise
+  // (an atlas sprite, a particle, a text run): its copies may be kept.
+  bool Atlas = false;
 };
 
 namespace {
@@ -318,6 +321,7 @@ void DiscQuad(SDL_Texture* pTexture, const Sprite* pSprite, SDL_FPoint rAt, floa
   }
   q.Dst = {rAt.x - rSize * 0.5f, rAt.y - rSize * 0.5f, rSize, rSize};
   q.Tint = rTint;
+  q.Atlas = true;
   rOut.push_back(q);
 }
 
@@ -397,6 +401,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* pRenderer)
     : mRenderer(pRenderer),
       mTextures(std::make_unique<SdlTextureCache>(pRenderer)),
       mTexts(std::make_unique<SdlTextCache>(pRenderer)) {
+  mTexts->SetOnDestroy([this](SDL_Texture* pTexture) { ForgetPrepared(pTexture); });
   SDL_RendererInfo info{};
   mSoftware = pRenderer && SDL_GetRendererInfo(pRenderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
@@ -417,6 +422,20 @@ void SdlRenderer::TargetsLost(bool bDevice) {
     mBake = nullptr;
     mTextures = std::make_unique<SdlTextureCache>(mRenderer);
     mTexts = std::make_unique<SdlTextCache>(mRenderer);
+    mTexts->SetOnDestroy([this](SDL_Texture* pTexture) { ForgetPrepared(pTexture); });
+  }
+}
+
+void SdlRenderer::ForgetPrepared(SDL_Texture* pTexture) {
+  for (auto it = mPrepared.lower_bound(PreparedKey{pTexture, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
+       it != mPrepared.end() && std::get<0>(it->first) == pTexture;) {
+    if (it->second) {
+      int w = 0, h = 0;
+      SDL_QueryTexture(it->second, nullptr, nullptr, &w, &h);
+      mPreparedBytes -= std::min(mPreparedBytes, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+      SDL_DestroyTexture(it->second);
+    }
+    it = mPrepared.erase(it);
   }
 }
 
@@ -467,26 +486,37 @@ SDL_Texture* SdlRenderer::ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSpri
 }
 
 // SDL's software renderer turns and scales a sprite with a temporary
-// picture made on every call, which for 500 rolling balls is most of a
-// frame. Each size and turn (in steps of 5 degrees) of an atlas sprite is
-// drawn once into a texture of its own instead, and copied 1:1 after.
+// picture made on every call (a scaled one too, where it crosses the
+// screen's edge), which for 500 rolling balls is most of a frame, and
+// scaling every frame costs on its own. Each size and turn (in steps of 5
+// degrees) of a sprite, particle or text run is drawn once into a texture of
+// its own instead, and copied 1:1 after; upright ones land on the pixels
+// SDL's scaled copy would have covered.
 bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
   constexpr float kStep = 5;
   constexpr int kSteps = 72;
   constexpr int kLargest = 256;
   constexpr size_t kMostBytes = size_t{48} << 20;  // then they are all made again as needed
   if (!mSoftware || !rQuad.Atlas || !rQuad.Texture || rQuad.Flip != SDL_FLIP_NONE) return false;
+  constexpr int kLargestUpright = 2048;  // a background at the screen's size
   const int w = static_cast<int>(std::lround(rQuad.Dst.w)), h = static_cast<int>(std::lround(rQuad.Dst.h));
-  if (w <= 0 || h <= 0 || w > kLargest || h > kLargest) return false;
-  // Only turns about the middle, which is where sprites' pivots usually are.
-  if (std::fabs(rQuad.Center.x - rQuad.Dst.w * 0.5f) > 0.5f || std::fabs(rQuad.Center.y - rQuad.Dst.h * 0.5f) > 0.5f)
-    return false;
+  const int largest = std::fabs(rQuad.Angle) < 0.01f ? kLargestUpright : kLargest;
+  if (w <= 0 || h <= 0 || w > largest || h > largest) return false;
   int step = static_cast<int>(std::lround(rQuad.Angle / kStep)) % kSteps;
   if (step < 0) step += kSteps;
-  if (step == 0 && w == rQuad.Src.w && h == rQuad.Src.h) return false;  // already a plain copy
+  const bool upright = std::fabs(rQuad.Angle) < 0.01f;
+  if (upright) {
+    step = 0;
+  } else if (std::fabs(rQuad.Center.x - rQuad.Dst.w * 0.5f) > 0.5f ||
+             std::fabs(rQuad.Center.y - rQuad.Dst.h * 0.5f) > 0.5f) {
+    return false;  // only turns about the middle, which is where sprites' pivots usually are
+  }
+  // Upright: the size SDL's copy would give (it truncates).
+  const int uw = static_cast<int>(rQuad.Dst.w), uh = static_cast<int>(rQuad.Dst.h);
+  if (upright && (uw <= 0 || uh <= 0 || (uw == rQuad.Src.w && uh == rQuad.Src.h))) return false;  // a plain copy
   const int side = step == 0 ? 0 : static_cast<int>(std::ceil(std::hypot(w, h))) + 2;
-  const int outW = step == 0 ? w : side, outH = step == 0 ? h : side;
-  PreparedKey key{rQuad.Texture, rQuad.Src.x, rQuad.Src.y, rQuad.Src.w, rQuad.Src.h, w, h, step};
+  const int outW = upright ? uw : step == 0 ? w : side, outH = upright ? uh : step == 0 ? h : side;
+  PreparedKey key{rQuad.Texture, rQuad.Src.x, rQuad.Src.y, rQuad.Src.w, rQuad.Src.h, outW, outH, upright ? -1 : step};
   SDL_Texture*& prepared = mPrepared[key];
   if (!prepared) {
     if (mPreparedBytes > kMostBytes) {
@@ -500,8 +530,12 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
       SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
       SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
       SDL_SetTextureAlphaMod(rQuad.Texture, 255);
-      SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
-      SDL_RenderCopyExF(mRenderer, rQuad.Texture, &rQuad.Src, &at, step * kStep, nullptr, SDL_FLIP_NONE);
+      if (upright) {
+        SDL_RenderCopy(mRenderer, rQuad.Texture, &rQuad.Src, nullptr);
+      } else {
+        SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyExF(mRenderer, rQuad.Texture, &rQuad.Src, &at, step * kStep, nullptr, SDL_FLIP_NONE);
+      }
       SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
     });
     if (!prepared) {
@@ -513,6 +547,7 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
   SDL_SetTextureAlphaMod(prepared, rQuad.Tint.a);
   const float cx = rQuad.Dst.x + rQuad.Center.x + rDx, cy = rQuad.Dst.y + rQuad.Center.y + rDy;
   SDL_Rect dst{static_cast<int>(std::lround(cx - outW * 0.5f)), static_cast<int>(std::lround(cy - outH * 0.5f)), outW, outH};
+  if (upright) dst = {static_cast<int>(rQuad.Dst.x + rDx), static_cast<int>(rQuad.Dst.y + rDy), outW, outH};
   SDL_RenderCopy(mRenderer, prepared, nullptr, &dst);
   return true;
 }
@@ -665,6 +700,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         Sprite whole;
         whole.Frame = {0, 0, static_cast<float>(run.Width), static_cast<float>(run.Height)};
         SpriteQuads(run.Texture, whole, false, 1, p, LabelTint(text, rItem.Tint), quads);
+        quads.back().Atlas = true;  // the text cache says when it goes
         return;
       }
     }
@@ -792,7 +828,9 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
         }
         // Borders as the interface scales reference pixels (100 per unit).
         float borderScale = 100.0f / std::max(sprite->PixelsPerUnit, 1e-3f) * e.Scale * view.Scale;
+        const size_t first = quads.size();
         SpriteQuads(texture, *sprite, image->Mode() == DrawMode::Sliced, borderScale, fit, ToSdl(color), quads);
+        if (quads.size() == first + 1) quads.back().Atlas = true;
       } else if (auto* text = dynamic_cast<Text*>(&component)) {
         SDL_Color mod = LabelTint(*text, tint);
         if (mod.a == 0) continue;
@@ -823,11 +861,12 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
         Sprite whole;
         whole.Frame = {0, 0, static_cast<float>(run.Width), static_cast<float>(run.Height)};
         SpriteQuads(run.Texture, whole, false, 1, at, mod, quads);
+        quads.back().Atlas = true;  // the text cache says when it goes
       }
     }
     for (const Quad& q : quads) {
       if (Outside(q, rFrame.Viewport)) continue;
-      DrawQuad(mRenderer, q, 0, 0);
+      if (!DrawPrepared(q, 0, 0)) DrawQuad(mRenderer, q, 0, 0);
       ++mStats.Quads;
       if (mCapture) mCapture->push_back(ToDrawn(q));
     }

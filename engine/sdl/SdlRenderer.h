@@ -91,6 +91,7 @@ class SdlRenderer {
   void DrawCanvas(Frame& rFrame, size_t nCanvas);
   bool DrawPrepared(const Quad& rQuad, float rDx, float rDy);
   void ClearPrepared();
+  void ForgetPrepared(SDL_Texture* pTexture);  // its copies go with it
   // A turned 9-slice sprite drawn upright once at its size into a texture
   // of its own, with a clear margin of kSliceMargin pixels: turned as one
   // picture, it shows no seams between its pieces and its edges are
@@ -106,7 +107,8 @@ class SdlRenderer {
   Stats mStats;
   bool mBakingEnabled = true;
   std::vector<DrawnQuad>* mCapture = nullptr;
-  // Atlas sprites drawn once at a size and turn (software renderer only).
+  // Sprites, particles and text runs drawn once at a size and turn
+  // (software renderer only); turn -1 is upright.
   bool mSoftware = false;
   using PreparedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, int>;
   std::map<PreparedKey, SDL_Texture*> mPrepared;
