@@ -311,7 +311,10 @@ struct Side {
 };
 
 // Game frames and bare frames of what the game just drew, in turns.
+int mBaked = 0, mRebaked = 0;  // of the turns' last game frames
+
 void PrintInTurns(int nBalls, const char* pName) {
+  mBaked = mRebaked = 0;
   constexpr int kTurns = 21, kFrames = 10;
   bench::GameRig rig(nBalls, true);
   SDL_Renderer* sdl = rig.Offscreen()->Renderer().Renderer();
@@ -326,6 +329,9 @@ void PrintInTurns(int nBalls, const char* pName) {
     for (int i = 0; i < kFrames; ++i) rig.Frame();
     auto t1 = Clock::now();
     game.Millis.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count() / kFrames);
+    const engine::SdlRenderer::Stats& stats = rig.Offscreen()->Renderer().LastStats();
+    mBaked += stats.UsedBake ? 1 : 0;
+    mRebaked += stats.Rebaked ? 1 : 0;
     game.Calls += static_cast<double>(bench::gDraws.Calls) / kFrames / kTurns;
     game.Switches += static_cast<double>(bench::gDraws.TextureSwitches) / kFrames / kTurns;
     const std::vector<DrawnQuad> quads = Capture(rig);
@@ -350,11 +356,12 @@ void PrintInTurns(int nBalls, const char* pName) {
       "%s (%d balls in flight): game %.2f ms, bare SDL %.2f ms (%s; %s %.2f ms), median ratio %.2f "
       "(target <= 1.10)\n"
       "  draw calls per frame %.0f against %.0f, texture switches %.0f against %.0f; %zu quads held still in the "
-      "bare loop's target; %.2f heap allocations per drawn frame\n",
+      "bare loop's target; %.2f heap allocations per drawn frame; baked layer used in %d of %d sampled frames, "
+      "redrawn in %d\n",
       pName, rig.LiveBalls(), Median(game.Millis), Median(fastest.Millis),
       preparedWins ? "turned sprites prepared" : "batched geometry", preparedWins ? "batched geometry" : "prepared",
       Median(preparedWins ? geometry.Millis : prepared.Millis), Median(ratios), game.Calls, fastest.Calls,
-      game.Switches, fastest.Switches, bare.StillQuads(), allocs);
+      game.Switches, fastest.Switches, bare.StillQuads(), allocs, mBaked, kTurns, mRebaked);
   std::fflush(stdout);
 }
 

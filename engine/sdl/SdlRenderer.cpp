@@ -241,6 +241,22 @@ struct SdlRenderer::Frame {
   };
   std::vector<CanvasRange> Canvases;
   std::vector<Quad> Quads;  // scratch
+  std::vector<char> CanvasDrawn;
+  std::vector<const WorldItem*> Visible;
+  std::vector<Color> Tints;
+  SdlTextCache::Style LabelScratch;
+
+  // Empty again, keeping what the vectors hold: a steady frame allocates nothing.
+  void Reset(const Scene& rScene, const View& rView) {
+    TheScene = &rScene;
+    TheView = rView;
+    Viewport = rView.Viewport();
+    Items.clear();
+    Cameras.clear();
+    Elements.clear();
+    Canvases.clear();
+    Quads.clear();
+  }
 
   // Current camera's mapping from world to output pixels.
   Vector2 CameraCenter;
@@ -327,16 +343,17 @@ void DiscQuad(SDL_Texture* pTexture, const Sprite* pSprite, SDL_FPoint rAt, floa
 
 // A label's run carries its own colour; alpha and the animators' tint are
 // applied when drawing, so fades do not render it again.
-SdlTextCache::Style LabelStyle(const Text& rText, float rPixelSize) {
-  SdlTextCache::Style style;
+// Into rStyle, whose text keeps its memory from label to label.
+void LabelStyle(const Text& rText, float rPixelSize, SdlTextCache::Style& rStyle) {
+  SdlTextCache::Style& style = rStyle;
   style.Text = rText.GetText();
+  style.WrapWidth = 0;
   style.PixelSize = static_cast<int>(std::lround(rPixelSize));
   Color fill = rText.GetColor();
   style.Fill = {fill.r, fill.g, fill.b, 1};
   style.Outline = rText.OutlineColor();
   style.Bold = rText.Bold();
   style.Align = rText.Align();
-  return style;
 }
 
 SDL_Color LabelTint(const Text& rText, Color rTint) {
@@ -554,21 +571,25 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
 
 void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
   mStats = Stats{};
-  Frame frame;
-  frame.TheScene = &rScene;
-  frame.TheView = rView;
-  frame.Viewport = rView.Viewport();
+  if (!mFrame) mFrame = std::make_unique<Frame>();
+  Frame& frame = *mFrame;
+  frame.Reset(rScene, rView);
   mTexts->SetFace(SdlTextCache::FaceForLanguage(Services::Device().SystemLanguage()));
 
   for (size_t i = 0; i < rScene.RootCount(); ++i) Gather(rScene.Root(i), Affine{}, Color{}, false, false, frame.Items);
-  std::stable_sort(frame.Items.begin(), frame.Items.end(), [](const WorldItem& a, const WorldItem& b) {
+  // Seq is unique, so this is the stable order (std::stable_sort would ask
+  // the heap for a buffer every frame).
+  std::sort(frame.Items.begin(), frame.Items.end(), [](const WorldItem& a, const WorldItem& b) {
     return a.Order != b.Order ? a.Order < b.Order : a.Seq < b.Seq;
   });
   for (Camera* camera : Camera::All()) {
     if (&camera->GetGameObject().GetScene() == &rScene) frame.Cameras.push_back(camera);
   }
-  std::stable_sort(frame.Cameras.begin(), frame.Cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+  // By depth, in list order among equals (a few cameras: insertion).
+  for (size_t i = 1; i < frame.Cameras.size(); ++i) {
+    for (size_t k = i; k > 0 && frame.Cameras[k]->Depth() < frame.Cameras[k - 1]->Depth(); --k)
+      std::swap(frame.Cameras[k], frame.Cameras[k - 1]);
+  }
 
   UILayout::Run(rScene, frame.Elements);
   for (size_t i = 0; i < frame.Elements.size(); ++i) {
@@ -576,15 +597,24 @@ void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
     frame.Canvases.back().End = i + 1;
   }
 
-  // Letterbox bars, then the screen clipped to its place.
-  SDL_RenderSetClipRect(mRenderer, nullptr);
-  SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-  SDL_RenderClear(mRenderer);
+  // Letterbox bars, then the screen clipped to its place. The first camera
+  // covers all of the screen (its background or the baked layer), so with
+  // no bars there is nothing to clear: on the software renderer that is a
+  // full-screen fill saved.
   SDL_Rect clip{static_cast<int>(frame.Viewport.x), static_cast<int>(frame.Viewport.y),
                 static_cast<int>(frame.Viewport.width), static_cast<int>(frame.Viewport.height)};
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(mRenderer, &outputWidth, &outputHeight);
+  const bool bars = clip.x > 0 || clip.y > 0 || clip.w < outputWidth || clip.h < outputHeight;
+  SDL_RenderSetClipRect(mRenderer, nullptr);
+  if (bars || frame.Cameras.empty()) {
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+  }
   SDL_RenderSetClipRect(mRenderer, &clip);
 
-  std::vector<bool> drawn(frame.Canvases.size(), false);
+  std::vector<char>& drawn = frame.CanvasDrawn;
+  drawn.assign(frame.Canvases.size(), 0);
   for (size_t c = 0; c < frame.Cameras.size(); ++c) {
     DrawCamera(frame, c);
     for (size_t k = 0; k < frame.Canvases.size(); ++k) {
@@ -652,7 +682,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         }
         size_t first = quads.size();
         SpriteQuads(texture, sprite, r.Mode() == DrawMode::Sliced, borderScale, p, tint, quads);
-        if (quads.size() == first + 1) quads.back().Atlas = true;
+        for (size_t i = first; i < quads.size(); ++i) quads[i].Atlas = true;  // the atlas lasts
         return;
       }
       case ItemKind::Line: {
@@ -686,7 +716,8 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
       case ItemKind::Label: {
         auto& text = static_cast<Text&>(*rItem.What);
         if (LabelTint(text, rItem.Tint).a == 0) return;
-        SdlTextCache::Style style = LabelStyle(text, text.FontSize() * rFrame.PixelsPerUnit);
+        SdlTextCache::Style& style = rFrame.LabelScratch;
+        LabelStyle(text, text.FontSize() * rFrame.PixelsPerUnit, style);
         if (style.PixelSize <= 0) return;
         const SdlTextCache::Run& run = mTexts->Get(&text, style);
         if (!run.Texture) return;
@@ -715,7 +746,8 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
     quads.clear();
   };
 
-  std::vector<const WorldItem*> visible;
+  std::vector<const WorldItem*>& visible = rFrame.Visible;
+  visible.clear();
   for (const WorldItem& item : rFrame.Items) {
     if (item.LayerBit & mask) visible.push_back(&item);
   }
@@ -780,7 +812,8 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
   const Frame::CanvasRange& range = rFrame.Canvases[nCanvas];
   const View& view = rFrame.TheView;
   const UILayout::Element& root = rFrame.Elements[range.Begin];
-  std::vector<Color> tints(range.End - range.Begin);
+  std::vector<Color>& tints = rFrame.Tints;
+  tints.assign(range.End - range.Begin, Color{});
   std::vector<Quad>& quads = rFrame.Quads;
   for (size_t i = range.Begin; i < range.End; ++i) {
     const UILayout::Element& e = rFrame.Elements[i];
@@ -830,14 +863,15 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
         float borderScale = 100.0f / std::max(sprite->PixelsPerUnit, 1e-3f) * e.Scale * view.Scale;
         const size_t first = quads.size();
         SpriteQuads(texture, *sprite, image->Mode() == DrawMode::Sliced, borderScale, fit, ToSdl(color), quads);
-        if (quads.size() == first + 1) quads.back().Atlas = true;
+        for (size_t i = first; i < quads.size(); ++i) quads[i].Atlas = true;  // the atlas lasts
       } else if (auto* text = dynamic_cast<Text*>(&component)) {
         SDL_Color mod = LabelTint(*text, tint);
         if (mod.a == 0) continue;
         // Rendered at the canvas's own scale; a tweened scale stretches the run.
         float rootPx = text->FontSize() * root.Scale * view.Scale;
         float grow = root.Scale > 0 ? e.Scale / root.Scale : 1;
-        SdlTextCache::Style style = LabelStyle(*text, rootPx);
+        SdlTextCache::Style& style = rFrame.LabelScratch;
+        LabelStyle(*text, rootPx, style);
         if (style.PixelSize <= 0) continue;
         style.WrapWidth = static_cast<int>(p.Width / std::max(grow, 1e-3f));
         const SdlTextCache::Run& run = mTexts->Get(text, style);

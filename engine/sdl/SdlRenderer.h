@@ -102,6 +102,7 @@ class SdlRenderer {
   static constexpr int kSliceMargin = 2;
 
   SDL_Renderer* mRenderer;
+  std::unique_ptr<Frame> mFrame;  // kept from frame to frame, for its memory
   std::unique_ptr<SdlTextureCache> mTextures;
   std::unique_ptr<SdlTextCache> mTexts;
   Stats mStats;
