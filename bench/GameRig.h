@@ -32,7 +32,8 @@ class GameRig {
   static constexpr int kWidth = 1080, kHeight = 1920;
 
   // bDrawn: every frame drawn on SDL's software renderer at kWidth x kHeight.
-  GameRig(int nBallsInFlight, bool bDrawn) : mBalls(nBallsInFlight), mDrawn(bDrawn), mRandom(7) {
+  // bPlay: the panel's play button pressed; else its translucent cover stays.
+  GameRig(int nBallsInFlight, bool bDrawn, bool bPlay = true) : mBalls(nBallsInFlight), mDrawn(bDrawn), mRandom(7) {
     engine::Screen::SetSize(kWidth, kHeight);
     mFolder = engine::Paths::TempFolder("game-rig-");
     engine::Services::Reset();
@@ -52,7 +53,7 @@ class GameRig {
     service->Answer(500);
     for (int i = 0; i < 150; ++i) mScene->Frame(false);  // the level's load waits 2 s
     // The panel's play button: its cover leaves the board.
-    ScriptRunner::Calls().at("GameView.OnBtnPlay_Clicked").Run(0);
+    if (bPlay) ScriptRunner::Calls().at("GameView.OnBtnPlay_Clicked").Run(0);
     // Fill up and settle: every effect's pool has grown to what it holds at
     // once (a star's burst is held 5 s).
     for (int i = 0; i < 420; ++i) Frame();

@@ -140,15 +140,6 @@ class BareLoop {
   BareLoop(SDL_Renderer* pRenderer, const std::vector<DrawnQuad>& rFirst, const std::vector<DrawnQuad>& rSecond)
       : mRenderer(pRenderer) {
     while (mStill < rFirst.size() && mStill < rSecond.size() && SameQuad(rFirst[mStill], rSecond[mStill])) ++mStill;
-    if (std::getenv("FRAME_BENCH_DUMP")) {
-      for (size_t i = 0; i < std::min<size_t>(rFirst.size(), 60); ++i) {
-        const DrawnQuad& q = rFirst[i];
-        const bool same = i < rSecond.size() && SameQuad(q, rSecond[i]);
-        std::fprintf(stderr, "%zu %s tex=%p src=%d,%d %dx%d dst=%.1f,%.1f %.1fx%.1f ang=%.1f rgba=%d,%d,%d,%d\n", i,
-                     same ? "same" : "DIFF", static_cast<void*>(q.Texture), q.SrcX, q.SrcY, q.SrcW, q.SrcH, q.X, q.Y,
-                     q.W, q.H, q.Angle, q.R, q.G, q.B, q.A);
-      }
-    }
     mStillQuads.assign(rFirst.begin(), rFirst.begin() + static_cast<std::ptrdiff_t>(mStill));
     SDL_GetRendererOutputSize(pRenderer, &mWidth, &mHeight);
     mTarget = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mWidth, mHeight);
@@ -223,8 +214,12 @@ class BareLoop {
     const bool centred = std::fabs(rQuad.CenterX - rQuad.W * 0.5f) <= 0.5f && std::fabs(rQuad.CenterY - rQuad.H * 0.5f) <= 0.5f;
     int step = static_cast<int>(std::lround(rQuad.Angle / 5)) % 72;
     if (step < 0) step += 72;
+    if (!rQuad.Texture) {
+      Veil(rQuad);
+      return;
+    }
     const bool plain = upright && w == rQuad.SrcW && h == rQuad.SrcH;
-    if (!rQuad.Texture || rQuad.Flip != 0 || (!upright && !centred) || plain || w <= 0 || h <= 0 ||
+    if ( rQuad.Flip != 0 || (!upright && !centred) || plain || w <= 0 || h <= 0 ||
         (!upright && (w > 256 || h > 256))) {
       Plain(rQuad);
       return;
@@ -259,6 +254,30 @@ class BareLoop {
                  outH};
     if (upright) dst = {static_cast<int>(rQuad.X), static_cast<int>(rQuad.Y), outW, outH};
     SDL_RenderCopy(mRenderer, prepared, nullptr, &dst);
+  }
+
+  // A large translucent fill as an opaque picture of its colour copied
+  // with the fill's alpha (SDL blends a copy much faster than a fill).
+  void Veil(const DrawnQuad& rQuad) {
+    const SDL_Rect dst{static_cast<int>(rQuad.X), static_cast<int>(rQuad.Y), static_cast<int>(rQuad.W),
+                       static_cast<int>(rQuad.H)};
+    if (rQuad.A == 0 || rQuad.A == 255 || dst.w * dst.h < 256 * 256) {
+      Plain(rQuad);
+      return;
+    }
+    auto key = std::make_tuple(static_cast<SDL_Texture*>(nullptr), static_cast<int>(rQuad.R), static_cast<int>(rQuad.G),
+                               static_cast<int>(rQuad.B), 0, dst.w, dst.h, -2);
+    SDL_Texture*& veil = mPrepared[key];
+    if (!veil) {
+      veil = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
+      SDL_SetRenderTarget(mRenderer, veil);
+      SDL_SetRenderDrawColor(mRenderer, rQuad.R, rQuad.G, rQuad.B, 255);
+      SDL_RenderClear(mRenderer);
+      SDL_SetRenderTarget(mRenderer, nullptr);
+      SDL_SetTextureBlendMode(veil, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureAlphaMod(veil, rQuad.A);
+    SDL_RenderCopy(mRenderer, veil, nullptr, &dst);
   }
 
   // One texture's run of quads as triangles in one call, tints per vertex.
@@ -313,10 +332,10 @@ struct Side {
 // Game frames and bare frames of what the game just drew, in turns.
 int mBaked = 0, mRebaked = 0;  // of the turns' last game frames
 
-void PrintInTurns(int nBalls, const char* pName) {
+void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
   mBaked = mRebaked = 0;
   constexpr int kTurns = 21, kFrames = 10;
-  bench::GameRig rig(nBalls, true);
+  bench::GameRig rig(nBalls, true, bPlay);
   SDL_Renderer* sdl = rig.Offscreen()->Renderer().Renderer();
   const std::vector<DrawnQuad> first = Capture(rig);
   rig.Frame();
@@ -448,6 +467,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   PrintInTurns(10, "normal play");
   PrintInTurns(500, "heaviest play");
+  PrintInTurns(0, "the level behind the panel's translucent cover", false);
   PrintStartUp(argv[0]);
   benchmark::Shutdown();
   return 0;

@@ -514,6 +514,7 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
   constexpr int kSteps = 72;
   constexpr int kLargest = 256;
   constexpr size_t kMostBytes = size_t{48} << 20;  // then they are all made again as needed
+  if (mSoftware && !rQuad.Texture) return DrawVeil(rQuad, rDx, rDy);
   if (!mSoftware || !rQuad.Atlas || !rQuad.Texture || rQuad.Flip != SDL_FLIP_NONE) return false;
   constexpr int kLargestUpright = 2048;  // a background at the screen's size
   const int w = static_cast<int>(std::lround(rQuad.Dst.w)), h = static_cast<int>(std::lround(rQuad.Dst.h));
@@ -566,6 +567,42 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
   SDL_Rect dst{static_cast<int>(std::lround(cx - outW * 0.5f)), static_cast<int>(std::lround(cy - outH * 0.5f)), outW, outH};
   if (upright) dst = {static_cast<int>(rQuad.Dst.x + rDx), static_cast<int>(rQuad.Dst.y + rDy), outW, outH};
   SDL_RenderCopy(mRenderer, prepared, nullptr, &dst);
+  return true;
+}
+
+// A large translucent fill (a screen's dimming cover) is blended pixel by
+// pixel in plain C by SDL's software renderer: a few milliseconds for a
+// full screen. An opaque picture of its colour, copied with the fill's
+// alpha, goes through SDL's vectorised blend instead.
+bool SdlRenderer::DrawVeil(const Quad& rQuad, float rDx, float rDy) {
+  constexpr int kSmallest = 256 * 256;  // smaller fills are cheap as they are
+  const SDL_Rect dst{static_cast<int>(rQuad.Dst.x + rDx), static_cast<int>(rQuad.Dst.y + rDy),
+                     static_cast<int>(rQuad.Dst.w), static_cast<int>(rQuad.Dst.h)};
+  if (rQuad.Tint.a == 0 || rQuad.Tint.a == 255 || dst.w <= 0 || dst.h <= 0 || dst.w * dst.h < kSmallest ||
+      dst.w > 4096 || dst.h > 4096)
+    return false;
+  PreparedKey key{nullptr, rQuad.Tint.r, rQuad.Tint.g, rQuad.Tint.b, 0, dst.w, dst.h, -2};
+  SDL_Texture*& veil = mPrepared[key];
+  if (!veil) {
+    veil = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
+    if (!veil) {
+      mPrepared.erase(key);
+      return false;
+    }
+    mPreparedBytes += static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h) * 4;
+    SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(mRenderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(mRenderer) == SDL_TRUE;
+    SDL_SetRenderTarget(mRenderer, veil);
+    SDL_SetRenderDrawColor(mRenderer, rQuad.Tint.r, rQuad.Tint.g, rQuad.Tint.b, 255);
+    SDL_RenderClear(mRenderer);
+    SDL_SetRenderTarget(mRenderer, previous);
+    SDL_RenderSetClipRect(mRenderer, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(veil, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetTextureAlphaMod(veil, rQuad.Tint.a);
+  SDL_RenderCopy(mRenderer, veil, nullptr, &dst);
   return true;
 }
 

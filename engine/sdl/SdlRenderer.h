@@ -90,6 +90,7 @@ class SdlRenderer {
   void DrawCamera(Frame& rFrame, size_t nCamera);
   void DrawCanvas(Frame& rFrame, size_t nCanvas);
   bool DrawPrepared(const Quad& rQuad, float rDx, float rDy);
+  bool DrawVeil(const Quad& rQuad, float rDx, float rDy);
   void ClearPrepared();
   void ForgetPrepared(SDL_Texture* pTexture);  // its copies go with it
   // A turned 9-slice sprite drawn upright once at its size into a texture
