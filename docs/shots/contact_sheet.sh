@@ -9,6 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 {
   printf 'start\ncomply 500\nuntil level 5\n'
+  # One shot first, so that the drag hint (shown until the first press) is gone.
+  printf 'wait 1\ncall GameView.OnBtnPlay_Clicked\nwait 0.3\naim 0\nwait 0.5\n'
   for level in $(seq 1 40); do
     printf 'call DropGame.OnLevel_Clicked %d\nuntil level 5\nwait 1.2\n' "$level"
     printf 'call GameView.OnBtnPlay_Clicked\nwait 0.3\nshot %s/L%02d.png\n' "$work" "$level"

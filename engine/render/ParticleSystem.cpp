@@ -43,6 +43,7 @@ void ParticleSystem::Play() {
     p.Velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
     p.Age = 0;
     p.Lifetime = mRandom.Range(s.LifetimeMin, s.LifetimeMax);
+    p.Phase = s.FlipSpeed != 0 ? mRandom.Range(0.0f, 6.2831853f) : 0.0f;
     p.Hue = Color{1, 1, 1, 1};
     if (!s.Palette.empty()) {
       p.Hue = s.Palette[static_cast<size_t>(mRandom.Range(0, static_cast<int>(s.Palette.size())))];
@@ -66,6 +67,7 @@ void ParticleSystem::Simulate(float rDeltaTime) {
       continue;
     }
     p.Velocity = p.Velocity + gravity * rDeltaTime;
+    if (Settings.Drag > 0) p.Velocity = p.Velocity * std::max(0.0f, 1 - Settings.Drag * rDeltaTime);
     p.Position.x += p.Velocity.x * rDeltaTime;
     p.Position.y += p.Velocity.y * rDeltaTime;
     Shade(p);
@@ -81,6 +83,9 @@ void ParticleSystem::Shade(Particle& rParticle) const {
   const Color& h = rParticle.Hue;
   rParticle.Tint = {c.r * h.r, c.g * h.g, c.b * h.b, c.a * h.a};
   rParticle.Size = Lerp(Settings.StartSize, Settings.EndSize, t);
+  rParticle.Width = Settings.FlipSpeed != 0
+                        ? std::fabs(std::cos(rParticle.Phase + rParticle.Age * Settings.FlipSpeed * 6.2831853f))
+                        : 1.0f;
 }
 
 }  // namespace engine

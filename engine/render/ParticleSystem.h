@@ -26,6 +26,8 @@ struct Particle {
   Color Tint;  // current colour
   Color Hue{1, 1, 1, 1};  // its palette colour, which tints the start and end colours
   float Size = 0;
+  float Phase = 0;  // radians: where its flip starts
+  float Width = 1;  // its drawn width against its size (a flipping piece narrows and widens)
 
   float Progress() const { return Lifetime > 0 ? Age / Lifetime : 1.0f; }
 };
@@ -47,6 +49,12 @@ struct ParticleSettings {
   // Each particle takes one of these at random (none: white), so one burst
   // can hold a spread of colours.
   std::vector<Color> Palette;
+  // Air: the share of its velocity a particle loses each second (0: none),
+  // so that light pieces float down instead of falling.
+  float Drag = 0;
+  // Turns a second of a piece flipping over: its drawn width swings between
+  // full and nothing and back (0: no flip).
+  float FlipSpeed = 0;
   const Sprite* ParticleSprite = nullptr;
   int SortingOrder = 0;
 };

@@ -324,7 +324,7 @@ void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bLive,
 
 // A dot or particle of diameter rSize output pixels.
 void DiscQuad(SDL_Texture* pTexture, const Sprite* pSprite, SDL_FPoint rAt, float rSize, SDL_Color rTint,
-              std::vector<Quad>& rOut) {
+              std::vector<Quad>& rOut, float rWidth = 1) {
   Quad q;
   q.Texture = pTexture;
   if (pSprite) {
@@ -335,7 +335,8 @@ void DiscQuad(SDL_Texture* pTexture, const Sprite* pSprite, SDL_FPoint rAt, floa
     SDL_QueryTexture(pTexture, nullptr, nullptr, &w, &h);
     q.Src = {0, 0, w, h};
   }
-  q.Dst = {rAt.x - rSize * 0.5f, rAt.y - rSize * 0.5f, rSize, rSize};
+  const float w = rSize * rWidth;
+  q.Dst = {rAt.x - w * 0.5f, rAt.y - rSize * 0.5f, w, rSize};
   q.Tint = rTint;
   q.Atlas = true;
   rOut.push_back(q);
@@ -475,13 +476,11 @@ void SdlRenderer::ClearComposed() {
 SDL_Texture* SdlRenderer::ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSprite, int nWidth, int nHeight,
                                         float rBorderScale) {
   constexpr int kLargest = 4096;
-  constexpr size_t kMostBytes = size_t{32} << 20;  // then they are all made again as needed
   if (!pAtlas || nWidth <= 0 || nHeight <= 0 || nWidth > kLargest || nHeight > kLargest) return nullptr;
   const Rect& f = rSprite.Frame;
   ComposedKey key{pAtlas, static_cast<int>(f.x), static_cast<int>(f.y), static_cast<int>(f.width),
                   static_cast<int>(f.height), nWidth, nHeight, static_cast<int>(std::lround(rBorderScale * 1000))};
   if (auto found = mComposed.find(key); found != mComposed.end()) return found->second;
-  if (mComposedBytes > kMostBytes) ClearComposed();
   const int w = nWidth + 2 * kSliceMargin, h = nHeight + 2 * kSliceMargin;
   SDL_Texture* composed = PaintedTexture(mRenderer, w, h, [&] {
     // Upright pieces meet on whole pixels.
@@ -608,6 +607,8 @@ bool SdlRenderer::DrawVeil(const Quad& rQuad, float rDx, float rDy) {
 
 void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
   mStats = Stats{};
+  // Between frames only: quads waiting to be drawn may hold composed pictures.
+  if (mComposedBytes > kMostComposedBytes) ClearComposed();
   if (!mFrame) mFrame = std::make_unique<Frame>();
   Frame& frame = *mFrame;
   frame.Reset(rScene, rView);
@@ -746,7 +747,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         for (size_t i = 0; i < system.ParticleCount(); ++i) {
           const Particle& particle = system.GetParticle(i);
           DiscQuad(texture, sprite, rFrame.WorldToOutput(particle.Position.XY()), particle.Size * rFrame.PixelsPerUnit,
-                   ToSdl(particle.Tint * rItem.Tint), quads);
+                   ToSdl(particle.Tint * rItem.Tint), quads, particle.Width);
         }
         return;
       }

@@ -9,6 +9,7 @@
 // bottom run of the first camera's drawing — sprites without a Rigidbody
 // or an Animator above them, which is where the background, walls and pins
 // sit — is baked into a texture and reused while none of it changes.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -101,6 +102,8 @@ class SdlRenderer {
                              float rBorderScale);
   void ClearComposed();
   static constexpr int kSliceMargin = 2;
+  // Past this the composed pictures are all made again as needed.
+  static constexpr size_t kMostComposedBytes = size_t{32} << 20;
 
   SDL_Renderer* mRenderer;
   std::unique_ptr<Frame> mFrame;  // kept from frame to frame, for its memory

@@ -10,7 +10,6 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/Tuning.h"
 #include "game/play/DropGame.h"
-#include "game/play/LevelTheme.h"
 #include "game/util/SpriteManager.h"
 
 using engine::GameObject;
@@ -62,9 +61,11 @@ float BoardParts::HeightFor(const std::string& rSprite, float rWidth, float rFal
   return rWidth * sprite->Frame.height / sprite->Frame.width;
 }
 
-engine::Color BoardParts::WallTint() {
-  return LevelTheme::ForLevel(DropGame::Instance ? DropGame::Instance->LevelID() : 1).Walls;
+const LevelTheme::Look& BoardParts::Theme() {
+  return LevelTheme::ForLevel(DropGame::Instance ? DropGame::Instance->LevelID() : 1);
 }
+
+engine::Color BoardParts::WallTint() { return Theme().Walls; }
 
 void BoardParts::FillPolygon(GameObject& rSolid, const std::vector<Vector2>& rPoints) {
   const engine::Sprite* flat = FlatMiddle("wall");

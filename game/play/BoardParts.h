@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/play/LevelTheme.h"
 
 namespace engine {
 class BoxCollider;
@@ -26,7 +27,8 @@ class BoardParts {
                                       int nOrder, bool bSliced = false);
   // A picture's height for a width, keeping its shape; rFallback without the sprite.
   static float HeightFor(const std::string& rSprite, float rWidth, float rFallback);
-  // The walls' pale material in the colour of the level's group.
+  // The look of the group of the level being built, and its walls' colour.
+  static const LevelTheme::Look& Theme();
   static engine::Color WallTint();
   // A convex outline filled with upright strips of the wall's flat middle,
   // in the walls' colour, so the fill is plain sprites that bake with the

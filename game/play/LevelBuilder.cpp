@@ -28,10 +28,13 @@ TargetBox& BuildTarget(GameObject& rRoot, const LevelData& rData) {
   // The bucket keeps its shape: as wide as the trigger, standing on the
   // trigger's floor, its count on the label plate a little below its middle.
   const Vector2 size = rData.TargetSize;
-  const float height = BoardParts::HeightFor("target_box", size.x, size.y);
+  // In the colours of the level's group, the first group's when it has none.
+  std::string bucket = BoardParts::Theme().Bucket;
+  if (!BoardParts::BoardSprite(bucket)) bucket = "target_box";
+  const float height = BoardParts::HeightFor(bucket, size.x, size.y);
   const Vector2 middle{0, (height - size.y) * 0.5f};
   GameObject& box = BoardParts::Child(visual, "Box", middle);
-  BoardParts::Draw(box, "target_box", {size.x, height}, Tuning::kOrderPiece);
+  BoardParts::Draw(box, bucket, {size.x, height}, Tuning::kOrderPiece);
   // The coin look, shown once the target is full, stands in the same place.
   GameObject& coin = BoardParts::Child(visual, "Coin", middle);
   BoardParts::Draw(coin, "target_coin", {height * 1.2f, BoardParts::HeightFor("target_coin", height * 1.2f, height)}, Tuning::kOrderPiece);

@@ -10,11 +10,11 @@
 namespace {
 using engine::Color;
 const LevelTheme::Look kLooks[] = {
-    {"sky", "bg_main", Color::FromBytes(0x6e, 0x79, 0xc2)},
-    {"lagoon", "bg_theme_1", Color::FromBytes(0x26, 0x5f, 0x94)},
-    {"sunset", "bg_theme_2", Color::FromBytes(0x8a, 0x3f, 0x8f)},
-    {"dusk", "bg_theme_3", Color::FromBytes(0xc9, 0xb8, 0xff)},
-    {"night", "bg_theme_4", Color::FromBytes(0x86, 0xa8, 0xec)},
+    {"sky", "bg_main", Color::FromBytes(0x6e, 0x79, 0xc2), "target_box"},
+    {"lagoon", "bg_theme_1", Color::FromBytes(0x26, 0x5f, 0x94), "target_box_1"},
+    {"sunset", "bg_theme_2", Color::FromBytes(0x8a, 0x3f, 0x8f), "target_box_2"},
+    {"dusk", "bg_theme_3", Color::FromBytes(0xc9, 0xb8, 0xff), "target_box_3"},
+    {"night", "bg_theme_4", Color::FromBytes(0x86, 0xa8, 0xec), "target_box_4"},
 };
 }  // namespace
 

@@ -215,7 +215,7 @@ void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
       BoardParts::Child(rRoot, "MultiplyCount", rPiece.Position + Vector2{0, rPiece.Size.y * 0.5f + 0.45f});
   engine::Text& factor = BoardParts::Label(count, "\u00D7" + std::to_string(rPiece.Number), 0.8f);
   factor.SetColor(engine::Color::FromBytes(0xff, 0xe8, 0x5c));
-  factor.SetOutlineColor(engine::Color::FromBytes(0x3a, 0x14, 0x00, 0.9f));
+  factor.SetOutlineColor(engine::Color::FromBytes(0x3a, 0x14, 0x00, 0xe6));
   factor.SetSortingOrder(Tuning::kOrderShotLine + 2);
   auto& countAnim = count.AddComponent<engine::Animator>();
   engine::AnimationClip pop;

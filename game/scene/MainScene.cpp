@@ -102,16 +102,19 @@ engine::ParticleSettings Sparks(Color rColor, int nCount, float rSpeed) {
 }
 
 engine::ParticleSettings Confetti() {
-  engine::ParticleSettings s = Sparks({1, 1, 1, 1}, 128, 17);
-  // Shot up from the bucket in a wide fountain, falling back over the board.
+  engine::ParticleSettings s = Sparks({1, 1, 1, 1}, 128, 32);
+  // Shot up from the bucket in a wide fountain; the air slows the pieces,
+  // which flip over as they float back down over the board.
   s.Direction = 90;
-  s.SpreadAngle = 70;
+  s.SpreadAngle = 60;
   s.SpawnRadius = 2.2f;
   s.Gravity = {0, -11};
-  s.LifetimeMin = 1.6f;
-  s.LifetimeMax = 2.6f;
+  s.Drag = 2;
+  s.FlipSpeed = 1.4f;
+  s.LifetimeMin = 2.2f;
+  s.LifetimeMax = 3.2f;
   s.StartSize = 0.5f;
-  s.EndSize = 0.4f;
+  s.EndSize = 0.42f;
   s.StartColor = {1, 1, 1, 1};
   s.EndColor = {1, 1, 1, 0};
   // White pieces in six party colours.

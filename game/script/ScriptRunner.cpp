@@ -85,7 +85,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// The first of rArgs from nFrom on that bOk refuses, named as a bad pWhat;
+// The first of rArgs from nFrom on that pOk refuses, named as a bad pWhat;
 // none: empty.
 std::string CheckEach(const Args& rArgs, size_t nFrom, bool (*pOk)(const std::string&), const char* pWhat) {
   for (size_t i = nFrom; i < rArgs.size(); ++i) {
@@ -105,6 +105,7 @@ bool IsInt32(const std::string& rText) {
   long long value = 0;
   return ToInt(rText, INT32_MIN, INT32_MAX, value);
 }
+std::string Coordinates(const Args& rArgs) { return CheckEach(rArgs, 0, IsNumber, "coordinate"); }
 double Number(const Args& rArgs, size_t nIndex) { return std::strtod(rArgs[nIndex].c_str(), nullptr); }
 engine::Vector2 Point(const Args& rArgs) {
   return {static_cast<float>(Number(rArgs, 0)), static_cast<float>(Number(rArgs, 1))};
@@ -147,25 +148,25 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
          r.RunFrames(engine::Time::FramesFor(Number(a, 0)) * (Number(a, 0) > 0));
        }},
       {"press", P::Play, {2, 2}, false, false,
-       [](const Args& a) { return CheckEach(a, 0, IsNumber, "coordinate"); },
+       Coordinates,
        [](ScriptRunner& r, const Args& a) {
          engine::Input::PushDown(Point(a));
          r.Step();
        }},
       {"move", P::Play, {2, 2}, false, false,
-       [](const Args& a) { return CheckEach(a, 0, IsNumber, "coordinate"); },
+       Coordinates,
        [](ScriptRunner& r, const Args& a) {
          engine::Input::PushMove(Point(a));
          r.Step();
        }},
       {"release", P::Play, {0, 2}, false, false,
-       [](const Args& a) { return CheckEach(a, 0, IsNumber, "coordinate"); },
+       Coordinates,
        [](ScriptRunner& r, const Args& a) {
          engine::Input::PushUp(a.empty() ? engine::Input::PointerPosition() : Point(a));
          r.Step();
        }},
       {"tap", P::Play, {2, 2}, false, false,
-       [](const Args& a) { return CheckEach(a, 0, IsNumber, "coordinate"); },
+       Coordinates,
        [](ScriptRunner& r, const Args& a) {
          engine::Input::PushDown(Point(a));
          engine::Input::PushUp(Point(a));

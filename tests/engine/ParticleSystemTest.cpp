@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Random.h"
@@ -83,6 +84,40 @@ TEST_F(ParticleSystemTest, ParticlesFlyUnderGravityAndBlendColourAndSize) {
   EXPECT_NEAR(p.Tint.b, 0.5f, 1e-3);
   EXPECT_NEAR(p.Tint.a, 0.5f, 1e-3);
   EXPECT_NEAR(p.Size, 0.5f, 1e-3);
+}
+
+// Confetti: light pieces that the air slows, flipping over as they fall,
+// each in one of the palette's colours.
+TEST_F(ParticleSystemTest, ConfettiFloatsFlipsAndTakesItsPaletteColours) {
+  ParticleSystem& ps = Make();
+  ps.Settings.BurstCount = 60;
+  ps.Settings.LifetimeMin = ps.Settings.LifetimeMax = 2.0f;
+  ps.Settings.StartSpeedMin = ps.Settings.StartSpeedMax = 0;
+  ps.Settings.Gravity = {0, -10};
+  ps.Settings.Drag = 2;
+  ps.Settings.FlipSpeed = 1;
+  ps.Settings.StartColor = ps.Settings.EndColor = {1, 1, 1, 1};
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  ps.Settings.Palette = {red, blue};
+  ps.Play();
+  Frames(60);
+  int reds = 0, blues = 0;
+  float narrowest = 1, widest = 0;
+  for (size_t i = 0; i < ps.ParticleCount(); ++i) {
+    const Particle& p = ps.GetParticle(i);
+    reds += p.Tint == red ? 1 : 0;
+    blues += p.Tint == blue ? 1 : 0;
+    narrowest = std::min(narrowest, p.Width);
+    widest = std::max(widest, p.Width);
+    // Falling from rest for a second, at most 10 / 2 units a second with that air.
+    EXPECT_GT(p.Velocity.y, -5.01f);
+    EXPECT_LT(p.Velocity.y, -3.0f);
+  }
+  EXPECT_EQ(reds + blues, 60);
+  EXPECT_GT(reds, 10);
+  EXPECT_GT(blues, 10);
+  EXPECT_LT(narrowest, 0.3f);
+  EXPECT_GT(widest, 0.9f);
 }
 
 TEST_F(ParticleSystemTest, DirectionsStayInsideTheSpreadCone) {

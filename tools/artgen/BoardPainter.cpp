@@ -1,6 +1,8 @@
 #include "BoardPainter.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <numbers>
 
 #include "Candy.h"
@@ -222,14 +224,16 @@ Canvas BoardPainter::Drain() const {
   return canvas;
 }
 
-Canvas BoardPainter::TargetBox() const {
+// The bucket in a level group's colours: the body, its bands, its ink and the
+// plate's edge change; the gold rim and the cream plate stay.
+Canvas BoardPainter::TargetBox(const Bucket& rColours) const {
   Canvas canvas(256, 160);
-  Rgba ink = Hex(0x7A2418);
+  Rgba ink = Hex(rColours.Ink);
   // The body narrows a little toward the bottom, like a basket.
   Sdf body = shape::Grow(shape::Polygon({{18, 38}, {238, 38}, {224, 146}, {32, 146}}), 10);
   DrawShadow(canvas, body, 0.25f, 3, 0, 3);
-  CandyLook look = Look(Hex(0xFF7A59), 3, 12);
-  look.Fill = paint::Vertical(28, 156, Hex(0xFF9466), Hex(0xF0553C));
+  CandyLook look = Look(Hex(rColours.Bottom), 3, 12);
+  look.Fill = paint::Vertical(28, 156, Hex(rColours.Top), Hex(rColours.Bottom));
   look.Outline = ink;
   look.Gloss = 0.2f;
   look.GlossDepth = 12;
@@ -238,12 +242,12 @@ Canvas BoardPainter::TargetBox() const {
   for (float x : {48.0f, 208.0f}) {
     float slant = x < 128 ? 1.0f : -1.0f;
     Sdf band = shape::Polygon({{x - 8, 52}, {x + 8, 52}, {x + 8 + 4 * slant, 140}, {x - 8 + 4 * slant, 140}});
-    canvas.Fill(shape::Grow(band, 2), paint::Solid(Hex(0xFFB08A, 0.7f)));
+    canvas.Fill(shape::Grow(band, 2), paint::Solid(Hex(rColours.Band, 0.7f)));
   }
   // A calm cream plate in the middle for the count.
   CandyLook plate = Look(Hex(0xFFF4E2), 2.5f, 6);
   plate.Fill = paint::Vertical(62, 134, Hex(0xFFFBF2), Hex(0xFFE9C8));
-  plate.Outline = Hex(0xC0563A);
+  plate.Outline = Hex(rColours.PlateEdge);
   plate.Gloss = 0;
   plate.Relief = -0.6f;
   DrawCandy(canvas, shape::Box(128, 96, 58, 34, 14), plate);
@@ -320,20 +324,6 @@ Canvas BoardPainter::Wall() const {
   return canvas;
 }
 
-Canvas BoardPainter::Slope() const {
-  // A seamless tile of the wall's material: every feature repeats every 16
-  // pixels along both axes.
-  Canvas canvas(64, 64);
-  canvas.Fill(shape::Box(32, 32, 40, 40, 0), paint::Solid(Hex(0x5D68B1)));
-  canvas.Fill(
-      [](float x, float y) {
-        float t = std::fmod(x + y, 16.0f);
-        return std::abs(t - 8) - 2.5f;
-      },
-      paint::Solid(Hex(0x6B76BE)), 1, 1.2f);
-  return canvas;
-}
-
 Canvas BoardPainter::Spawn() const {
   Canvas canvas(112, 112);
   const float c = 56;
@@ -389,11 +379,19 @@ std::vector<Sprite> BoardPainter::Paint() {
   sprites.push_back(MakeSprite("star", Star()));
   sprites.push_back(MakeSliced("sub_box", SubtractBox(), {30, 30, 30, 30}));
   sprites.push_back(MakeSliced("drain", Drain(), {20, 20, 20, 20}));
-  sprites.push_back(MakeSprite("target_box", TargetBox()));
+  // One bucket per group of levels; the first is the game's own.
+  const Bucket buckets[] = {
+      {0xFF9466, 0xF0553C, 0xFFB08A, 0x7A2418, 0xC0563A},  // orange
+      {0xFF8296, 0xE64A66, 0xFFB8C4, 0x7A1830, 0xC04A60},  // coral
+      {0x4FDCC6, 0x1FA896, 0xA6F2E4, 0x0B5048, 0x2A8A7C},  // teal
+      {0xFFCC55, 0xF08C1F, 0xFFE3A6, 0x7A4008, 0xC07A2A},  // gold
+      {0xFF74BE, 0xE03A8A, 0xFFB6DA, 0x6E0E40, 0xB83A78},  // pink
+  };
+  for (size_t i = 0; i < std::size(buckets); ++i)
+    sprites.push_back(MakeSprite(i == 0 ? std::string("target_box") : "target_box_" + std::to_string(i), TargetBox(buckets[i])));
   sprites.push_back(MakeSprite("target_coin", TargetCoins()));
   sprites.push_back(MakeSliced("stopper", Stopper(), {20, 20, 18, 18}));
   sprites.push_back(MakeSliced("wall", Wall(), {16, 16, 16, 16}));
-  sprites.push_back(MakeSprite("slope", Slope()));
   sprites.push_back(MakeSprite("spawn", Spawn()));
   sprites.push_back(MakeSprite("aim_dot", AimDot()));
   return sprites;

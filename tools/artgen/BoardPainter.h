@@ -24,11 +24,13 @@ class BoardPainter {
   Canvas Star() const;
   Canvas SubtractBox() const;
   Canvas Drain() const;
-  Canvas TargetBox() const;
+  struct Bucket {
+    uint32_t Top, Bottom, Band, Ink, PlateEdge;
+  };
+  Canvas TargetBox(const Bucket& rColours) const;
   Canvas TargetCoins() const;
   Canvas Stopper() const;
   Canvas Wall() const;
-  Canvas Slope() const;
   Canvas Spawn() const;
   Canvas AimDot() const;
 

@@ -28,7 +28,7 @@ void PreviewPainter::Put(Canvas& rCanvas, const std::string& rName, float fX, fl
 }
 
 void PreviewPainter::PutSliced(Canvas& rCanvas, const std::string& rName, float fX, float fY, float fW, float fH,
-                               float fScale) const {
+                               float fScale, const Rgba& rTint) const {
   const Sprite& sprite = *mSprites.at(rName);
   const Canvas& image = sprite.Image;
   Border b = sprite.Slice.value_or(Border{});
@@ -44,6 +44,13 @@ void PreviewPainter::PutSliced(Canvas& rCanvas, const std::string& rName, float 
       int w = static_cast<int>(sx[i + 1] - sx[i]), h = static_cast<int>(sy[j + 1] - sy[j]);
       if (w <= 0 || h <= 0 || tx[i + 1] <= tx[i] || ty[j + 1] <= ty[j]) continue;
       Canvas piece = image.Crop(static_cast<int>(sx[i]), static_cast<int>(sy[j]), w, h);
+      // Tinted as the game tints it (premultiplied: the colour channels only).
+      for (int y = 0; y < piece.Height(); ++y) {
+        for (int x = 0; x < piece.Width(); ++x) {
+          Rgba& c = piece.At(x, y);
+          c = {c.R * rTint.R, c.G * rTint.G, c.B * rTint.B, c.A};
+        }
+      }
       rCanvas.DrawScaled(piece, tx[i], ty[j], tx[i + 1] - tx[i], ty[j + 1] - ty[j]);
     }
   }
@@ -70,11 +77,12 @@ Canvas PreviewPainter::MockBoard() const {
   Canvas canvas(540, 960);
   Put(canvas, "bg_main", 270, 480, 540, 960);
 
-  // Walls down both sides and two ledges.
-  PutSliced(canvas, "wall", 0, 160, 18, 640, slice);
-  PutSliced(canvas, "wall", 522, 160, 18, 640, slice);
-  PutSliced(canvas, "wall", 18, 560, 120, 18, slice);
-  PutSliced(canvas, "wall", 402, 560, 120, 18, slice);
+  // Walls down both sides and two ledges, in the first levels' colour.
+  const Rgba walls = Hex(0x6E79C2);
+  PutSliced(canvas, "wall", 0, 160, 18, 640, slice, walls);
+  PutSliced(canvas, "wall", 522, 160, 18, 640, slice, walls);
+  PutSliced(canvas, "wall", 18, 560, 120, 18, slice, walls);
+  PutSliced(canvas, "wall", 402, 560, 120, 18, slice, walls);
 
   // The launcher, the aim line and the ball waiting in it.
   Put(canvas, "spawn", 270, 110, px(112));

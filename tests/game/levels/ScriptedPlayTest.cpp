@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,6 +97,11 @@ class TempFolder {
 
 class SampleLevelTest : public testing::TestWithParam<int> {};
 
+// The stars each level's script wins with: what draws the board (a ball's
+// fan, its halo) must never move a body, and a change that did would show
+// here first.
+constexpr int kScriptStars[] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 3, 2, 3, 3, 3, 3, 3, 2, 3, 3, 3, 3, 2, 3, 2, 3, 2, 3, 2, 2, 2, 3, 2, 3, 1, 1, 3, 1, 1, 3};
+
 TEST_P(SampleLevelTest, IsWonByItsScript) {
   const int level = GetParam();
   RunResult run = Play(ReadText(kScripts / ("Level" + std::to_string(level) + ".win")));
@@ -108,6 +114,8 @@ TEST_P(SampleLevelTest, IsWonByItsScript) {
   ASSERT_EQ(outcomes.size(), 1u) << run.Text;
   EXPECT_EQ(outcomes[0]["won"], true);
   EXPECT_GE(outcomes[0]["coins"].get<int>(), 10);
+  ASSERT_LE(level, static_cast<int>(std::size(kScriptStars))) << "a new level's stars belong in the table";
+  EXPECT_EQ(outcomes[0]["stars"], kScriptStars[level - 1]);
   json state = run.Of("state").back();
   EXPECT_EQ(state["level"], level);
   EXPECT_EQ(state["target"], 0);
