@@ -342,23 +342,35 @@ void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
   BareLoop bare(sdl, first, Capture(rig));
   Side game, prepared, geometry;
   std::vector<double> ratios;
+  std::vector<std::vector<DrawnQuad>> drawn(kFrames);
   for (int turn = 0; turn < kTurns; ++turn) {
-    bench::gDraws = {};
-    auto t0 = Clock::now();
-    for (int i = 0; i < kFrames; ++i) rig.Frame();
-    auto t1 = Clock::now();
-    game.Millis.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count() / kFrames);
-    const engine::SdlRenderer::Stats& stats = rig.Offscreen()->Renderer().LastStats();
-    mBaked += stats.UsedBake ? 1 : 0;
-    mRebaked += stats.Rebaked ? 1 : 0;
-    game.Calls += static_cast<double>(bench::gDraws.Calls) / kFrames / kTurns;
-    game.Switches += static_cast<double>(bench::gDraws.TextureSwitches) / kFrames / kTurns;
-    const std::vector<DrawnQuad> quads = Capture(rig);
+    // Each game frame timed on its own and then captured (untimed), so that
+    // the bare loop draws the very frames the game drew, in order.
+    double gameMillis = 0;
+    long calls = 0, switches = 0;
+    for (int i = 0; i < kFrames; ++i) {
+      bench::gDraws = {};
+      auto t0 = Clock::now();
+      rig.Frame();
+      auto t1 = Clock::now();
+      gameMillis += std::chrono::duration<double, std::milli>(t1 - t0).count();
+      calls += bench::gDraws.Calls;
+      switches += bench::gDraws.TextureSwitches;
+      const engine::SdlRenderer::Stats& stats = rig.Offscreen()->Renderer().LastStats();
+      if (i == kFrames - 1) {
+        mBaked += stats.UsedBake ? 1 : 0;
+        mRebaked += stats.Rebaked ? 1 : 0;
+      }
+      drawn[static_cast<size_t>(i)] = Capture(rig);
+    }
+    game.Millis.push_back(gameMillis / kFrames);
+    game.Calls += static_cast<double>(calls) / kFrames / kTurns;
+    game.Switches += static_cast<double>(switches) / kFrames / kTurns;
     double best = 1e9;
     for (auto [way, side] : {std::pair{BareLoop::Way::Prepared, &prepared}, std::pair{BareLoop::Way::Geometry, &geometry}}) {
       bench::gDraws = {};
       auto b0 = Clock::now();
-      for (int i = 0; i < kFrames; ++i) bare.Frame(quads, way);
+      for (const std::vector<DrawnQuad>& quads : drawn) bare.Frame(quads, way);
       auto b1 = Clock::now();
       const double ms = std::chrono::duration<double, std::milli>(b1 - b0).count() / kFrames;
       side->Millis.push_back(ms);
