@@ -3,9 +3,11 @@
 // player would, run headless or drawn offscreen, with a chosen number of
 // balls kept in flight and effects started now and then. Shared by the
 // benchmarks of the game frame.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -47,7 +49,11 @@ class GameRig {
     MainScene::Build(*mScene);
     if (mDrawn) {
       mOffscreen = std::make_unique<engine::SdlOffscreen>(kWidth, kHeight);
-      mScene->SetDrawCallback([this] { mOffscreen->Draw(*mScene); });
+      mScene->SetDrawCallback([this] {
+        auto start = std::chrono::steady_clock::now();
+        mOffscreen->Draw(*mScene);
+        mDrawMillis += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      });
     }
     mScene->Frame(false);  // start-up
     service->Answer(500);
@@ -84,6 +90,8 @@ class GameRig {
   }
 
   int LiveBalls() const { return DropGame::Instance->LiveBallCount(); }
+  // Milliseconds spent drawing since the last call.
+  double TakeDrawMillis() { return std::exchange(mDrawMillis, 0.0); }
   engine::Scene& GetScene() { return *mScene; }
   engine::SdlOffscreen* Offscreen() { return mOffscreen.get(); }
 
@@ -95,6 +103,7 @@ class GameRig {
   std::unique_ptr<engine::Scene> mScene;
   std::unique_ptr<engine::SdlOffscreen> mOffscreen;
   uint64_t mCount = 0;
+  double mDrawMillis = 0;
 };
 
 }  // namespace bench

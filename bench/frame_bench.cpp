@@ -343,17 +343,20 @@ void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
   Side game, prepared, geometry;
   std::vector<double> ratios;
   std::vector<std::vector<DrawnQuad>> drawn(kFrames);
+  std::vector<double> drawMillis;  // the game's drawing alone, per frame
   for (int turn = 0; turn < kTurns; ++turn) {
     // Each game frame timed on its own and then captured (untimed), so that
     // the bare loop draws the very frames the game drew, in order.
     double gameMillis = 0;
     long calls = 0, switches = 0;
+    rig.TakeDrawMillis();
     for (int i = 0; i < kFrames; ++i) {
       bench::gDraws = {};
       auto t0 = Clock::now();
       rig.Frame();
       auto t1 = Clock::now();
       gameMillis += std::chrono::duration<double, std::milli>(t1 - t0).count();
+      drawMillis.push_back(rig.TakeDrawMillis());
       calls += bench::gDraws.Calls;
       switches += bench::gDraws.TextureSwitches;
       const engine::SdlRenderer::Stats& stats = rig.Offscreen()->Renderer().LastStats();
@@ -384,12 +387,12 @@ void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
   const bool preparedWins = Median(prepared.Millis) <= Median(geometry.Millis);
   const Side& fastest = preparedWins ? prepared : geometry;
   std::printf(
-      "%s (%d balls in flight): game %.2f ms, bare SDL %.2f ms (%s; %s %.2f ms), median ratio %.2f "
-      "(target <= 1.10)\n"
+      "%s (%d balls in flight): game %.2f ms (drawing %.2f), bare SDL %.2f ms (%s; %s %.2f ms), median ratio "
+      "%.2f (target <= 1.10)\n"
       "  draw calls per frame %.0f against %.0f, texture switches %.0f against %.0f; %zu quads held still in the "
       "bare loop's target; %.2f heap allocations per drawn frame; baked layer used in %d of %d sampled frames, "
       "redrawn in %d\n",
-      pName, rig.LiveBalls(), Median(game.Millis), Median(fastest.Millis),
+      pName, rig.LiveBalls(), Median(game.Millis), Median(drawMillis), Median(fastest.Millis),
       preparedWins ? "turned sprites prepared" : "batched geometry", preparedWins ? "batched geometry" : "prepared",
       Median(preparedWins ? geometry.Millis : prepared.Millis), Median(ratios), game.Calls, fastest.Calls,
       game.Switches, fastest.Switches, bare.StillQuads(), allocs, mBaked, kTurns, mRebaked);

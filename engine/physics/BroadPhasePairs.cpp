@@ -21,11 +21,18 @@
 #include <typeinfo>
 #include <vector>
 
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define private public
 #define protected public
 #include <box2d/box2d.h>
 #undef private
 #undef protected
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 #include "engine/physics/BroadPhasePairs.h"
 

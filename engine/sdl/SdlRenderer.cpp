@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -444,9 +443,26 @@ void SdlRenderer::TargetsLost(bool bDevice) {
   }
 }
 
+size_t SdlRenderer::PreparedHash::operator()(const PreparedKey& rKey) const {
+  uint64_t h = std::hash<const void*>()(std::get<0>(rKey));
+  auto mix = [&h](int n) { h = (h ^ static_cast<uint32_t>(n)) * 1099511628211ull; };
+  mix(std::get<1>(rKey));
+  mix(std::get<2>(rKey));
+  mix(std::get<3>(rKey));
+  mix(std::get<4>(rKey));
+  mix(std::get<5>(rKey));
+  mix(std::get<6>(rKey));
+  mix(std::get<7>(rKey));
+  return static_cast<size_t>(h);
+}
+
+// Only when a text run goes, which is rare: a look through all of them.
 void SdlRenderer::ForgetPrepared(SDL_Texture* pTexture) {
-  for (auto it = mPrepared.lower_bound(PreparedKey{pTexture, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
-       it != mPrepared.end() && std::get<0>(it->first) == pTexture;) {
+  for (auto it = mPrepared.begin(); it != mPrepared.end();) {
+    if (std::get<0>(it->first) != pTexture) {
+      ++it;
+      continue;
+    }
     if (it->second) {
       int w = 0, h = 0;
       SDL_QueryTexture(it->second, nullptr, nullptr, &w, &h);

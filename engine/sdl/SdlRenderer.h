@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -116,7 +117,11 @@ class SdlRenderer {
   // (software renderer only); turn -1 is upright.
   bool mSoftware = false;
   using PreparedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, int>;
-  std::map<PreparedKey, SDL_Texture*> mPrepared;
+  struct PreparedHash {
+    size_t operator()(const PreparedKey& rKey) const;
+  };
+  // Looked up for nearly every quad of a frame: hashed, not ordered.
+  std::unordered_map<PreparedKey, SDL_Texture*, PreparedHash> mPrepared;
   size_t mPreparedBytes = 0;
   using ComposedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, int>;
   std::map<ComposedKey, SDL_Texture*> mComposed;
