@@ -347,9 +347,28 @@ ShotTrial::Result ShotTrial::Play(int nLevel, const std::vector<double>& rAngles
 
 std::vector<ShotTrial::Result> ShotTrial::PlayAll(int nLevel, const std::vector<std::vector<double>>& rAngleLists,
                                                   uint64_t nSeed) {
-  std::vector<Result> results(rAngleLists.size());
-  if (rAngleLists.empty()) return results;
-  WithBoard(nLevel, nSeed, [&](engine::Scene& rScene) { PlayForked(rScene, rAngleLists, results); });
+  std::vector<Result> results;
+  WithLevel(nLevel, [&](const Batch& rPlay) { results = rPlay(rAngleLists); }, nSeed);
+  return results;
+}
+
+void ShotTrial::WithLevel(int nLevel, const std::function<void(const Batch&)>& rBody, uint64_t nSeed) {
+  WithBoard(nLevel, nSeed, [&](engine::Scene& rScene) {
+    const Batch play = [&rScene](const std::vector<std::vector<double>>& rLists) {
+      std::vector<Result> results(rLists.size());
+      if (!rLists.empty()) PlayForked(rScene, rLists, results);
+      return results;
+    };
+    rBody(play);
+  });
+}
+
+std::vector<ShotTrial::Result> ShotTrial::PlayOnSeeds(int nLevel, const std::vector<double>& rAngles,
+                                                      uint64_t nFirstSeed, int nCount) {
+  std::vector<Result> results(static_cast<size_t>(std::max(nCount, 0)));
+  ForEachForked(
+      results.size(), [&](size_t i, int nFd) { return Send(nFd, Play(nLevel, rAngles, nFirstSeed + i)); },
+      [&](size_t i, int nFd) { return Receive(nFd, results[i]); });
   return results;
 }
 

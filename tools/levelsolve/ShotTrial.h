@@ -10,6 +10,7 @@
 // process state a fresh start reaches there, so the results are those of
 // fresh starts; the store lives in memory, so each fork has its own.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,16 @@ class ShotTrial {
   // Play for each list of rAngleLists, from one start; results in order.
   static std::vector<Result> PlayAll(int nLevel, const std::vector<std::vector<double>>& rAngleLists,
                                      uint64_t nSeed = 1);
+
+  // As PlayAll, any number of times from one start of the level: rBody is
+  // handed the batch player while the level waits at its first aim. It must
+  // not start another trial of its own (Play, PlayAll, ScriptWins).
+  using Batch = std::function<std::vector<Result>(const std::vector<std::vector<double>>&)>;
+  static void WithLevel(int nLevel, const std::function<void(const Batch&)>& rBody, uint64_t nSeed = 1);
+
+  // Play for each of nCount seeds from nFirstSeed, side by side.
+  static std::vector<Result> PlayOnSeeds(int nLevel, const std::vector<double>& rAngles, uint64_t nFirstSeed,
+                                         int nCount);
 
   // The script that replays rResult's shots and ends with the outcome.
   static std::string Script(int nLevel, const Result& rResult, const std::string& rComment);

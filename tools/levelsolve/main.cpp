@@ -114,7 +114,7 @@ std::vector<Node> Select(std::vector<Node> rCandidates, int nBeam, double nSprea
   return kept;
 }
 
-void Search(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
+void Search(int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
   const std::vector<double> grid = Grid(rOptions);
   std::vector<Node> beam{Node{}};
   for (int depth = 0; depth < nBudget && !beam.empty(); ++depth) {
@@ -125,7 +125,7 @@ void Search(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
         tries.back().push_back(angle);
       }
     }
-    const std::vector<ShotTrial::Result> results = ShotTrial::PlayAll(nLevel, tries);
+    const std::vector<ShotTrial::Result> results = rPlay(tries);
     std::vector<Node> next;
     for (size_t i = 0; i < tries.size(); ++i) {
       const ShotTrial::Result& result = results[i];
@@ -138,7 +138,7 @@ void Search(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
   }
 }
 
-void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
+void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
   const std::vector<double> grid = Grid(rOptions);
   std::mt19937 random(static_cast<unsigned>(nLevel) * 7919u + 17u);
   std::uniform_int_distribution<size_t> pick(0, grid.size() - 1);
@@ -146,7 +146,7 @@ void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
   for (std::vector<double>& angles : samples) {
     for (int b = 0; b < nBudget; ++b) angles.push_back(grid[pick(random)]);
   }
-  const std::vector<ShotTrial::Result> results = ShotTrial::PlayAll(nLevel, samples);
+  const std::vector<ShotTrial::Result> results = rPlay(samples);
   for (size_t i = 0; i < samples.size(); ++i) {
     const std::vector<double>& angles = samples[i];
     const ShotTrial::Result& result = results[i];
@@ -229,8 +229,11 @@ int main(int argc, char** argv) {
       continue;
     }
     Report report;
-    Search(level, budget, options, report);
-    Sample(level, budget, options, report);
+    // One start of the level serves the whole search and the samples.
+    ShotTrial::WithLevel(level, [&](const ShotTrial::Batch& rPlay) {
+      Search(budget, options, report, rPlay);
+      Sample(level, budget, options, report, rPlay);
+    });
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -250,7 +253,7 @@ int main(int argc, char** argv) {
         // The scripts play seed 1; a player's copies scatter otherwise. Aims
         // that win on few other seeds are luck rather than a solution.
         int seedsWon = 0;
-        for (uint64_t seed = 2; seed < 2 + kOtherSeeds; ++seed) seedsWon += ShotTrial::Play(level, aims, seed).Won;
+        for (const ShotTrial::Result& other : ShotTrial::PlayOnSeeds(level, aims, 2, kOtherSeeds)) seedsWon += other.Won;
         verdict = "won by aims " + Angles(aims) + " with " + std::to_string(report.Best.Shots.back().Stars) +
                   " stars (also on " + std::to_string(seedsWon) + " of " + std::to_string(kOtherSeeds) + " other seeds)";
         if (!options.WriteFolder.empty()) {
