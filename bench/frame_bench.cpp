@@ -1,12 +1,19 @@
 // The whole frame (logic and drawing) on SDL's software renderer at
-// 1080 x 1920: the first level with 500 balls in flight and effects
-// playing, against a bare SDL loop that draws the same sprites one by one
-// in the same run. Prints the ratio game / bare (target 1.25 or less), then
-// the time from process start to the first drawn frame of the dropgame
-// executable (target 150 ms or less).
+// 1080 x 1920, at the first level in normal play (10 balls in flight, the
+// panel, effects) and with 500 balls, against the fastest bare SDL loop that
+// draws the same picture, written with every trick the game uses: the part
+// of the picture that holds still drawn once into a target of the screen's
+// size and copied, sprites that are turned or scaled drawn once at their
+// size and turn and then copied 1:1, or else runs of one texture batched
+// into one SDL_RenderGeometry call (whichever of the two is faster). Game
+// and bare frames are taken in turns; the median ratio is printed, with the
+// SDL draw calls and texture switches per frame of both (what a GPU would
+// pay for), and the heap allocations of a steady drawn frame. Then the time
+// from process start to the first drawn frame of the dropgame executable.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,171 +21,391 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "engine/core/Paths.h"
-#include "engine/core/Random.h"
-#include "engine/core/Screen.h"
-#include "engine/scene/Scene.h"
-#include "engine/sdl/SdlOffscreen.h"
-#include "engine/services/HeadlessDevice.h"
-#include "engine/services/Services.h"
-#include "engine/storage/KeyValueStore.h"
-#include "game/scene/MainScene.h"
-#include "game/script/ScriptRunner.h"
-#include "game/play/Ball.h"
-#include "game/play/DropGame.h"
-#include "game/play/UnitManager.h"
-#include "game/services/ComplianceManager.h"
-#include "game/services/HeadlessComplianceService.h"
+#include "bench/AllocationCounter.h"
+#include "bench/GameRig.h"
+#include "engine/core/Log.h"
 
 extern char** environ;
 
+// --- SDL's draw calls, counted ------------------------------------------
+// Defined here, these come before SDL's own for every caller in the program
+// (the game's renderer and the bare loop alike) and pass the call on.
+namespace bench {
+struct DrawCounts {
+  long Calls = 0;
+  long TextureSwitches = 0;
+  SDL_Texture* Last = reinterpret_cast<SDL_Texture*>(1);
+};
+inline DrawCounts gDraws;
+inline void CountDraw(SDL_Texture* pTexture) {
+  ++gDraws.Calls;
+  if (pTexture != gDraws.Last) ++gDraws.TextureSwitches;
+  gDraws.Last = pTexture;
+}
+template <class F>
+F Real(const char* pName) {
+  static_assert(sizeof(F) == sizeof(void*));
+  void* symbol = dlsym(RTLD_NEXT, pName);
+  F f;
+  std::memcpy(&f, &symbol, sizeof f);
+  return f;
+}
+}  // namespace bench
+
+extern "C" {
+int SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_Rect* d) {
+  static auto real = bench::Real<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*)>("SDL_RenderCopy");
+  bench::CountDraw(t);
+  return real(r, t, s, d);
+}
+int SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d) {
+  static auto real =
+      bench::Real<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*)>("SDL_RenderCopyF");
+  bench::CountDraw(t);
+  return real(r, t, s, d);
+}
+int SDL_RenderCopyEx(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_Rect* d, double a,
+                     const SDL_Point* c, SDL_RendererFlip f) {
+  static auto real = bench::Real<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*, double,
+                                         const SDL_Point*, SDL_RendererFlip)>("SDL_RenderCopyEx");
+  bench::CountDraw(t);
+  return real(r, t, s, d, a, c, f);
+}
+int SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d, double a,
+                      const SDL_FPoint* c, SDL_RendererFlip f) {
+  static auto real = bench::Real<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*, double,
+                                         const SDL_FPoint*, SDL_RendererFlip)>("SDL_RenderCopyExF");
+  bench::CountDraw(t);
+  return real(r, t, s, d, a, c, f);
+}
+int SDL_RenderFillRect(SDL_Renderer* r, const SDL_Rect* d) {
+  static auto real = bench::Real<int (*)(SDL_Renderer*, const SDL_Rect*)>("SDL_RenderFillRect");
+  bench::CountDraw(nullptr);
+  return real(r, d);
+}
+int SDL_RenderFillRectF(SDL_Renderer* r, const SDL_FRect* d) {
+  static auto real = bench::Real<int (*)(SDL_Renderer*, const SDL_FRect*)>("SDL_RenderFillRectF");
+  bench::CountDraw(nullptr);
+  return real(r, d);
+}
+int SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int nv, const int* i, int ni) {
+  static auto real =
+      bench::Real<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int)>("SDL_RenderGeometry");
+  bench::CountDraw(t);
+  return real(r, t, v, nv, i, ni);
+}
+}
+
 namespace {
 
-constexpr int kWidth = 1080, kHeight = 1920;
-constexpr int kBallsInFlight = 500;
-
 using Clock = std::chrono::steady_clock;
+using DrawnQuad = engine::SdlRenderer::DrawnQuad;
 
-// The game at its first level, drawn offscreen, with balls kept in flight.
-class GameRig {
+bool SameQuad(const DrawnQuad& a, const DrawnQuad& b) {
+  return a.Texture == b.Texture && a.SrcX == b.SrcX && a.SrcY == b.SrcY && a.SrcW == b.SrcW && a.SrcH == b.SrcH &&
+         a.X == b.X && a.Y == b.Y && a.W == b.W && a.H == b.H && a.Angle == b.Angle && a.CenterX == b.CenterX &&
+         a.CenterY == b.CenterY && a.Flip == b.Flip && a.R == b.R && a.G == b.G && a.B == b.B && a.A == b.A;
+}
+
+// What the game drew in its last frame, each sprite on its own (nothing baked).
+std::vector<DrawnQuad> Capture(bench::GameRig& rRig) {
+  engine::SdlRenderer& renderer = rRig.Offscreen()->Renderer();
+  std::vector<DrawnQuad> quads;
+  renderer.SetBakingEnabled(false);
+  renderer.SetCapture(&quads);
+  rRig.Offscreen()->Draw(rRig.GetScene());
+  renderer.SetCapture(nullptr);
+  renderer.SetBakingEnabled(true);
+  return quads;
+}
+
+// The reference: a hand-written SDL loop for the same picture.
+class BareLoop {
  public:
-  GameRig() : mOffscreen(kWidth, kHeight), mRandom(7) {
-    engine::Screen::SetSize(kWidth, kHeight);
-    mFolder = engine::Paths::TempFolder("frame-bench-");
-    engine::Services::Reset();
-    engine::Services::SetDevice(std::make_unique<engine::HeadlessDevice>());
-    engine::Services::SetStore(std::make_unique<engine::KeyValueStore>(mFolder + "/store.db"));
-    auto compliance = std::make_unique<HeadlessComplianceService>();
-    HeadlessComplianceService* service = compliance.get();
-    ComplianceManager::Instance().SetService(std::move(compliance));
-    MainScene::Build(mScene);
-    mScene.SetDrawCallback([this] { mOffscreen.Draw(mScene); });
-    mScene.Frame(false);  // start-up
-    service->Answer(500);
-    // The level's load waits 2 s.
-    for (int i = 0; i < 150; ++i) mScene.Frame(false);
-    // The panel's play button, as a player would: its cover leaves the board.
-    ScriptRunner::Calls().at("GameView.OnBtnPlay_Clicked").Run(0);
-    for (int i = 0; i < 240; ++i) Frame();  // fill up and settle into a steady state
-  }
-  ~GameRig() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
-  }
+  enum class Way { Prepared, Geometry };
 
-  // One game frame: balls topped up to 500, an effect now and then.
-  void Frame() {
-    DropGame& game = *DropGame::Instance;
-    while (game.LiveBallCount() < kBallsInFlight) {
-      Ball* ball = game.CollectBall({mRandom.Range(-4.5f, 4.5f), mRandom.Range(3.0f, 8.5f), 0});
-      if (!ball) break;
-      ball->Show();
-      ball->Shot({mRandom.Range(-4.0f, 4.0f), mRandom.Range(-2.0f, 3.0f)});
+  // The leading quads that two frames in a row share hold still: they are
+  // drawn once into a target of the screen's size.
+  BareLoop(SDL_Renderer* pRenderer, const std::vector<DrawnQuad>& rFirst, const std::vector<DrawnQuad>& rSecond)
+      : mRenderer(pRenderer) {
+    while (mStill < rFirst.size() && mStill < rSecond.size() && SameQuad(rFirst[mStill], rSecond[mStill])) ++mStill;
+    mStillQuads.assign(rFirst.begin(), rFirst.begin() + static_cast<std::ptrdiff_t>(mStill));
+    SDL_GetRendererOutputSize(pRenderer, &mWidth, &mHeight);
+    mTarget = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mWidth, mHeight);
+    SDL_SetRenderTarget(pRenderer, mTarget);
+    SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(pRenderer);
+    for (const DrawnQuad& q : mStillQuads) Plain(q);
+    SDL_SetRenderTarget(pRenderer, nullptr);
+    SDL_SetTextureBlendMode(mTarget, SDL_BLENDMODE_NONE);
+  }
+  ~BareLoop() {
+    SDL_DestroyTexture(mTarget);
+    for (auto& entry : mPrepared) SDL_DestroyTexture(entry.second);
+  }
+  BareLoop(const BareLoop&) = delete;
+  BareLoop& operator=(const BareLoop&) = delete;
+
+  size_t StillQuads() const { return mStill; }
+
+  void Frame(const std::vector<DrawnQuad>& rQuads, Way eWay) {
+    SDL_RenderCopy(mRenderer, mTarget, nullptr, nullptr);
+    size_t i = std::min(mStill, rQuads.size());
+    if (eWay == Way::Prepared) {
+      for (; i < rQuads.size(); ++i) Prepared(rQuads[i]);
+    } else {
+      while (i < rQuads.size()) {
+        if (!rQuads[i].Texture) {
+          Plain(rQuads[i++]);
+          continue;
+        }
+        size_t end = i;
+        while (end < rQuads.size() && rQuads[end].Texture == rQuads[i].Texture) ++end;
+        Batch(rQuads, i, end);
+        i = end;
+      }
     }
-    if (++mCount % 20 == 0) engine::StartTask(UnitManager::Instance->CollectStarParticle({mRandom.Range(-4.0f, 4.0f), 0, 0}));
-    if (mCount % 120 == 0) engine::StartTask(UnitManager::Instance->CollectPassParticle());
-    mScene.Frame(true);
+    SDL_RenderFlush(mRenderer);
   }
-
-  // What the last frame drew, each sprite on its own (nothing baked).
-  std::vector<engine::SdlRenderer::DrawnQuad> Capture() {
-    std::vector<engine::SdlRenderer::DrawnQuad> quads;
-    mOffscreen.Renderer().SetBakingEnabled(false);
-    mOffscreen.Renderer().SetCapture(&quads);
-    mOffscreen.Draw(mScene);
-    mOffscreen.Renderer().SetCapture(nullptr);
-    mOffscreen.Renderer().SetBakingEnabled(true);
-    return quads;
-  }
-
-  SDL_Renderer* Sdl() { return mOffscreen.Renderer().Renderer(); }
-  int LiveBalls() const { return DropGame::Instance->LiveBallCount(); }
-  size_t LastQuads() { return mOffscreen.Renderer().LastStats().Quads; }
 
  private:
-  engine::Scene mScene;
-  engine::SdlOffscreen mOffscreen;
-  engine::Random mRandom;
-  std::string mFolder;
-  uint64_t mCount = 0;
+  static void Mod(SDL_Texture* pTexture, const DrawnQuad& rQuad) {
+    SDL_SetTextureColorMod(pTexture, rQuad.R, rQuad.G, rQuad.B);
+    SDL_SetTextureAlphaMod(pTexture, rQuad.A);
+  }
+
+  void Plain(const DrawnQuad& rQuad) {
+    SDL_FRect dst{rQuad.X, rQuad.Y, rQuad.W, rQuad.H};
+    if (!rQuad.Texture) {
+      SDL_SetRenderDrawBlendMode(mRenderer, rQuad.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(mRenderer, rQuad.R, rQuad.G, rQuad.B, rQuad.A);
+      SDL_RenderFillRectF(mRenderer, &dst);
+      return;
+    }
+    SDL_Rect src{rQuad.SrcX, rQuad.SrcY, rQuad.SrcW, rQuad.SrcH};
+    Mod(rQuad.Texture, rQuad);
+    if (rQuad.Angle == 0 && rQuad.Flip == 0) {
+      SDL_RenderCopyF(mRenderer, rQuad.Texture, &src, &dst);
+    } else {
+      SDL_FPoint centre{rQuad.CenterX, rQuad.CenterY};
+      SDL_RenderCopyExF(mRenderer, rQuad.Texture, &src, &dst, rQuad.Angle, &centre,
+                        static_cast<SDL_RendererFlip>(rQuad.Flip));
+    }
+  }
+
+  // Turned or scaled: drawn once at its size and turn (5-degree steps, as the
+  // game does), then copied 1:1; upright ones at the size and place SDL's
+  // scaled copy would give.
+  void Prepared(const DrawnQuad& rQuad) {
+    const bool upright = rQuad.Angle == 0;
+    const int w = upright ? static_cast<int>(rQuad.W) : static_cast<int>(std::lround(rQuad.W));
+    const int h = upright ? static_cast<int>(rQuad.H) : static_cast<int>(std::lround(rQuad.H));
+    const bool centred = std::fabs(rQuad.CenterX - rQuad.W * 0.5f) <= 0.5f && std::fabs(rQuad.CenterY - rQuad.H * 0.5f) <= 0.5f;
+    int step = static_cast<int>(std::lround(rQuad.Angle / 5)) % 72;
+    if (step < 0) step += 72;
+    if (!rQuad.Texture) {
+      Veil(rQuad);
+      return;
+    }
+    const bool plain = upright && w == rQuad.SrcW && h == rQuad.SrcH;
+    if ( rQuad.Flip != 0 || (!upright && !centred) || plain || w <= 0 || h <= 0 ||
+        (!upright && (w > 256 || h > 256))) {
+      Plain(rQuad);
+      return;
+    }
+    const int side = upright || step == 0 ? 0 : static_cast<int>(std::ceil(std::hypot(w, h))) + 2;
+    const int outW = side ? side : w, outH = side ? side : h;
+    auto key = std::make_tuple(rQuad.Texture, rQuad.SrcX, rQuad.SrcY, rQuad.SrcW, rQuad.SrcH, outW, outH, upright ? -1 : step);
+    SDL_Texture*& prepared = mPrepared[key];
+    if (!prepared) {
+      prepared = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
+      SDL_SetRenderTarget(mRenderer, prepared);
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
+      SDL_RenderClear(mRenderer);
+      SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(rQuad.Texture, 255);
+      SDL_Rect src{rQuad.SrcX, rQuad.SrcY, rQuad.SrcW, rQuad.SrcH};
+      if (upright) {
+        SDL_RenderCopy(mRenderer, rQuad.Texture, &src, nullptr);
+      } else {
+        SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyExF(mRenderer, rQuad.Texture, &src, &at, step * 5.0, nullptr, SDL_FLIP_NONE);
+      }
+      SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureBlendMode(prepared, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderTarget(mRenderer, nullptr);
+    }
+    Mod(prepared, rQuad);
+    const float cx = rQuad.X + rQuad.CenterX, cy = rQuad.Y + rQuad.CenterY;
+    SDL_Rect dst{static_cast<int>(std::lround(cx - outW * 0.5f)), static_cast<int>(std::lround(cy - outH * 0.5f)), outW,
+                 outH};
+    if (upright) dst = {static_cast<int>(rQuad.X), static_cast<int>(rQuad.Y), outW, outH};
+    SDL_RenderCopy(mRenderer, prepared, nullptr, &dst);
+  }
+
+  // A large translucent fill as an opaque picture of its colour copied
+  // with the fill's alpha (SDL blends a copy much faster than a fill).
+  void Veil(const DrawnQuad& rQuad) {
+    const SDL_Rect dst{static_cast<int>(rQuad.X), static_cast<int>(rQuad.Y), static_cast<int>(rQuad.W),
+                       static_cast<int>(rQuad.H)};
+    if (rQuad.A == 0 || rQuad.A == 255 || dst.w * dst.h < 256 * 256) {
+      Plain(rQuad);
+      return;
+    }
+    auto key = std::make_tuple(static_cast<SDL_Texture*>(nullptr), static_cast<int>(rQuad.R), static_cast<int>(rQuad.G),
+                               static_cast<int>(rQuad.B), 0, dst.w, dst.h, -2);
+    SDL_Texture*& veil = mPrepared[key];
+    if (!veil) {
+      veil = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
+      SDL_SetRenderTarget(mRenderer, veil);
+      SDL_SetRenderDrawColor(mRenderer, rQuad.R, rQuad.G, rQuad.B, 255);
+      SDL_RenderClear(mRenderer);
+      SDL_SetRenderTarget(mRenderer, nullptr);
+      SDL_SetTextureBlendMode(veil, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureAlphaMod(veil, rQuad.A);
+    SDL_RenderCopy(mRenderer, veil, nullptr, &dst);
+  }
+
+  // One texture's run of quads as triangles in one call, tints per vertex.
+  void Batch(const std::vector<DrawnQuad>& rQuads, size_t nBegin, size_t nEnd) {
+    SDL_Texture* texture = rQuads[nBegin].Texture;
+    int tw = 1, th = 1;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    mVertices.clear();
+    mIndices.clear();
+    for (size_t i = nBegin; i < nEnd; ++i) {
+      const DrawnQuad& q = rQuads[i];
+      const float rad = q.Angle * 3.14159265f / 180, c = std::cos(rad), s = std::sin(rad);
+      const float ox = q.X + q.CenterX, oy = q.Y + q.CenterY;
+      float u0 = static_cast<float>(q.SrcX) / tw, u1 = static_cast<float>(q.SrcX + q.SrcW) / tw;
+      float v0 = static_cast<float>(q.SrcY) / th, v1 = static_cast<float>(q.SrcY + q.SrcH) / th;
+      if (q.Flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+      if (q.Flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+      const SDL_Color colour{q.R, q.G, q.B, q.A};
+      const float corners[4][4] = {{q.X, q.Y, u0, v0}, {q.X + q.W, q.Y, u1, v0}, {q.X + q.W, q.Y + q.H, u1, v1},
+                                   {q.X, q.Y + q.H, u0, v1}};
+      const int base = static_cast<int>(mVertices.size());
+      for (const auto& k : corners) {
+        const float dx = k[0] - ox, dy = k[1] - oy;
+        mVertices.push_back({{ox + c * dx - s * dy, oy + s * dx + c * dy}, colour, {k[2], k[3]}});
+      }
+      for (int k : {0, 1, 2, 0, 2, 3}) mIndices.push_back(base + k);
+    }
+    SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), mIndices.data(),
+                       static_cast<int>(mIndices.size()));
+  }
+
+  SDL_Renderer* mRenderer;
+  size_t mStill = 0;
+  std::vector<DrawnQuad> mStillQuads;
+  int mWidth = 0, mHeight = 0;
+  SDL_Texture* mTarget = nullptr;
+  std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int, int>, SDL_Texture*> mPrepared;
+  std::vector<SDL_Vertex> mVertices;
+  std::vector<int> mIndices;
 };
 
-// The reference: a hand-written SDL loop drawing those sprites.
-void BareFrame(SDL_Renderer* pRenderer, const std::vector<engine::SdlRenderer::DrawnQuad>& rQuads) {
-  SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
-  SDL_RenderClear(pRenderer);
-  for (const auto& q : rQuads) {
-    SDL_FRect dst{q.X, q.Y, q.W, q.H};
-    if (!q.Texture) {
-      SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_BLEND);
-      SDL_SetRenderDrawColor(pRenderer, q.R, q.G, q.B, q.A);
-      SDL_RenderFillRectF(pRenderer, &dst);
-      continue;
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Side {
+  std::vector<double> Millis;
+  double Calls = 0, Switches = 0;
+};
+
+// Game frames and bare frames of what the game just drew, in turns.
+int mBaked = 0, mRebaked = 0;  // of the turns' last game frames
+
+void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
+  mBaked = mRebaked = 0;
+  constexpr int kTurns = 21, kFrames = 10;
+  bench::GameRig rig(nBalls, true, bPlay);
+  SDL_Renderer* sdl = rig.Offscreen()->Renderer().Renderer();
+  const std::vector<DrawnQuad> first = Capture(rig);
+  rig.Frame();
+  BareLoop bare(sdl, first, Capture(rig));
+  Side game, prepared, geometry;
+  std::vector<double> ratios;
+  std::vector<std::vector<DrawnQuad>> drawn(kFrames);
+  std::vector<double> drawMillis;  // the game's drawing alone, per frame
+  for (int turn = 0; turn < kTurns; ++turn) {
+    // Each game frame timed on its own and then captured (untimed), so that
+    // the bare loop draws the very frames the game drew, in order.
+    double gameMillis = 0;
+    long calls = 0, switches = 0;
+    rig.TakeDrawMillis();
+    for (int i = 0; i < kFrames; ++i) {
+      bench::gDraws = {};
+      auto t0 = Clock::now();
+      rig.Frame();
+      auto t1 = Clock::now();
+      gameMillis += std::chrono::duration<double, std::milli>(t1 - t0).count();
+      drawMillis.push_back(rig.TakeDrawMillis());
+      calls += bench::gDraws.Calls;
+      switches += bench::gDraws.TextureSwitches;
+      const engine::SdlRenderer::Stats& stats = rig.Offscreen()->Renderer().LastStats();
+      if (i == kFrames - 1) {
+        mBaked += stats.UsedBake ? 1 : 0;
+        mRebaked += stats.Rebaked ? 1 : 0;
+      }
+      drawn[static_cast<size_t>(i)] = Capture(rig);
     }
-    SDL_Rect src{q.SrcX, q.SrcY, q.SrcW, q.SrcH};
-    SDL_SetTextureColorMod(q.Texture, q.R, q.G, q.B);
-    SDL_SetTextureAlphaMod(q.Texture, q.A);
-    if (q.Angle == 0 && q.Flip == 0) {
-      SDL_RenderCopyF(pRenderer, q.Texture, &src, &dst);
-    } else {
-      SDL_FPoint centre{q.CenterX, q.CenterY};
-      SDL_RenderCopyExF(pRenderer, q.Texture, &src, &dst, q.Angle, &centre, static_cast<SDL_RendererFlip>(q.Flip));
+    game.Millis.push_back(gameMillis / kFrames);
+    game.Calls += static_cast<double>(calls) / kFrames / kTurns;
+    game.Switches += static_cast<double>(switches) / kFrames / kTurns;
+    double best = 1e9;
+    for (auto [way, side] : {std::pair{BareLoop::Way::Prepared, &prepared}, std::pair{BareLoop::Way::Geometry, &geometry}}) {
+      bench::gDraws = {};
+      auto b0 = Clock::now();
+      for (const std::vector<DrawnQuad>& quads : drawn) bare.Frame(quads, way);
+      auto b1 = Clock::now();
+      const double ms = std::chrono::duration<double, std::milli>(b1 - b0).count() / kFrames;
+      side->Millis.push_back(ms);
+      side->Calls += static_cast<double>(bench::gDraws.Calls) / kFrames / kTurns;
+      side->Switches += static_cast<double>(bench::gDraws.TextureSwitches) / kFrames / kTurns;
+      best = std::min(best, ms);
     }
+    ratios.push_back(game.Millis.back() / best);
   }
-  SDL_RenderFlush(pRenderer);
+  const double allocs = bench::AllocationsPerCall(60, [&] { rig.Frame(); });
+  const bool preparedWins = Median(prepared.Millis) <= Median(geometry.Millis);
+  const Side& fastest = preparedWins ? prepared : geometry;
+  std::printf(
+      "%s (%d balls in flight): game %.2f ms (drawing %.2f), bare SDL %.2f ms (%s; %s %.2f ms), median ratio "
+      "%.2f (target <= 1.10)\n"
+      "  draw calls per frame %.0f against %.0f, texture switches %.0f against %.0f; %zu quads held still in the "
+      "bare loop's target; %.2f heap allocations per drawn frame; baked layer used in %d of %d sampled frames, "
+      "redrawn in %d\n",
+      pName, rig.LiveBalls(), Median(game.Millis), Median(drawMillis), Median(fastest.Millis),
+      preparedWins ? "turned sprites prepared" : "batched geometry", preparedWins ? "batched geometry" : "prepared",
+      Median(preparedWins ? geometry.Millis : prepared.Millis), Median(ratios), game.Calls, fastest.Calls,
+      game.Switches, fastest.Switches, bare.StillQuads(), allocs, mBaked, kTurns, mRebaked);
+  std::fflush(stdout);
 }
 
-GameRig& Rig() {
-  static GameRig rig;
-  return rig;
-}
-
-void BM_GameFrame(benchmark::State& rState) {
-  GameRig& rig = Rig();
+void BM_DrawnFrame(benchmark::State& rState) {
+  bench::GameRig rig(static_cast<int>(rState.range(0)), true);
   for (auto _ : rState) rig.Frame();
   rState.counters["balls"] = rig.LiveBalls();
-  rState.counters["quads"] = static_cast<double>(rig.LastQuads());
+  rState.counters["quads"] = static_cast<double>(rig.Offscreen()->Renderer().LastStats().Quads);
 }
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_BareSdlFrame(benchmark::State& rState) {
-  GameRig& rig = Rig();
-  auto quads = rig.Capture();
-  for (auto _ : rState) BareFrame(rig.Sdl(), quads);
-  rState.counters["quads"] = static_cast<double>(quads.size());
-}
-BENCHMARK(BM_BareSdlFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Game and bare frames taken in turns, so both see the same machine.
-void PrintRatio() {
-  GameRig& rig = Rig();
-  constexpr int kRounds = 20, kFrames = 15;
-  std::vector<double> game, bare;
-  for (int round = 0; round < kRounds; ++round) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kFrames; ++i) rig.Frame();
-    auto t1 = Clock::now();
-    auto quads = rig.Capture();
-    auto t2 = Clock::now();
-    for (int i = 0; i < kFrames; ++i) BareFrame(rig.Sdl(), quads);
-    auto t3 = Clock::now();
-    game.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count() / kFrames);
-    bare.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count() / kFrames);
-  }
-  std::sort(game.begin(), game.end());
-  std::sort(bare.begin(), bare.end());
-  double g = game[kRounds / 2], b = bare[kRounds / 2];
-  std::printf("frame: game %.2f ms, bare SDL %.2f ms, ratio %.2f (target <= 1.25), %d balls in flight\n", g, b, g / b,
-              rig.LiveBalls());
-}
+BENCHMARK(BM_DrawnFrame)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Starts dropgame's window and times the line it logs when its first frame
 // is drawn, from just before the process is spawned; then closes it. On
@@ -249,10 +476,13 @@ void PrintStartUp(const char* pSelf) {
 
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  engine::Log::SetStderrEnabled(false);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  PrintRatio();
+  PrintInTurns(10, "normal play");
+  PrintInTurns(500, "heaviest play");
+  PrintInTurns(0, "the level behind the panel's translucent cover", false);
   PrintStartUp(argv[0]);
   benchmark::Shutdown();
   return 0;

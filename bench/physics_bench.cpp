@@ -1,11 +1,16 @@
 // The physics frame through our scene objects and components, against bare
-// Box2D with identical bodies, in the same binary and run. Prints the ratio
-// engine / bare for each ball count and the heap allocations of a steady frame.
+// Box2D with identical bodies, in the same binary and run. Balls that fall
+// out at the bottom come back at the top, and the edge pins leave room to
+// pass the walls, so the board stays full of moving balls. After the usual
+// benchmarks it takes engine and bare frames in turns and prints, for each
+// ball count, the median of the per-turn ratios engine / bare, the balls
+// still awake, and the heap allocations (new and malloc) of a steady frame.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <cstdio>
-#include <map>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,12 +33,16 @@ constexpr float kWidth = 10.8f, kHeight = 19.2f;
 constexpr float kPinRadius = 0.1f, kBallRadius = 0.15f, kBounce = 0.5f;
 constexpr int kBallLayer = 1;
 
-// The staggered grid of 300 pins: 20 rows of 15.
+// The staggered grid of 290 pins, 20 rows of 15 and 14 centred between the
+// walls: the edge pins stand 0.65 from the walls' inner faces, more than two
+// ball diameters, so no ball wedges there and falls asleep.
 std::vector<b2Vec2> PinPositions() {
+  constexpr float kSpacing = 0.65f;
   std::vector<b2Vec2> out;
   for (int row = 0; row < 20; ++row) {
-    for (int col = 0; col < 15; ++col) {
-      float x = -kWidth / 2 + 0.5f + col * 0.7f + (row % 2 ? 0.35f : 0);
+    const int count = row % 2 ? 14 : 15;
+    for (int col = 0; col < count; ++col) {
+      float x = (col - (count - 1) / 2.0f) * kSpacing;
       float y = kHeight / 2 - 2 - row * 0.8f;
       out.emplace_back(x, y);
     }
@@ -77,6 +86,7 @@ class Recycle : public Component {
 struct EngineBoard {
   Scene Board;
   Random Rng{7};
+  std::vector<Rigidbody*> Balls;
   explicit EngineBoard(int nBalls) {
     Board.Physics().SetGravity({0, -9.81f * 3});
     Board.Physics().SetLayerCollision(kBallLayer, kBallLayer, false);
@@ -102,7 +112,7 @@ struct EngineBoard {
         GameObject& ball = Board.CreateObject("Ball");
         b2Vec2 p = TopSpot(Rng);
         ball.GetTransform().SetPosition({p.x, p.y - (i % 40) * 0.4f, 0});
-        ball.AddComponent<Rigidbody>(BodyType::Dynamic);
+        Balls.push_back(&ball.AddComponent<Rigidbody>(BodyType::Dynamic));
         auto& c = ball.AddComponent<CircleCollider>(kBallRadius);
         c.SetBounciness(kBounce);
         c.SetLayer(kBallLayer);
@@ -111,6 +121,11 @@ struct EngineBoard {
     });
   }
   void Frame() { Board.Frame(false); }
+  int AwakeBalls() const {
+    int n = 0;
+    for (Rigidbody* b : Balls) n += b->Body()->IsAwake();
+    return n;
+  }
 };
 
 // --- bare Box2D -------------------------------------------------------------
@@ -184,15 +199,23 @@ struct BareBoard {
       if (b->GetPosition().y < -kHeight / 2 - 1) b->SetTransform(TopSpot(Rng), 0);
     }
   }
+  int AwakeBalls() const {
+    int n = 0;
+    for (b2Body* b : Balls) n += b->IsAwake();
+    return n;
+  }
 };
+
+constexpr int kWarmFrames = 240;  // past the first fall, pools warm
 
 template <class Board>
 void RunBoard(benchmark::State& rState) {
   Board board(static_cast<int>(rState.range(0)));
-  for (int i = 0; i < 240; ++i) board.Frame();  // past the first fall, pools warm
+  for (int i = 0; i < kWarmFrames; ++i) board.Frame();
   const double allocs = bench::AllocationsPerCall(120, [&] { board.Frame(); });
   for (auto _ : rState) board.Frame();
   rState.counters["allocs_per_frame"] = allocs;
+  rState.counters["awake_balls"] = board.AwakeBalls();
 }
 
 void BM_EngineFrame(benchmark::State& rState) { RunBoard<EngineBoard>(rState); }
@@ -200,26 +223,54 @@ void BM_BareBox2D(benchmark::State& rState) { RunBoard<BareBoard>(rState); }
 BENCHMARK(BM_EngineFrame)->Arg(50)->Arg(200)->Arg(501)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBox2D)->Arg(50)->Arg(200)->Arg(501)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> Times;
-  void ReportRuns(const std::vector<Run>& rRuns) override {
-    for (const Run& r : rRuns) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(rRuns);
+using Clock = std::chrono::steady_clock;
+
+template <class Board>
+double MicrosPerFrame(Board& rBoard, int nFrames) {
+  auto start = Clock::now();
+  for (int i = 0; i < nFrames; ++i) rBoard.Frame();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / nFrames;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Both boards side by side, a short stretch of each in turns, so that both
+// see the same machine; the medians of the turns and of their ratios.
+void PrintInTurns(int nBalls) {
+  constexpr int kTurns = 41, kFrames = 30;
+  EngineBoard engine(nBalls);
+  BareBoard bare(nBalls);
+  for (int i = 0; i < kWarmFrames; ++i) {
+    engine.Frame();
+    bare.Frame();
   }
-};
+  std::vector<double> engineTimes, bareTimes, ratios;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    const double e = MicrosPerFrame(engine, kFrames);
+    const double b = MicrosPerFrame(bare, kFrames);
+    engineTimes.push_back(e);
+    bareTimes.push_back(b);
+    ratios.push_back(e / b);
+  }
+  const double allocsEngine = bench::AllocationsPerCall(120, [&] { engine.Frame(); });
+  const double allocsBare = bench::AllocationsPerCall(120, [&] { bare.Frame(); });
+  std::printf(
+      "%d balls: engine %.0f us, bare Box2D %.0f us, median ratio engine/bare %.3f over %d turns; "
+      "awake %d/%d; allocations per frame %.2f (bare %.2f)\n",
+      nBalls, Median(engineTimes), Median(bareTimes), Median(ratios), kTurns, engine.AwakeBalls(), nBalls, allocsEngine,
+      allocsBare);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* n : {"50", "200", "501"}) {
-    auto e = reporter.Times.find(std::string("BM_EngineFrame/") + n);
-    auto b = reporter.Times.find(std::string("BM_BareBox2D/") + n);
-    if (e != reporter.Times.end() && b != reporter.Times.end())
-      std::printf("ratio engine/bare at %s balls: %.3f\n", n, e->second / b->second);
-  }
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  for (int balls : {50, 200, 501}) PrintInTurns(balls);
+  benchmark::Shutdown();
   return 0;
 }

@@ -50,7 +50,7 @@ void Scheduler::MakeCurrent() {
 std::shared_ptr<TaskRoot> Scheduler::Start(Task rTask, const void* pOwner) {
   Task::Handle handle = rTask.Release();
   if (!handle) return nullptr;
-  auto root = std::make_shared<TaskRoot>();
+  auto root = std::allocate_shared<TaskRoot>(BlockPoolAllocator<TaskRoot>());
   root->mHandle = handle;
   root->mOwner = pOwner;
   handle.promise().mRoot = root.get();

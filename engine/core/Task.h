@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
+
 // The web build's libc++ 13 has the coroutine library only as the Coroutines
 // TS, <experimental/coroutine>; everything else has <coroutine>. Defining
 // DROPGAME_COROUTINE_TS takes the TS where both exist, so the web's path can
@@ -73,6 +75,9 @@ class Task {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { mException = std::current_exception(); }
     ~promise_type();
+    // Coroutine frames are recycled: effects start them every few frames.
+    static void* operator new(size_t nSize) { return BlockPool::Allocate(nSize); }
+    static void operator delete(void* pFrame, size_t nSize) noexcept { BlockPool::Free(pFrame, nSize); }
   };
 
   Task() = default;

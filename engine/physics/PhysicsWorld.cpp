@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Time.h"
+#include "engine/physics/BroadPhasePairs.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,6 +22,7 @@ struct PhysicsWorld::Box2D : b2ContactListener {
 };
 
 PhysicsWorld::PhysicsWorld() : mBox2D(std::make_unique<Box2D>(*this)) {
+  UseBroadPhasePairs();
   mMasks.fill(0xFFFF);
   mEvents.reserve(256);
   mDispatching.reserve(256);
@@ -152,3 +154,11 @@ void PhysicsWorld::Dispatch() {
 }
 
 }  // namespace engine
+
+// Box2D times every stage of every step (and every time-of-impact search)
+// for its profile, with a clock read at each end: a tenth of a busy board's
+// step on its own. Nothing here reads the profile, so these definitions,
+// which the dynamic linker prefers to the library's own, make the timer free.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }

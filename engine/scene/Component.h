@@ -51,7 +51,9 @@ class Component {
  protected:
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // A component that does not override Update is called once and then left
+  // out of the frame's loop.
+  virtual void Update() { mNoUpdate = true; }
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -69,6 +71,7 @@ class Component {
   bool mStarted = false;
   bool mLive = false;  // OnEnable has run and OnDisable not since
   int mUpdateSlot = -1;
+  bool mNoUpdate = false;  // the class has no Update of its own
 };
 
 }  // namespace engine

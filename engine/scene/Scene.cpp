@@ -132,6 +132,7 @@ void Scene::RunUpdates() {
       if (!c->mLive) continue;
     }
     c->Update();
+    if (c->mNoUpdate && c->mUpdateSlot >= 0) UnregisterLive(*c);
   }
   --mUpdateDepth;
   if (mUpdateDepth == 0 && mUpdateHoles > 0) {

@@ -37,7 +37,9 @@ struct SdlRenderer::Quad {
   SDL_FPoint Center{};
   SDL_RendererFlip Flip = SDL_FLIP_NONE;
   SDL_Color Tint{255, 255, 255, 255};
-  bool Atlas = false;  // a whole sprite of an atlas texture, which lives as long as the renderer
+  // A whole picture of a texture that lasts until the renderer hears otherwise
+  // (an atlas sprite, a particle, a text run): its copies may be kept.
+  bool Atlas = false;
 };
 
 namespace {
@@ -238,6 +240,22 @@ struct SdlRenderer::Frame {
   };
   std::vector<CanvasRange> Canvases;
   std::vector<Quad> Quads;  // scratch
+  std::vector<char> CanvasDrawn;
+  std::vector<const WorldItem*> Visible;
+  std::vector<Color> Tints;
+  SdlTextCache::Style LabelScratch;
+
+  // Empty again, keeping what the vectors hold: a steady frame allocates nothing.
+  void Reset(const Scene& rScene, const View& rView) {
+    TheScene = &rScene;
+    TheView = rView;
+    Viewport = rView.Viewport();
+    Items.clear();
+    Cameras.clear();
+    Elements.clear();
+    Canvases.clear();
+    Quads.clear();
+  }
 
   // Current camera's mapping from world to output pixels.
   Vector2 CameraCenter;
@@ -319,21 +337,23 @@ void DiscQuad(SDL_Texture* pTexture, const Sprite* pSprite, SDL_FPoint rAt, floa
   const float w = rSize * rWidth;
   q.Dst = {rAt.x - w * 0.5f, rAt.y - rSize * 0.5f, w, rSize};
   q.Tint = rTint;
+  q.Atlas = true;
   rOut.push_back(q);
 }
 
 // A label's run carries its own colour; alpha and the animators' tint are
 // applied when drawing, so fades do not render it again.
-SdlTextCache::Style LabelStyle(const Text& rText, float rPixelSize) {
-  SdlTextCache::Style style;
+// Into rStyle, whose text keeps its memory from label to label.
+void LabelStyle(const Text& rText, float rPixelSize, SdlTextCache::Style& rStyle) {
+  SdlTextCache::Style& style = rStyle;
   style.Text = rText.GetText();
+  style.WrapWidth = 0;
   style.PixelSize = static_cast<int>(std::lround(rPixelSize));
   Color fill = rText.GetColor();
   style.Fill = {fill.r, fill.g, fill.b, 1};
   style.Outline = rText.OutlineColor();
   style.Bold = rText.Bold();
   style.Align = rText.Align();
-  return style;
 }
 
 SDL_Color LabelTint(const Text& rText, Color rTint) {
@@ -398,6 +418,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* pRenderer)
     : mRenderer(pRenderer),
       mTextures(std::make_unique<SdlTextureCache>(pRenderer)),
       mTexts(std::make_unique<SdlTextCache>(pRenderer)) {
+  mTexts->SetOnDestroy([this](SDL_Texture* pTexture) { ForgetPrepared(pTexture); });
   SDL_RendererInfo info{};
   mSoftware = pRenderer && SDL_GetRendererInfo(pRenderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
@@ -418,6 +439,37 @@ void SdlRenderer::TargetsLost(bool bDevice) {
     mBake = nullptr;
     mTextures = std::make_unique<SdlTextureCache>(mRenderer);
     mTexts = std::make_unique<SdlTextCache>(mRenderer);
+    mTexts->SetOnDestroy([this](SDL_Texture* pTexture) { ForgetPrepared(pTexture); });
+  }
+}
+
+size_t SdlRenderer::PreparedHash::operator()(const PreparedKey& rKey) const {
+  uint64_t h = std::hash<const void*>()(std::get<0>(rKey));
+  auto mix = [&h](int n) { h = (h ^ static_cast<uint32_t>(n)) * 1099511628211ull; };
+  mix(std::get<1>(rKey));
+  mix(std::get<2>(rKey));
+  mix(std::get<3>(rKey));
+  mix(std::get<4>(rKey));
+  mix(std::get<5>(rKey));
+  mix(std::get<6>(rKey));
+  mix(std::get<7>(rKey));
+  return static_cast<size_t>(h);
+}
+
+// Only when a text run goes, which is rare: a look through all of them.
+void SdlRenderer::ForgetPrepared(SDL_Texture* pTexture) {
+  for (auto it = mPrepared.begin(); it != mPrepared.end();) {
+    if (std::get<0>(it->first) != pTexture) {
+      ++it;
+      continue;
+    }
+    if (it->second) {
+      int w = 0, h = 0;
+      SDL_QueryTexture(it->second, nullptr, nullptr, &w, &h);
+      mPreparedBytes -= std::min(mPreparedBytes, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+      SDL_DestroyTexture(it->second);
+    }
+    it = mPrepared.erase(it);
   }
 }
 
@@ -466,26 +518,38 @@ SDL_Texture* SdlRenderer::ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSpri
 }
 
 // SDL's software renderer turns and scales a sprite with a temporary
-// picture made on every call, which for 500 rolling balls is most of a
-// frame. Each size and turn (in steps of 5 degrees) of an atlas sprite is
-// drawn once into a texture of its own instead, and copied 1:1 after.
+// picture made on every call (a scaled one too, where it crosses the
+// screen's edge), which for 500 rolling balls is most of a frame, and
+// scaling every frame costs on its own. Each size and turn (in steps of 5
+// degrees) of a sprite, particle or text run is drawn once into a texture of
+// its own instead, and copied 1:1 after; upright ones land on the pixels
+// SDL's scaled copy would have covered.
 bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
   constexpr float kStep = 5;
   constexpr int kSteps = 72;
   constexpr int kLargest = 256;
   constexpr size_t kMostBytes = size_t{48} << 20;  // then they are all made again as needed
+  if (mSoftware && !rQuad.Texture) return DrawVeil(rQuad, rDx, rDy);
   if (!mSoftware || !rQuad.Atlas || !rQuad.Texture || rQuad.Flip != SDL_FLIP_NONE) return false;
+  constexpr int kLargestUpright = 2048;  // a background at the screen's size
   const int w = static_cast<int>(std::lround(rQuad.Dst.w)), h = static_cast<int>(std::lround(rQuad.Dst.h));
-  if (w <= 0 || h <= 0 || w > kLargest || h > kLargest) return false;
-  // Only turns about the middle, which is where sprites' pivots usually are.
-  if (std::fabs(rQuad.Center.x - rQuad.Dst.w * 0.5f) > 0.5f || std::fabs(rQuad.Center.y - rQuad.Dst.h * 0.5f) > 0.5f)
-    return false;
+  const int largest = std::fabs(rQuad.Angle) < 0.01f ? kLargestUpright : kLargest;
+  if (w <= 0 || h <= 0 || w > largest || h > largest) return false;
   int step = static_cast<int>(std::lround(rQuad.Angle / kStep)) % kSteps;
   if (step < 0) step += kSteps;
-  if (step == 0 && w == rQuad.Src.w && h == rQuad.Src.h) return false;  // already a plain copy
+  const bool upright = std::fabs(rQuad.Angle) < 0.01f;
+  if (upright) {
+    step = 0;
+  } else if (std::fabs(rQuad.Center.x - rQuad.Dst.w * 0.5f) > 0.5f ||
+             std::fabs(rQuad.Center.y - rQuad.Dst.h * 0.5f) > 0.5f) {
+    return false;  // only turns about the middle, which is where sprites' pivots usually are
+  }
+  // Upright: the size SDL's copy would give (it truncates).
+  const int uw = static_cast<int>(rQuad.Dst.w), uh = static_cast<int>(rQuad.Dst.h);
+  if (upright && (uw <= 0 || uh <= 0 || (uw == rQuad.Src.w && uh == rQuad.Src.h))) return false;  // a plain copy
   const int side = step == 0 ? 0 : static_cast<int>(std::ceil(std::hypot(w, h))) + 2;
-  const int outW = step == 0 ? w : side, outH = step == 0 ? h : side;
-  PreparedKey key{rQuad.Texture, rQuad.Src.x, rQuad.Src.y, rQuad.Src.w, rQuad.Src.h, w, h, step};
+  const int outW = upright ? uw : step == 0 ? w : side, outH = upright ? uh : step == 0 ? h : side;
+  PreparedKey key{rQuad.Texture, rQuad.Src.x, rQuad.Src.y, rQuad.Src.w, rQuad.Src.h, outW, outH, upright ? -1 : step};
   SDL_Texture*& prepared = mPrepared[key];
   if (!prepared) {
     if (mPreparedBytes > kMostBytes) {
@@ -499,8 +563,12 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
       SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
       SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
       SDL_SetTextureAlphaMod(rQuad.Texture, 255);
-      SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
-      SDL_RenderCopyExF(mRenderer, rQuad.Texture, &rQuad.Src, &at, step * kStep, nullptr, SDL_FLIP_NONE);
+      if (upright) {
+        SDL_RenderCopy(mRenderer, rQuad.Texture, &rQuad.Src, nullptr);
+      } else {
+        SDL_FRect at{(outW - w) * 0.5f, (outH - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyExF(mRenderer, rQuad.Texture, &rQuad.Src, &at, step * kStep, nullptr, SDL_FLIP_NONE);
+      }
       SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
     });
     if (!prepared) {
@@ -512,7 +580,44 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
   SDL_SetTextureAlphaMod(prepared, rQuad.Tint.a);
   const float cx = rQuad.Dst.x + rQuad.Center.x + rDx, cy = rQuad.Dst.y + rQuad.Center.y + rDy;
   SDL_Rect dst{static_cast<int>(std::lround(cx - outW * 0.5f)), static_cast<int>(std::lround(cy - outH * 0.5f)), outW, outH};
+  if (upright) dst = {static_cast<int>(rQuad.Dst.x + rDx), static_cast<int>(rQuad.Dst.y + rDy), outW, outH};
   SDL_RenderCopy(mRenderer, prepared, nullptr, &dst);
+  return true;
+}
+
+// A large translucent fill (a screen's dimming cover) is blended pixel by
+// pixel in plain C by SDL's software renderer: a few milliseconds for a
+// full screen. An opaque picture of its colour, copied with the fill's
+// alpha, goes through SDL's vectorised blend instead.
+bool SdlRenderer::DrawVeil(const Quad& rQuad, float rDx, float rDy) {
+  constexpr int kSmallest = 256 * 256;  // smaller fills are cheap as they are
+  const SDL_Rect dst{static_cast<int>(rQuad.Dst.x + rDx), static_cast<int>(rQuad.Dst.y + rDy),
+                     static_cast<int>(rQuad.Dst.w), static_cast<int>(rQuad.Dst.h)};
+  if (rQuad.Tint.a == 0 || rQuad.Tint.a == 255 || dst.w <= 0 || dst.h <= 0 || dst.w * dst.h < kSmallest ||
+      dst.w > 4096 || dst.h > 4096)
+    return false;
+  PreparedKey key{nullptr, rQuad.Tint.r, rQuad.Tint.g, rQuad.Tint.b, 0, dst.w, dst.h, -2};
+  SDL_Texture*& veil = mPrepared[key];
+  if (!veil) {
+    veil = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
+    if (!veil) {
+      mPrepared.erase(key);
+      return false;
+    }
+    mPreparedBytes += static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h) * 4;
+    SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(mRenderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(mRenderer) == SDL_TRUE;
+    SDL_SetRenderTarget(mRenderer, veil);
+    SDL_SetRenderDrawColor(mRenderer, rQuad.Tint.r, rQuad.Tint.g, rQuad.Tint.b, 255);
+    SDL_RenderClear(mRenderer);
+    SDL_SetRenderTarget(mRenderer, previous);
+    SDL_RenderSetClipRect(mRenderer, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(veil, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetTextureAlphaMod(veil, rQuad.Tint.a);
+  SDL_RenderCopy(mRenderer, veil, nullptr, &dst);
   return true;
 }
 
@@ -520,21 +625,25 @@ void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
   mStats = Stats{};
   // Between frames only: quads waiting to be drawn may hold composed pictures.
   if (mComposedBytes > kMostComposedBytes) ClearComposed();
-  Frame frame;
-  frame.TheScene = &rScene;
-  frame.TheView = rView;
-  frame.Viewport = rView.Viewport();
+  if (!mFrame) mFrame = std::make_unique<Frame>();
+  Frame& frame = *mFrame;
+  frame.Reset(rScene, rView);
   mTexts->SetFace(SdlTextCache::FaceForLanguage(Services::Device().SystemLanguage()));
 
   for (size_t i = 0; i < rScene.RootCount(); ++i) Gather(rScene.Root(i), Affine{}, Color{}, false, false, frame.Items);
-  std::stable_sort(frame.Items.begin(), frame.Items.end(), [](const WorldItem& a, const WorldItem& b) {
+  // Seq is unique, so this is the stable order (std::stable_sort would ask
+  // the heap for a buffer every frame).
+  std::sort(frame.Items.begin(), frame.Items.end(), [](const WorldItem& a, const WorldItem& b) {
     return a.Order != b.Order ? a.Order < b.Order : a.Seq < b.Seq;
   });
   for (Camera* camera : Camera::All()) {
     if (&camera->GetGameObject().GetScene() == &rScene) frame.Cameras.push_back(camera);
   }
-  std::stable_sort(frame.Cameras.begin(), frame.Cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+  // By depth, in list order among equals (a few cameras: insertion).
+  for (size_t i = 1; i < frame.Cameras.size(); ++i) {
+    for (size_t k = i; k > 0 && frame.Cameras[k]->Depth() < frame.Cameras[k - 1]->Depth(); --k)
+      std::swap(frame.Cameras[k], frame.Cameras[k - 1]);
+  }
 
   UILayout::Run(rScene, frame.Elements);
   for (size_t i = 0; i < frame.Elements.size(); ++i) {
@@ -542,15 +651,24 @@ void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
     frame.Canvases.back().End = i + 1;
   }
 
-  // Letterbox bars, then the screen clipped to its place.
-  SDL_RenderSetClipRect(mRenderer, nullptr);
-  SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-  SDL_RenderClear(mRenderer);
+  // Letterbox bars, then the screen clipped to its place. The first camera
+  // covers all of the screen (its background or the baked layer), so with
+  // no bars there is nothing to clear: on the software renderer that is a
+  // full-screen fill saved.
   SDL_Rect clip{static_cast<int>(frame.Viewport.x), static_cast<int>(frame.Viewport.y),
                 static_cast<int>(frame.Viewport.width), static_cast<int>(frame.Viewport.height)};
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(mRenderer, &outputWidth, &outputHeight);
+  const bool bars = clip.x > 0 || clip.y > 0 || clip.w < outputWidth || clip.h < outputHeight;
+  SDL_RenderSetClipRect(mRenderer, nullptr);
+  if (bars || frame.Cameras.empty()) {
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+  }
   SDL_RenderSetClipRect(mRenderer, &clip);
 
-  std::vector<bool> drawn(frame.Canvases.size(), false);
+  std::vector<char>& drawn = frame.CanvasDrawn;
+  drawn.assign(frame.Canvases.size(), 0);
   for (size_t c = 0; c < frame.Cameras.size(); ++c) {
     DrawCamera(frame, c);
     for (size_t k = 0; k < frame.Canvases.size(); ++k) {
@@ -618,7 +736,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         }
         size_t first = quads.size();
         SpriteQuads(texture, sprite, r.Mode() == DrawMode::Sliced, borderScale, p, tint, quads);
-        if (quads.size() == first + 1) quads.back().Atlas = true;
+        for (size_t i = first; i < quads.size(); ++i) quads[i].Atlas = true;  // the atlas lasts
         return;
       }
       case ItemKind::Line: {
@@ -652,7 +770,8 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
       case ItemKind::Label: {
         auto& text = static_cast<Text&>(*rItem.What);
         if (LabelTint(text, rItem.Tint).a == 0) return;
-        SdlTextCache::Style style = LabelStyle(text, text.FontSize() * rFrame.PixelsPerUnit);
+        SdlTextCache::Style& style = rFrame.LabelScratch;
+        LabelStyle(text, text.FontSize() * rFrame.PixelsPerUnit, style);
         if (style.PixelSize <= 0) return;
         const SdlTextCache::Run& run = mTexts->Get(&text, style);
         if (!run.Texture) return;
@@ -666,6 +785,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         Sprite whole;
         whole.Frame = {0, 0, static_cast<float>(run.Width), static_cast<float>(run.Height)};
         SpriteQuads(run.Texture, whole, false, 1, p, LabelTint(text, rItem.Tint), quads);
+        quads.back().Atlas = true;  // the text cache says when it goes
         return;
       }
     }
@@ -680,7 +800,8 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
     quads.clear();
   };
 
-  std::vector<const WorldItem*> visible;
+  std::vector<const WorldItem*>& visible = rFrame.Visible;
+  visible.clear();
   for (const WorldItem& item : rFrame.Items) {
     if (item.LayerBit & mask) visible.push_back(&item);
   }
@@ -745,7 +866,8 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
   const Frame::CanvasRange& range = rFrame.Canvases[nCanvas];
   const View& view = rFrame.TheView;
   const UILayout::Element& root = rFrame.Elements[range.Begin];
-  std::vector<Color> tints(range.End - range.Begin);
+  std::vector<Color>& tints = rFrame.Tints;
+  tints.assign(range.End - range.Begin, Color{});
   std::vector<Quad>& quads = rFrame.Quads;
   for (size_t i = range.Begin; i < range.End; ++i) {
     const UILayout::Element& e = rFrame.Elements[i];
@@ -793,14 +915,17 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
         }
         // Borders as the interface scales reference pixels (100 per unit).
         float borderScale = 100.0f / std::max(sprite->PixelsPerUnit, 1e-3f) * e.Scale * view.Scale;
+        const size_t first = quads.size();
         SpriteQuads(texture, *sprite, image->Mode() == DrawMode::Sliced, borderScale, fit, ToSdl(color), quads);
+        for (size_t i = first; i < quads.size(); ++i) quads[i].Atlas = true;  // the atlas lasts
       } else if (auto* text = dynamic_cast<Text*>(&component)) {
         SDL_Color mod = LabelTint(*text, tint);
         if (mod.a == 0) continue;
         // Rendered at the canvas's own scale; a tweened scale stretches the run.
         float rootPx = text->FontSize() * root.Scale * view.Scale;
         float grow = root.Scale > 0 ? e.Scale / root.Scale : 1;
-        SdlTextCache::Style style = LabelStyle(*text, rootPx);
+        SdlTextCache::Style& style = rFrame.LabelScratch;
+        LabelStyle(*text, rootPx, style);
         if (style.PixelSize <= 0) continue;
         style.WrapWidth = text->SingleLine() ? 0 : static_cast<int>(p.Width / std::max(grow, 1e-3f));
         const SdlTextCache::Run& run = mTexts->Get(text, style);
@@ -824,11 +949,12 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
         Sprite whole;
         whole.Frame = {0, 0, static_cast<float>(run.Width), static_cast<float>(run.Height)};
         SpriteQuads(run.Texture, whole, false, 1, at, mod, quads);
+        quads.back().Atlas = true;  // the text cache says when it goes
       }
     }
     for (const Quad& q : quads) {
       if (Outside(q, rFrame.Viewport)) continue;
-      DrawQuad(mRenderer, q, 0, 0);
+      if (!DrawPrepared(q, 0, 0)) DrawQuad(mRenderer, q, 0, 0);
       ++mStats.Quads;
       if (mCapture) mCapture->push_back(ToDrawn(q));
     }

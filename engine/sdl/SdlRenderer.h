@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -91,7 +92,9 @@ class SdlRenderer {
   void DrawCamera(Frame& rFrame, size_t nCamera);
   void DrawCanvas(Frame& rFrame, size_t nCanvas);
   bool DrawPrepared(const Quad& rQuad, float rDx, float rDy);
+  bool DrawVeil(const Quad& rQuad, float rDx, float rDy);
   void ClearPrepared();
+  void ForgetPrepared(SDL_Texture* pTexture);  // its copies go with it
   // A turned 9-slice sprite drawn upright once at its size into a texture
   // of its own, with a clear margin of kSliceMargin pixels: turned as one
   // picture, it shows no seams between its pieces and its edges are
@@ -104,15 +107,21 @@ class SdlRenderer {
   static constexpr size_t kMostComposedBytes = size_t{32} << 20;
 
   SDL_Renderer* mRenderer;
+  std::unique_ptr<Frame> mFrame;  // kept from frame to frame, for its memory
   std::unique_ptr<SdlTextureCache> mTextures;
   std::unique_ptr<SdlTextCache> mTexts;
   Stats mStats;
   bool mBakingEnabled = true;
   std::vector<DrawnQuad>* mCapture = nullptr;
-  // Atlas sprites drawn once at a size and turn (software renderer only).
+  // Sprites, particles and text runs drawn once at a size and turn
+  // (software renderer only); turn -1 is upright.
   bool mSoftware = false;
   using PreparedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, int>;
-  std::map<PreparedKey, SDL_Texture*> mPrepared;
+  struct PreparedHash {
+    size_t operator()(const PreparedKey& rKey) const;
+  };
+  // Looked up for nearly every quad of a frame: hashed, not ordered.
+  std::unordered_map<PreparedKey, SDL_Texture*, PreparedHash> mPrepared;
   size_t mPreparedBytes = 0;
   using ComposedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, int>;
   std::map<ComposedKey, SDL_Texture*> mComposed;

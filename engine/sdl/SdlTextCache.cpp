@@ -91,7 +91,10 @@ const SdlTextCache::Run& SdlTextCache::Get(const void* pOwner, const Style& rSty
 }
 
 void SdlTextCache::Render(Entry& rEntry) {
-  if (rEntry.Value.Texture) SDL_DestroyTexture(rEntry.Value.Texture);
+  if (rEntry.Value.Texture) {
+    if (mOnDestroy) mOnDestroy(rEntry.Value.Texture);
+    SDL_DestroyTexture(rEntry.Value.Texture);
+  }
   rEntry.Value = Run{};
   const Style& s = rEntry.Key;
   if (s.Text.empty()) return;
@@ -150,7 +153,10 @@ void SdlTextCache::EndFrame() {
   ++mFrame;
   for (auto it = mRuns.begin(); it != mRuns.end();) {
     if (mFrame - it->second.LastUsed > kKeepFrames) {
-      if (it->second.Value.Texture) SDL_DestroyTexture(it->second.Value.Texture);
+      if (it->second.Value.Texture) {
+        if (mOnDestroy) mOnDestroy(it->second.Value.Texture);
+        SDL_DestroyTexture(it->second.Value.Texture);
+      }
       it = mRuns.erase(it);
     } else {
       ++it;

@@ -5,6 +5,7 @@
 // their regional shapes (Japanese, Korean, Simplified or Traditional
 // Chinese) and Latin text uses the same family.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -55,6 +56,8 @@ class SdlTextCache {
   const Run& Get(const void* pOwner, const Style& rStyle);
   // Drops runs whose label was not drawn for a while (labels come and go).
   void EndFrame();
+  // Told of each run's texture just before it goes, for copies made of it.
+  void SetOnDestroy(std::function<void(SDL_Texture*)> rHook) { mOnDestroy = std::move(rHook); }
   // How many runs have been rendered so far.
   uint64_t RenderCount() const { return mRenderCount; }
 
@@ -75,6 +78,7 @@ class SdlTextCache {
   std::map<const void*, Entry> mRuns;
   std::map<std::tuple<int, bool, int>, TTF_Font*> mFonts;  // size, bold, face
   bool mFontFailed = false;
+  std::function<void(SDL_Texture*)> mOnDestroy;
 };
 
 }  // namespace engine

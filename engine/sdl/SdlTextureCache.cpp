@@ -56,13 +56,15 @@ SDL_Surface* SdlTextureCache::LoadRgba(const std::string& rPath, std::string& rE
 }
 
 SdlTextureCache::~SdlTextureCache() {
-  for (auto& entry : mTextures) SDL_DestroyTexture(entry.second);
+  for (auto& textures : mTextures) {
+    for (auto& entry : textures) SDL_DestroyTexture(entry.second);
+  }
   if (mDisc) SDL_DestroyTexture(mDisc);
 }
 
 SDL_Texture* SdlTextureCache::Get(const std::string& rPath, bool bGray) {
-  auto key = std::make_pair(rPath, bGray);
-  if (auto it = mTextures.find(key); it != mTextures.end()) return it->second;
+  auto& textures = mTextures[bGray ? 1 : 0];
+  if (auto it = textures.find(rPath); it != textures.end()) return it->second;
   if (mFailed.count(rPath)) return nullptr;
   std::string error;
   SDL_Surface* surface = LoadRgba(rPath, error);
@@ -74,7 +76,7 @@ SDL_Texture* SdlTextureCache::Get(const std::string& rPath, bool bGray) {
   if (bGray) MakeGray(surface);
   SDL_Texture* texture = ToTexture(mRenderer, surface);
   SDL_FreeSurface(surface);
-  mTextures[key] = texture;
+  textures[rPath] = texture;
   return texture;
 }
 

@@ -29,11 +29,12 @@ class SdlTextureCache {
   static SDL_Surface* LoadRgba(const std::string& rPath, std::string& rError);
   // A soft-edged white disc: dots and particles without a sprite of their own.
   SDL_Texture* Disc();
-  size_t LoadedCount() const { return mTextures.size(); }
+  size_t LoadedCount() const { return mTextures[0].size() + mTextures[1].size(); }
 
  private:
   SDL_Renderer* mRenderer;
-  std::map<std::pair<std::string, bool>, SDL_Texture*> mTextures;
+  // By path, in colour and in grey; looked up without copying the path.
+  std::map<std::string, SDL_Texture*, std::less<>> mTextures[2];
   std::set<std::string> mFailed;
   SDL_Texture* mDisc = nullptr;
 };

@@ -2,17 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <vector>
-#include <unistd.h>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -90,6 +94,59 @@ void StoreSum(sqlite3_context* pContext, int, sqlite3_value** ppArgs) {
   sqlite3_result_int64(pContext, static_cast<sqlite3_int64>(hash));
 }
 
+// SQLite's memory from the block pool. This build of SQLite has no
+// lookaside memory of its own, so every statement run (the HUD reads the
+// coins every few frames) would otherwise ask the heap for its cursor.
+// Each block carries its size in front.
+constexpr size_t kHeader = 16;
+
+void* PoolMalloc(int nSize) {
+  const size_t size = static_cast<size_t>(nSize);
+  char* block = nullptr;
+  try {
+    block = static_cast<char*>(BlockPool::Allocate(size + kHeader));
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // SQLite reports it as out of memory
+  }
+  std::memcpy(block, &size, sizeof size);
+  return block + kHeader;
+}
+
+int PoolSize(void* pMemory) {
+  size_t size = 0;
+  std::memcpy(&size, static_cast<char*>(pMemory) - kHeader, sizeof size);
+  return static_cast<int>(size);
+}
+
+void PoolFree(void* pMemory) {
+  if (!pMemory) return;
+  BlockPool::Free(static_cast<char*>(pMemory) - kHeader, static_cast<size_t>(PoolSize(pMemory)) + kHeader);
+}
+
+void* PoolRealloc(void* pMemory, int nSize) {
+  void* fresh = PoolMalloc(nSize);
+  if (fresh && pMemory) {
+    std::memcpy(fresh, pMemory, static_cast<size_t>(std::min(nSize, PoolSize(pMemory))));
+    PoolFree(pMemory);
+  }
+  return fresh;
+}
+
+int PoolRoundup(int nSize) { return (nSize + 7) & ~7; }
+int PoolInit(void*) { return SQLITE_OK; }
+void PoolShutdown(void*) {}
+
+// Before SQLite's first use in the process; later it is too late, and SQLite
+// keeps its own allocator.
+void UsePoolForSqlite() {
+  static const bool done = [] {
+    static const sqlite3_mem_methods methods{PoolMalloc, PoolFree, PoolRealloc, PoolSize,
+                                             PoolRoundup, PoolInit, PoolShutdown, nullptr};
+    return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 // One SQLite connection with its prepared statements, reused for every call.
@@ -98,7 +155,10 @@ void StoreSum(sqlite3_context* pContext, int, sqlite3_value** ppArgs) {
 // held), and stays there, seen by reads, only while the file cannot take it.
 class KeyValueStore::Database {
  public:
-  explicit Database(const std::string& rPath) : mPath(rPath) { OpenOrSetAside(); }
+  explicit Database(const std::string& rPath) : mPath(rPath) {
+    UsePoolForSqlite();
+    OpenOrSetAside();
+  }
   ~Database() { Close(false); }
 
   void Write(const std::string& rKey, StoredValue rValue) {

@@ -13,20 +13,50 @@ namespace {
 
 // Sibling indices from the top of the scene down: comparing two of these
 // compares hierarchy (depth-first) order.
-std::vector<size_t> HierarchyPath(const Scene& rScene, const GameObject& rObject) {
-  std::vector<size_t> path;
+void HierarchyPath(const Scene& rScene, const GameObject& rObject, std::vector<size_t>& rPath) {
+  rPath.clear();
   for (const GameObject* o = &rObject; o; o = o->Parent()) {
     const GameObject* parent = o->Parent();
     size_t count = parent ? parent->ChildCount() : rScene.RootCount();
     for (size_t i = 0; i < count; ++i) {
       if (&(parent ? parent->Child(i) : rScene.Root(i)) == o) {
-        path.push_back(i);
+        rPath.push_back(i);
         break;
       }
     }
   }
-  std::reverse(path.begin(), path.end());
-  return path;
+  std::reverse(rPath.begin(), rPath.end());
+}
+
+bool UnderCanvas(const GameObject& rObject);
+
+// The root canvases in drawing order, into rOut. The paths are kept from
+// call to call: the layout runs every drawn frame.
+void SortedRoots(const Scene& rScene, std::vector<Canvas*>& rOut) {
+  struct Found {
+    std::vector<size_t> Path;
+    Canvas* Root;
+  };
+  static thread_local std::vector<Found> found;
+  static thread_local std::vector<size_t> order;
+  size_t count = 0;
+  for (Canvas* c : Canvas::All()) {
+    GameObject& obj = c->GetGameObject();
+    if (&obj.GetScene() != &rScene || UnderCanvas(obj)) continue;
+    if (found.size() <= count) found.emplace_back();
+    HierarchyPath(rScene, obj, found[count].Path);
+    found[count++].Root = c;
+  }
+  order.resize(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [](size_t a, size_t b) {
+    const Found& x = found[a];
+    const Found& y = found[b];
+    if (x.Root->SortingOrder() != y.Root->SortingOrder()) return x.Root->SortingOrder() < y.Root->SortingOrder();
+    return x.Path < y.Path;
+  });
+  rOut.clear();
+  for (size_t i : order) rOut.push_back(found[i].Root);
 }
 
 bool UnderCanvas(const GameObject& rObject) {
@@ -67,24 +97,16 @@ void LayOut(GameObject& rObject, int nParent, Canvas* pRoot, std::vector<UILayou
 }  // namespace
 
 std::vector<Canvas*> UILayout::RootCanvases(const Scene& rScene) {
-  std::vector<std::pair<std::vector<size_t>, Canvas*>> found;
-  for (Canvas* c : Canvas::All()) {
-    GameObject& obj = c->GetGameObject();
-    if (&obj.GetScene() != &rScene || UnderCanvas(obj)) continue;
-    found.emplace_back(HierarchyPath(rScene, obj), c);
-  }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    if (a.second->SortingOrder() != b.second->SortingOrder()) return a.second->SortingOrder() < b.second->SortingOrder();
-    return a.first < b.first;
-  });
   std::vector<Canvas*> roots;
-  for (auto& entry : found) roots.push_back(entry.second);
+  SortedRoots(rScene, roots);
   return roots;
 }
 
 void UILayout::Run(const Scene& rScene, std::vector<Element>& rOut) {
   rOut.clear();
-  for (Canvas* canvas : RootCanvases(rScene)) {
+  static thread_local std::vector<Canvas*> roots;
+  SortedRoots(rScene, roots);
+  for (Canvas* canvas : roots) {
     GameObject& obj = canvas->GetGameObject();
     const CanvasScaler* scaler = obj.GetComponent<CanvasScaler>();
     Element root{&obj, canvas, canvas->PixelRect(), scaler ? scaler->ScaleFactor() : 1.0f, -1};

@@ -48,8 +48,7 @@ void DropGame::Awake() {
 }
 
 bool DropGame::IsBallInPlay(const Ball& rBall) const {
-  auto it = mLiveBalls.find(rBall.BallID);
-  return it != mLiveBalls.end() && it->second == &rBall;
+  return rBall.BallID >= 0 && rBall.BallID < kMaxBallObjects && mLiveBalls[static_cast<size_t>(rBall.BallID)] == &rBall;
 }
 
 // ---- Aiming and shooting -------------------------------------------------
@@ -185,7 +184,8 @@ Ball* DropGame::CollectBall(Vector3 rPosition) {
   }
   ball->MultipleIDs.clear();
   ++ball->FlightID;
-  mLiveBalls.emplace(ball->BallID, ball);
+  Ball*& slot = mLiveBalls[static_cast<size_t>(ball->BallID)];
+  if (!slot) slot = ball;
   ++mLiveBallCount;
   if (ball->BallSpriteID != mBallSpriteID) ball->ChangeSprite(mBallSpriteID, mBallSprite);
   return ball;
@@ -193,19 +193,15 @@ Ball* DropGame::CollectBall(Vector3 rPosition) {
 
 void DropGame::ReleaseBall(Ball& rBall) {
   rBall.Hide();
-  mLiveBalls.erase(rBall.BallID);
+  if (rBall.BallID >= 0 && rBall.BallID < kMaxBallObjects) mLiveBalls[static_cast<size_t>(rBall.BallID)] = nullptr;
   mBallPool.push_back(&rBall);
   --mLiveBallCount;
   if (mCurBall == &rBall) mCurBall = nullptr;
 }
 
 void DropGame::ReleaseAllBall() {
-  std::vector<int> ids;
-  ids.reserve(mLiveBalls.size());
-  for (const auto& entry : mLiveBalls) ids.push_back(entry.first);
-  for (int id : ids) {
-    auto it = mLiveBalls.find(id);
-    if (it != mLiveBalls.end()) ReleaseBall(*it->second);
+  for (Ball* ball : mLiveBalls) {
+    if (ball) ReleaseBall(*ball);
   }
   if (mLiveBallCount != 0) engine::Log::Error("release ball not all complete");
   mLiveBallCount = 0;

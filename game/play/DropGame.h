@@ -7,14 +7,13 @@
 // Board pieces call in from their physics hooks (OnReleaseBall,
 // CollectMultipleBall, OnTargetReach, OnCollectStar, OnCollectCoin); screens
 // call StartGame, AddBall, OnBallSpriteChange and the level operations.
-#include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/RingQueue.h"
 #include "engine/core/Math.h"
 #include "engine/core/Task.h"
 #include "engine/render/LineRenderer.h"
@@ -149,8 +148,8 @@ class DropGame : public engine::Component {
   bool mTutorialShow = false;
   const engine::Sprite* mBallSprite = nullptr;
   Ball* mCurBall = nullptr;
-  std::deque<Ball*> mBallPool;
-  std::map<int, Ball*> mLiveBalls;
+  engine::RingQueue<Ball*> mBallPool;
+  std::vector<Ball*> mLiveBalls = std::vector<Ball*>(kMaxBallObjects);  // by BallID, null when not in play
   engine::Vector3 mDragPosition;
   int mLevelTask = 0;  // bumped by each load and restart; a task whose number is stale stops
 };

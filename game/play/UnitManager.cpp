@@ -14,7 +14,7 @@ UnitManager::~UnitManager() {
 
 void UnitManager::Awake() { Instance = this; }
 
-engine::ParticleSystem& UnitManager::TakeParticle(std::deque<engine::ParticleSystem*>& rPool,
+engine::ParticleSystem& UnitManager::TakeParticle(ParticlePool& rPool,
                                                   const engine::Template& rTemplate,
                                                   const engine::Vector3* pPosition) {
   engine::ParticleSystem* particle = nullptr;
@@ -34,7 +34,7 @@ engine::ParticleSystem& UnitManager::TakeParticle(std::deque<engine::ParticleSys
   return *particle;
 }
 
-engine::Task UnitManager::ThrottledBurst(int& rCounter, std::deque<engine::ParticleSystem*>& rPool,
+engine::Task UnitManager::ThrottledBurst(int& rCounter, ParticlePool& rPool,
                                          const engine::Template& rTemplate, engine::Vector3 rPosition) {
   if (rCounter > 0) co_return;
   engine::ParticleSystem& particle = TakeParticle(rPool, rTemplate, &rPosition);

@@ -3,8 +3,8 @@
 // hit, level passed, star, coin), a fixed completion burst, and the bonus
 // and transition animations. Copies are made from a kind's template only
 // when its queue is empty, and never destroyed.
-#include <deque>
 
+#include "engine/core/RingQueue.h"
 #include "engine/core/Math.h"
 #include "engine/core/Task.h"
 #include "engine/render/Animator.h"
@@ -32,10 +32,12 @@ class UnitManager : public engine::Component {
   engine::Animator* TransitionAnimator = nullptr;  // trigger "trigger"
   engine::ParticleSystem* TargetDestroyParticle = nullptr;  // fixed in the scene
 
-  std::deque<engine::ParticleSystem*> TargetParticlePool;
-  std::deque<engine::ParticleSystem*> PassParticlePool;
-  std::deque<engine::ParticleSystem*> StarParticlePool;
-  std::deque<engine::ParticleSystem*> CoinParticlePool;
+  // Copies at rest, oldest first.
+  using ParticlePool = engine::RingQueue<engine::ParticleSystem*>;
+  ParticlePool TargetParticlePool;
+  ParticlePool PassParticlePool;
+  ParticlePool StarParticlePool;
+  ParticlePool CoinParticlePool;
 
   // Started without waiting by their callers; the steps up to the first wait
   // (sound and burst) run inside the call.
@@ -53,10 +55,10 @@ class UnitManager : public engine::Component {
  private:
   // Takes the oldest queued burst of a kind or makes a copy, places it
   // (unless pPosition is null), switches it on and plays it.
-  engine::ParticleSystem& TakeParticle(std::deque<engine::ParticleSystem*>& rPool,
+  engine::ParticleSystem& TakeParticle(ParticlePool& rPool,
                                        const engine::Template& rTemplate, const engine::Vector3* pPosition);
   // A throttled kind: at most one start per kThrottleSeconds.
-  engine::Task ThrottledBurst(int& rCounter, std::deque<engine::ParticleSystem*>& rPool,
+  engine::Task ThrottledBurst(int& rCounter, ParticlePool& rPool,
                               const engine::Template& rTemplate, engine::Vector3 rPosition);
 
   int mTargetParticleCount = 0;

@@ -1,8 +1,16 @@
 #include "tools/levelsolve/ShotTrial.h"
 
+#include <poll.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -14,21 +22,25 @@
 #include "engine/scene/Scene.h"
 #include "game/script/ScriptRecorder.h"
 #include "game/script/ScriptRunner.h"
-#include "game/play/DropGame.h"
 #include "game/play/Ball.h"
+#include "game/play/DropGame.h"
 #include "game/play/Level.h"
 
 namespace {
 
-// The trial the registered call plays; the runner only knows calls by name.
+// What the registered call does with the board once the level is in play;
+// the runner only knows calls by name.
 struct Pending {
   ScriptRunner* Runner = nullptr;
-  const std::vector<double>* Angles = nullptr;
-  ShotTrial::Result* Out = nullptr;
+  std::function<void(engine::Scene&)> Body;
 };
 Pending gPending;
 
 constexpr const char* kPlayCall = "LevelSolve.Play";
+
+// Each trial starts from a fresh player; in memory that costs nothing, and
+// a forked trial writes to its own copy.
+constexpr const char* kTrialStore = ":memory:";
 
 DropGame& Game() {
   if (!DropGame::Instance) throw std::logic_error("no DropGame");
@@ -85,35 +97,227 @@ std::vector<ShotTrial::StuckBall> BallsInPlay(DropGame& rGame) {
   return balls;
 }
 
-void PlayPending() {
-  engine::Scene* scene = gPending.Runner->CurrentScene();
-  ShotTrial::Result& out = *gPending.Out;
+enum class Played { Going, Ended, Stuck };
+
+// Plays the shots [nFrom, nTo) of rAngles onto rOut, which holds the ones
+// before: Ended once no ball is in hand or the attempt is decided.
+Played PlayShots(engine::Scene& rScene, const std::vector<double>& rAngles, size_t nFrom, size_t nTo,
+                 ShotTrial::Result& rOut) {
   DropGame& game = Game();
-  for (size_t i = 0; i < gPending.Angles->size(); ++i) {
-    if (!BallInHand(game)) break;
+  for (size_t i = nFrom; i < nTo; ++i) {
+    if (!BallInHand(game)) return Played::Ended;
     ShotTrial::ShotResult shot;
-    shot.Angle = (*gPending.Angles)[i];
+    shot.Angle = rAngles[i];
     if (i > 0) {
-      for (uint64_t f = 0; f < ShotTrial::kSettleFrames; ++f) scene->Frame(false);
-      shot.WaitFrames = out.Shots.back().FlightFrames + ShotTrial::kSettleFrames;
+      for (uint64_t f = 0; f < ShotTrial::kSettleFrames; ++f) rScene.Frame(false);
+      shot.WaitFrames = rOut.Shots.back().FlightFrames + ShotTrial::kSettleFrames;
     }
-    Aim(*scene, shot.Angle);
-    uint64_t before = scene->FrameCount();
-    if (!RunShot(*scene)) {
-      out.Stuck = true;
-      out.StuckBalls = BallsInPlay(game);
-      out.Shots.push_back(shot);
-      return;
+    Aim(rScene, shot.Angle);
+    uint64_t before = rScene.FrameCount();
+    if (!RunShot(rScene)) {
+      rOut.Stuck = true;
+      rOut.StuckBalls = BallsInPlay(game);
+      rOut.Shots.push_back(shot);
+      return Played::Stuck;
     }
     shot.TargetLeft = TargetLeft(game);
     shot.Stars = game.CollectStarCount();
-    shot.FlightFrames = scene->FrameCount() - before;
-    out.Shots.push_back(shot);
-    if (AttemptOver(game)) break;
+    shot.FlightFrames = rScene.FrameCount() - before;
+    rOut.Shots.push_back(shot);
+    if (AttemptOver(game)) return Played::Ended;
   }
-  out.Over = AttemptOver(game);
-  out.Won = out.Over && game.GameResult;
-  out.Coins = game.CollectCoinCount();
+  return Played::Going;
+}
+
+// The outcome once the shots are played (a stuck shot leaves it undecided).
+ShotTrial::Result Finish(ShotTrial::Result rOut, Played eHow) {
+  if (eHow == Played::Stuck) return rOut;
+  DropGame& game = Game();
+  rOut.Over = AttemptOver(game);
+  rOut.Won = rOut.Over && game.GameResult;
+  rOut.Coins = game.CollectCoinCount();
+  return rOut;
+}
+
+ShotTrial::Result PlayOn(engine::Scene& rScene, const std::vector<double>& rAngles) {
+  ShotTrial::Result out;
+  const Played how = PlayShots(rScene, rAngles, 0, rAngles.size(), out);
+  return Finish(std::move(out), how);
+}
+
+// --- trials in forked processes --------------------------------------------
+
+int Workers() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
+struct WireHeader {
+  uint8_t Stuck, Over, Won;
+  int32_t Coins;
+  uint32_t Shots;
+  uint32_t StuckBalls;
+};
+
+bool WriteAll(int nFd, const void* pData, size_t nSize) {
+  const char* at = static_cast<const char*>(pData);
+  while (nSize > 0) {
+    ssize_t n = write(nFd, at, nSize);
+    if (n <= 0) return false;
+    at += n;
+    nSize -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int nFd, void* pData, size_t nSize) {
+  char* at = static_cast<char*>(pData);
+  while (nSize > 0) {
+    ssize_t n = read(nFd, at, nSize);
+    if (n <= 0) return false;
+    at += n;
+    nSize -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool Send(int nFd, const ShotTrial::Result& rResult) {
+  WireHeader header{rResult.Stuck, rResult.Over, rResult.Won, rResult.Coins,
+                    static_cast<uint32_t>(rResult.Shots.size()), static_cast<uint32_t>(rResult.StuckBalls.size())};
+  return WriteAll(nFd, &header, sizeof header) &&
+         WriteAll(nFd, rResult.Shots.data(), rResult.Shots.size() * sizeof(ShotTrial::ShotResult)) &&
+         WriteAll(nFd, rResult.StuckBalls.data(), rResult.StuckBalls.size() * sizeof(ShotTrial::StuckBall));
+}
+
+bool Receive(int nFd, ShotTrial::Result& rResult) {
+  WireHeader header{};
+  if (!ReadAll(nFd, &header, sizeof header)) return false;
+  rResult.Stuck = header.Stuck;
+  rResult.Over = header.Over;
+  rResult.Won = header.Won;
+  rResult.Coins = header.Coins;
+  rResult.Shots.resize(header.Shots);
+  rResult.StuckBalls.resize(header.StuckBalls);
+  return ReadAll(nFd, rResult.Shots.data(), rResult.Shots.size() * sizeof(ShotTrial::ShotResult)) &&
+         ReadAll(nFd, rResult.StuckBalls.data(), rResult.StuckBalls.size() * sizeof(ShotTrial::StuckBall));
+}
+
+// rPlay(i) for each i below nCount, each in a child forked from the board as
+// it stands, up to one child per core at a time; rDone(i, fd) reads the
+// answer the child wrote before it ended.
+void ForEachForked(size_t nCount, const std::function<bool(size_t, int)>& rPlay,
+                   const std::function<bool(size_t, int)>& rDone) {
+  struct Running {
+    pid_t Pid;
+    int Fd;
+    size_t Index;
+  };
+  std::fflush(nullptr);  // so that no child writes out what is buffered here
+  const size_t workers = static_cast<size_t>(Workers());
+  std::vector<Running> running;
+  size_t next = 0;
+  // The first child with its answer ready; the answer is read before the
+  // child is waited for, as it need not fit the pipe.
+  std::vector<pollfd> polls;
+  auto reapOne = [&] {
+    polls.clear();
+    for (const Running& r : running) polls.push_back({r.Fd, POLLIN, 0});
+    while (poll(polls.data(), polls.size(), -1) < 0) {
+      if (errno != EINTR) throw std::runtime_error("levelsolve: cannot wait for a trial");
+    }
+    size_t ready = 0;
+    while (ready + 1 < polls.size() && polls[ready].revents == 0) ++ready;
+    const Running r = running[ready];
+    const bool received = rDone(r.Index, r.Fd);
+    close(r.Fd);
+    int status = 0;
+    waitpid(r.Pid, &status, 0);
+    running.erase(running.begin() + static_cast<std::ptrdiff_t>(ready));
+    if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      throw std::runtime_error("levelsolve: a trial process failed");
+  };
+  while (next < nCount || !running.empty()) {
+    if (next >= nCount || running.size() >= workers) {
+      reapOne();
+      continue;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("levelsolve: no pipe for a trial");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("levelsolve: cannot fork a trial");
+    if (pid == 0) {
+      close(fds[0]);
+      for (const Running& r : running) close(r.Fd);
+      bool sent = false;
+      try {
+        sent = rPlay(next, fds[1]);
+      } catch (...) {
+      }
+      _exit(sent ? 0 : 1);  // nothing of the parent's is torn down or flushed
+    }
+    close(fds[1]);
+    running.push_back({pid, fds[0], next++});
+  }
+}
+
+// Plays each list from the board as it stands. Lists that share all but
+// their last aim (the children of one node of the search) play the shared
+// shots once, in a process the last shots are then forked from.
+void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& rLists,
+                std::vector<ShotTrial::Result>& rOut) {
+  std::vector<std::vector<double>> prefixes;
+  std::vector<std::vector<size_t>> groups;
+  for (size_t i = 0; i < rLists.size(); ++i) {
+    std::vector<double> prefix(rLists[i].begin(), rLists[i].end() - (rLists[i].empty() ? 0 : 1));
+    auto at = std::find(prefixes.begin(), prefixes.end(), prefix);
+    if (at == prefixes.end()) {
+      prefixes.push_back(std::move(prefix));
+      groups.emplace_back();
+      at = prefixes.end() - 1;
+    }
+    groups[static_cast<size_t>(at - prefixes.begin())].push_back(i);
+  }
+  auto receiveInto = [&](size_t nIndex, int nFd) { return Receive(nFd, rOut[nIndex]); };
+  // Few, large groups: each group's shared shots once; else every list whole.
+  if (prefixes.size() * 8 > rLists.size()) {
+    ForEachForked(
+        rLists.size(), [&](size_t i, int nFd) { return Send(nFd, PlayOn(rScene, rLists[i])); }, receiveInto);
+    return;
+  }
+  // The groups side by side, and the last shots of each: more processes than
+  // cores for a while, but none waits for another's shared shots.
+  auto playGroup = [&](size_t g, int nFd) {
+    const std::vector<size_t>& members = groups[g];
+    const size_t shared = prefixes[g].size();
+    ShotTrial::Result prefix;
+    const Played how = PlayShots(rScene, prefixes[g], 0, shared, prefix);
+    std::vector<ShotTrial::Result> results(members.size());
+    if (how != Played::Going) {
+      std::fill(results.begin(), results.end(), Finish(prefix, how));
+    } else {
+      ForEachForked(
+          members.size(),
+          [&](size_t k, int nLastFd) {
+            ShotTrial::Result result = prefix;
+            const std::vector<double>& angles = rLists[members[k]];
+            const Played last = PlayShots(rScene, angles, shared, angles.size(), result);
+            return Send(nLastFd, Finish(std::move(result), last));
+          },
+          [&](size_t k, int nLastFd) { return Receive(nLastFd, results[k]); });
+    }
+    for (const ShotTrial::Result& result : results) {
+      if (!Send(nFd, result)) return false;
+    }
+    return true;
+  };
+  auto receiveGroup = [&](size_t g, int nFd) {
+    for (size_t k : groups[g]) {
+      if (!Receive(nFd, rOut[k])) return false;
+    }
+    return true;
+  };
+  ForEachForked(groups.size(), playGroup, receiveGroup);
 }
 
 std::string Opening(int nLevel) {
@@ -129,7 +333,7 @@ std::string Opening(int nLevel) {
 
 void RegisterCall() {
   static const bool registered = [] {
-    ScriptRunner::Calls()[kPlayCall] = {false, [](int) { PlayPending(); }};
+    ScriptRunner::Calls()[kPlayCall] = {false, [](int) { gPending.Body(*gPending.Runner->CurrentScene()); }};
     return true;
   }();
   (void)registered;
@@ -143,18 +347,55 @@ std::string ShotTrial::AngleText(double nAngle) {
   return text;
 }
 
-ShotTrial::Result ShotTrial::Play(int nLevel, const std::vector<double>& rAngles, uint64_t nSeed) {
+namespace {
+
+// Starts level nLevel from a fresh player and hands its board to rBody.
+void WithBoard(int nLevel, uint64_t nSeed, std::function<void(engine::Scene&)> rBody) {
   RegisterCall();
-  Result result;
   std::ostringstream out, err;
   ScriptRunner::Settings settings;
   settings.Seed = nSeed;
+  settings.StorePath = kTrialStore;
   ScriptRunner runner(out, err, settings);
-  gPending = {&runner, &rAngles, &result};
+  gPending = {&runner, std::move(rBody)};
   std::istringstream script(Opening(nLevel) + "call " + kPlayCall + "\n");
   runner.Run(script, "levelsolve");
   gPending = {};
+}
+
+}  // namespace
+
+ShotTrial::Result ShotTrial::Play(int nLevel, const std::vector<double>& rAngles, uint64_t nSeed) {
+  Result result;
+  WithBoard(nLevel, nSeed, [&](engine::Scene& rScene) { result = PlayOn(rScene, rAngles); });
   return result;
+}
+
+std::vector<ShotTrial::Result> ShotTrial::PlayAll(int nLevel, const std::vector<std::vector<double>>& rAngleLists,
+                                                  uint64_t nSeed) {
+  std::vector<Result> results;
+  WithLevel(nLevel, [&](const Batch& rPlay) { results = rPlay(rAngleLists); }, nSeed);
+  return results;
+}
+
+void ShotTrial::WithLevel(int nLevel, const std::function<void(const Batch&)>& rBody, uint64_t nSeed) {
+  WithBoard(nLevel, nSeed, [&](engine::Scene& rScene) {
+    const Batch play = [&rScene](const std::vector<std::vector<double>>& rLists) {
+      std::vector<Result> results(rLists.size());
+      if (!rLists.empty()) PlayForked(rScene, rLists, results);
+      return results;
+    };
+    rBody(play);
+  });
+}
+
+std::vector<ShotTrial::Result> ShotTrial::PlayOnSeeds(int nLevel, const std::vector<double>& rAngles,
+                                                      uint64_t nFirstSeed, int nCount) {
+  std::vector<Result> results(static_cast<size_t>(std::max(nCount, 0)));
+  ForEachForked(
+      results.size(), [&](size_t i, int nFd) { return Send(nFd, Play(nLevel, rAngles, nFirstSeed + i)); },
+      [&](size_t i, int nFd) { return Receive(nFd, results[i]); });
+  return results;
 }
 
 std::string ShotTrial::Script(int nLevel, const Result& rResult, const std::string& rComment) {

@@ -3,7 +3,14 @@
 // the scripted-play runner from a fresh start, so that what it finds replays
 // exactly from a winning script. Each aim is taken as soon as the next ball
 // is in hand (plus a short pause), the way a script's "wait" lines would.
+//
+// Many attempts at once (PlayAll) share one start: the game is started and
+// the level loaded once, and each attempt is played in a process forked
+// from that moment, up to one per core at a time. A fork is the same
+// process state a fresh start reaches there, so the results are those of
+// fresh starts; the store lives in memory, so each fork has its own.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +51,20 @@ class ShotTrial {
   // last one's shot is over, leaving the attempt undecided.
   // nSeed seeds the game's generator, which scatters a multiplier's copies.
   static Result Play(int nLevel, const std::vector<double>& rAngles, uint64_t nSeed = 1);
+
+  // Play for each list of rAngleLists, from one start; results in order.
+  static std::vector<Result> PlayAll(int nLevel, const std::vector<std::vector<double>>& rAngleLists,
+                                     uint64_t nSeed = 1);
+
+  // As PlayAll, any number of times from one start of the level: rBody is
+  // handed the batch player while the level waits at its first aim. It must
+  // not start another trial of its own (Play, PlayAll, ScriptWins).
+  using Batch = std::function<std::vector<Result>(const std::vector<std::vector<double>>&)>;
+  static void WithLevel(int nLevel, const std::function<void(const Batch&)>& rBody, uint64_t nSeed = 1);
+
+  // Play for each of nCount seeds from nFirstSeed, side by side.
+  static std::vector<Result> PlayOnSeeds(int nLevel, const std::vector<double>& rAngles, uint64_t nFirstSeed,
+                                         int nCount);
 
   // The script that replays rResult's shots and ends with the outcome.
   static std::string Script(int nLevel, const Result& rResult, const std::string& rComment);

@@ -18,7 +18,8 @@
 // the next shot from each of them, and so on to the last ball. The win ratio
 // plays sequences of random aims from the same grid: the share that wins is
 // the level's difficulty for a player who shoots anywhere. Everything is
-// deterministic: a run from a fresh start per sequence, a fixed sampling seed.
+// deterministic: each sequence plays from a fresh start (forked from one
+// start, one process per core at a time), a fixed sampling seed.
 // Prints one line per level; exit status 1 when a level was not won. The
 // levels come from the game's assets; point $DROPGAME_ASSETS at a copy to
 // try drafts without touching the shipped boards.
@@ -158,37 +159,43 @@ std::vector<Node> Select(std::vector<Node> rCandidates, int nBeam, double nSprea
   return kept;
 }
 
-void Search(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
+void Search(int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
   const std::vector<double> grid = Grid(rOptions);
   std::vector<Node> beam{Node{}};
   for (int depth = 0; depth < nBudget && !beam.empty(); ++depth) {
-    std::vector<Node> next;
+    std::vector<std::vector<double>> tries;
     for (const Node& node : beam) {
       for (double angle : grid) {
-        Node child{node.Angles, 0, 0};
-        child.Angles.push_back(angle);
-        ShotTrial::Result result = ShotTrial::Play(nLevel, child.Angles);
-        gProgress.Played();
-        ++rReport.Tried;
-        Consider(rReport, result, child.Angles);
-        if (result.Stuck || result.Over || result.Shots.size() != child.Angles.size()) continue;
-        child.TargetLeft = result.Shots.back().TargetLeft;
-        child.Stars = result.Shots.back().Stars;
-        next.push_back(std::move(child));
+        tries.push_back(node.Angles);
+        tries.back().push_back(angle);
       }
+    }
+    const std::vector<ShotTrial::Result> results = rPlay(tries);
+    std::vector<Node> next;
+    for (size_t i = 0; i < tries.size(); ++i) {
+      const ShotTrial::Result& result = results[i];
+      gProgress.Played();
+      ++rReport.Tried;
+      Consider(rReport, result, tries[i]);
+      if (result.Stuck || result.Over || result.Shots.size() != tries[i].size()) continue;
+      next.push_back(Node{tries[i], result.Shots.back().TargetLeft, result.Shots.back().Stars});
     }
     beam = Select(std::move(next), rOptions.Beam, 4 * rOptions.Step);
   }
 }
 
-void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport) {
+void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
   const std::vector<double> grid = Grid(rOptions);
   std::mt19937 random(static_cast<unsigned>(nLevel) * 7919u + 17u);
   std::uniform_int_distribution<size_t> pick(0, grid.size() - 1);
-  for (int i = 0; i < rOptions.Samples; ++i) {
-    std::vector<double> angles;
+  std::vector<std::vector<double>> samples(static_cast<size_t>(rOptions.Samples));
+  for (std::vector<double>& angles : samples) {
     for (int b = 0; b < nBudget; ++b) angles.push_back(grid[pick(random)]);
-    ShotTrial::Result result = ShotTrial::Play(nLevel, angles);
+  }
+  const std::vector<ShotTrial::Result> results = rPlay(samples);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const std::vector<double>& angles = samples[i];
+    const ShotTrial::Result& result = results[i];
     gProgress.Played();
     NoteTarget(rReport, result);
     if (result.Stuck) {
@@ -344,8 +351,11 @@ int main(int argc, char** argv) {
     const double grid = static_cast<double>(Grid(options).size());
     gProgress.Total = grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds;
     gProgress.Done = 0;
-    Search(level, budget, options, report);
-    Sample(level, budget, options, report);
+    // One start of the level serves the whole search and the samples.
+    ShotTrial::WithLevel(level, [&](const ShotTrial::Batch& rPlay) {
+      Search(budget, options, report, rPlay);
+      Sample(level, budget, options, report, rPlay);
+    });
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -365,7 +375,7 @@ int main(int argc, char** argv) {
         // The scripts play seed 1; a player's copies scatter otherwise. Aims
         // that win on few other seeds are luck rather than a solution.
         int seedsWon = 0;
-        for (uint64_t seed = 2; seed < 2 + kOtherSeeds; ++seed) seedsWon += ShotTrial::Play(level, aims, seed).Won;
+        for (const ShotTrial::Result& other : ShotTrial::PlayOnSeeds(level, aims, 2, kOtherSeeds)) seedsWon += other.Won;
         verdict = "won by aims " + Angles(aims) + " with " + std::to_string(report.Best.Shots.back().Stars) +
                   " stars (also on " + std::to_string(seedsWon) + " of " + std::to_string(kOtherSeeds) + " other seeds)";
         if (!options.WriteFolder.empty()) {

@@ -29,7 +29,7 @@ TEST_F(EffectsTest, TargetAndCoinBurstsStartAtMostOncePerHalfSecondAndReuseTheir
   struct Case {
     const char* Name;
     std::function<Task(UnitManager&, Vector3)> Request;
-    std::deque<ParticleSystem*> UnitManager::*Pool;
+    UnitManager::ParticlePool UnitManager::*Pool;
     float Depth;  // of a burst requested at depth 5
   } cases[] = {
       {"TargetParticle", [](UnitManager& m, Vector3 p) { return m.CollectTargetParticle(p); },
@@ -39,7 +39,7 @@ TEST_F(EffectsTest, TargetAndCoinBurstsStartAtMostOncePerHalfSecondAndReuseTheir
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::deque<ParticleSystem*>& pool = (*Effects).*c.Pool;
+    UnitManager::ParticlePool& pool = (*Effects).*c.Pool;
     auto request = [&](Vector3 rAt) { StartTask(c.Request(*Effects, rAt)); };
 
     request({1, 2, 5});
