@@ -3,6 +3,7 @@
 // board to docs/art.
 //
 //   artgen [repository root]    (default: the current folder)
+//   artgen --icons FOLDER        the web build's app icons only
 //
 // Deterministic: the same build writes the same bytes. Exits non-zero when
 // anything cannot be packed or written.
@@ -20,12 +21,29 @@
 #include "BallPainter.h"
 #include "BoardPainter.h"
 #include "EffectPainter.h"
+#include "IconPainter.h"
 #include "PreviewPainter.h"
 #include "TextPainter.h"
 #include "UiPainter.h"
 
 int main(int argc, char** argv) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+  if (argc == 3 && std::string(argv[1]) == "--icons") {
+    // The sizes browsers and home screens ask for: 180 (iOS), 192 and 512
+    // (manifest), and maskable 192 and 512.
+    std::filesystem::path folder = argv[2];
+    std::filesystem::create_directories(folder);
+    bool written = true;
+    for (int size : {180, 192, 512}) {
+      written = IconPainter::Paint(size, false).SavePng((folder / ("icon-" + std::to_string(size) + ".png")).string()) && written;
+    }
+    for (int size : {192, 512}) {
+      written = IconPainter::Paint(size, true)
+                    .SavePng((folder / ("icon-maskable-" + std::to_string(size) + ".png")).string()) && written;
+    }
+    if (!written) std::fprintf(stderr, "artgen: cannot write the icons\n");
+    return written ? 0 : 1;
+  }
   std::filesystem::path root = argc > 1 ? argv[1] : ".";
   std::filesystem::path atlasFolder = root / "assets" / "SpriteAtlas";
   std::filesystem::path docsFolder = root / "docs" / "art";
