@@ -28,6 +28,7 @@
     writes: 0,  // writes the game has made to the store since the page started
     // Resolves when every write handed to IndexedDB has committed.
     storeIdle: () => store.idle(),
+    gameSeconds: () => Module._dropgame_game_seconds(),
     // Where the ball is shot from, in CSS pixels of the page; null before
     // the board is built.
     spawnPoint() {

@@ -187,6 +187,9 @@ EMSCRIPTEN_KEEPALIVE void dropgame_pointer(int nKind, int nId, float rX, float r
   SDL_PushEvent(&event);
 }
 
+// Game time in seconds (it stops while the page is hidden).
+EMSCRIPTEN_KEEPALIVE double dropgame_game_seconds() { return gGame ? engine::Time::Seconds() : 0; }
+
 // Where the ball is shot from, in CSS pixels inside the canvas ("x y"), for
 // tests that play by touch; "" before the board is built.
 EMSCRIPTEN_KEEPALIVE const char* dropgame_spawn_point() {
