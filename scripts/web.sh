@@ -129,6 +129,10 @@ version=$(cd "$site" && cat "${files[@]:1}" | cat - "$root/web/sw.js" | sha256su
 list=$(printf '"%s",' "${files[@]}")
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" web/sw.js >"$site/sw.js.new"
 if cmp -s "$site/sw.js.new" "$site/sw.js"; then rm "$site/sw.js.new"; else mv "$site/sw.js.new" "$site/sw.js"; fi
+# The frame benchmark (web/bench.html), beside the game but not part of it.
+mkdir -p "$site/bench"
+cp -u web/bench.html "$site/bench/index.html"
+for f in frame_bench_web.js frame_bench_web.wasm frame_bench_web.data; do cp -u "$build/app/web/$f" "$site/bench/$f"; done
 echo "web: build $version in $site"
 
 if [[ $serve -eq 1 ]]; then

@@ -12,7 +12,6 @@
 (() => {
   const params = new URLSearchParams(location.search);
   const scriptMode = params.has("script");
-  const started = performance.now();
   const message = document.getElementById("message");
   const canvas = document.getElementById("canvas");
 
@@ -270,7 +269,8 @@
         },
       ],
       onFirstFrame() {
-        dropgame.firstFrameMs = performance.now() - started;
+        // From the start of the page load (the navigation).
+        dropgame.firstFrameMs = performance.now();
       },
       onRuntimeInitialized() {
         if (!scriptMode) attachInput();
