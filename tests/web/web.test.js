@@ -79,31 +79,37 @@ async function touch(page) {
     },
     // Presses on the spawn point, drags 200 screen pixels along the aim
     // (degrees from straight down) and releases, as the scripts' "aim" does.
-    async shoot(degrees) {
+    // With bSecondFinger another finger lands far to the side halfway and
+    // drags on: the aim must stay with the first.
+    async shoot(degrees, bSecondFinger = false) {
       const from = await page.evaluate(() => dropgame.spawnPoint());
       const scale = await page.evaluate(() => {
         const c = document.getElementById("canvas");
         return c.clientWidth / Module.dropgameConfig.screenWidth;
       });
       const r = (degrees * Math.PI) / 180, d = 200 * scale;
-      await send("touchStart", [{ x: from.x, y: from.y }]);
+      const first = (k) => ({ x: from.x + (Math.sin(r) * d * k) / 5, y: from.y + (Math.cos(r) * d * k) / 5, id: 1 });
+      const second = (k) => ({ x: 20 + k * 3, y: from.y + 250 - k * 10, id: 2 });
+      await send("touchStart", [first(0)]);
       for (let k = 1; k <= 5; ++k) {
         await page.waitForTimeout(30);
-        await send("touchMove", [{ x: from.x + (Math.sin(r) * d * k) / 5, y: from.y + (Math.cos(r) * d * k) / 5 }]);
+        if (bSecondFinger && k === 3) await send("touchStart", [first(k - 1), second(k)]);
+        await send("touchMove", bSecondFinger && k >= 3 ? [first(k), second(k)] : [first(k)]);
+      }
+      if (bSecondFinger) {
+        await page.waitForTimeout(30);
+        await send("touchMove", [first(5), second(8)]);
       }
       await page.waitForTimeout(60);
       await send("touchEnd", []);
-    },
-    // A second finger that lands while the first aims and moves away.
-    async secondFinger(x, y) {
-      await send("touchStart", [{ x, y, id: 2 }]);
     },
   };
 }
 
 // Level 1 by touch: the Play button, then 17 degrees twice, from the middle
 // of the aims that score both balls (16..18 twice): a touch lands on whole
-// CSS pixels, so an aim is never quite the script's exact angle.
+// CSS pixels, so an aim is never quite the script's exact angle. A second
+// finger joins the first aim.
 async function winLevel1(page) {
   const fingers = await touch(page);
   const box = await page.evaluate(() => {
@@ -114,7 +120,7 @@ async function winLevel1(page) {
   await untilGameTime(page, 0.5);
   for (let shot = 0; shot < 3; ++shot) {
     if (await page.evaluate(() => Module.dropgameStore.entries.get("cur_level")?.[1] === 2)) break;
-    await fingers.shoot(17);
+    await fingers.shoot(17, shot === 0);
     await untilGameTime(page, 4.5);
   }
   await page
