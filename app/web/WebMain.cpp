@@ -25,6 +25,7 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlDevice.h"
 #include "engine/services/Services.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/audio/GameSounds.h"
 #include "game/play/DropGame.h"
 #include "game/scene/MainScene.h"
@@ -61,13 +62,24 @@ std::string ConfigText(const char* pName) {
 }
 
 // The browser's device: the language the page read from
-// navigator.languages, vibration through navigator.vibrate.
+// navigator.languages, vibration through navigator.vibrate, and an
+// identifier kept in the store (the page's files vanish with it).
 class WebDevice : public engine::SdlDevice {
  public:
   void Vibrate() override { dropgame_vibrate(kVibrateMilliseconds); }
+  std::string UniqueIdentifier() override {
+    engine::KeyValueStore& store = engine::Services::Store();
+    std::string id = store.GetString(kIdKey);
+    if (id.empty()) {
+      id = SdlDevice::UniqueIdentifier();
+      store.SetString(kIdKey, id);
+    }
+    return id;
+  }
 
  private:
   static constexpr int kVibrateMilliseconds = 40;
+  static constexpr const char* kIdKey = "device_id";
 };
 
 void RegisterSounds(engine::SdlAudio& rAudio) {

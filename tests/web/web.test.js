@@ -278,6 +278,11 @@ test("the winning level scripts give the native event streams", async (t) => {
     if (got !== want && !(LIBM_TIMING.has(name) && untimed(got) === untimed(want))) differing.push(name);
   }
   assert.deepEqual(differing, []);
+  // The same through the address.
+  const level1 = fs.readFileSync(path.join(folder, "Level1.win"), "utf8");
+  const byAddress = await open(context, url + "?script=" + encodeURIComponent(level1));
+  await byAddress.waitForFunction(() => dropgame.scriptOutput !== null);
+  assert.equal(await byAddress.textContent("#output"), await page.evaluate((text) => dropgame.runScript(text), level1));
   await context.close();
 });
 
