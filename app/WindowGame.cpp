@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "app/SoundBank.h"
 #include "app/StartClock.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -22,7 +23,6 @@
 #include "engine/sdl/SdlDevice.h"
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/audio/GameSounds.h"
 #include "game/scene/MainScene.h"
 #include "game/script/ScriptRecorder.h"
 #include "game/services/ComplianceManager.h"
@@ -53,21 +53,6 @@ void SetWindowIcon(SDL_Window* pWindow) {
   SDL_FreeSurface(atlas);
 }
 
-// The bank's clips as the audio manager takes them.
-void RegisterSounds(engine::SdlAudio& rAudio) {
-  for (const std::string& name : GameSounds::ItemNames()) {
-    rAudio.AddItem(
-        name,
-        [name] {
-          std::vector<engine::SdlAudio::Samples> variants;
-          for (SoundClip& clip : GameSounds::MakeItem(name)) variants.push_back(std::move(clip.Samples));
-          return variants;
-        },
-        GameSounds::ItemGain(name), GameSounds::ItemVoiceLimit(name));
-  }
-  rAudio.SetMusic([] { return GameSounds::MakeMusic().Samples; });
-}
-
 }  // namespace
 
 int RunWindowGame(const WindowGameSettings& rSettings) {
@@ -94,7 +79,7 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   engine::Services::SetDevice(std::move(device));
   auto audioOwner = std::make_unique<engine::SdlAudio>();
   engine::SdlAudio& audio = *audioOwner;
-  RegisterSounds(audio);
+  SoundBank::Register(audio);
   engine::Services::SetAudio(std::move(audioOwner));
 
   // A recording is written as a script that replays the run headless. The

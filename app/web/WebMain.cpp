@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/SoundBank.h"
 #include "app/StartClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -26,7 +27,6 @@
 #include "engine/sdl/SdlDevice.h"
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/audio/GameSounds.h"
 #include "game/play/DropGame.h"
 #include "game/scene/MainScene.h"
 #include "game/script/ScriptRunner.h"
@@ -81,20 +81,6 @@ class WebDevice : public engine::SdlDevice {
   static constexpr int kVibrateMilliseconds = 40;
   static constexpr const char* kIdKey = "device_id";
 };
-
-void RegisterSounds(engine::SdlAudio& rAudio) {
-  for (const std::string& name : GameSounds::ItemNames()) {
-    rAudio.AddItem(
-        name,
-        [name] {
-          std::vector<engine::SdlAudio::Samples> variants;
-          for (SoundClip& clip : GameSounds::MakeItem(name)) variants.push_back(std::move(clip.Samples));
-          return variants;
-        },
-        GameSounds::ItemGain(name), GameSounds::ItemVoiceLimit(name));
-  }
-  rAudio.SetMusic([] { return GameSounds::MakeMusic().Samples; });
-}
 
 struct Game {
   std::unique_ptr<engine::SdlApplication> App;
@@ -154,7 +140,7 @@ void StartGame() {
   engine::Services::SetDevice(std::move(device));
   auto audio = std::make_unique<engine::SdlAudio>();
   gGame->Audio = audio.get();
-  RegisterSounds(*audio);
+  SoundBank::Register(*audio);
   engine::Services::SetAudio(std::move(audio));
   engine::Random::Shared().Seed(
       static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
