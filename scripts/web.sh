@@ -67,7 +67,8 @@ source_of() {  # Debian source package -> its unpacked folder
 build_dep() {  # name, source package, folder prefix, cmake options...
   local name=$1 pkg=$2 folder=$3
   shift 3
-  [[ -f "$deps/$name.done" ]] && return
+  # Built again when its options change.
+  [[ -f "$deps/$name.done" && "$(cat "$deps/$name.done")" == "$*" ]] && return
   local src
   src=$(source_of "$pkg" "$folder")
   echo "web: building $name from $(basename "$src")"
@@ -77,11 +78,14 @@ build_dep() {  # name, source package, folder prefix, cmake options...
     -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; exit 1; }
   cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; exit 1; }
   cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1
-  touch "$deps/$name.done"
+  echo "$*" >"$deps/$name.done"
 }
 
 build_dep box2d box2d box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
-build_dep sdl2 libsdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+# Without what a browser game has no use for (joysticks, haptics, sensors,
+# power), which also keeps a first build on two cores shorter.
+build_dep sdl2 libsdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
 build_dep freetype freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 build_dep sdl2_ttf libsdl2-ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
