@@ -22,9 +22,12 @@ const phone = devices["Pixel 5"];
 const launchOptions = { executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] };
 
 let server, browser;
+// A copy of the site, which the last test replaces with a new build.
+const served = fs.mkdtempSync(path.join(os.tmpdir(), "dropgame-site-"));
 
 before(async () => {
-  server = spawn("/usr/bin/python3", [path.join(root, "scripts/web-serve.py"), site, String(port)], {
+  fs.cpSync(site, served, { recursive: true });
+  server = spawn("/usr/bin/python3", [path.join(root, "scripts/web-serve.py"), served, String(port)], {
     stdio: ["ignore", "pipe", "inherit"],
   });
   await new Promise((resolve, reject) => {
@@ -37,6 +40,7 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.kill();
+  fs.rmSync(served, { recursive: true, force: true });
 });
 
 // A page with its console errors collected.
@@ -207,14 +211,19 @@ test("a damaged store is set aside and play starts from defaults; a second tab r
   await context.close();
 });
 
-test("after one visit the game starts and plays offline", async () => {
-  const context = await browser.newContext(phone);
-  const page = await open(context);
-  await page.evaluate(async () => {
+// Until the service worker controls the page (its cache filled).
+function controlled(page) {
+  return page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     if (!navigator.serviceWorker.controller)
       await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
   });
+}
+
+test("after one visit the game starts and plays offline", async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context);
+  await controlled(page);
   await untilPlayable(page);
   await context.setOffline(true);
   await page.reload();
@@ -283,6 +292,34 @@ test("the winning level scripts give the native event streams", async (t) => {
   const byAddress = await open(context, url + "?script=" + encodeURIComponent(level1));
   await byAddress.waitForFunction(() => dropgame.scriptOutput !== null);
   assert.equal(await byAddress.textContent("#output"), await page.evaluate((text) => dropgame.runScript(text), level1));
+  await context.close();
+});
+
+// Last: it changes the served site.
+test("a new build replaces the old one whole once the old one's pages are closed", async () => {
+  const context = await browser.newContext(phone);
+  let page = await open(context);
+  await controlled(page);
+  await untilPlayable(page, 0.5);
+  // A new build: another page script, and the worker's new version.
+  fs.appendFileSync(path.join(served, "page.js"), "\nwindow.dropgameBuild = 2;\n");
+  const sw = fs.readFileSync(path.join(served, "sw.js"), "utf8");
+  fs.writeFileSync(path.join(served, "sw.js"), sw.replace(/const VERSION = "[^"]*"/, 'const VERSION = "test-2"'));
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting);
+  // While a page of the old build is open, a reload is the old build whole.
+  await page.reload();
+  await untilPlayable(page, 0.5);
+  assert.equal(await page.evaluate(() => window.dropgameBuild), undefined);
+  await page.close();
+  // The next start is the new build, and only its cache is left.
+  page = await open(context);
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).active.scriptURL && !(await navigator.serviceWorker.getRegistration()).waiting);
+  if ((await page.evaluate(() => window.dropgameBuild)) !== 2) await page.reload();
+  await untilPlayable(page, 0.5);
+  assert.equal(await page.evaluate(() => window.dropgameBuild), 2);
+  assert.deepEqual(await page.evaluate(() => caches.keys()), ["dropgame-test-2"]);
+  assert.deepEqual(page.errors, []);
   await context.close();
 });
 
