@@ -235,7 +235,8 @@ test("after one visit the game starts and plays offline", async () => {
 
 test("a Japanese browser shows Japanese, as the native render does", async (t) => {
   if (!fs.existsSync(native)) return t.skip("no native dropgame at " + native);
-  const context = await browser.newContext({ ...phone, locale: "ja-JP" });
+  // A whole device pixel ratio: the page's pixels are then the canvas's.
+  const context = await browser.newContext({ ...phone, deviceScaleFactor: 3, locale: "ja-JP" });
   const page = await open(context);
   await untilPlayable(page, 3);
   const shot = await page.screenshot();
@@ -253,12 +254,17 @@ test("a Japanese browser shows Japanese, as the native render does", async (t) =
     fs.rmSync(file);
     return png;
   };
-  const ja = await difference(page, shot, render("ja"));
-  const en = await difference(page, shot, render("en"));
-  // The same picture but for the odd anti-aliased edge and animation phase;
-  // the English render differs in every caption.
+  const [nativeJa, nativeEn] = [render("ja"), render("en")];
+  const ja = await difference(page, shot, nativeJa);
+  // The aiming hint's line of text.
+  const hintJa = await difference(page, shot, nativeJa, 0.17, 0.23);
+  const hintEn = await difference(page, shot, nativeEn, 0.17, 0.23);
+  t.diagnostic(`mean difference per channel from the native Japanese render ${ja.mean.toFixed(2)}; ` +
+    `over the hint ${hintJa.mean.toFixed(2)} (${hintEn.mean.toFixed(2)} from the English one)`);
+  // The same picture but for the odd anti-aliased edge, the animation phase
+  // and the add-ball button (a simulated video is ready only in the page).
   assert.ok(ja.mean < 3, `mean difference from the native Japanese render: ${ja.mean.toFixed(2)}`);
-  assert.ok(ja.mean < en.mean, `closer to Japanese (${ja.mean.toFixed(2)}) than English (${en.mean.toFixed(2)})`);
+  assert.ok(hintJa.mean * 2 < hintEn.mean, `the hint is the Japanese one (${hintJa.mean.toFixed(2)} / ${hintEn.mean.toFixed(2)})`);
   await context.close();
 });
 
@@ -276,6 +282,7 @@ test("the winning level scripts give the native event streams", async (t) => {
   await page.evaluate(() => dropgame.ready);
   const folder = path.join(root, "tests/game/levels/scripts");
   const differing = [];
+  let exact = 0;
   for (const name of fs.readdirSync(folder).filter((f) => f.endsWith(".win"))) {
     const file = path.join(folder, name);
     const want = execFileSync(native, ["--headless", "--script", file], {
@@ -284,8 +291,10 @@ test("the winning level scripts give the native event streams", async (t) => {
       stdio: ["ignore", "pipe", "ignore"],
     });
     const got = await page.evaluate((text) => dropgame.runScript(text), fs.readFileSync(file, "utf8"));
-    if (got !== want && !(LIBM_TIMING.has(name) && untimed(got) === untimed(want))) differing.push(name);
+    if (got === want) ++exact;
+    else if (!(LIBM_TIMING.has(name) && untimed(got) === untimed(want))) differing.push(name);
   }
+  t.diagnostic(`${exact} scripts byte for byte`);
   assert.deepEqual(differing, []);
   // The same through the address.
   const level1 = fs.readFileSync(path.join(folder, "Level1.win"), "utf8");
@@ -336,10 +345,11 @@ async function distinctColours(page, png) {
   }, png.toString("base64"));
 }
 
-// Mean absolute difference per channel (0..255) of two pictures of one size.
-async function difference(page, pngA, pngB) {
+// Mean absolute difference per channel (0..255) of two pictures of one size,
+// over the rows from top to bottom (fractions of the height).
+async function difference(page, pngA, pngB, top = 0, bottom = 1) {
   return page.evaluate(
-    async ([a, b]) => {
+    async ([a, b, top, bottom]) => {
       const load = async (b64) => {
         const img = await createImageBitmap(await (await fetch("data:image/png;base64," + b64)).blob());
         const c = new OffscreenCanvas(img.width, img.height).getContext("2d");
@@ -352,13 +362,14 @@ async function difference(page, pngA, pngB) {
       const w = Math.min(x.width, y.width), h = Math.min(x.height, y.height);
       if (Math.abs(x.width - y.width) > 1 || Math.abs(x.height - y.height) > 1) return { mean: 255 };
       let sum = 0;
-      for (let row = 0; row < h; ++row)
+      const from = Math.floor(top * h), to = Math.ceil(bottom * h);
+      for (let row = from; row < to; ++row)
         for (let col = 0; col < w; ++col) {
           const i = (row * x.width + col) * 4, j = (row * y.width + col) * 4;
           for (let k = 0; k < 3; ++k) sum += Math.abs(x.data[i + k] - y.data[j + k]);
         }
-      return { mean: sum / (w * h * 3) };
+      return { mean: sum / (w * (to - from) * 3) };
     },
-    [pngA.toString("base64"), pngB.toString("base64")],
+    [pngA.toString("base64"), pngB.toString("base64"), top, bottom],
   );
 }
