@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The web build's tests: builds the web game (scripts/web.sh --build) and the
-# native one (release preset, for the native renders and event streams the
-# page is compared with), then drives Debian's chromium headless as a phone
+# The web build's tests (also run by scripts/test.sh): builds the web game
+# (scripts/web.sh --build) and the native one (release preset, unless
+# DROPGAME_NATIVE names one), for the native renders and event streams the
+# page is compared with, then drives Debian's chromium headless as a phone
 # with playwright-core (pinned in tests/web/package-lock.json).
 #
 #   scripts/test-web.sh            all tests
@@ -19,10 +20,16 @@ if [[ ${#need[@]} -gt 0 ]]; then
 fi
 scripts/setup.sh
 scripts/web.sh --build
-cmake --preset release >/dev/null
-cmake --build --preset release --target dropgame
+# The native dropgame the page is compared with (scripts/test.sh passes its
+# debug build's).
+native="${DROPGAME_NATIVE:-}"
+if [[ -z "$native" ]]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target dropgame
+  native="$PWD/build/release/app/dropgame"
+fi
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 pattern=()
 if [[ -n "${1:-}" ]]; then pattern=(--test-name-pattern="$1"); fi
 cd tests/web
-DROPGAME_NATIVE="$PWD/../../build/release/app/dropgame" node --test --test-concurrency=1 "${pattern[@]}"
+DROPGAME_NATIVE="$native" node --test --test-concurrency=1 "${pattern[@]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Serves a folder over HTTP with the MIME types the web build needs.
 
-usage: web-serve.py FOLDER PORT
+usage: web-serve.py FOLDER PORT    (port 0: any free one)
+Prints "serving FOLDER at http://localhost:PORT/" once it listens.
 """
 import functools
 import http.server
@@ -36,7 +37,7 @@ def main() -> int:
         return 2
     handler = functools.partial(Handler, directory=sys.argv[1])
     server = http.server.ThreadingHTTPServer(("", int(sys.argv[2])), handler)
-    print(f"web: serving {sys.argv[1]} at http://localhost:{sys.argv[2]}/", flush=True)
+    print(f"web: serving {sys.argv[1]} at http://localhost:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

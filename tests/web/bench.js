@@ -11,8 +11,9 @@ const { chromium, devices } = require("playwright-core");
 
 const root = path.resolve(__dirname, "../..");
 const site = process.env.WEB_SITE || path.join(root, "build/web/site");
-const port = Number(process.env.WEB_TEST_PORT || 8611);
-const url = `http://localhost:${port}/`;
+// Any free port unless told: test runs on one machine do not collide.
+const port = Number(process.env.WEB_TEST_PORT || 0);
+let url;
 
 function downloadSize() {
   // The files the service worker keeps: everything a visit downloads.
@@ -32,7 +33,8 @@ function downloadSize() {
   const server = spawn("/usr/bin/python3", [path.join(root, "scripts/web-serve.py"), site, String(port)], {
     stdio: ["ignore", "pipe", "inherit"],
   });
-  await new Promise((resolve) => server.stdout.once("data", resolve));
+  url = await new Promise((resolve) =>
+    server.stdout.once("data", (line) => resolve(String(line).match(/(http:\S+)/)[1])));
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
   try {
     const page = await browser.newPage();

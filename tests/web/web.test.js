@@ -16,8 +16,9 @@ const { chromium, devices } = require("playwright-core");
 const root = path.resolve(__dirname, "../..");
 const site = process.env.WEB_SITE || path.join(root, "build/web/site");
 const native = process.env.DROPGAME_NATIVE || path.join(root, "build/release/app/dropgame");
-const port = Number(process.env.WEB_TEST_PORT || 8611);
-const url = `http://localhost:${port}/`;
+// Any free port unless told: test runs on one machine do not collide.
+const port = Number(process.env.WEB_TEST_PORT || 0);
+let url;
 const phone = devices["Pixel 5"];
 const launchOptions = { executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] };
 
@@ -30,8 +31,8 @@ before(async () => {
   server = spawn("/usr/bin/python3", [path.join(root, "scripts/web-serve.py"), served, String(port)], {
     stdio: ["ignore", "pipe", "inherit"],
   });
-  await new Promise((resolve, reject) => {
-    server.stdout.once("data", resolve);
+  url = await new Promise((resolve, reject) => {
+    server.stdout.once("data", (line) => resolve(String(line).match(/(http:\S+)/)[1]));
     server.once("exit", (code) => reject(new Error("the server stopped: " + code)));
   });
   browser = await chromium.launch(launchOptions);
