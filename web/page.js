@@ -24,7 +24,6 @@
       if (!scriptMode) throw new Error("runScript needs a page opened with ?script");
       return Module.ccall("dropgame_run_script", "string", ["string"], [String(text)]);
     },
-    writes: 0,  // writes the game has made to the store since the page started
     // Resolves when every write handed to IndexedDB has committed.
     storeIdle: () => store.idle(),
     gameSeconds: () => Module._dropgame_game_seconds(),
@@ -61,7 +60,6 @@
     },
     put(key, value, kind) {
       this.entries.set(key, [kind, value]);
-      dropgame.writes++;
       if (!this.db) return;
       let tx;
       try {

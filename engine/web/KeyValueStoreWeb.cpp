@@ -2,12 +2,13 @@
 // in IndexedDB by the page (web/store.js) instead of SQLite.
 //
 // The page reads the whole store before the game starts; reads are served
-// from memory. Each write goes to IndexedDB at once, in its own transaction
-// with strict durability, committed before the call returns to the game's
-// frame (the browser finishes it even if the tab closes right after). Only
-// the default path is kept; any other path (a script's store, a screenshot
-// run's) lives in memory for the run. A damaged IndexedDB store is set aside
-// by the page before the game starts, which then starts from defaults.
+// from memory. Each write is handed to IndexedDB before the call returns, in
+// its own transaction with strict durability, committed at once: the browser
+// completes it in its own process, also when the tab or the browser is
+// closed right after (tests/web). Only the default path is kept; any other
+// path (a script's store, a screenshot run's) lives in memory for the run. A
+// damaged IndexedDB store is set aside by the page before the game starts,
+// which then starts from defaults.
 #include <emscripten.h>
 
 #include <cmath>
