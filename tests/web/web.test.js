@@ -165,21 +165,37 @@ test("touch wins level 1; a reload keeps level, coins, stars and skin", async ()
   await context.close();
 });
 
-test("a write followed at once by closing the browser is kept", async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dropgame-profile-"));
-  try {
-    let context = await chromium.launchPersistentContext(profile, { ...launchOptions, ...phone });
-    let page = await open(context);
-    await untilPlayable(page);
-    await winLevel1(page);  // returns on the frame the level was written
-    await context.close();
-    context = await chromium.launchPersistentContext(profile, { ...launchOptions, ...phone });
-    page = await open(context);
-    await untilPlayable(page, 0.5);
-    assert.equal((await storeOf(page)).cur_level, 2);
-    await context.close();
-  } finally {
-    fs.rmSync(profile, { recursive: true, force: true });
+// The browser's main process, found by the profile only this run uses.
+function browserPid(profile) {
+  const lines = execFileSync("ps", ["-eo", "pid=,args="], { encoding: "utf8" }).split("\n");
+  const main = lines.find((l) => l.includes("--user-data-dir=" + profile) && !l.includes("--type="));
+  return main ? Number(main.trim().split(/\s+/)[0]) : 0;
+}
+
+test("a write followed at once by closing or killing the browser is kept", async () => {
+  for (const end of ["close", "kill"]) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dropgame-profile-"));
+    try {
+      let context = await chromium.launchPersistentContext(profile, { ...launchOptions, ...phone });
+      let page = await open(context);
+      await untilPlayable(page);
+      const pid = browserPid(profile);
+      assert.ok(pid > 0, "the browser's process");
+      await winLevel1(page); // returns on the frame the level was written
+      if (end === "close") {
+        await context.close();
+      } else {
+        process.kill(pid, "SIGKILL");
+        await context.close().catch(() => {});
+      }
+      context = await chromium.launchPersistentContext(profile, { ...launchOptions, ...phone });
+      page = await open(context);
+      await untilPlayable(page, 0.5);
+      assert.equal((await storeOf(page)).cur_level, 2, `after the browser was ${end === "close" ? "closed" : "killed"}`);
+      await context.close();
+    } finally {
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
   }
 });
 
