@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Paths.h"
 
 // Defined for the engine target; empty elsewhere.

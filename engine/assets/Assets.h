@@ -3,7 +3,7 @@
 // resource path without extension ("Config/Language", "Level/Level3").
 // Paths that try to leave the root (absolute, or with a ".." part) are
 // treated as absent.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,7 @@
 #include "engine/core/Task.h"
 
 #include <algorithm>
+#include <cassert>
 #include <stdexcept>
 #include <string>
 
@@ -62,6 +63,7 @@ std::shared_ptr<TaskRoot> Scheduler::Start(Task rTask, const void* pOwner) {
 }
 
 void Scheduler::Resume(Task::Handle rHandle) {
+  assert(!rHandle.done() && "a task resumed after it ended");
   TaskRoot* raw = rHandle.promise().mRoot;
   if (!raw) {
     rHandle.resume();
@@ -91,12 +93,22 @@ void Scheduler::Stop(const std::shared_ptr<TaskRoot>& rRoot) {
   if (!rRoot->mRunning) Finish(*rRoot);
 }
 
+// A frame waits for one thing at a time: queued twice, it would be resumed twice.
+void Scheduler::Queue(Task::Handle rHandle) {
+  assert(!rHandle.promise().mWaiting && "a task waiting twice at once would be resumed twice");
+  rHandle.promise().mWaiting = true;
+}
+
 void Scheduler::AddTimer(uint64_t nWakeFrame, Task::Handle rHandle) {
+  Queue(rHandle);
   mTimers.push_back(Entry{nWakeFrame, mSeq++, rHandle});
   std::push_heap(mTimers.begin(), mTimers.end(), Later);
 }
 
-void Scheduler::AddEndOfFrame(Task::Handle rHandle) { mEndOfFrame.push_back(Entry{mFrame, mSeq++, rHandle}); }
+void Scheduler::AddEndOfFrame(Task::Handle rHandle) {
+  Queue(rHandle);
+  mEndOfFrame.push_back(Entry{mFrame, mSeq++, rHandle});
+}
 
 void Scheduler::Cancel(void* pFrameAddress) {
   auto match = [pFrameAddress](const Entry& e) { return e.H && e.H.address() == pFrameAddress; };
@@ -119,6 +131,7 @@ void Scheduler::ResumeDue() {
     std::pop_heap(mTimers.begin(), mTimers.end(), Later);
     Entry e = mTimers.back();
     mTimers.pop_back();
+    e.H.promise().mWaiting = false;
     Resume(e.H);
   }
 }
@@ -129,6 +142,7 @@ void Scheduler::ResumeEndOfFrame() {
     Task::Handle h = mEndOfFrameRunning[i].H;
     if (h) {
       mEndOfFrameRunning[i].H = {};
+      h.promise().mWaiting = false;
       Resume(h);
     }
   }

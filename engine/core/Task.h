@@ -57,6 +57,7 @@ class Task {
     std::exception_ptr mException;
     TaskRoot* mRoot = nullptr;               // the root this frame runs under
     std::shared_ptr<TaskRoot> mOwnedRoot;    // set on a root frame only
+    bool mWaiting = false;  // queued on a scheduler's timer or end-of-frame list
 
     Task get_return_object() noexcept { return Task(Handle::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
@@ -180,6 +181,7 @@ class Scheduler {
     return a.Wake != b.Wake ? a.Wake > b.Wake : a.Seq > b.Seq;
   }
   void Resume(Task::Handle rHandle);
+  void Queue(Task::Handle rHandle);  // marks a frame as waiting here
   void Finish(TaskRoot& rRoot);
 
   uint64_t mFrame = 0;

@@ -1,7 +1,10 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+
+#include <box2d/box2d.h>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -19,9 +22,16 @@ b2Vec2 ToBody(Vector2 rPoint, Vector2 rOffset, Vector2 rScale, float rRotation) 
 }
 }  // namespace
 
-Collider::~Collider() { OnDestroy(); }
+// Its own clean-up, not a derived one: the derived part is gone by now.
+Collider::~Collider() { Collider::OnDestroy(); }
 
 void Collider::OnEnable() { Create(); }
+
+void Collider::SetLayer(int nLayer) {
+  assert(PhysicsWorld::ValidLayer(nLayer) && "physics layer out of range");
+  mLayer = nLayer;
+  Rebuild();
+}
 
 void Collider::OnDisable() { DestroyFixtures(); }
 
@@ -29,7 +39,7 @@ void Collider::OnDestroy() {
   DestroyFixtures();
   if (mOwnBody && mBody) {
     GetGameObject().GetScene().Physics().World().DestroyBody(mBody);
-    --GetGameObject().mPhysicsCount;
+    GetGameObject().GetScene().Physics().CountBody(GetGameObject(), -1);
   }
   mBody = nullptr;
   mOwnBody = false;
@@ -81,7 +91,7 @@ void Collider::Create() {
       def.type = b2_staticBody;
       mBody = physics.World().CreateBody(&def);
       mOwnBody = true;
-      ++go.mPhysicsCount;
+      physics.CountBody(go, +1);
     }
     SyncFromTransform();
   }

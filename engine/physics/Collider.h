@@ -4,12 +4,14 @@
 // A trigger (sensor) reports entries; a solid collider reports new contacts.
 // Both switch off with their object, and switching on again while
 // overlapping reports the entry again.
-#include <box2d/box2d.h>
-
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+
+class b2Body;
+class b2Fixture;
+struct b2FixtureDef;
 
 namespace engine {
 
@@ -28,7 +30,8 @@ class Collider : public Component {
   float Density() const { return mDensity; }
   void SetDensity(float rValue) { mDensity = rValue; Rebuild(); }
   int Layer() const { return mLayer; }
-  void SetLayer(int nLayer) { mLayer = nLayer; Rebuild(); }
+  // 0 to PhysicsWorld::kLayerCount - 1; anything else asserts in a debug build.
+  void SetLayer(int nLayer);
   Vector2 Offset() const { return mOffset; }
   void SetOffset(Vector2 rOffset) { mOffset = rOffset; Rebuild(); }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <box2d/box2d.h>
+
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -10,8 +12,15 @@
 
 namespace engine {
 
-PhysicsWorld::PhysicsWorld() : mWorld(b2Vec2(0, -9.81f)), mListener(*this) {
-  mWorld.SetContactListener(&mListener);
+struct PhysicsWorld::Box2D : b2ContactListener {
+  explicit Box2D(PhysicsWorld& rOwner) : Owner(rOwner), World(b2Vec2(0, -9.81f)) { World.SetContactListener(this); }
+  void BeginContact(b2Contact* pContact) override;
+
+  PhysicsWorld& Owner;
+  b2World World;
+};
+
+PhysicsWorld::PhysicsWorld() : mBox2D(std::make_unique<Box2D>(*this)) {
   mMasks.fill(0xFFFF);
   mEvents.reserve(256);
   mDispatching.reserve(256);
@@ -19,14 +28,17 @@ PhysicsWorld::PhysicsWorld() : mWorld(b2Vec2(0, -9.81f)), mListener(*this) {
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+b2World& PhysicsWorld::World() { return mBox2D->World; }
+
 Vector2 PhysicsWorld::Gravity() const {
-  b2Vec2 g = mWorld.GetGravity();
+  b2Vec2 g = mBox2D->World.GetGravity();
   return {g.x, g.y};
 }
 
-void PhysicsWorld::SetGravity(Vector2 rGravity) { mWorld.SetGravity(b2Vec2(rGravity.x, rGravity.y)); }
+void PhysicsWorld::SetGravity(Vector2 rGravity) { mBox2D->World.SetGravity(b2Vec2(rGravity.x, rGravity.y)); }
 
 void PhysicsWorld::SetLayerCollision(int nLayerA, int nLayerB, bool bCollide) {
+  assert(ValidLayer(nLayerA) && ValidLayer(nLayerB) && "physics layer out of range");
   auto set = [&](int a, int b) {
     uint16_t bit = static_cast<uint16_t>(1u << b);
     auto& mask = mMasks[static_cast<size_t>(a)];
@@ -37,15 +49,18 @@ void PhysicsWorld::SetLayerCollision(int nLayerA, int nLayerB, bool bCollide) {
 }
 
 bool PhysicsWorld::LayersCollide(int nLayerA, int nLayerB) const {
+  assert(ValidLayer(nLayerA) && ValidLayer(nLayerB) && "physics layer out of range");
   return (mMasks[static_cast<size_t>(nLayerA)] >> nLayerB) & 1u;
 }
 
 void PhysicsWorld::Step() {
   SyncMoved();
-  mWorld.Step(Time::kDeltaTime, kVelocityIterations, kPositionIterations);
+  mBox2D->World.Step(Time::kDeltaTime, kVelocityIterations, kPositionIterations);
   WriteBack();
   Dispatch();
 }
+
+void PhysicsWorld::CountBody(GameObject& rObject, int nDelta) { rObject.mPhysicsCount += nDelta; }
 
 void PhysicsWorld::MarkDirty(GameObject& rObject) {
   if (rObject.mPhysicsDirty) return;
@@ -88,7 +103,7 @@ void PhysicsWorld::WriteBack() {
   }
 }
 
-void PhysicsWorld::Listener::BeginContact(b2Contact* pContact) {
+void PhysicsWorld::Box2D::BeginContact(b2Contact* pContact) {
   b2Fixture* fa = pContact->GetFixtureA();
   b2Fixture* fb = pContact->GetFixtureB();
   auto* a = reinterpret_cast<Collider*>(fa->GetUserData().pointer);
@@ -104,7 +119,7 @@ void PhysicsWorld::Listener::BeginContact(b2Contact* pContact) {
     const b2Vec2& p = fb->GetBody()->GetPosition();
     e.Point = {p.x, p.y};
   }
-  mWorld.mEvents.push_back(e);
+  Owner.mEvents.push_back(e);
 }
 
 namespace {

@@ -2,13 +2,15 @@
 // The scene's Box2D world. Contacts and trigger entries are collected during
 // the step and dispatched after it, never inside Box2D's callbacks (the world
 // is locked there, and hooks switch objects on and off).
-#include <box2d/box2d.h>
-
 #include <array>
+#include <cassert>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
+
+class b2World;
 
 namespace engine {
 
@@ -31,31 +33,31 @@ class PhysicsWorld {
   void SetGravity(Vector2 rGravity);
 
   // Whether colliders on two layers touch; read when a collider is enabled.
+  // A layer outside 0 to kLayerCount - 1 is a programmer's error.
+  static bool ValidLayer(int nLayer) { return nLayer >= 0 && nLayer < kLayerCount; }
   void SetLayerCollision(int nLayerA, int nLayerB, bool bCollide);
   bool LayersCollide(int nLayerA, int nLayerB) const;
-  uint16_t LayerMask(int nLayer) const { return mMasks[static_cast<size_t>(nLayer)]; }
+  uint16_t LayerMask(int nLayer) const {
+    assert(ValidLayer(nLayer) && "physics layer out of range");
+    return mMasks[static_cast<size_t>(nLayer)];
+  }
 
   // One fixed step of Time::kDeltaTime, then the hooks.
   void Step();
 
-  b2World& World() { return mWorld; }
+  b2World& World();
   size_t ContactEventsLastStep() const { return mEventsLastStep; }
 
   // Bookkeeping for the physics components and transforms.
+  void CountBody(GameObject& rObject, int nDelta);  // a body made (+1) or gone (-1) on rObject
   void MarkDirty(GameObject& rObject);
   void Forget(GameObject& rObject);
   void AddMoving(Rigidbody& rBody);
   void RemoveMoving(Rigidbody& rBody);
 
  private:
-  class Listener : public b2ContactListener {
-   public:
-    explicit Listener(PhysicsWorld& rWorld) : mWorld(rWorld) {}
-    void BeginContact(b2Contact* pContact) override;
-
-   private:
-    PhysicsWorld& mWorld;
-  };
+  // The Box2D world and its contact listener, kept out of this header.
+  struct Box2D;
   struct Event {
     Collider* A;
     Collider* B;
@@ -68,8 +70,7 @@ class PhysicsWorld {
   void WriteBack();
   void Dispatch();
 
-  b2World mWorld;
-  Listener mListener;
+  std::unique_ptr<Box2D> mBox2D;
   std::array<uint16_t, kLayerCount> mMasks;
   std::vector<Event> mEvents;
   std::vector<Event> mDispatching;

@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <box2d/box2d.h>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
@@ -18,7 +20,7 @@ b2BodyType ToBox2D(BodyType eType) {
 }
 }  // namespace
 
-Rigidbody::~Rigidbody() { OnDestroy(); }
+Rigidbody::~Rigidbody() { Rigidbody::OnDestroy(); }
 
 b2Body* Rigidbody::EnsureBody() {
   if (mBody) return mBody;
@@ -37,7 +39,7 @@ b2Body* Rigidbody::EnsureBody() {
   def.angularVelocity = mAngularVelocity;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   mBody = GetGameObject().GetScene().Physics().World().CreateBody(&def);
-  ++GetGameObject().mPhysicsCount;
+  GetGameObject().GetScene().Physics().CountBody(GetGameObject(), +1);
   return mBody;
 }
 
@@ -70,7 +72,7 @@ void Rigidbody::OnDestroy() {
   physics.RemoveMoving(*this);
   physics.World().DestroyBody(mBody);
   mBody = nullptr;
-  --GetGameObject().mPhysicsCount;
+  physics.CountBody(GetGameObject(), -1);
 }
 
 void Rigidbody::SetType(BodyType eType) {

@@ -1,10 +1,10 @@
 #pragma once
 // A 2D physics body on a scene object. Colliders on the same object or its
 // children attach to it; the object's transform follows the body.
-#include <box2d/box2d.h>
-
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+
+class b2Body;
 
 namespace engine {
 

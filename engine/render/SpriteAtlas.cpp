@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const std::string& rName, const nlohmann::json& rSidecar,

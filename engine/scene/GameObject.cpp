@@ -1,6 +1,7 @@
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -35,6 +36,11 @@ GameObject& GameObject::CreateChild(std::string rName) { return mScene->CreateOb
 
 void GameObject::SetParent(GameObject* pParent, bool bWorldPositionStays) {
   if (pParent == mParent) return;
+#ifndef NDEBUG
+  for (const GameObject* above = pParent; above; above = above->mParent) {
+    assert(above != this && "an object set under itself or its own child");
+  }
+#endif
   Vector3 worldPos = mTransform.Position();
   float worldRot = mTransform.Rotation();
   auto& from = mParent ? mParent->mChildren : mScene->mRoots;

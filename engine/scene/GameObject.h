@@ -109,9 +109,7 @@ class GameObject {
   friend class Scene;
   friend class Transform;
   friend class Component;
-  friend class PhysicsWorld;
-  friend class Rigidbody;
-  friend class Collider;
+  friend class PhysicsWorld;  // its bookkeeping: the body count and the dirty mark
 
   void Attach(std::unique_ptr<Component> rComponent);
   void RefreshActive(bool bParentActive);

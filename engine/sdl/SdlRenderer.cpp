@@ -79,7 +79,7 @@ uint64_t Mix(uint64_t h, const void* pData, size_t nSize) {
 }
 
 uint64_t HashQuad(uint64_t h, const Quad& q) {
-  h = Mix(h, &q.Texture, sizeof q.Texture);
+  h = Mix(h, &q.Texture, sizeof q.Texture);  // NOLINT(bugprone-sizeof-expression): the pointer is the identity
   h = Mix(h, &q.Src, sizeof q.Src);
   h = Mix(h, &q.Dst, sizeof q.Dst);
   h = Mix(h, &q.Angle, sizeof q.Angle);

@@ -13,6 +13,7 @@
 #include "engine/ui/UIEventSystem.h"
 #include "game/core/GameConst.h"
 #include "game/core/GameEvent.h"
+#include "game/core/ScriptCalls.h"
 #include "game/model/Model.h"
 #include "game/play/Ball.h"
 #include "game/play/LevelLoader.h"
@@ -402,4 +403,22 @@ void DropGame::OnGameFail() {
   GameResult = false;
   mCollectCoinCount += 5;
   ShowBox(UIBoxType::Result);
+}
+
+void DropGame::RegisterCalls() {
+  auto game = [] {
+    if (!Instance) throw std::logic_error("the scene has no DropGame");
+    return Instance;
+  };
+  ScriptCalls::Add("DropGame.Initialize", {false, [game](int) { game()->Initialize(); }});
+  ScriptCalls::Add("DropGame.StartGame", {false, [game](int) { game()->StartGame(); }});
+  ScriptCalls::Add("DropGame.PauseGame", {false, [game](int) { game()->PauseGame(); }});
+  ScriptCalls::Add("DropGame.RestartLevel", {false, [game](int) { engine::StartTask(game()->RestartLevel()); }});
+  ScriptCalls::Add("DropGame.AddBallRestartLevel",
+                   {false, [game](int) { engine::StartTask(game()->AddBallRestartLevel()); }});
+  ScriptCalls::Add("DropGame.LoadNextLevel", {false, [game](int) { game()->LoadNextLevel(); }});
+  ScriptCalls::Add("DropGame.AddBall", {false, [game](int) { game()->AddBall(); }});
+  ScriptCalls::Add("DropGame.OnLevel_Clicked", {true, [game](int nLevel) { game()->OnLevel_Clicked(nLevel); }});
+  ScriptCalls::Add("DropGame.OnBallSpriteChange",
+                   {true, [game](int nSprite) { game()->OnBallSpriteChange(nSprite); }});
 }

@@ -34,6 +34,8 @@ class Ball;
 class DropGame : public engine::Component {
  public:
   static DropGame* Instance;
+  // Its operations for scripted play ("DropGame.StartGame").
+  static void RegisterCalls();
 
   ~DropGame() override;
 

@@ -6,13 +6,14 @@
 
 #include "engine/core/Math.h"
 
+struct PieceKind;
+
 struct LevelData {
-  enum class PieceKind { Pin, Multiplier, Portal, Star, Subtract, Drain, Stopper, Wall, Slope };
   enum class PinBehaviour { Plain, Destroy, Reset };
   enum class SolidShape { Box, Polygon, Edge };
 
   struct Piece {
-    PieceKind Kind = PieceKind::Pin;
+    const PieceKind* Kind = nullptr;  // its row in game/play/PieceKind.h
     engine::Vector2 Position;
     engine::Vector2 Size;  // boxes: full width and height
     float Rotation = 0;    // boxes: degrees, counter-clockwise

@@ -3,18 +3,13 @@
 // into a template that builds the level's object tree: a Level on the root,
 // and below it the pins, boxes, portals, stars, walls, drains and the target
 // box with the game's components, exactly as the editor would have set them.
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
-#include "engine/scene/Template.h"
+#include <nlohmann/json_fwd.hpp>
 
-// A level file that parses but does not describe a board. The message names
-// the file and the JSON pointer of the offending value.
-class LevelFormatError : public std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+#include "engine/scene/Template.h"
+#include "game/play/LevelReader.h"  // LevelFormatError
 
 class LevelLoader {
  public:

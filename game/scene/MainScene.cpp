@@ -28,6 +28,7 @@
 #include "game/play/PlayMouse.h"
 #include "game/play/UnitManager.h"
 #include "game/services/AdsManager.h"
+#include "game/services/AdsScriptCalls.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreens.h"
@@ -356,4 +357,10 @@ void MainScene::Build(engine::Scene& rScene) {
     UIScreens::Build(canvasObj, rScene.CreateObject("UIManager").AddComponent<UIManager>());
     rScene.CreateObject("AdsManager").AddComponent<AdsManager>();
   });
+}
+
+void MainScene::RegisterCalls() {
+  DropGame::RegisterCalls();
+  UIScreens::RegisterCalls();
+  AdsScriptCalls::Register();
 }

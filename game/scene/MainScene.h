@@ -19,4 +19,8 @@ class MainScene {
   static constexpr int kEffectDrawLayer = 5;
 
   static void Build(engine::Scene& rScene);
+  // The named operations of the play field, the screens and the ad service
+  // for scripted play (game/core/ScriptCalls.h); running it again changes
+  // nothing. They need no scene: a script is checked before one is built.
+  static void RegisterCalls();
 };

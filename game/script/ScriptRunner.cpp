@@ -8,6 +8,8 @@
 #include <ostream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -26,10 +28,10 @@
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/Level.h"
-#include "game/services/AdsScriptCalls.h"
 #include "game/services/ComplianceManager.h"
 #include "game/services/HeadlessComplianceService.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIScreens.h"
 
 using nlohmann::ordered_json;
 
@@ -43,20 +45,6 @@ class ScriptDevice : public engine::HeadlessDevice {
 };
 
 const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state", "shot"};
-
-// The screens in UIBoxType order, with the field that holds each.
-struct ScreenField {
-  const char* Name;
-  engine::GameObject* UIManager::*Field;
-};
-const ScreenField kScreens[] = {
-    {"Main", &UIManager::UIMainframe}, {"Setting", &UIManager::UISet},
-    {"Store", &UIManager::UIStore},    {"MessageBox", &UIManager::UIMessageBox},
-    {"Toast", &UIManager::UIToast},    {"Mask", &UIManager::UIMask},
-    {"Rate", &UIManager::UIRate},      {"Game", &UIManager::UIGame},
-    {"Level", &UIManager::UILevel},    {"Result", &UIManager::UIResult},
-    {"NewBall", &UIManager::UINewBall},
-};
 
 const char* DropStateName(EDropState eState) {
   switch (eState) {
@@ -93,21 +81,159 @@ DropGame& Game() {
 
 }  // namespace
 
-std::map<std::string, ScriptRunner::Call>& ScriptRunner::Calls() {
-  static std::map<std::string, Call> calls = {
-      {"DropGame.Initialize", {false, [](int) { Game().Initialize(); }}},
-      {"DropGame.StartGame", {false, [](int) { Game().StartGame(); }}},
-      {"DropGame.PauseGame", {false, [](int) { Game().PauseGame(); }}},
-      {"DropGame.RestartLevel", {false, [](int) { engine::StartTask(Game().RestartLevel()); }}},
-      {"DropGame.AddBallRestartLevel", {false, [](int) { engine::StartTask(Game().AddBallRestartLevel()); }}},
-      {"DropGame.LoadNextLevel", {false, [](int) { Game().LoadNextLevel(); }}},
-      {"DropGame.AddBall", {false, [](int) { Game().AddBall(); }}},
-      {"DropGame.OnLevel_Clicked", {true, [](int nLevel) { Game().OnLevel_Clicked(nLevel); }}},
-      {"DropGame.OnBallSpriteChange", {true, [](int nSprite) { Game().OnBallSpriteChange(nSprite); }}},
+namespace {
+
+using Args = std::vector<std::string>;
+
+// The first of rArgs from nFrom on that pOk refuses, named as a bad pWhat;
+// none: empty.
+std::string CheckEach(const Args& rArgs, size_t nFrom, bool (*pOk)(const std::string&), const char* pWhat) {
+  for (size_t i = nFrom; i < rArgs.size(); ++i) {
+    if (!pOk(rArgs[i])) return std::string("bad ") + pWhat + " \"" + rArgs[i] + "\"";
+  }
+  return "";
+}
+bool IsNumber(const std::string& rText) {
+  double value = 0;
+  return ToNumber(rText, value);
+}
+bool IsSeconds(const std::string& rText) {
+  double value = 0;
+  return ToNumber(rText, value) && value >= 0 && value <= 86400;
+}
+bool IsInt32(const std::string& rText) {
+  long long value = 0;
+  return ToInt(rText, INT32_MIN, INT32_MAX, value);
+}
+std::string Coordinates(const Args& rArgs) { return CheckEach(rArgs, 0, IsNumber, "coordinate"); }
+double Number(const Args& rArgs, size_t nIndex) { return std::strtod(rArgs[nIndex].c_str(), nullptr); }
+engine::Vector2 Point(const Args& rArgs) {
+  return {static_cast<float>(Number(rArgs, 0)), static_cast<float>(Number(rArgs, 1))};
+}
+
+}  // namespace
+
+// Every command in one place: when it may come, how many words it takes and
+// what they must be, whether a recording keeps it, and what it does.
+const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
+  using P = Phase;
+  static const std::vector<CommandKind> commands = {
+      {"screen", P::Setting, {2, 2}, false, false,
+       [](const Args& a) {
+         return CheckEach(a, 0, [](const std::string& r) { long long n = 0; return ToInt(r, 1, 16384, n); },
+                          "screen size");
+       },
+       [](ScriptRunner& r, const Args& a) {
+         r.mSettings.ScreenWidth = std::atoi(a[0].c_str());
+         r.mSettings.ScreenHeight = std::atoi(a[1].c_str());
+       }},
+      {"lang", P::Setting, {1, 1}, false, false, nullptr,
+       [](ScriptRunner& r, const Args& a) { r.mSettings.Language = a[0]; }},
+      {"seed", P::Setting, {1, 1}, false, false,
+       [](const Args& a) {
+         return CheckEach(a, 0, [](const std::string& r) { long long n = 0; return ToInt(r, 0, INT64_MAX, n); },
+                          "seed");
+       },
+       [](ScriptRunner& r, const Args& a) { r.mSettings.Seed = std::strtoull(a[0].c_str(), nullptr, 10); }},
+      {"store", P::Setting, {1, 1}, true, false, nullptr,
+       [](ScriptRunner& r, const Args& a) { r.mSettings.StorePath = a[0]; }},
+      {"start", P::Start, {0, 0}, false, false, nullptr, [](ScriptRunner& r, const Args&) { r.Start(); }},
+      {"comply", P::Play, {1, 1}, false, true, [](const Args& a) { return CheckEach(a, 0, IsInt32, "code"); },
+       [](ScriptRunner& r, const Args& a) {
+         r.mCompliance->Answer(std::atoi(a[0].c_str()));
+         r.Poll();
+       }},
+      {"wait", P::Play, {1, 1}, false, false, [](const Args& a) { return CheckEach(a, 0, IsSeconds, "seconds"); },
+       [](ScriptRunner& r, const Args& a) {
+         r.RunFrames(engine::Time::FramesFor(Number(a, 0)) * (Number(a, 0) > 0));
+       }},
+      {"press", P::Play, {2, 2}, false, false,
+       Coordinates,
+       [](ScriptRunner& r, const Args& a) {
+         engine::Input::PushDown(Point(a));
+         r.Step();
+       }},
+      {"move", P::Play, {2, 2}, false, false,
+       Coordinates,
+       [](ScriptRunner& r, const Args& a) {
+         engine::Input::PushMove(Point(a));
+         r.Step();
+       }},
+      {"release", P::Play, {0, 2}, false, false,
+       Coordinates,
+       [](ScriptRunner& r, const Args& a) {
+         engine::Input::PushUp(a.empty() ? engine::Input::PointerPosition() : Point(a));
+         r.Step();
+       }},
+      {"tap", P::Play, {2, 2}, false, false,
+       Coordinates,
+       [](ScriptRunner& r, const Args& a) {
+         engine::Input::PushDown(Point(a));
+         engine::Input::PushUp(Point(a));
+         r.Step();
+       }},
+      {"aim", P::Play, {1, 1}, false, false, [](const Args& a) { return CheckEach(a, 0, IsNumber, "angle"); },
+       [](ScriptRunner& r, const Args& a) {
+         engine::Camera* camera = engine::Camera::Main();
+         engine::Vector3 spawn = Game().SpawnPoint->Position();
+         engine::Vector2 from = camera ? camera->WorldToScreenPoint(spawn).XY() : engine::Vector2{};
+         double radians = Number(a, 0) * 3.14159265358979323846 / 180.0;
+         engine::Vector2 to = from + engine::Vector2{static_cast<float>(std::sin(radians)),
+                                                     static_cast<float>(-std::cos(radians))} * kAimDragPixels;
+         engine::Input::PushDown(from);
+         r.Step();
+         engine::Input::PushMove(to);
+         r.Step();
+         engine::Input::PushUp(to);
+         r.Step();
+       }},
+      {"call", P::Play, {1, 2}, false, true,
+       [](const Args& a) -> std::string {
+         auto it = Calls().find(a[0]);
+         if (it == Calls().end()) return "unknown operation \"" + a[0] + "\"";
+         if (it->second.TakesArg != (a.size() == 2)) {
+           return "\"" + a[0] + "\" takes " + (it->second.TakesArg ? "one argument" : "no argument");
+         }
+         return CheckEach(a, 1, IsInt32, "argument");
+       },
+       [](ScriptRunner& r, const Args& a) {
+         Calls().at(a[0]).Run(a.size() > 1 ? std::atoi(a[1].c_str()) : 0);
+         r.Poll();
+       }},
+      {"state", P::Play, {0, 0}, false, true, nullptr, [](ScriptRunner& r, const Args&) { r.EmitState(); }},
+      // Recorded, so that a replay prints the same saved-or-not lines.
+      {"shot", P::Play, {1, 1}, true, true, nullptr,
+       [](ScriptRunner& r, const Args& a) {
+         if (!r.mSettings.Screenshot) {
+           engine::Log::Error("Screenshot not saved: no frame to save without a window. Path: " + a[0]);
+         } else if (!r.mSettings.Screenshot(a[0])) {
+           engine::Log::Error("Screenshot not saved. Path: " + a[0]);
+         } else {
+           r.Emit("shot", {{"path", a[0]}});
+         }
+       }},
+      {"until", P::Play, {2, 2}, false, false,
+       [](const Args& a) -> std::string {
+         bool known = false;
+         for (const char* event : kEvents) known = known || a[0] == event;
+         if (!known) return "unknown event \"" + a[0] + "\"";
+         return CheckEach(a, 1, IsSeconds, "seconds");
+       },
+       [](ScriptRunner& r, const Args& a) {
+         r.mUntilEvent = a[0];
+         r.mUntilSeen = false;
+         uint64_t frames = Number(a, 1) > 0 ? engine::Time::FramesFor(Number(a, 1)) : 0;
+         for (uint64_t i = 0; i < frames && !r.mUntilSeen; ++i) r.Step();
+         r.mUntilEvent.clear();
+       }},
   };
-  static const bool adsAdded = (AdsScriptCalls::Register(calls), true);
-  (void)adsAdded;
-  return calls;
+  return commands;
+}
+
+std::map<std::string, ScriptRunner::Call>& ScriptRunner::Calls() {
+  static const bool registered = (MainScene::RegisterCalls(), true);
+  (void)registered;
+  return ScriptCalls::All();
 }
 
 ScriptRunner::ScriptRunner(std::ostream& rOut, std::ostream& rErr, Settings rSettings)
@@ -125,13 +251,9 @@ bool ScriptRunner::Parse(std::istream& rScript, std::vector<Command>& rOut, std:
     command.Line = line;
     if (!(words >> command.Name)) continue;
     for (std::string word; words >> word;) command.Args.push_back(word);
-    // A path may hold spaces: "store" and "shot" take the rest of the line.
-    if ((command.Name == "store" || command.Name == "shot") && command.Args.size() > 1) {
-      std::string path = text.substr(text.find(command.Name) + command.Name.size());
-      path.erase(0, path.find_first_not_of(" \t"));
-      path.erase(path.find_last_not_of(" \t\r") + 1);
-      command.Args = {path};
-    }
+    command.Rest = text.substr(text.find(command.Name) + command.Name.size());
+    command.Rest.erase(0, command.Rest.find_first_not_of(" \t"));
+    command.Rest.erase(command.Rest.find_last_not_of(" \t\r") + 1);
     std::string error = Check(command, started);
     if (!error.empty()) {
       rError = std::to_string(line) + ": " + error;
@@ -142,78 +264,28 @@ bool ScriptRunner::Parse(std::istream& rScript, std::vector<Command>& rOut, std:
   return true;
 }
 
-std::string ScriptRunner::Check(const Command& rCommand, bool& bStarted) {
+std::string ScriptRunner::Check(Command& rCommand, bool& bStarted) {
   const std::string& name = rCommand.Name;
-  const auto& args = rCommand.Args;
-  auto count = [&](size_t nMin, size_t nMax) -> std::string {
-    if (args.size() >= nMin && args.size() <= nMax) return "";
-    return "\"" + name + "\" takes " + (nMin == nMax ? std::to_string(nMin) : std::to_string(nMin) + " or " + std::to_string(nMax)) +
-           " argument" + (nMax == 1 ? "" : "s") + ", got " + std::to_string(args.size());
-  };
-  double number = 0;
-  long long integer = 0;
-  const bool setting = name == "screen" || name == "lang" || name == "seed" || name == "store";
-  if (setting && bStarted) return "\"" + name + "\" must come before \"start\"";
-  if (!setting && name != "start" && !bStarted &&
-      (name == "comply" || name == "wait" || name == "press" || name == "move" || name == "release" ||
-       name == "aim" || name == "call" || name == "state" || name == "until" || name == "shot" ||
-       name == "tap")) {
-    return "\"" + name + "\" needs \"start\" first";
-  }
-  std::string error;
-  if (name == "screen") {
-    if (!(error = count(2, 2)).empty()) return error;
-    for (const std::string& a : args) {
-      if (!ToInt(a, 1, 16384, integer)) return "bad screen size \"" + a + "\"";
-    }
-  } else if (name == "lang" || name == "store" || name == "shot") {
-    return count(1, 1);
-  } else if (name == "seed") {
-    if (!(error = count(1, 1)).empty()) return error;
-    if (!ToInt(args[0], 0, INT64_MAX, integer)) return "bad seed \"" + args[0] + "\"";
-  } else if (name == "start") {
+  const CommandKind* kind = nullptr;
+  for (const CommandKind& k : Commands()) kind = name == k.Name ? &k : kind;
+  if (!kind) return "unknown command \"" + name + "\"";
+  rCommand.Kind = kind;
+  if (kind->When == Phase::Setting && bStarted) return "\"" + name + "\" must come before \"start\"";
+  if (kind->When == Phase::Play && !bStarted) return "\"" + name + "\" needs \"start\" first";
+  if (kind->When == Phase::Start) {
     if (bStarted) return "\"start\" comes once";
     bStarted = true;
-    return count(0, 0);
-  } else if (name == "comply") {
-    if (!(error = count(1, 1)).empty()) return error;
-    if (!ToInt(args[0], INT32_MIN, INT32_MAX, integer)) return "bad code \"" + args[0] + "\"";
-  } else if (name == "wait") {
-    if (!(error = count(1, 1)).empty()) return error;
-    if (!ToNumber(args[0], number) || number < 0 || number > 86400) return "bad seconds \"" + args[0] + "\"";
-  } else if (name == "press" || name == "move" || name == "tap") {
-    if (!(error = count(2, 2)).empty()) return error;
-    for (const std::string& a : args) {
-      if (!ToNumber(a, number)) return "bad coordinate \"" + a + "\"";
-    }
-  } else if (name == "release") {
-    if (args.size() == 1 || args.size() > 2) return "\"release\" takes 0 or 2 arguments, got " + std::to_string(args.size());
-    for (const std::string& a : args) {
-      if (!ToNumber(a, number)) return "bad coordinate \"" + a + "\"";
-    }
-  } else if (name == "state") {
-    return count(0, 0);
-  } else if (name == "aim") {
-    if (!(error = count(1, 1)).empty()) return error;
-    if (!ToNumber(args[0], number)) return "bad angle \"" + args[0] + "\"";
-  } else if (name == "call") {
-    if (!(error = count(1, 2)).empty()) return error;
-    auto it = Calls().find(args[0]);
-    if (it == Calls().end()) return "unknown operation \"" + args[0] + "\"";
-    if (it->second.TakesArg != (args.size() == 2)) {
-      return "\"" + args[0] + "\" takes " + (it->second.TakesArg ? "one argument" : "no argument");
-    }
-    if (args.size() == 2 && !ToInt(args[1], INT32_MIN, INT32_MAX, integer)) return "bad argument \"" + args[1] + "\"";
-  } else if (name == "until") {
-    if (!(error = count(2, 2)).empty()) return error;
-    bool known = false;
-    for (const char* event : kEvents) known = known || args[0] == event;
-    if (!known) return "unknown event \"" + args[0] + "\"";
-    if (!ToNumber(args[1], number) || number < 0 || number > 86400) return "bad seconds \"" + args[1] + "\"";
-  } else {
-    return "unknown command \"" + name + "\"";
   }
-  return "";
+  auto& args = rCommand.Args;
+  // A path may hold spaces: such a command takes the rest of the line.
+  if (kind->RestOfLine && args.size() > 1) args = {rCommand.Rest};
+  const size_t fewest = kind->ArgCounts[0], most = kind->ArgCounts[1];
+  if (args.size() != fewest && args.size() != most) {
+    return "\"" + name + "\" takes " +
+           (fewest == most ? std::to_string(fewest) : std::to_string(fewest) + " or " + std::to_string(most)) +
+           " argument" + (most == 1 ? "" : "s") + ", got " + std::to_string(args.size());
+  }
+  return kind->CheckArgs ? kind->CheckArgs(args) : "";
 }
 
 int ScriptRunner::Run(std::istream& rScript, const std::string& rName) {
@@ -244,84 +316,12 @@ int ScriptRunner::Run(std::istream& rScript, const std::string& rName) {
 }
 
 void ScriptRunner::Execute(const Command& rCommand) {
-  const std::string& name = rCommand.Name;
-  const auto& args = rCommand.Args;
-  auto number = [&](size_t nIndex) { return std::strtod(args[nIndex].c_str(), nullptr); };
-  auto line = [&] {
-    std::string text = name;
-    for (const std::string& a : args) text += " " + a;
-    return text;
-  };
-  if (name == "screen") {
-    mSettings.ScreenWidth = std::atoi(args[0].c_str());
-    mSettings.ScreenHeight = std::atoi(args[1].c_str());
-  } else if (name == "lang") {
-    mSettings.Language = args[0];
-  } else if (name == "seed") {
-    mSettings.Seed = std::strtoull(args[0].c_str(), nullptr, 10);
-  } else if (name == "store") {
-    mSettings.StorePath = args[0];
-  } else if (name == "start") {
-    Start();
-  } else if (name == "comply") {
-    Record(line());
-    mCompliance->Answer(std::atoi(args[0].c_str()));
-    Poll();
-  } else if (name == "wait") {
-    RunFrames(engine::Time::FramesFor(number(0)) * (number(0) > 0));
-  } else if (name == "press") {
-    engine::Input::PushDown({static_cast<float>(number(0)), static_cast<float>(number(1))});
-    Step();
-  } else if (name == "move") {
-    engine::Input::PushMove({static_cast<float>(number(0)), static_cast<float>(number(1))});
-    Step();
-  } else if (name == "release") {
-    engine::Input::PushUp(args.empty() ? engine::Input::PointerPosition()
-                                       : engine::Vector2{static_cast<float>(number(0)), static_cast<float>(number(1))});
-    Step();
-  } else if (name == "tap") {
-    engine::Vector2 at{static_cast<float>(number(0)), static_cast<float>(number(1))};
-    engine::Input::PushDown(at);
-    engine::Input::PushUp(at);
-    Step();
-  } else if (name == "aim") {
-    engine::Camera* camera = engine::Camera::Main();
-    engine::Vector3 spawn = Game().SpawnPoint->Position();
-    engine::Vector2 from = camera ? camera->WorldToScreenPoint(spawn).XY() : engine::Vector2{};
-    double radians = number(0) * 3.14159265358979323846 / 180.0;
-    engine::Vector2 to = from + engine::Vector2{static_cast<float>(std::sin(radians)),
-                                                static_cast<float>(-std::cos(radians))} * kAimDragPixels;
-    engine::Input::PushDown(from);
-    Step();
-    engine::Input::PushMove(to);
-    Step();
-    engine::Input::PushUp(to);
-    Step();
-  } else if (name == "call") {
-    Record(line());
-    const Call& call = Calls().at(args[0]);
-    call.Run(args.size() > 1 ? std::atoi(args[1].c_str()) : 0);
-    Poll();
-  } else if (name == "state") {
-    Record(line());
-    EmitState();
-  } else if (name == "shot") {
-    // Recorded, so that a replay prints the same saved-or-not lines.
-    Record(line());
-    if (!mSettings.Screenshot) {
-      engine::Log::Error("Screenshot not saved: no frame to save without a window. Path: " + args[0]);
-    } else if (!mSettings.Screenshot(args[0])) {
-      engine::Log::Error("Screenshot not saved. Path: " + args[0]);
-    } else {
-      Emit("shot", {{"path", args[0]}});
-    }
-  } else if (name == "until") {
-    mUntilEvent = args[0];
-    mUntilSeen = false;
-    uint64_t frames = number(1) > 0 ? engine::Time::FramesFor(number(1)) : 0;
-    for (uint64_t i = 0; i < frames && !mUntilSeen; ++i) Step();
-    mUntilEvent.clear();
+  if (rCommand.Kind->Recorded) {
+    std::string line = rCommand.Name;
+    for (const std::string& a : rCommand.Args) line += " " + a;
+    Record(line);
   }
+  rCommand.Kind->Run(*this, rCommand.Args);
 }
 
 void ScriptRunner::Start() {
@@ -373,7 +373,7 @@ void ScriptRunner::Start() {
 
   mScene = std::make_unique<engine::Scene>();
   MainScene::Build(*mScene);
-  mScreenShown.assign(std::size(kScreens), false);
+  mScreenShown.assign(kUIBoxTypeCount, false);
   // The first frame runs the start hooks: the start-up sequence. It belongs
   // to "start" itself, so the recording must not count it as a wait, or a
   // replay would run one frame more before the next command.
@@ -412,12 +412,15 @@ void ScriptRunner::RunFrames(uint64_t nFrames) {
 
 void ScriptRunner::Poll() {
   if (UIManager* ui = UIManager::Instance) {
-    for (size_t i = 0; i < std::size(kScreens); ++i) {
-      engine::GameObject* screen = ui->*kScreens[i].Field;
+    // In UIBoxType order, so that screens that change in one frame print in
+    // a fixed order.
+    for (int i = 0; i < kUIBoxTypeCount; ++i) {
+      const UIScreens::Kind& kind = UIScreens::Of(static_cast<UIBoxType>(i));
+      engine::GameObject* screen = ui->*kind.Field;
       bool shown = screen && screen->ActiveInHierarchy();
-      if (shown != mScreenShown[i]) {
-        mScreenShown[i] = shown;
-        Emit("screen", {{"type", kScreens[i].Name}, {"shown", shown}});
+      if (shown != mScreenShown[static_cast<size_t>(i)]) {
+        mScreenShown[static_cast<size_t>(i)] = shown;
+        Emit("screen", {{"type", kind.Name}, {"shown", shown}});
       }
     }
   }

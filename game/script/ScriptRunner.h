@@ -39,10 +39,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
+#include "game/core/ScriptCalls.h"
 
 namespace engine {
 class Scene;
@@ -66,11 +67,8 @@ class ScriptRunner {
     std::function<bool(const std::string& rPath)> Screenshot;
   };
 
-  // A named operation for "call"; nArg is 0 when it takes none.
-  struct Call {
-    bool TakesArg = false;
-    std::function<void(int nArg)> Run;
-  };
+  // A named operation for "call" (game/core/ScriptCalls.h).
+  using Call = ScriptCalls::Call;
 
   // Exit status of a script that could not be read or has a bad line.
   static constexpr int kBadScript = 2;
@@ -86,22 +84,37 @@ class ScriptRunner {
   // runs the script and returns 0.
   int Run(std::istream& rScript, const std::string& rName);
 
-  // The operations "call" knows. Screens add their button handlers under
-  // "View.Handler".
+  // The operations "call" knows: ScriptCalls, with the scene's own added on
+  // first use.
   static std::map<std::string, Call>& Calls();
 
   // The running scene, for a Screenshot hook to draw; none before "start".
   engine::Scene* CurrentScene() const { return mScene.get(); }
 
  private:
+  // When a command may come: before "start", as "start", or after it.
+  enum class Phase { Setting, Start, Play };
+  // One kind of command, a row of the table in Commands().
+  struct CommandKind {
+    const char* Name;
+    Phase When;
+    size_t ArgCounts[2];  // the numbers of words it takes (the same twice for one)
+    bool RestOfLine;      // takes the rest of the line as one word (a path)
+    bool Recorded;        // a recording keeps the line
+    std::string (*CheckArgs)(const std::vector<std::string>& rArgs);  // the fault, or empty; null: none
+    void (*Run)(ScriptRunner& rRunner, const std::vector<std::string>& rArgs);
+  };
   struct Command {
     int Line = 0;
     std::string Name;
     std::vector<std::string> Args;
+    std::string Rest;  // the line after the name
+    const CommandKind* Kind = nullptr;
   };
 
+  static const std::vector<CommandKind>& Commands();
   static bool Parse(std::istream& rScript, std::vector<Command>& rOut, std::string& rError);
-  static std::string Check(const Command& rCommand, bool& bStarted);
+  static std::string Check(Command& rCommand, bool& bStarted);
   void Execute(const Command& rCommand);
 
   void Start();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "game/core/ScriptCalls.h"
 #include "game/services/AdsManager.h"
 #include "game/services/HeadlessAdService.h"
 
@@ -26,14 +27,14 @@ void Answered(bool bDone, const char* pWhat) {
 
 }  // namespace
 
-void AdsScriptCalls::Register(std::map<std::string, ScriptRunner::Call>& rCalls) {
-  rCalls["Ads.Auto"] = {true, [](int nOn) { Service().SetAutoPlay(nOn != 0); }};
-  rCalls["Ads.Load"] = {true, [](int nLoaded) {
+void AdsScriptCalls::Register() {
+  ScriptCalls::Add("Ads.Auto", {true, [](int nOn) { Service().SetAutoPlay(nOn != 0); }});
+  ScriptCalls::Add("Ads.Load", {true, [](int nLoaded) {
                           Answered(Service().AnswerLoad(nLoaded != 0), "no load request is waiting");
-                        }};
-  rCalls["Ads.Watch"] = {true, [](int nToTheEnd) {
+                        }});
+  ScriptCalls::Add("Ads.Watch", {true, [](int nToTheEnd) {
                            Answered(Service().FinishVideo(nToTheEnd != 0), "no video is showing");
-                         }};
-  rCalls["Ads.PlayFail"] = {false, [](int) { Answered(Service().FailPlay(), "no video is showing"); }};
-  rCalls["Ads.Show"] = {false, [](int) { Manager().ShowRewardAd(); }};
+                         }});
+  ScriptCalls::Add("Ads.PlayFail", {false, [](int) { Answered(Service().FailPlay(), "no video is showing"); }});
+  ScriptCalls::Add("Ads.Show", {false, [](int) { Manager().ShowRewardAd(); }});
 }

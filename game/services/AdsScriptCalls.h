@@ -7,12 +7,7 @@
 //   Ads.PlayFail      the video showing fails to play
 //   Ads.Show          AdsManager.ShowRewardAd, as a rewarded button would
 // The service's reports are handled at the next frame, as on a phone.
-#include <map>
-#include <string>
-
-#include "game/script/ScriptRunner.h"
-
 class AdsScriptCalls {
  public:
-  static void Register(std::map<std::string, ScriptRunner::Call>& rCalls);
+  static void Register();
 };

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameConst.h"
-#include "game/script/ScriptRunner.h"
+#include "game/core/ScriptCalls.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/ui/LevelBtn.h"
@@ -94,12 +94,12 @@ void LevelView::RegisterCalls() {
   UiFactory::RegisterCall("LevelView.OnBtnClose_Clicked", &LevelView::OnBtnClose_Clicked);
   // The level buttons by their place on the page, 0 to 15, as a press would
   // reach them: a locked one shows its toast.
-  ScriptRunner::Calls()["LevelBtn.OnBtn_Clicked"] = {true, [](int nIndex) {
+  ScriptCalls::Add("LevelBtn.OnBtn_Clicked", {true, [](int nIndex) {
     LevelView* view = UiFactory::FindView<LevelView>();
     if (!view || nIndex < 0 || nIndex >= static_cast<int>(view->LevelBtnList.size()))
       throw std::logic_error("no level button " + std::to_string(nIndex));
     view->LevelBtnList[static_cast<size_t>(nIndex)]->OnBtn_Clicked();
-  }};
+  }});
 }
 
 void LevelView::ShowBox() {

@@ -11,8 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameConst.h"
+#include "game/core/ScriptCalls.h"
 #include "game/core/GameEvent.h"
-#include "game/script/ScriptRunner.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/ui/BallCell.h"
@@ -137,11 +137,11 @@ void StoreView::RegisterCalls() {
   UiFactory::RegisterCall("StoreView.OnBtnAds_Clicked", &StoreView::OnBtnAds_Clicked);
   UiFactory::RegisterCall("StoreView.OnBtnClose_Clicked", &StoreView::OnBtnClose_Clicked);
   // A cell by its place on the page, 0 to 8.
-  ScriptRunner::Calls()["StoreView.OnBtnCell_Clicked"] = {true, [](int nIndex) {
+  ScriptCalls::Add("StoreView.OnBtnCell_Clicked", {true, [](int nIndex) {
     StoreView* view = UiFactory::FindView<StoreView>();
     if (!view) throw std::logic_error("no store screen");
     view->OnBtnCell_Clicked(nIndex);
-  }};
+  }});
 }
 
 int StoreView::PageCount() const { return std::max((Const().MaxBallSpriteCount + kPageSize - 1) / kPageSize, 1); }

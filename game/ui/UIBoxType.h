@@ -1,5 +1,6 @@
 #pragma once
-// The screens, by the number UIManager knows them under.
+// The screens, by the number UIManager knows them under. A new screen takes
+// the next number and a row in UIScreens' table (game/ui/UIScreens.cpp).
 enum class UIBoxType : int {
   Main = 0,
   Setting = 1,
@@ -13,3 +14,4 @@ enum class UIBoxType : int {
   Result = 9,
   NewBall = 10,
 };
+inline constexpr int kUIBoxTypeCount = 11;

@@ -1,10 +1,10 @@
 #include "game/ui/UIManager.h"
 
-#include <iterator>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "game/ui/UIBoxBase.h"
+#include "game/ui/UIScreens.h"
 
 UIManager* UIManager::Instance = nullptr;
 
@@ -16,9 +16,10 @@ UIManager::~UIManager() {
 void UIManager::Awake() { Instance = this; }
 
 void UIManager::Initialize() {
-  engine::GameObject* const screens[] = {UIMainframe, UISet,  UIStore, UIMessageBox, UIToast,  UIMask,
-                                         UIRate,      UIGame, UILevel, UIResult,     UINewBall};
-  for (int i = 0; i < static_cast<int>(std::size(screens)); ++i) uiBoxTable[static_cast<UIBoxType>(i)] = screens[i];
+  for (int i = 0; i < kUIBoxTypeCount; ++i) {
+    const auto type = static_cast<UIBoxType>(i);
+    uiBoxTable[type] = this->*UIScreens::Of(type).Field;
+  }
 }
 
 UIBoxBase* UIManager::BoxOf(UIBoxType eType) const {

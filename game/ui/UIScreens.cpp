@@ -16,44 +16,68 @@
 #include "game/ui/UiFactory.h"
 
 namespace {
-// Registered when the program starts: a script names the handlers before
-// any scene exists.
-const bool kCallsRegistered = (UIScreens::RegisterCalls(), true);
+
+using T = UIBoxType;
+using M = UIManager;
+
+// A screen with no look of its own yet.
+template <class V>
+engine::GameObject& Plain(engine::GameObject& rCanvas, const char* pName, bool bDim) {
+  engine::GameObject& screen = UiFactory::Screen(rCanvas, pName, bDim);
+  screen.AddComponent<V>();
+  return screen;
+}
+
+constexpr std::array<UIScreens::Kind, kUIBoxTypeCount> kKinds{{
+    // The main menu has no look of its own yet; nothing opens it.
+    {T::Main, "Main", &M::UIMainframe,
+     [](engine::GameObject& rCanvas) -> engine::GameObject& { return Plain<MainframeView>(rCanvas, "MainframeView", false); },
+     &MainframeView::RegisterCalls},
+    // Over the board: the in-game panel, then what opens over it.
+    {T::Game, "Game", &M::UIGame, &GameView::Build, &GameView::RegisterCalls},
+    {T::Result, "Result", &M::UIResult, &ResultView::Build, &ResultView::RegisterCalls},
+    {T::Level, "Level", &M::UILevel, &LevelView::Build, &LevelView::RegisterCalls},
+    {T::Store, "Store", &M::UIStore, &StoreView::Build, &StoreView::RegisterCalls},
+    {T::Setting, "Setting", &M::UISet, &SetView::Build, &SetView::RegisterCalls},
+    {T::NewBall, "NewBall", &M::UINewBall, &NewBallView::Build, &NewBallView::RegisterCalls},
+    {T::Rate, "Rate", &M::UIRate, &RateView::Build, &RateView::RegisterCalls},
+    // Pop-ups over every screen.
+    {T::MessageBox, "MessageBox", &M::UIMessageBox, &MessageBoxView::Build, &MessageBoxView::RegisterCalls},
+    {T::Toast, "Toast", &M::UIToast, &ToastView::Build, nullptr},
+    // Nothing opens the mask.
+    {T::Mask, "Mask", &M::UIMask,
+     [](engine::GameObject& rCanvas) -> engine::GameObject& { return Plain<MaskView>(rCanvas, "MaskView", true); },
+     nullptr},
+}};
+
+// Every type has exactly one row.
+constexpr bool EachTypeOnce() {
+  for (int type = 0; type < kUIBoxTypeCount; ++type) {
+    int rows = 0;
+    for (const UIScreens::Kind& kind : kKinds) rows += static_cast<int>(kind.Type) == type;
+    if (rows != 1) return false;
+  }
+  return true;
+}
+static_assert(EachTypeOnce(), "every UIBoxType needs one row in the table of screens");
+
 }  // namespace
 
+const std::array<UIScreens::Kind, kUIBoxTypeCount>& UIScreens::All() { return kKinds; }
+
+const UIScreens::Kind& UIScreens::Of(UIBoxType eType) {
+  for (const Kind& kind : kKinds) {
+    if (kind.Type == eType) return kind;
+  }
+  return kKinds[0];  // not reached: every type has a row
+}
+
 void UIScreens::RegisterCalls() {
-  MainframeView::RegisterCalls();
-  GameView::RegisterCalls();
-  ResultView::RegisterCalls();
-  MessageBoxView::RegisterCalls();
-  LevelView::RegisterCalls();
-  StoreView::RegisterCalls();
-  NewBallView::RegisterCalls();
-  SetView::RegisterCalls();
-  RateView::RegisterCalls();
+  for (const Kind& kind : kKinds) {
+    if (kind.RegisterCalls) kind.RegisterCalls();
+  }
 }
 
 void UIScreens::Build(engine::GameObject& rCanvas, UIManager& rManager) {
-  // The main menu and the mask have no look of their own yet; nothing opens them.
-  engine::GameObject& main = UiFactory::Screen(rCanvas, "MainframeView", false);
-  main.AddComponent<MainframeView>();
-  rManager.UIMainframe = &main;
-
-  // Over the board: the in-game panel, then what opens over it.
-  rManager.UIGame = &GameView::Build(rCanvas);
-  rManager.UIResult = &ResultView::Build(rCanvas);
-
-  rManager.UILevel = &LevelView::Build(rCanvas);
-  rManager.UIStore = &StoreView::Build(rCanvas);
-  rManager.UISet = &SetView::Build(rCanvas);
-  rManager.UINewBall = &NewBallView::Build(rCanvas);
-  rManager.UIRate = &RateView::Build(rCanvas);
-
-  // Pop-ups over every screen.
-  rManager.UIMessageBox = &MessageBoxView::Build(rCanvas);
-  rManager.UIToast = &ToastView::Build(rCanvas);
-
-  engine::GameObject& mask = UiFactory::Screen(rCanvas, "MaskView", true);
-  mask.AddComponent<MaskView>();
-  rManager.UIMask = &mask;
+  for (const Kind& kind : kKinds) rManager.*kind.Field = &kind.Build(rCanvas);
 }

@@ -13,8 +13,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
-#include "game/script/ScriptRunner.h"
+#include "game/core/ScriptCalls.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIScreens.h"
 
 namespace engine {
 class Animator;
@@ -109,21 +110,18 @@ class UiFactory {
   // screen is looked up among the manager's screens when the call runs.
   template <class V>
   static void RegisterCall(const std::string& rName, void (V::*pHandler)()) {
-    ScriptRunner::Calls()[rName] = {false, [pHandler, rName](int) {
-                                      V* view = FindView<V>();
-                                      if (!view) throw std::logic_error("no screen for " + rName);
-                                      (view->*pHandler)();
-                                    }};
+    ScriptCalls::Add(rName, {false, [pHandler, rName](int) {
+                           V* view = FindView<V>();
+                           if (!view) throw std::logic_error("no screen for " + rName);
+                           (view->*pHandler)();
+                         }});
   }
   template <class V>
   static V* FindView() {
     UIManager* manager = UIManager::Instance;
     if (!manager) return nullptr;
-    engine::GameObject* const screens[] = {manager->UIMainframe, manager->UISet,  manager->UIStore,
-                                           manager->UIMessageBox, manager->UIToast, manager->UIMask,
-                                           manager->UIRate,      manager->UIGame, manager->UILevel,
-                                           manager->UIResult,    manager->UINewBall};
-    for (engine::GameObject* screen : screens) {
+    for (const UIScreens::Kind& kind : UIScreens::All()) {
+      engine::GameObject* screen = manager->*kind.Field;
       if (V* view = screen ? screen->GetComponent<V>() : nullptr) return view;
     }
     return nullptr;

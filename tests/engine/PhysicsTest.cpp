@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <box2d/box2d.h>
+
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"

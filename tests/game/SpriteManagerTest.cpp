@@ -1,5 +1,7 @@
 #include "game/util/SpriteManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "StateTestSupport.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/Tuning.h"
 #include "game/play/LevelLoader.h"
+#include "game/play/PieceKind.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -88,16 +89,38 @@ TEST(LevelFilesTest, TheLevelsUseEveryKindOfPiece) {
       }
     }
   }
-  for (const char* wanted :
-       {"pin plain plain", "pin destroy plain", "pin reset plain", "contact speed-up", "multiplier", "portal",
-        "star", "subtract", "drain", "stopper", "wall shape", "slope shape", "shape box", "shape polygon",
-        "shape edge"}) {
+  for (const PieceKind& kind : PieceKind::All()) EXPECT_TRUE(used.count(kind.Name)) << kind.Name;
+  for (const char* wanted : {"pin plain plain", "pin destroy plain", "pin reset plain", "contact speed-up",
+                             "wall shape", "slope shape", "shape box", "shape polygon", "shape edge"}) {
     EXPECT_TRUE(used.count(wanted)) << wanted;
   }
   // Each pin behaviour also comes with the speed-up contact somewhere.
   for (const char* behaviour : {"plain", "destroy", "reset"}) {
     EXPECT_TRUE(used.count(std::string("pin ") + behaviour + " speed-up")) << behaviour;
   }
+}
+
+// The schema describes exactly the kinds the loader knows: a kind added to
+// one and not the other fails here, not in a designer's hands.
+TEST(LevelFilesTest, TheSchemaKnowsTheLoadersPieceKinds) {
+  const json schema = ReadJson(kSource / "docs/level.schema.json");
+  const json& defs = schema["$defs"];
+  // A local "$ref" followed to its definition; anything else as it is.
+  auto deref = [&](const json& rValue) -> const json& {
+    return rValue.contains("$ref") ? defs[rValue["$ref"].get<std::string>().substr(std::strlen("#/$defs/"))] : rValue;
+  };
+  std::set<std::string> described;
+  for (const json& ref : defs["piece"]["oneOf"]) {
+    const json& piece = deref(ref);
+    for (const json& shape : piece.contains("oneOf") ? piece["oneOf"] : json::array({piece})) {
+      const json& kind = deref(deref(shape)["properties"]["kind"]);
+      if (kind.contains("const")) described.insert(kind["const"].get<std::string>());
+      for (const json& name : kind.value("enum", json::array())) described.insert(name.get<std::string>());
+    }
+  }
+  std::set<std::string> known;
+  for (const PieceKind& kind : PieceKind::All()) known.insert(kind.Name);
+  EXPECT_EQ(described, known);
 }
 
 // A ball touching the target and a drain or subtract box in one physics step
