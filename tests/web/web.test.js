@@ -273,15 +273,15 @@ test("a Japanese browser shows Japanese, as the native render does", async (t) =
   };
   const [nativeJa, nativeEn] = [render("ja"), render("en")];
   const ja = await difference(page, shot, nativeJa);
-  // The aiming hint's line of text.
-  const hintJa = await difference(page, shot, nativeJa, 0.17, 0.23);
-  const hintEn = await difference(page, shot, nativeEn, 0.17, 0.23);
+  // The header's line: the level's title (still, unlike the pulsing hint).
+  const titleJa = await difference(page, shot, nativeJa, 0, 0.05);
+  const titleEn = await difference(page, shot, nativeEn, 0, 0.05);
   t.diagnostic(`mean difference per channel from the native Japanese render ${ja.mean.toFixed(2)}; ` +
-    `over the hint ${hintJa.mean.toFixed(2)} (${hintEn.mean.toFixed(2)} from the English one)`);
+    `over the header ${titleJa.mean.toFixed(2)} (${titleEn.mean.toFixed(2)} from the English one)`);
   // The same picture but for the odd anti-aliased edge, the animation phase
   // and the add-ball button (a simulated video is ready only in the page).
   assert.ok(ja.mean < 3, `mean difference from the native Japanese render: ${ja.mean.toFixed(2)}`);
-  assert.ok(hintJa.mean * 2 < hintEn.mean, `the hint is the Japanese one (${hintJa.mean.toFixed(2)} / ${hintEn.mean.toFixed(2)})`);
+  assert.ok(titleJa.mean * 2 < titleEn.mean, `the title is the Japanese one (${titleJa.mean.toFixed(2)} / ${titleEn.mean.toFixed(2)})`);
   await context.close();
 });
 
