@@ -9,6 +9,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/SoundBank.h"
 #include "app/StartClock.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -22,7 +23,6 @@
 #include "engine/sdl/SdlTextureCache.h"
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/audio/GameSounds.h"
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
@@ -54,21 +54,6 @@ void SetWindowIcon(SDL_Window* pWindow) {
     SDL_FreeSurface(icon);
   }
   SDL_FreeSurface(atlas);
-}
-
-// The bank's clips as the audio manager takes them.
-void RegisterSounds(engine::SdlAudio& rAudio) {
-  for (const std::string& name : GameSounds::ItemNames()) {
-    rAudio.AddItem(
-        name,
-        [name] {
-          std::vector<engine::SdlAudio::Samples> variants;
-          for (SoundClip& clip : GameSounds::MakeItem(name)) variants.push_back(std::move(clip.Samples));
-          return variants;
-        },
-        GameSounds::ItemGain(name), GameSounds::ItemVoiceLimit(name));
-  }
-  rAudio.SetMusic([] { return GameSounds::MakeMusic().Samples; });
 }
 
 // Opens what --edit names: a level number, a file, or a new board to be
@@ -132,7 +117,7 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   engine::Services::SetDevice(std::move(device));
   auto audioOwner = std::make_unique<engine::SdlAudio>();
   engine::SdlAudio& audio = *audioOwner;
-  RegisterSounds(audio);
+  SoundBank::Register(audio);
   engine::Services::SetAudio(std::move(audioOwner));
 
   // A recording is written as a script that replays the run headless. The

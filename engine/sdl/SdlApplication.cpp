@@ -297,69 +297,81 @@ void SdlApplication::DrawNow(Scene& rScene) {
 }
 
 void SdlApplication::Run(Scene& rScene) {
-  uint64_t frames = 0;
-  bool drawThisFrame = true;
-  rScene.SetDrawCallback([&] {
-    if (drawThisFrame) DrawNow(rScene);
+  BeginRun(rScene);
+  while (!mQuit) RunOnce(rScene);
+  EndRun(rScene);
+}
+
+void SdlApplication::BeginRun(Scene& rScene) {
+  mLoop = {};
+  rScene.SetDrawCallback([this, &rScene] {
+    if (mLoop.DrawThisFrame) DrawNow(rScene);
   });
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  uint64_t last = SDL_GetPerformanceCounter();
+  mLoop.Last = SDL_GetPerformanceCounter();
   mClock.Reset();
+}
+
+void SdlApplication::EndRun(Scene& rScene) { rScene.SetDrawCallback({}); }
+
+void SdlApplication::RunOnce(Scene& rScene) {
   // Some drivers claim vsync and do not wait for the display: redrawing in
   // a tight loop would burn a core. More presents in a second than any
   // display refreshes means the loop paces itself by the clock instead.
   constexpr int kMaxRefreshRate = 360;
-  double second = 0;
-  int presents = 0;
-  while (!mQuit) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (mQuit) break;
-    const uint64_t now = SDL_GetPerformanceCounter();
-    const double elapsed = static_cast<double>(now - last) / frequency;
-    last = now;
-    if (Paused()) {
-      SDL_WaitEventTimeout(nullptr, 100);
-      continue;
-    }
-    if (mVSync && !mOptions.FastForward) {
-      second += elapsed;
-      if (second >= 1) {
-        if (presents > kMaxRefreshRate) {
-          mVSync = false;
-          Log::Info("Window: vsync does not wait for the display here; pacing frames by the clock");
-        }
-        second = 0;
-        presents = 0;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  if (mQuit) return;
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const double elapsed = static_cast<double>(now - mLoop.Last) / frequency;
+  mLoop.Last = now;
+  if (Paused()) {
+#ifndef __EMSCRIPTEN__
+    SDL_WaitEventTimeout(nullptr, 100);
+#endif
+    return;
+  }
+  if (mVSync && !mOptions.FastForward) {
+    mLoop.Second += elapsed;
+    if (mLoop.Second >= 1) {
+      if (mLoop.Presents > kMaxRefreshRate) {
+        mVSync = false;
+        Log::Info("Window: vsync does not wait for the display here; pacing frames by the clock");
       }
-    }
-    const int due = mOptions.FastForward ? 1 : mClock.Advance(elapsed);
-    for (int i = 0; i < due && !mQuit; ++i) {
-      drawThisFrame = i == due - 1 && (!mOptions.FastForward || frames % 4 == 0);
-      rScene.Frame(drawThisFrame);
-      ++frames;
-      if (mAfterFrame) mAfterFrame();
-    }
-    if (!mSdlRenderer) {
-      // No window (a screenshot run without video): nothing to show.
-    } else if (due > 0 && drawThisFrame) {
-      SDL_RenderPresent(mSdlRenderer);
-      ++presents;
-    } else if (mVSync && !mOptions.FastForward) {
-      // A display faster than the game: show the same frame again, which
-      // also paces the loop on the refresh.
-      DrawNow(rScene);
-      SDL_RenderPresent(mSdlRenderer);
-      ++presents;
-    }
-    if (mBetweenFrames) mBetweenFrames();
-    if (!mVSync && !mOptions.FastForward && mSdlRenderer) {
-      // No vsync to wait on: sleep until the next frame is due.
-      double wait = 1.0 / Time::kFrameRate - mClock.Carry();
-      if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+      mLoop.Second = 0;
+      mLoop.Presents = 0;
     }
   }
-  rScene.SetDrawCallback({});
+  const int due = mOptions.FastForward ? 1 : mClock.Advance(elapsed);
+  for (int i = 0; i < due && !mQuit; ++i) {
+    mLoop.DrawThisFrame = i == due - 1 && (!mOptions.FastForward || mLoop.Frames % 4 == 0);
+    rScene.Frame(mLoop.DrawThisFrame);
+    ++mLoop.Frames;
+    if (mAfterFrame) mAfterFrame();
+  }
+  if (!mSdlRenderer) {
+    // No window (a screenshot run without video): nothing to show.
+  } else if (due > 0 && mLoop.DrawThisFrame) {
+    SDL_RenderPresent(mSdlRenderer);
+    ++mLoop.Presents;
+  } else if (mVSync && !mOptions.FastForward) {
+#ifndef __EMSCRIPTEN__
+    // A display faster than the game: show the same frame again, which
+    // also paces the loop on the refresh. (A browser keeps showing the
+    // last frame by itself.)
+    DrawNow(rScene);
+    SDL_RenderPresent(mSdlRenderer);
+    ++mLoop.Presents;
+#endif
+  }
+  if (mBetweenFrames) mBetweenFrames();
+#ifndef __EMSCRIPTEN__
+  if (!mVSync && !mOptions.FastForward && mSdlRenderer) {
+    // No vsync to wait on: sleep until the next frame is due.
+    double wait = 1.0 / Time::kFrameRate - mClock.Carry();
+    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+  }
+#endif
 }
 
 bool SdlApplication::SaveScreenshot(const Scene& rScene, const std::string& rPath) {

@@ -77,6 +77,12 @@ class SdlApplication {
   // Runs the scene until the window is closed or Quit is called. Without a
   // window (Open failed) it runs frames back to back, undrawn.
   void Run(Scene& rScene);
+  // The same loop a step at a time, for a host that calls back once per
+  // display refresh (the browser): BeginRun, then RunOnce per callback
+  // until QuitRequested, then EndRun.
+  void BeginRun(Scene& rScene);
+  void RunOnce(Scene& rScene);
+  void EndRun(Scene& rScene);
   void Quit() { mQuit = true; }
   bool QuitRequested() const { return mQuit; }
   // After each game frame (its drawing included), and after each loop
@@ -123,6 +129,13 @@ class SdlApplication {
   bool mFocusLost = false, mMinimized = false, mBackground = false;
   bool mWasPaused = false;
   FrameClock mClock;
+  struct LoopState {
+    uint64_t Frames = 0;
+    bool DrawThisFrame = true;
+    uint64_t Last = 0;
+    double Second = 0;  // real time since the presents were last counted
+    int Presents = 0;
+  } mLoop;
   int mPressedButtons = 0;       // bit per button pressed inside the screen
   bool mHasFinger = false;       // a touch drives the pointer
   int64_t mPrimaryFinger = 0;    // ... this one

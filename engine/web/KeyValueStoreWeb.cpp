@@ -1,0 +1,127 @@
+// The key-value store in the browser: the same class as on the desktop, kept
+// in IndexedDB by the page (web/store.js) instead of SQLite.
+//
+// The page reads the whole store before the game starts; reads are served
+// from memory. Each write is handed to IndexedDB before the call returns, in
+// its own transaction with strict durability, committed at once: the browser
+// completes it in its own process, also when the tab or the browser is
+// closed right after (tests/web). Only the default path is kept; any other
+// path (a script's store, a screenshot run's) lives in memory for the run. A
+// damaged IndexedDB store is set aside by the page before the game starts,
+// which then starts from defaults.
+#include <emscripten.h>
+
+#include <cmath>
+#include <map>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace engine {
+
+namespace {
+
+// clang-format off
+EM_JS(char*, dropgame_store_snapshot, (), {
+  const text = Module.dropgameStore ? Module.dropgameStore.snapshot() : "[]";
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(void, dropgame_store_put, (const char* pKey, int nKind, double rNumber, const char* pText), {
+  if (!Module.dropgameStore) return;
+  const key = UTF8ToString(pKey);
+  Module.dropgameStore.put(key, nKind == 0 ? (rNumber | 0) : nKind == 1 ? rNumber : UTF8ToString(pText), nKind);
+});
+// clang-format on
+
+}  // namespace
+
+class KeyValueStore::Database {
+ public:
+  using Value = std::variant<int32_t, float, std::string>;
+
+  explicit Database(bool bKept) : mKept(bKept) {
+    if (!mKept) return;
+    char* text = dropgame_store_snapshot();
+    nlohmann::json entries = nlohmann::json::parse(text, nullptr, false);
+    free(text);
+    if (!entries.is_array()) {
+      Log::Error("Store: the page gave no readable snapshot; starting from defaults");
+      return;
+    }
+    // [key, kind, value]: kind 0 int, 1 float (null for NaN), 2 text.
+    for (const auto& entry : entries) {
+      if (!entry.is_array() || entry.size() != 3 || !entry[0].is_string() || !entry[1].is_number_integer()) continue;
+      const std::string key = entry[0];
+      const int kind = entry[1];
+      const auto& value = entry[2];
+      if (kind == 0 && value.is_number_integer())
+        mValues[key] = static_cast<int32_t>(value.get<int64_t>());
+      else if (kind == 1 && (value.is_number() || value.is_null()))
+        mValues[key] = value.is_null() ? std::nanf("") : value.get<float>();
+      else if (kind == 2 && value.is_string())
+        mValues[key] = value.get<std::string>();
+    }
+  }
+
+  const Value* Find(const std::string& rKey) const {
+    auto it = mValues.find(rKey);
+    return it == mValues.end() ? nullptr : &it->second;
+  }
+
+  void Write(const std::string& rKey, Value rValue) {
+    if (mKept) {
+      if (auto* n = std::get_if<int32_t>(&rValue)) dropgame_store_put(rKey.c_str(), 0, *n, "");
+      if (auto* f = std::get_if<float>(&rValue)) dropgame_store_put(rKey.c_str(), 1, *f, "");
+      if (auto* s = std::get_if<std::string>(&rValue)) dropgame_store_put(rKey.c_str(), 2, 0, s->c_str());
+    }
+    mValues[rKey] = std::move(rValue);
+  }
+
+ private:
+  bool mKept;
+  std::map<std::string, Value> mValues;
+};
+
+KeyValueStore::KeyValueStore(const std::string& rPath)
+    : mPath(rPath), mDatabase(std::make_unique<Database>(rPath == DefaultPath())) {}
+
+KeyValueStore::~KeyValueStore() = default;
+
+bool KeyValueStore::HasKey(const std::string& rKey) const { return mDatabase->Find(rKey) != nullptr; }
+
+void KeyValueStore::SetInt(const std::string& rKey, int32_t nValue) { mDatabase->Write(rKey, nValue); }
+
+void KeyValueStore::SetFloat(const std::string& rKey, float rValue) { mDatabase->Write(rKey, rValue); }
+
+void KeyValueStore::SetString(const std::string& rKey, const std::string& rValue) { mDatabase->Write(rKey, rValue); }
+
+int32_t KeyValueStore::GetInt(const std::string& rKey) const {
+  const Database::Value* value = mDatabase->Find(rKey);
+  const int32_t* n = value ? std::get_if<int32_t>(value) : nullptr;
+  return n ? *n : 0;
+}
+
+float KeyValueStore::GetFloat(const std::string& rKey, float rFallback) const {
+  const Database::Value* value = mDatabase->Find(rKey);
+  const float* f = value ? std::get_if<float>(value) : nullptr;
+  return f && !std::isnan(*f) ? *f : rFallback;
+}
+
+std::string KeyValueStore::GetString(const std::string& rKey) const {
+  const Database::Value* value = mDatabase->Find(rKey);
+  const std::string* s = value ? std::get_if<std::string>(value) : nullptr;
+  return s ? *s : "";
+}
+
+const std::string& KeyValueStore::Path() const { return mPath; }
+
+std::string KeyValueStore::DefaultPath() { return Paths::DataFolder() + "/store.db"; }
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The web build's tests (also run by scripts/test.sh): builds the web game
+# (scripts/web.sh --build) and the native one (release preset, unless
+# DROPGAME_NATIVE names one), for the native renders and event streams the
+# page is compared with, then drives Debian's chromium headless as a phone
+# with playwright-core (pinned in tests/web/package-lock.json).
+#
+#   scripts/test-web.sh            all tests
+#   scripts/test-web.sh PATTERN    the tests whose name matches
+set -euo pipefail
+cd "$(dirname "$0")/.."
+need=()
+command -v chromium >/dev/null || need+=(chromium)
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
+if [[ ${#need[@]} -gt 0 ]]; then
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo=sudo
+  $sudo apt-get install -y "${need[@]}"
+fi
+scripts/setup.sh
+scripts/web.sh --build
+# The native dropgame the page is compared with (scripts/test.sh passes its
+# debug build's).
+native="${DROPGAME_NATIVE:-}"
+if [[ -z "$native" ]]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target dropgame
+  native="$PWD/build/release/app/dropgame"
+fi
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+pattern=()
+if [[ -n "${1:-}" ]]; then pattern=(--test-name-pattern="$1"); fi
+cd tests/web
+DROPGAME_NATIVE="$native" node --test --test-concurrency=1 "${pattern[@]}"

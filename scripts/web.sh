@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Builds the game for the browser with Debian's emscripten and serves it.
+#
+#   scripts/web.sh            build (cached) and serve on http://localhost:8611/
+#   scripts/web.sh --build    build only
+#   WEB_PORT=N scripts/web.sh another port
+#
+# The libraries come from Debian's own sources (apt-get source), built once
+# with emcmake into build/web-deps (outside git); emscripten's ports download
+# at build time, which this project does not do. The game itself is a CMake
+# build in build/web, so a second run rebuilds only what changed. The page
+# (web/) and the generated files (font subset, icons, service worker list)
+# are put together in build/web/site.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+serve=1
+if [[ "${1:-}" == "--build" ]]; then serve=0; shift; fi
+port="${WEB_PORT:-8611}"
+jobs="${WEB_JOBS:-4}"
+deps="$root/build/web-deps"
+prefix="$deps/prefix"
+build="$root/build/web"
+site="$build/site"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+# --- tools -------------------------------------------------------------------
+need=()
+command -v emcc >/dev/null || need+=(emscripten)
+/usr/bin/python3 -c "import fontTools" 2>/dev/null || need+=(python3-fonttools)
+[[ -f /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc ]] || need+=(fonts-noto-cjk)
+[[ -f /usr/include/nlohmann/json.hpp ]] || need+=(nlohmann-json3-dev)
+command -v ninja >/dev/null || need+=(ninja-build)
+command -v cmake >/dev/null || need+=(cmake)
+command -v dpkg-source >/dev/null || need+=(dpkg-dev)
+if [[ ${#need[@]} -gt 0 ]]; then
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo=sudo
+  $sudo apt-get install -y "${need[@]}"
+fi
+
+# --- libraries from Debian's sources -------------------------------------------
+# Each is built once; delete build/web-deps to build them afresh.
+enable_deb_src() {
+  local list=/etc/apt/sources.list.d/debian.sources
+  if [[ -f $list ]] && ! grep -q 'deb-src' "$list"; then
+    local sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo=sudo
+    $sudo sed -i 's/^Types: deb$/Types: deb deb-src/' "$list"
+    $sudo apt-get update -q
+  fi
+}
+
+source_of() {  # Debian source package -> its unpacked folder
+  local pkg=$1 dir
+  dir=$(find "$deps/src" -maxdepth 1 -type d -name "$2-[0-9]*" 2>/dev/null | head -1)
+  if [[ -z "$dir" ]]; then
+    enable_deb_src
+    mkdir -p "$deps/src"
+    (cd "$deps/src" && apt-get source -q "$pkg" >/dev/null)
+    dir=$(find "$deps/src" -maxdepth 1 -type d -name "$2-[0-9]*" | head -1)
+  fi
+  echo "$dir"
+}
+
+build_dep() {  # name, source package, folder prefix, cmake options...
+  local name=$1 pkg=$2 folder=$3
+  shift 3
+  # Built again when its options change.
+  [[ -f "$deps/$name.done" && "$(cat "$deps/$name.done")" == "$*" ]] && return
+  local src
+  src=$(source_of "$pkg" "$folder")
+  echo "web: building $name from $(basename "$src")"
+  rm -rf "$deps/build/$name"
+  emcmake cmake -S "$src" -B "$deps/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; exit 1; }
+  cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; exit 1; }
+  cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1
+  echo "$*" >"$deps/$name.done"
+}
+
+build_dep box2d box2d box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+# Without what a browser game has no use for (joysticks, haptics, sensors,
+# power), which also keeps a first build on two cores shorter.
+build_dep sdl2 libsdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
+build_dep freetype freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+build_dep sdl2_ttf libsdl2-ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+# Only what the game uses: PNG through the bundled stb_image (and its miniz
+# writer for screenshots); sounds are made in code and handed over as PCM.
+image_off=()
+for f in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do image_off+=(-DSDL2IMAGE_$f=OFF); done
+build_dep sdl2_image libsdl2-image libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
+  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON "${image_off[@]}"
+mixer_off=()
+for f in CMD FLAC MOD MP3 MIDI OPUS VORBIS; do mixer_off+=(-DSDL2MIXER_$f=OFF); done
+build_dep sdl2_mixer libsdl2-mixer libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+  -DSDL2MIXER_WAVE=ON "${mixer_off[@]}"
+# Header-only, copied so that the build never sees the host's /usr/include.
+if [[ ! -d "$prefix/include/nlohmann" ]]; then cp -r /usr/include/nlohmann "$prefix/include/"; fi
+
+# --- the font subset -----------------------------------------------------------
+python3=/usr/bin/python3
+fonts="$build/fonts"
+mkdir -p "$fonts"
+if [[ ! -f "$fonts/NotoSansCJK-Regular.ttc" || assets/Config/Language.json -nt "$fonts/NotoSansCJK-Regular.ttc" ||
+      scripts/web-font.py -nt "$fonts/NotoSansCJK-Regular.ttc" ]]; then
+  echo "web: font subset"
+  $python3 scripts/web-font.py assets/Config/Language.json "$fonts"
+fi
+
+# --- the game --------------------------------------------------------------------
+if [[ ! -f "$build/build.ninja" ]]; then
+  emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DDROPGAME_WEB_PREFIX="$prefix" \
+    -DDROPGAME_WEB_FONTS="$fonts" -DDROPGAME_BUILD_TESTS=OFF -DDROPGAME_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j "$jobs"
+
+# --- the site --------------------------------------------------------------------
+# Copied only when changed, so an unchanged build keeps its version.
+mkdir -p "$site/icons"
+for f in index.html page.js manifest.webmanifest; do cp -u "web/$f" "$site/$f"; done
+for f in dropgame.js dropgame.wasm dropgame.data; do cp -u "$build/app/web/$f" "$site/$f"; done
+# Drawn by tools/artgen (artgen --icons web/icons) and committed, as the atlases are.
+cp -u web/icons/*.png "$site/icons/"
+files=(./ index.html page.js manifest.webmanifest dropgame.js dropgame.wasm dropgame.data)
+for f in "$site"/icons/*.png; do [[ -f $f ]] && files+=("icons/$(basename "$f")"); done
+version=$(cd "$site" && cat "${files[@]:1}" | cat - "$root/web/sw.js" | sha256sum | cut -c1-16)
+list=$(printf '"%s",' "${files[@]}")
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" web/sw.js >"$site/sw.js.new"
+if cmp -s "$site/sw.js.new" "$site/sw.js"; then rm "$site/sw.js.new"; else mv "$site/sw.js.new" "$site/sw.js"; fi
+# The frame benchmark (web/bench.html), beside the game but not part of it.
+mkdir -p "$site/bench"
+cp -u web/bench.html "$site/bench/index.html"
+for f in frame_bench_web.js frame_bench_web.wasm frame_bench_web.data; do cp -u "$build/app/web/$f" "$site/bench/$f"; done
+echo "web: build $version in $site"
+
+if [[ $serve -eq 1 ]]; then
+  exec /usr/bin/python3 scripts/web-serve.py "$site" "$port"
+fi

@@ -1,0 +1,392 @@
+// Browser tests of the web build: Debian's chromium, headless, as a phone
+// (viewport, device pixel ratio, touch), driven by playwright-core.
+// Run by scripts/test-web.sh, which builds the web game and the native one
+// first; by hand: node --test tests/web/ with
+//   WEB_SITE     the built site (default build/web/site)
+//   DROPGAME_NATIVE  the native dropgame (default build/release/app/dropgame)
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const { spawn, execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { chromium, devices } = require("playwright-core");
+
+const root = path.resolve(__dirname, "../..");
+const site = process.env.WEB_SITE || path.join(root, "build/web/site");
+const native = process.env.DROPGAME_NATIVE || path.join(root, "build/release/app/dropgame");
+// Any free port unless told: test runs on one machine do not collide.
+const port = Number(process.env.WEB_TEST_PORT || 0);
+let url;
+const phone = devices["Pixel 5"];
+const launchOptions = { executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] };
+
+let server, browser;
+// A copy of the site, which the last test replaces with a new build.
+const served = fs.mkdtempSync(path.join(os.tmpdir(), "dropgame-site-"));
+
+before(async () => {
+  fs.cpSync(site, served, { recursive: true });
+  server = spawn("/usr/bin/python3", [path.join(root, "scripts/web-serve.py"), served, String(port)], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  url = await new Promise((resolve, reject) => {
+    server.stdout.once("data", (line) => resolve(String(line).match(/(http:\S+)/)[1]));
+    server.once("exit", (code) => reject(new Error("the server stopped: " + code)));
+  });
+  browser = await chromium.launch(launchOptions);
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  fs.rmSync(served, { recursive: true, force: true });
+});
+
+// A page with its console errors collected.
+async function open(context, address = url) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") page.errors.push(message.text());
+  });
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  await page.goto(address);
+  return page;
+}
+
+// Waits for the board: the first frame drawn, then game time past the
+// level's loading (two seconds on the first level).
+async function untilPlayable(page, seconds = 2.5) {
+  await page.waitForFunction(() => window.dropgame && dropgame.firstFrameMs !== null && dropgame.spawnPoint());
+  await page.waitForFunction((s) => dropgame.gameSeconds() >= s, seconds, { timeout: 20000 });
+}
+
+async function untilGameTime(page, seconds) {
+  const now = await page.evaluate(() => dropgame.gameSeconds());
+  await page.waitForFunction((s) => dropgame.gameSeconds() >= s, now + seconds, { timeout: 30000 });
+}
+
+function storeOf(page) {
+  return page.evaluate(() => Object.fromEntries([...Module.dropgameStore.entries].map(([k, [, v]]) => [k, v])));
+}
+
+// Real touches through the browser's input pipeline.
+async function touch(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  return {
+    async tap(x, y) {
+      await send("touchStart", [{ x, y }]);
+      await page.waitForTimeout(60);
+      await send("touchEnd", []);
+    },
+    // Presses on the spawn point, drags 200 screen pixels along the aim
+    // (degrees from straight down) and releases, as the scripts' "aim" does.
+    // With bSecondFinger another finger lands far to the side halfway and
+    // drags on: the aim must stay with the first.
+    async shoot(degrees, bSecondFinger = false) {
+      const from = await page.evaluate(() => dropgame.spawnPoint());
+      const scale = await page.evaluate(() => {
+        const c = document.getElementById("canvas");
+        return c.clientWidth / Module.dropgameConfig.screenWidth;
+      });
+      const r = (degrees * Math.PI) / 180, d = 200 * scale;
+      const first = (k) => ({ x: from.x + (Math.sin(r) * d * k) / 5, y: from.y + (Math.cos(r) * d * k) / 5, id: 1 });
+      const second = (k) => ({ x: 20 + k * 3, y: from.y + 250 - k * 10, id: 2 });
+      await send("touchStart", [first(0)]);
+      for (let k = 1; k <= 5; ++k) {
+        await page.waitForTimeout(30);
+        if (bSecondFinger && k === 3) await send("touchStart", [first(k - 1), second(k)]);
+        await send("touchMove", bSecondFinger && k >= 3 ? [first(k), second(k)] : [first(k)]);
+      }
+      if (bSecondFinger) {
+        await page.waitForTimeout(30);
+        await send("touchMove", [first(5), second(8)]);
+      }
+      await page.waitForTimeout(60);
+      await send("touchEnd", []);
+    },
+  };
+}
+
+// Level 1 by touch: the Play button, then 17 degrees twice, from the middle
+// of the aims that score both balls (16..18 twice): a touch lands on whole
+// CSS pixels, so an aim is never quite the script's exact angle. A second
+// finger joins the first aim.
+async function winLevel1(page) {
+  const fingers = await touch(page);
+  const box = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { w: c.clientWidth, h: c.clientHeight };
+  });
+  await fingers.tap(box.w / 2, box.h * 0.47);
+  await untilGameTime(page, 0.5);
+  for (let shot = 0; shot < 3; ++shot) {
+    if (await page.evaluate(() => Module.dropgameStore.entries.get("cur_level")?.[1] === 2)) break;
+    await fingers.shoot(17, shot === 0);
+    await untilGameTime(page, 4.5);
+  }
+  await page
+    .waitForFunction(() => Module.dropgameStore.entries.get("cur_level")?.[1] === 2, null, { timeout: 30000 })
+    .catch(async (error) => {
+      await page.screenshot({ path: path.join(os.tmpdir(), "dropgame-web-failed.png") });
+      throw error;
+    });
+}
+
+test("the page loads without console errors and draws the first level", async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context);
+  await untilPlayable(page);
+  const shot = await page.screenshot();
+  const colours = await distinctColours(page, shot);
+  assert.ok(colours > 500, `the canvas shows a picture (${colours} colours)`);
+  const config = await page.evaluate(() => Module.dropgameConfig);
+  assert.equal(config.screenWidth, Math.floor(phone.viewport.width * phone.deviceScaleFactor));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("touch wins level 1; a reload keeps level, coins, stars and skin", async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context);
+  await untilPlayable(page);
+  await winLevel1(page);
+  await page.evaluate(() => dropgame.storeIdle());
+  const won = await storeOf(page);
+  assert.equal(won.cur_level, 2);
+  assert.ok(won.player_coin > 0, "coins for the win");
+  await page.reload();
+  await untilPlayable(page, 0.5);
+  assert.deepEqual(await storeOf(page), won);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+// The browser's main process, found by the profile only this run uses.
+function browserPid(profile) {
+  const lines = execFileSync("ps", ["-eo", "pid=,args="], { encoding: "utf8" }).split("\n");
+  const main = lines.find((l) => l.includes("--user-data-dir=" + profile) && !l.includes("--type="));
+  return main ? Number(main.trim().split(/\s+/)[0]) : 0;
+}
+
+test("a write followed at once by closing or killing the browser is kept", async () => {
+  for (const end of ["close", "kill"]) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dropgame-profile-"));
+    try {
+      let context = await chromium.launchPersistentContext(profile, { ...launchOptions, ...phone });
+      let page = await open(context);
+      await untilPlayable(page);
+      const pid = browserPid(profile);
+      assert.ok(pid > 0, "the browser's process");
+      await winLevel1(page); // returns on the frame the level was written
+      if (end === "close") {
+        await context.close();
+      } else {
+        process.kill(pid, "SIGKILL");
+        await context.close().catch(() => {});
+      }
+      context = await chromium.launchPersistentContext(profile, { ...launchOptions, ...phone });
+      page = await open(context);
+      await untilPlayable(page, 0.5);
+      assert.equal((await storeOf(page)).cur_level, 2, `after the browser was ${end === "close" ? "closed" : "killed"}`);
+      await context.close();
+    } finally {
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }
+});
+
+test("a damaged store is set aside and play starts from defaults; a second tab refuses", async () => {
+  const context = await browser.newContext(phone);
+  const setup = await context.newPage();
+  await setup.goto(url + "manifest.webmanifest");
+  // A store of another shape, as a foreign or broken version would leave.
+  await setup.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const req = indexedDB.open("dropgame", 7);
+        req.onupgradeneeded = () => req.result.createObjectStore("other").put("x", "cur_level");
+        req.onsuccess = () => (req.result.close(), resolve());
+        req.onerror = () => reject(req.error);
+      }),
+  );
+  await setup.close();
+  const page = await open(context);
+  await untilPlayable(page, 0.5);
+  assert.equal((await storeOf(page)).cur_level, 1);
+  const names = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
+  assert.ok(names.some((n) => n.startsWith("dropgame-damaged-")), names.join());
+  assert.deepEqual(page.errors, []);
+
+  const second = await open(context);
+  await second.waitForSelector("#message:not([hidden])");
+  assert.match(await second.textContent("#message"), /already open/);
+  assert.equal(await second.evaluate(() => typeof Module), "undefined");
+  await context.close();
+});
+
+// Until the service worker controls the page (its cache filled).
+function controlled(page) {
+  return page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+  });
+}
+
+test("after one visit the game starts and plays offline", async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context);
+  await controlled(page);
+  await untilPlayable(page);
+  await context.setOffline(true);
+  await page.reload();
+  await untilPlayable(page);
+  await winLevel1(page);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("a Japanese browser shows Japanese, as the native render does", async (t) => {
+  if (!fs.existsSync(native)) return t.skip("no native dropgame at " + native);
+  // A whole device pixel ratio: the page's pixels are then the canvas's.
+  const context = await browser.newContext({ ...phone, deviceScaleFactor: 3, locale: "ja-JP" });
+  const page = await open(context);
+  await untilPlayable(page, 3);
+  const shot = await page.screenshot();
+  const config = await page.evaluate(() => Module.dropgameConfig);
+  assert.equal(config.language, "ja-JP");
+  const render = (lang) => {
+    const file = path.join(os.tmpdir(), `dropgame-web-${lang}-${process.pid}.png`);
+    const script = `screen ${config.screenWidth} ${config.screenHeight}\nlang ${lang}\nstart\ncomply 500\nuntil level 5\nwait 1\nshot ${file}\n`;
+    execFileSync(native, ["--headless", "--script", "-"], {
+      input: script,
+      env: { ...process.env, SDL_VIDEODRIVER: "dummy", SDL_AUDIODRIVER: "dummy" },
+      stdio: ["pipe", "ignore", "inherit"],
+    });
+    const png = fs.readFileSync(file);
+    fs.rmSync(file);
+    return png;
+  };
+  const [nativeJa, nativeEn] = [render("ja"), render("en")];
+  const ja = await difference(page, shot, nativeJa);
+  // The header's line: the level's title (still, unlike the pulsing hint).
+  const titleJa = await difference(page, shot, nativeJa, 0, 0.05);
+  const titleEn = await difference(page, shot, nativeEn, 0, 0.05);
+  t.diagnostic(`mean difference per channel from the native Japanese render ${ja.mean.toFixed(2)}; ` +
+    `over the header ${titleJa.mean.toFixed(2)} (${titleEn.mean.toFixed(2)} from the English one)`);
+  // The same picture but for the odd anti-aliased edge, the animation phase
+  // and the add-ball button (a simulated video is ready only in the page).
+  assert.ok(ja.mean < 3, `mean difference from the native Japanese render: ${ja.mean.toFixed(2)}`);
+  assert.ok(titleJa.mean * 2 < titleEn.mean, `the title is the Japanese one (${titleJa.mean.toFixed(2)} / ${titleEn.mean.toFixed(2)})`);
+  await context.close();
+});
+
+// Box2D turns bodies with sinf and cosf, whose last bit differs between
+// glibc (here with its FMA variant) and the web's musl for a few inputs: in
+// these scripts one collision lands a frame apart. They must still give the
+// same events in the same order and the same end state.
+const LIBM_TIMING = new Set(["Level8.win"]);
+const untimed = (stream) => stream.replace(/"t":[0-9.]+,/g, "");
+
+test("the winning level scripts give the native event streams", async (t) => {
+  if (!fs.existsSync(native)) return t.skip("no native dropgame at " + native);
+  const context = await browser.newContext();
+  const page = await open(context, url + "?script");
+  await page.evaluate(() => dropgame.ready);
+  const folder = path.join(root, "tests/game/levels/scripts");
+  const differing = [];
+  let exact = 0;
+  for (const name of fs.readdirSync(folder).filter((f) => f.endsWith(".win"))) {
+    const file = path.join(folder, name);
+    const want = execFileSync(native, ["--headless", "--script", file], {
+      env: { ...process.env, LANG: "en_US.UTF-8", SDL_VIDEODRIVER: "dummy", SDL_AUDIODRIVER: "dummy" },
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    const got = await page.evaluate((text) => dropgame.runScript(text), fs.readFileSync(file, "utf8"));
+    if (got === want) ++exact;
+    else if (!(LIBM_TIMING.has(name) && untimed(got) === untimed(want))) differing.push(name);
+  }
+  t.diagnostic(`${exact} scripts byte for byte`);
+  assert.deepEqual(differing, []);
+  // The same through the address.
+  const level1 = fs.readFileSync(path.join(folder, "Level1.win"), "utf8");
+  const byAddress = await open(context, url + "?script=" + encodeURIComponent(level1));
+  await byAddress.waitForFunction(() => dropgame.scriptOutput !== null);
+  assert.equal(await byAddress.textContent("#output"), await page.evaluate((text) => dropgame.runScript(text), level1));
+  await context.close();
+});
+
+// Last: it changes the served site.
+test("a new build replaces the old one whole once the old one's pages are closed", async () => {
+  const context = await browser.newContext(phone);
+  let page = await open(context);
+  await controlled(page);
+  await untilPlayable(page, 0.5);
+  // A new build: another page script, and the worker's new version.
+  fs.appendFileSync(path.join(served, "page.js"), "\nwindow.dropgameBuild = 2;\n");
+  const sw = fs.readFileSync(path.join(served, "sw.js"), "utf8");
+  fs.writeFileSync(path.join(served, "sw.js"), sw.replace(/const VERSION = "[^"]*"/, 'const VERSION = "test-2"'));
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting);
+  // While a page of the old build is open, a reload is the old build whole.
+  await page.reload();
+  await untilPlayable(page, 0.5);
+  assert.equal(await page.evaluate(() => window.dropgameBuild), undefined);
+  await page.close();
+  // The next start is the new build, and only its cache is left.
+  page = await open(context);
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).active.scriptURL && !(await navigator.serviceWorker.getRegistration()).waiting);
+  if ((await page.evaluate(() => window.dropgameBuild)) !== 2) await page.reload();
+  await untilPlayable(page, 0.5);
+  assert.equal(await page.evaluate(() => window.dropgameBuild), 2);
+  assert.deepEqual(await page.evaluate(() => caches.keys()), ["dropgame-test-2"]);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+// --- pictures, compared in the page ------------------------------------------------
+async function distinctColours(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = await createImageBitmap(await (await fetch("data:image/png;base64," + b64)).blob());
+    const c = new OffscreenCanvas(img.width, img.height).getContext("2d");
+    c.drawImage(img, 0, 0);
+    const d = c.getImageData(0, 0, img.width, img.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4 * 7) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return seen.size;
+  }, png.toString("base64"));
+}
+
+// Mean absolute difference per channel (0..255) of two pictures of one size,
+// over the rows from top to bottom (fractions of the height).
+async function difference(page, pngA, pngB, top = 0, bottom = 1) {
+  return page.evaluate(
+    async ([a, b, top, bottom]) => {
+      const load = async (b64) => {
+        const img = await createImageBitmap(await (await fetch("data:image/png;base64," + b64)).blob());
+        const c = new OffscreenCanvas(img.width, img.height).getContext("2d");
+        c.drawImage(img, 0, 0);
+        return c.getImageData(0, 0, img.width, img.height);
+      };
+      const [x, y] = [await load(a), await load(b)];
+      // A page screenshot may be a pixel wider than the canvas (a fractional
+      // device pixel ratio): the common part is compared.
+      const w = Math.min(x.width, y.width), h = Math.min(x.height, y.height);
+      if (Math.abs(x.width - y.width) > 1 || Math.abs(x.height - y.height) > 1) return { mean: 255 };
+      let sum = 0;
+      const from = Math.floor(top * h), to = Math.ceil(bottom * h);
+      for (let row = from; row < to; ++row)
+        for (let col = 0; col < w; ++col) {
+          const i = (row * x.width + col) * 4, j = (row * y.width + col) * 4;
+          for (let k = 0; k < 3; ++k) sum += Math.abs(x.data[i + k] - y.data[j + k]);
+        }
+      return { mean: sum / (w * (to - from) * 3) };
+    },
+    [pngA.toString("base64"), pngB.toString("base64"), top, bottom],
+  );
+}

@@ -1,0 +1,314 @@
+// The page around the game: picks the screen, safe area and language, keeps
+// the store in IndexedDB, turns Pointer Events into the game's pointer, and
+// loads dropgame.js (emscripten's loader) when all that is ready.
+//
+//   index.html            plays
+//   index.html?script     script mode: dropgame.runScript(text) returns the
+//                         JSON Lines of `dropgame --headless --script`;
+//   index.html?script=T   ... and runs the script text T at once, leaving its
+//                         output in dropgame.scriptOutput and <pre id=output>.
+"use strict";
+
+(() => {
+  const params = new URLSearchParams(location.search);
+  const scriptMode = params.has("script");
+  const message = document.getElementById("message");
+  const canvas = document.getElementById("canvas");
+
+  let resolveReady;
+  const dropgame = (window.dropgame = {
+    ready: new Promise((resolve) => (resolveReady = resolve)),
+    firstFrameMs: null,
+    scriptOutput: null,
+    runScript(text) {
+      if (!scriptMode) throw new Error("runScript needs a page opened with ?script");
+      return Module.ccall("dropgame_run_script", "string", ["string"], [String(text)]);
+    },
+    // Resolves when every write handed to IndexedDB has committed.
+    storeIdle: () => store.idle(),
+    gameSeconds: () => Module._dropgame_game_seconds(),
+    // Where the ball is shot from, in CSS pixels of the page; null before
+    // the board is built.
+    spawnPoint() {
+      const text = Module.ccall("dropgame_spawn_point", "string", [], []);
+      if (!text) return null;
+      const [x, y] = text.split(" ").map(Number);
+      const rect = canvas.getBoundingClientRect();
+      return { x: x + rect.left, y: y + rect.top };
+    },
+  });
+
+  function refuse(text) {
+    message.textContent = text;
+    message.hidden = false;
+  }
+
+  // --- the store ---------------------------------------------------------------
+  // One record per key: {kind: 0 int, 1 float, 2 text, value}. Each write is
+  // its own transaction with strict durability, committed at once.
+  const DB_NAME = "dropgame", DB_STORE = "kv";
+  const store = {
+    db: null,
+    entries: new Map(),
+    pending: 0,
+    waiters: [],
+    snapshot() {
+      const list = [];
+      for (const [key, [kind, value]] of this.entries)
+        list.push([key, kind, kind === 1 && !Number.isFinite(value) ? null : value]);
+      return JSON.stringify(list);
+    },
+    put(key, value, kind) {
+      this.entries.set(key, [kind, value]);
+      if (!this.db) return;
+      let tx;
+      try {
+        tx = this.db.transaction(DB_STORE, "readwrite", { durability: "strict" });
+        tx.objectStore(DB_STORE).put({ kind, value }, key);
+      } catch (error) {
+        console.warn("Store: cannot write", key, error);
+        return;
+      }
+      this.pending++;
+      const done = () => {
+        if (--this.pending === 0) this.waiters.splice(0).forEach((resolve) => resolve());
+      };
+      tx.oncomplete = done;
+      tx.onabort = () => {
+        console.warn("Store: a write of", key, "was lost:", tx.error);
+        done();
+      };
+      if (tx.commit) tx.commit();
+    },
+    idle() {
+      return this.pending === 0 ? Promise.resolve() : new Promise((resolve) => this.waiters.push(resolve));
+    },
+  };
+
+  const request = (req) =>
+    new Promise((resolve, reject) => {
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+
+  function openDb() {
+    return new Promise((resolve, reject) => {
+      const req = indexedDB.open(DB_NAME, 1);
+      req.onupgradeneeded = () => req.result.createObjectStore(DB_STORE);
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+      req.onblocked = () => reject(new Error("blocked by another tab"));
+    });
+  }
+
+  function validRecord(record) {
+    if (!record || typeof record !== "object") return false;
+    const { kind, value } = record;
+    if (kind === 0) return Number.isInteger(value) && value >= -2147483648 && value <= 2147483647;
+    if (kind === 1) return typeof value === "number";
+    if (kind === 2) return typeof value === "string";
+    return false;
+  }
+
+  async function readAll(db) {
+    const tx = db.transaction(DB_STORE, "readonly");
+    const os = tx.objectStore(DB_STORE);
+    const [keys, values] = await Promise.all([request(os.getAllKeys()), request(os.getAll())]);
+    const bad = [];
+    keys.forEach((key, i) => {
+      if (typeof key === "string" && validRecord(values[i])) store.entries.set(key, [values[i].kind, values[i].value]);
+      else bad.push(key);
+    });
+    return bad;
+  }
+
+  // A store that cannot be opened or read is copied, as far as it reads, to
+  // "dropgame-damaged-<time>" and replaced by a fresh one.
+  async function setAside(reason) {
+    console.warn("Store: damaged (" + reason + "); set aside, playing from defaults");
+    const copy = [];
+    try {
+      const old = await request(indexedDB.open(DB_NAME));
+      for (const name of old.objectStoreNames) {
+        try {
+          const os = old.transaction(name, "readonly").objectStore(name);
+          const [keys, values] = await Promise.all([request(os.getAllKeys()), request(os.getAll())]);
+          keys.forEach((key, i) => copy.push([name, key, values[i]]));
+        } catch (ignored) {}
+      }
+      old.close();
+    } catch (ignored) {}
+    try {
+      const aside = indexedDB.open(DB_NAME + "-damaged-" + Math.floor(Date.now() / 1000), 1);
+      aside.onupgradeneeded = () => aside.result.createObjectStore("records");
+      const db = await request(aside);
+      const tx = db.transaction("records", "readwrite");
+      copy.forEach((record, i) => tx.objectStore("records").put(record, i));
+      await new Promise((resolve) => (tx.oncomplete = tx.onerror = tx.onabort = resolve));
+      db.close();
+    } catch (ignored) {}
+    await request(indexedDB.deleteDatabase(DB_NAME)).catch(() => {});
+    store.entries.clear();
+    return openDb();
+  }
+
+  async function openStore() {
+    if (!window.indexedDB) {
+      console.warn("Store: no IndexedDB here; progress lasts until the page closes");
+      return;
+    }
+    let db;
+    try {
+      db = await openDb();
+      if (!db.objectStoreNames.contains(DB_STORE)) throw new Error("no records");
+      const bad = await readAll(db);
+      if (bad.length) console.warn("Store: ignored unreadable records", bad);
+    } catch (error) {
+      if (db) db.close();
+      try {
+        db = await setAside(error && error.message ? error.message : String(error));
+      } catch (again) {
+        console.warn("Store: cannot open IndexedDB; progress lasts until the page closes", again);
+        return;
+      }
+    }
+    db.onversionchange = () => db.close();
+    store.db = db;
+  }
+
+  // --- screen, safe area, language ---------------------------------------------
+  function config() {
+    const dpr = window.devicePixelRatio || 1;
+    const cssWidth = Math.max(1, Math.round(window.innerWidth));
+    const cssHeight = Math.max(1, Math.round(window.innerHeight));
+    const cfg = { mode: scriptMode ? "script" : "play", cssWidth, cssHeight };
+    // Held upright, the phone's own screen is the game's screen; a wider
+    // window (a desktop) shows a 1080 x 1920 phone letterboxed.
+    if (cssHeight >= cssWidth * 1.25) {
+      // As SDL sizes the canvas.
+      cfg.screenWidth = Math.floor(cssWidth * dpr);
+      cfg.screenHeight = Math.floor(cssHeight * dpr);
+      const style = getComputedStyle(document.getElementById("safe"));
+      const inset = (side) => Math.round((parseFloat(style["padding" + side]) || 0) * dpr);
+      const top = inset("Top"), right = inset("Right"), bottom = inset("Bottom"), left = inset("Left");
+      if (top || right || bottom || left) {
+        cfg.safeX = left;
+        cfg.safeY = bottom;
+        cfg.safeWidth = cfg.screenWidth - left - right;
+        cfg.safeHeight = cfg.screenHeight - top - bottom;
+      }
+    } else {
+      cfg.screenWidth = 1080;
+      cfg.screenHeight = 1920;
+    }
+    const languages = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+    cfg.language = languages[0] || "en";
+    return cfg;
+  }
+
+  // --- input -----------------------------------------------------------------------
+  // Every pointer that is down reaches the game, which follows the first one
+  // until it lifts; mouse, pen and touch alike.
+  let audioResumed = false;
+  const down = new Set();
+  function pointer(kind, event) {
+    const rect = canvas.getBoundingClientRect();
+    Module._dropgame_pointer(kind, event.pointerId, event.clientX - rect.left, event.clientY - rect.top);
+  }
+  function attachInput() {
+    canvas.addEventListener("pointerdown", (event) => {
+      event.preventDefault();
+      if (!audioResumed) {
+        // Browsers start sound only after a gesture.
+        const context = Module.SDL2 && Module.SDL2.audioContext;
+        if (context && context.state !== "running") context.resume();
+        audioResumed = !!context;
+      }
+      if (event.pointerType === "mouse" && event.button !== 0) return;
+      down.add(event.pointerId);
+      try {
+        canvas.setPointerCapture(event.pointerId);
+      } catch (ignored) {}
+      pointer(0, event);
+    });
+    canvas.addEventListener("pointermove", (event) => {
+      if (!down.has(event.pointerId)) return;
+      // A fast finger's in-between points give the aim its path.
+      const events = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+      pointer(1, events.length ? events[events.length - 1] : event);
+    });
+    const up = (event) => {
+      if (!down.delete(event.pointerId)) return;
+      pointer(2, event);
+    };
+    canvas.addEventListener("pointerup", up);
+    canvas.addEventListener("pointercancel", up);
+    for (const type of ["contextmenu", "selectstart", "dblclick", "gesturestart"])
+      document.addEventListener(type, (event) => event.preventDefault());
+    document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
+    document.addEventListener("visibilitychange", () => {
+      const context = Module.SDL2 && Module.SDL2.audioContext;
+      if (!context) return;
+      if (document.hidden) context.suspend();
+      else if (audioResumed) context.resume();
+    });
+  }
+
+  // --- start -------------------------------------------------------------------------
+  function load() {
+    window.Module = {
+      canvas,
+      dropgameConfig: config(),
+      dropgameStore: scriptMode ? null : store,
+      preRun: [
+        () => {
+          ENV.DROPGAME_ASSETS = "/assets";
+          ENV.LANG = "en_US.UTF-8";
+        },
+      ],
+      onFirstFrame() {
+        // From the start of the page load (the navigation).
+        dropgame.firstFrameMs = performance.now();
+      },
+      onRuntimeInitialized() {
+        if (!scriptMode) attachInput();
+        resolveReady();
+        const text = params.get("script");
+        if (scriptMode && text) {
+          dropgame.scriptOutput = dropgame.runScript(text);
+          document.getElementById("output").textContent = dropgame.scriptOutput;
+        }
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.log(text),
+    };
+    const script = document.createElement("script");
+    script.src = "dropgame.js";
+    script.onerror = () => refuse("The game could not be loaded. Check the connection and reload.");
+    document.body.appendChild(script);
+  }
+
+  async function play() {
+    await openStore();
+    load();
+    // Held until the page goes: a second tab finds the lock taken.
+    await new Promise(() => {});
+  }
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").catch((error) => console.warn("Offline play unavailable:", error));
+  }
+  if (scriptMode) {
+    load();
+  } else if (navigator.locks) {
+    navigator.locks.request("dropgame-player", { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        refuse("Drop Game is already open in another tab or window. Play on there, or close it and reload this one.");
+        return;
+      }
+      return play();
+    });
+  } else {
+    play();
+  }
+})();

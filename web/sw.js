@@ -1,0 +1,40 @@
+// The service worker: keeps one build's files in a cache of its own, so the
+// game starts offline after one visit. A new build (a new VERSION, written by
+// scripts/web.sh with the file list) fills a new cache while the old one
+// still serves; it takes over once no page of the old build is open, and the
+// old cache goes then: a page never mixes files of two builds.
+const VERSION = "@VERSION@";
+const FILES = @FILES@;
+const CACHE = "dropgame-" + VERSION;
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(
+    caches.open(CACHE).then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" })))),
+  );
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil(
+    caches
+      .keys()
+      .then((keys) => Promise.all(keys.filter((key) => key.startsWith("dropgame-") && key !== CACHE).map((key) => caches.delete(key))))
+      .then(() => self.clients.claim()),
+  );
+});
+
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  if (request.method !== "GET" || new URL(request.url).origin !== location.origin) return;
+  event.respondWith(
+    caches.open(CACHE).then(async (cache) => {
+      // The page itself whatever its query (?script=...).
+      const hit = await cache.match(request, { ignoreSearch: request.mode === "navigate" });
+      if (hit) return hit;
+      if (request.mode === "navigate") {
+        const page = await cache.match("./");
+        if (page) return page;
+      }
+      return fetch(request);
+    }),
+  );
+});
