@@ -82,8 +82,13 @@ bool MayQuit(SDL_Window* pWindow, LevelEditor& rEditor) {
       {0, 1, "Discard"},
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 2, "Save"},
   };
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, pWindow, "Unsaved changes",
-                               "The board has changes that are not saved.", 3, buttons, nullptr};
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING,
+                               pWindow,
+                               "Unsaved changes",
+                               "The board has changes that are not saved.",
+                               3,
+                               buttons,
+                               nullptr};
   int choice = 0;
   if (SDL_ShowMessageBox(&box, &choice) != 0) return false;
   if (choice == 2) return rEditor.Save();
@@ -188,7 +193,8 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
         if (entry && !entry->StartFailure().empty()) {
           const std::string message = "The game cannot start: " + entry->StartFailure();
           engine::Log::Error(message);
-          if (app.HasWindow()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Drop game", message.c_str(), app.Window());
+          if (app.HasWindow())
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Drop game", message.c_str(), app.Window());
           status = 1;
           app.Quit();
           return;
@@ -206,7 +212,8 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
       // every fourth, starting with it).
       if (!firstFrameLogged && app.HasWindow()) {
         firstFrameLogged = true;
-        engine::Log::Info("First frame drawn " + std::to_string(StartClock::MillisecondsSinceStart()) + " ms after start");
+        engine::Log::Info("First frame drawn " + std::to_string(StartClock::MillisecondsSinceStart()) +
+                          " ms after start");
       }
       if (screenshot && engine::Time::Seconds() + 1e-9 >= rSettings.ScreenshotAfter) {
         if (!engine::SdlApplication::SaveScreenshot(scene, rSettings.ScreenshotPath)) status = 1;

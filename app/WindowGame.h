@@ -9,8 +9,8 @@
 
 struct WindowGameSettings {
   engine::SdlApplication::Options App;
-  std::string Language;        // empty: the device's own
-  std::string StorePath;       // empty: the player's store (a fresh one for screenshots)
+  std::string Language;   // empty: the device's own
+  std::string StorePath;  // empty: the player's store (a fresh one for screenshots)
   bool HasSeed = false;
   uint64_t Seed = 1;
   std::string RecordPath;      // set: write the run's input as a script (from a fresh store unless StorePath)

@@ -86,19 +86,22 @@ int main(int argc, char** argv) {
       if (arg == "--store") settings.StorePath = window.StorePath = path;
     } else if (arg == "--lang") {
       if (!take(1, "a language tag")) return ScriptRunner::kBadScript;
-      if (!LanguageModel::IsLanguageTag(argv[++i])) return Usage("bad language tag " + NumberText::Quoted(argv[i]) + " (as en, de-AT, zh-Hant)");
+      if (!LanguageModel::IsLanguageTag(argv[++i]))
+        return Usage("bad language tag " + NumberText::Quoted(argv[i]) + " (as en, de-AT, zh-Hant)");
       settings.Language = window.Language = argv[i];
     } else if (arg == "--seed") {
       if (!take(1, "a number")) return ScriptRunner::kBadScript;
       if (!NumberText::ToInt(argv[++i], 0, INT64_MAX, n)) {
-        return Usage("bad seed " + NumberText::Quoted(argv[i]) + " (a whole number from 0 to " + std::to_string(INT64_MAX) + ")");
+        return Usage("bad seed " + NumberText::Quoted(argv[i]) + " (a whole number from 0 to " +
+                     std::to_string(INT64_MAX) + ")");
       }
       settings.Seed = window.Seed = static_cast<uint64_t>(n);
       window.HasSeed = true;
     } else if (arg == "--screen" || arg == "--window") {
       if (!take(2, "a width and a height")) return ScriptRunner::kBadScript;
       if (!NumberText::ToInt(argv[i + 1], 1, 16384, n) || !NumberText::ToInt(argv[i + 2], 1, 16384, m)) {
-        return Usage("bad size for " + arg + " " + NumberText::Quoted(argv[i + 1]) + " " + NumberText::Quoted(argv[i + 2]) + " (pixels from 1 to 16384)");
+        return Usage("bad size for " + arg + " " + NumberText::Quoted(argv[i + 1]) + " " +
+                     NumberText::Quoted(argv[i + 2]) + " (pixels from 1 to 16384)");
       }
       if (arg == "--screen") {
         settings.ScreenWidth = window.App.ScreenWidth = static_cast<int>(n);
@@ -146,7 +149,8 @@ int main(int argc, char** argv) {
   }
   if (hasAfter && window.ScreenshotPath.empty()) return Usage("--after goes with --screenshot");
   const engine::Rect& safe = window.App.SafeArea;
-  if (safe.width > 0 && (safe.x + safe.width > window.App.ScreenWidth || safe.y + safe.height > window.App.ScreenHeight))
+  if (safe.width > 0 &&
+      (safe.x + safe.width > window.App.ScreenWidth || safe.y + safe.height > window.App.ScreenHeight))
     return Usage("the safe area must lie inside the screen");
   // Nothing given is silently ignored: a headless run has no window to size
   // or to take a picture of (a script takes its pictures with "shot FILE").
@@ -169,7 +173,8 @@ int main(int argc, char** argv) {
   }
   if (script == "-") return runner.Run(std::cin, "stdin");
   std::error_code error;
-  if (std::filesystem::is_directory(script, error)) return Usage("cannot read the script " + script + ": it is a folder");
+  if (std::filesystem::is_directory(script, error))
+    return Usage("cannot read the script " + script + ": it is a folder");
   std::ifstream file(script);
   if (!file) return Usage("cannot read the script " + script);
   return runner.Run(file, script);

@@ -84,7 +84,8 @@ class GameRig {
       ball->Show();
       ball->Shot({mRandom.Range(-4.0f, 4.0f), mRandom.Range(-2.0f, 3.0f)});
     }
-    if (++mCount % 20 == 0) engine::StartTask(UnitManager::Instance->CollectStarParticle({mRandom.Range(-4.0f, 4.0f), 0, 0}));
+    if (++mCount % 20 == 0)
+      engine::StartTask(UnitManager::Instance->CollectStarParticle({mRandom.Range(-4.0f, 4.0f), 0, 0}));
     if (mCount % 120 == 0) engine::StartTask(UnitManager::Instance->CollectPassParticle());
     mScene->Frame(mDrawn);
   }

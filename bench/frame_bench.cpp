@@ -65,7 +65,8 @@ F Real(const char* pName) {
 
 extern "C" {
 int SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* s, const SDL_Rect* d) {
-  static auto real = bench::Real<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*)>("SDL_RenderCopy");
+  static auto real =
+      bench::Real<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*)>("SDL_RenderCopy");
   bench::CountDraw(t);
   return real(r, t, s, d);
 }
@@ -211,7 +212,8 @@ class BareLoop {
     const bool upright = rQuad.Angle == 0;
     const int w = upright ? static_cast<int>(rQuad.W) : static_cast<int>(std::lround(rQuad.W));
     const int h = upright ? static_cast<int>(rQuad.H) : static_cast<int>(std::lround(rQuad.H));
-    const bool centred = std::fabs(rQuad.CenterX - rQuad.W * 0.5f) <= 0.5f && std::fabs(rQuad.CenterY - rQuad.H * 0.5f) <= 0.5f;
+    const bool centred =
+        std::fabs(rQuad.CenterX - rQuad.W * 0.5f) <= 0.5f && std::fabs(rQuad.CenterY - rQuad.H * 0.5f) <= 0.5f;
     int step = static_cast<int>(std::lround(rQuad.Angle / 5)) % 72;
     if (step < 0) step += 72;
     if (!rQuad.Texture) {
@@ -219,14 +221,14 @@ class BareLoop {
       return;
     }
     const bool plain = upright && w == rQuad.SrcW && h == rQuad.SrcH;
-    if ( rQuad.Flip != 0 || (!upright && !centred) || plain || w <= 0 || h <= 0 ||
-        (!upright && (w > 256 || h > 256))) {
+    if (rQuad.Flip != 0 || (!upright && !centred) || plain || w <= 0 || h <= 0 || (!upright && (w > 256 || h > 256))) {
       Plain(rQuad);
       return;
     }
     const int side = upright || step == 0 ? 0 : static_cast<int>(std::ceil(std::hypot(w, h))) + 2;
     const int outW = side ? side : w, outH = side ? side : h;
-    auto key = std::make_tuple(rQuad.Texture, rQuad.SrcX, rQuad.SrcY, rQuad.SrcW, rQuad.SrcH, outW, outH, upright ? -1 : step);
+    auto key =
+        std::make_tuple(rQuad.Texture, rQuad.SrcX, rQuad.SrcY, rQuad.SrcW, rQuad.SrcH, outW, outH, upright ? -1 : step);
     SDL_Texture*& prepared = mPrepared[key];
     if (!prepared) {
       prepared = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
@@ -296,8 +298,8 @@ class BareLoop {
       if (q.Flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
       if (q.Flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
       const SDL_Color colour{q.R, q.G, q.B, q.A};
-      const float corners[4][4] = {{q.X, q.Y, u0, v0}, {q.X + q.W, q.Y, u1, v0}, {q.X + q.W, q.Y + q.H, u1, v1},
-                                   {q.X, q.Y + q.H, u0, v1}};
+      const float corners[4][4] = {
+          {q.X, q.Y, u0, v0}, {q.X + q.W, q.Y, u1, v0}, {q.X + q.W, q.Y + q.H, u1, v1}, {q.X, q.Y + q.H, u0, v1}};
       const int base = static_cast<int>(mVertices.size());
       for (const auto& k : corners) {
         const float dx = k[0] - ox, dy = k[1] - oy;
@@ -370,7 +372,8 @@ void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
     game.Calls += static_cast<double>(calls) / kFrames / kTurns;
     game.Switches += static_cast<double>(switches) / kFrames / kTurns;
     double best = 1e9;
-    for (auto [way, side] : {std::pair{BareLoop::Way::Prepared, &prepared}, std::pair{BareLoop::Way::Geometry, &geometry}}) {
+    for (auto [way, side] :
+         {std::pair{BareLoop::Way::Prepared, &prepared}, std::pair{BareLoop::Way::Geometry, &geometry}}) {
       bench::gDraws = {};
       auto b0 = Clock::now();
       for (const std::vector<DrawnQuad>& quads : drawn) bare.Frame(quads, way);
@@ -412,8 +415,8 @@ BENCHMARK(BM_DrawnFrame)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->MinT
 // SDL's dummy video driver, so the window is the software renderer measured
 // above (the offscreen driver would add a software OpenGL's start-up).
 void PrintStartUp(const char* pSelf) {
-  std::filesystem::path exe = std::filesystem::weakly_canonical(std::filesystem::path(pSelf)).parent_path().parent_path() /
-                              "app" / "dropgame";
+  std::filesystem::path exe =
+      std::filesystem::weakly_canonical(std::filesystem::path(pSelf)).parent_path().parent_path() / "app" / "dropgame";
   if (!std::filesystem::exists(exe)) {
     std::printf("start-up: %s not built\n", exe.c_str());
     return;
@@ -468,8 +471,10 @@ void PrintStartUp(const char* pSelf) {
   }
   std::sort(times.begin(), times.end());
   std::sort(inside.begin(), inside.end());
-  std::printf("start-up: process start to first drawn frame %.0f ms (median of %zu; %.0f ms from main's load), target <= 150 ms\n",
-              times[times.size() / 2], times.size(), inside[inside.size() / 2]);
+  std::printf(
+      "start-up: process start to first drawn frame %.0f ms (median of %zu; %.0f ms from main's load), target <= 150 "
+      "ms\n",
+      times[times.size() / 2], times.size(), inside[inside.size() / 2]);
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ std::vector<b2Vec2> PinPositions() {
   return out;
 }
 
-b2Vec2 TopSpot(Random& rRandom) { return b2Vec2(rRandom.Range(-kWidth / 2 + 0.3f, kWidth / 2 - 0.3f), kHeight / 2 - 0.5f); }
+b2Vec2 TopSpot(Random& rRandom) {
+  return b2Vec2(rRandom.Range(-kWidth / 2 + 0.3f, kWidth / 2 - 0.3f), kHeight / 2 - 0.5f);
+}
 
 // --- through the engine ---------------------------------------------------
 class PinHook : public Component {

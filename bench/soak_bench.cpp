@@ -201,4 +201,3 @@ BENCHMARK(BM_Soak)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 BENCHMARK_MAIN();
-

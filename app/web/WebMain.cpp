@@ -142,8 +142,7 @@ void StartGame() {
   gGame->Audio = audio.get();
   SoundBank::Register(*audio);
   engine::Services::SetAudio(std::move(audio));
-  engine::Random::Shared().Seed(
-      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  engine::Random::Shared().Seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
   gGame->Scene = std::make_unique<engine::Scene>();
   MainScene::Build(*gGame->Scene);

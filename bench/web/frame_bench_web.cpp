@@ -10,7 +10,7 @@
 
 #include "bench/GameRig.h"
 
-EM_JS(void, report, (double rFrameMs, int nBalls), { Module.benchResult = {frameMs: rFrameMs, balls: nBalls}; });
+EM_JS(void, report, (double rFrameMs, int nBalls), { Module.benchResult = {frameMs : rFrameMs, balls : nBalls}; });
 
 int main() {
   bench::GameRig rig(500, true);

@@ -29,8 +29,7 @@ std::string PngHeader::Refusal(const std::string& rPath) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (width == 0 || height == 0) return "declares an empty image (" + size + ")";
   if (width > kMaxSide || height > kMaxSide) {
-    return "is " + size + " pixels; images may be at most " + std::to_string(kMaxSide) + "x" +
-           std::to_string(kMaxSide);
+    return "is " + size + " pixels; images may be at most " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide);
   }
   return "";
 }

@@ -35,12 +35,12 @@ constexpr std::array<double, 7> SineCoefficients() {
   static constexpr std::array<double, 7> c = SineCoefficients();
   const float u = static_cast<float>(static_cast<std::int32_t>(nPhase)) * (1.0f / 2147483648.0f);
   const float v = u * u;
-  const float f = static_cast<float>(c[0]) +
-                  v * (static_cast<float>(c[1]) +
-                       v * (static_cast<float>(c[2]) +
-                            v * (static_cast<float>(c[3]) +
-                                 v * (static_cast<float>(c[4]) +
-                                      v * (static_cast<float>(c[5]) + v * static_cast<float>(c[6]))))));
+  const float f =
+      static_cast<float>(c[0]) +
+      v * (static_cast<float>(c[1]) +
+           v * (static_cast<float>(c[2]) +
+                v * (static_cast<float>(c[3]) +
+                     v * (static_cast<float>(c[4]) + v * (static_cast<float>(c[5]) + v * static_cast<float>(c[6]))))));
   return u * (1.0f - v) * f;
 }
 

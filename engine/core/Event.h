@@ -143,7 +143,7 @@ class Event {
 
   // Raising is const to its callers; freeing what earlier changes removed is
   // its only write.
-  mutable std::vector<std::unique_ptr<Entry>> mEntries;  // in the order added
+  mutable std::vector<std::unique_ptr<Entry>> mEntries;          // in the order added
   std::unordered_map<Key, std::vector<Entry*>, KeyHash> mIndex;  // live entries by identity
   uint64_t mChanges = 0;
   mutable size_t mRemoved = 0;  // removed entries still in mEntries

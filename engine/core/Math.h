@@ -54,9 +54,7 @@ struct Color {
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   constexpr bool operator==(const Rect&) const = default;
-  constexpr bool Contains(Vector2 p) const {
-    return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
-  }
+  constexpr bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
 };
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;

@@ -57,9 +57,9 @@ class Task {
   struct promise_type {
     coro::coroutine_handle<> mContinuation;
     std::exception_ptr mException;
-    TaskRoot* mRoot = nullptr;               // the root this frame runs under
-    std::shared_ptr<TaskRoot> mOwnedRoot;    // set on a root frame only
-    bool mWaiting = false;  // queued on a scheduler's timer or end-of-frame list
+    TaskRoot* mRoot = nullptr;             // the root this frame runs under
+    std::shared_ptr<TaskRoot> mOwnedRoot;  // set on a root frame only
+    bool mWaiting = false;                 // queued on a scheduler's timer or end-of-frame list
 
     Task get_return_object() noexcept { return Task(Handle::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
@@ -182,9 +182,7 @@ class Scheduler {
     uint64_t Seq;
     Task::Handle H;
   };
-  static bool Later(const Entry& a, const Entry& b) {
-    return a.Wake != b.Wake ? a.Wake > b.Wake : a.Seq > b.Seq;
-  }
+  static bool Later(const Entry& a, const Entry& b) { return a.Wake != b.Wake ? a.Wake > b.Wake : a.Seq > b.Seq; }
   void Resume(Task::Handle rHandle);
   void Queue(Task::Handle rHandle);  // marks a frame as waiting here
   void Finish(TaskRoot& rRoot);

@@ -12,8 +12,8 @@ class Time {
   static constexpr int kFrameRate = 60;
   static constexpr float kDeltaTime = 1.0f / kFrameRate;
 
-  static uint64_t Frame();    // frames since the scene started
-  static double Seconds();    // Frame() / kFrameRate
+  static uint64_t Frame();  // frames since the scene started
+  static double Seconds();  // Frame() / kFrameRate
 
   static uint64_t FramesFor(double rSeconds) {
     double frames = std::llround(rSeconds * kFrameRate);

@@ -26,7 +26,9 @@ bool Valid(int b) { return b >= 0 && b < Input::kButtonCount; }
 void Input::PushDown(Vector2 rPosition, int nButton) {
   S().Queue.push_back({PointerEvent::Kind::Down, nButton, rPosition});
 }
-void Input::PushUp(Vector2 rPosition, int nButton) { S().Queue.push_back({PointerEvent::Kind::Up, nButton, rPosition}); }
+void Input::PushUp(Vector2 rPosition, int nButton) {
+  S().Queue.push_back({PointerEvent::Kind::Up, nButton, rPosition});
+}
 void Input::PushMove(Vector2 rPosition) { S().Queue.push_back({PointerEvent::Kind::Move, 0, rPosition}); }
 
 Vector2 Input::PointerPosition() { return S().Position; }

@@ -38,7 +38,7 @@ class Input {
   // The state of the current frame.
   static bool PointerDown() { return ButtonDown(0); }  // pressed this frame
   static bool PointerHeld() { return ButtonHeld(0); }
-  static bool PointerUp() { return ButtonUp(0); }      // released this frame
+  static bool PointerUp() { return ButtonUp(0); }  // released this frame
   static Vector2 PointerPosition();
   static bool ButtonDown(int nButton);
   static bool ButtonHeld(int nButton);

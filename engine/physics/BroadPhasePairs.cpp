@@ -93,7 +93,8 @@ struct Bucket {
     for (int32 leaf : Leaves) {
       CellRange(rTree.GetFatAABB(leaf), x0, y0, x1, y1);
       for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) CellLeaves[static_cast<size_t>(fill[static_cast<size_t>(y * Columns + x)]++)] = leaf;
+        for (int x = x0; x <= x1; ++x)
+          CellLeaves[static_cast<size_t>(fill[static_cast<size_t>(y * Columns + x)]++)] = leaf;
       }
     }
   }
@@ -152,9 +153,8 @@ class PairFinder {
         }
       }
       // In the order Box2D's query would have met them.
-      std::sort(mFound.begin(), mFound.end(), [this](int32 a, int32 b) {
-        return mRank[static_cast<size_t>(a)] < mRank[static_cast<size_t>(b)];
-      });
+      std::sort(mFound.begin(), mFound.end(),
+                [this](int32 a, int32 b) { return mRank[static_cast<size_t>(a)] < mRank[static_cast<size_t>(b)]; });
       for (int32 leaf : mFound) {
         // As b2BroadPhase::QueryCallback: not with itself, and a pair of two
         // moved proxies once.
@@ -162,7 +162,8 @@ class PairFinder {
         mPairs.push_back({std::min(leaf, query), std::max(leaf, query)});
       }
     }
-    for (const b2Pair& pair : mPairs) rManager.AddPair(tree.GetUserData(pair.proxyIdA), tree.GetUserData(pair.proxyIdB));
+    for (const b2Pair& pair : mPairs)
+      rManager.AddPair(tree.GetUserData(pair.proxyIdA), tree.GetUserData(pair.proxyIdB));
     for (int32 i = 0; i < phase.m_moveCount; ++i) {
       const int32 proxy = phase.m_moveBuffer[i];
       if (proxy != b2BroadPhase::e_nullProxy) tree.ClearMoved(proxy);

@@ -113,8 +113,8 @@ void Collider::DestroyFixtures() {
   mFixtures.clear();
 }
 
-void CircleCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef,
-                               Vector2 rOffset, Vector2 rScale, float rRotation) {
+void CircleCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef, Vector2 rOffset,
+                               Vector2 rScale, float rRotation) {
   b2CircleShape shape;
   shape.m_p = ToBody(Offset(), rOffset, rScale, rRotation);
   shape.m_radius = mRadius * std::max(rScale.x, rScale.y);
@@ -123,8 +123,8 @@ void CircleCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, con
   rOut.push_back(rBody.CreateFixture(&def));
 }
 
-void BoxCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef,
-                            Vector2 rOffset, Vector2 rScale, float rRotation) {
+void BoxCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef, Vector2 rOffset,
+                            Vector2 rScale, float rRotation) {
   b2PolygonShape shape;
   shape.SetAsBox(mSize.x * 0.5f * rScale.x, mSize.y * 0.5f * rScale.y, ToBody(Offset(), rOffset, rScale, rRotation),
                  rRotation);
@@ -133,12 +133,13 @@ void BoxCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const 
   rOut.push_back(rBody.CreateFixture(&def));
 }
 
-void PolygonCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef,
-                                Vector2 rOffset, Vector2 rScale, float rRotation) {
+void PolygonCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef, Vector2 rOffset,
+                                Vector2 rScale, float rRotation) {
   if (mPoints.size() < 3) return;
   b2Vec2 points[b2_maxPolygonVertices];
   int count = static_cast<int>(std::min<size_t>(mPoints.size(), b2_maxPolygonVertices));
-  for (int i = 0; i < count; ++i) points[i] = ToBody(mPoints[static_cast<size_t>(i)] + Offset(), rOffset, rScale, rRotation);
+  for (int i = 0; i < count; ++i)
+    points[i] = ToBody(mPoints[static_cast<size_t>(i)] + Offset(), rOffset, rScale, rRotation);
   b2PolygonShape shape;
   shape.Set(points, count);
   b2FixtureDef def = rDef;
@@ -146,8 +147,8 @@ void PolygonCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, co
   rOut.push_back(rBody.CreateFixture(&def));
 }
 
-void EdgeCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef,
-                             Vector2 rOffset, Vector2 rScale, float rRotation) {
+void EdgeCollider::AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef, Vector2 rOffset,
+                             Vector2 rScale, float rRotation) {
   for (size_t i = 1; i < mPoints.size(); ++i) {
     b2EdgeShape shape;
     shape.SetTwoSided(ToBody(mPoints[i - 1] + Offset(), rOffset, rScale, rRotation),

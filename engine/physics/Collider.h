@@ -22,18 +22,33 @@ class Collider : public Component {
   ~Collider() override;
 
   bool IsTrigger() const { return mIsTrigger; }
-  void SetIsTrigger(bool bValue) { mIsTrigger = bValue; Rebuild(); }
+  void SetIsTrigger(bool bValue) {
+    mIsTrigger = bValue;
+    Rebuild();
+  }
   float Bounciness() const { return mBounciness; }
-  void SetBounciness(float rValue) { mBounciness = rValue; Rebuild(); }
+  void SetBounciness(float rValue) {
+    mBounciness = rValue;
+    Rebuild();
+  }
   float Friction() const { return mFriction; }
-  void SetFriction(float rValue) { mFriction = rValue; Rebuild(); }
+  void SetFriction(float rValue) {
+    mFriction = rValue;
+    Rebuild();
+  }
   float Density() const { return mDensity; }
-  void SetDensity(float rValue) { mDensity = rValue; Rebuild(); }
+  void SetDensity(float rValue) {
+    mDensity = rValue;
+    Rebuild();
+  }
   int Layer() const { return mLayer; }
   // 0 to PhysicsWorld::kLayerCount - 1; anything else asserts in a debug build.
   void SetLayer(int nLayer);
   Vector2 Offset() const { return mOffset; }
-  void SetOffset(Vector2 rOffset) { mOffset = rOffset; Rebuild(); }
+  void SetOffset(Vector2 rOffset) {
+    mOffset = rOffset;
+    Rebuild();
+  }
 
   // The body this collider moves with, if it has one (not its own static body).
   Rigidbody* AttachedRigidbody() const { return mAttached; }
@@ -45,8 +60,8 @@ class Collider : public Component {
   Collider() = default;
   // Shapes in the body's frame: the object's scale and its offset from the
   // body's object applied.
-  virtual void AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef,
-                         Vector2 rOffset, Vector2 rScale, float rRotation) = 0;
+  virtual void AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef, Vector2 rOffset,
+                         Vector2 rScale, float rRotation) = 0;
   void Rebuild();
 
   void OnEnable() override;
@@ -75,7 +90,10 @@ class CircleCollider : public Collider {
  public:
   explicit CircleCollider(float rRadius = 0.5f) : mRadius(rRadius) {}
   float Radius() const { return mRadius; }
-  void SetRadius(float rRadius) { mRadius = rRadius; Rebuild(); }
+  void SetRadius(float rRadius) {
+    mRadius = rRadius;
+    Rebuild();
+  }
 
  protected:
   void AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef, Vector2 rOffset,
@@ -89,7 +107,10 @@ class BoxCollider : public Collider {
  public:
   explicit BoxCollider(Vector2 rSize = {1, 1}) : mSize(rSize) {}
   Vector2 Size() const { return mSize; }
-  void SetSize(Vector2 rSize) { mSize = rSize; Rebuild(); }
+  void SetSize(Vector2 rSize) {
+    mSize = rSize;
+    Rebuild();
+  }
 
  protected:
   void AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef, Vector2 rOffset,
@@ -104,7 +125,10 @@ class PolygonCollider : public Collider {
  public:
   explicit PolygonCollider(std::vector<Vector2> rPoints = {}) : mPoints(std::move(rPoints)) {}
   const std::vector<Vector2>& Points() const { return mPoints; }
-  void SetPoints(std::vector<Vector2> rPoints) { mPoints = std::move(rPoints); Rebuild(); }
+  void SetPoints(std::vector<Vector2> rPoints) {
+    mPoints = std::move(rPoints);
+    Rebuild();
+  }
 
  protected:
   void AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef, Vector2 rOffset,
@@ -119,7 +143,10 @@ class EdgeCollider : public Collider {
  public:
   explicit EdgeCollider(std::vector<Vector2> rPoints = {}) : mPoints(std::move(rPoints)) {}
   const std::vector<Vector2>& Points() const { return mPoints; }
-  void SetPoints(std::vector<Vector2> rPoints) { mPoints = std::move(rPoints); Rebuild(); }
+  void SetPoints(std::vector<Vector2> rPoints) {
+    mPoints = std::move(rPoints);
+    Rebuild();
+  }
 
  protected:
   void AddShapes(std::vector<b2Fixture*>& rOut, b2Body& rBody, const b2FixtureDef& rDef, Vector2 rOffset,

@@ -12,9 +12,12 @@ namespace engine {
 namespace {
 b2BodyType ToBox2D(BodyType eType) {
   switch (eType) {
-    case BodyType::Static: return b2_staticBody;
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Dynamic: return b2_dynamicBody;
+    case BodyType::Static:
+      return b2_staticBody;
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Dynamic:
+      return b2_dynamicBody;
   }
   return b2_dynamicBody;
 }
@@ -82,8 +85,10 @@ void Rigidbody::SetType(BodyType eType) {
   mBody->SetType(ToBox2D(eType));
   if (IsActiveAndEnabled()) {
     auto& physics = GetGameObject().GetScene().Physics();
-    if (eType == BodyType::Static) physics.RemoveMoving(*this);
-    else physics.AddMoving(*this);
+    if (eType == BodyType::Static)
+      physics.RemoveMoving(*this);
+    else
+      physics.AddMoving(*this);
   }
 }
 

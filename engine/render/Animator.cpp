@@ -53,8 +53,8 @@ float AnimationClip::Duration() const {
 }
 
 AnimationClip AnimationClip::ScalePulse(float rDuration, float rAmount) {
-  return MakeClip("ScalePulse", {MakeTrack(AnimationChannel::Scale,
-                                           {{0, 1}, {rDuration * 0.5f, 1 + rAmount}, {rDuration, 1}})});
+  return MakeClip("ScalePulse",
+                  {MakeTrack(AnimationChannel::Scale, {{0, 1}, {rDuration * 0.5f, 1 + rAmount}, {rDuration, 1}})});
 }
 
 AnimationClip AnimationClip::FadeIn(float rDuration) {
@@ -72,11 +72,9 @@ AnimationClip AnimationClip::Slide(Vector2 rFrom, float rDuration) {
 
 AnimationClip AnimationClip::Bounce(float rHeight, float rDuration) {
   float d = rDuration;
-  return MakeClip("Bounce", {MakeTrack(AnimationChannel::PositionY, {{0, 0},
-                                                                      {d * 0.3f, rHeight},
-                                                                      {d * 0.6f, 0},
-                                                                      {d * 0.8f, rHeight * 0.3f},
-                                                                      {d, 0}})});
+  return MakeClip("Bounce",
+                  {MakeTrack(AnimationChannel::PositionY,
+                             {{0, 0}, {d * 0.3f, rHeight}, {d * 0.6f, 0}, {d * 0.8f, rHeight * 0.3f}, {d, 0}})});
 }
 
 void Animator::SetClip(const std::string& rTrigger, AnimationClip rClip) {

@@ -44,10 +44,10 @@ struct AnimationClip {
 
   // The usual interface tweens.
   static AnimationClip ScalePulse(float rDuration, float rAmount);  // 1 → 1 + amount → 1
-  static AnimationClip FadeIn(float rDuration);                      // alpha 0 → 1
-  static AnimationClip FadeOut(float rDuration);                     // alpha 1 → 0
-  static AnimationClip Slide(Vector2 rFrom, float rDuration);        // from an offset to rest
-  static AnimationClip Bounce(float rHeight, float rDuration);       // a hop and a smaller one
+  static AnimationClip FadeIn(float rDuration);                     // alpha 0 → 1
+  static AnimationClip FadeOut(float rDuration);                    // alpha 1 → 0
+  static AnimationClip Slide(Vector2 rFrom, float rDuration);       // from an offset to rest
+  static AnimationClip Bounce(float rHeight, float rDuration);      // a hop and a smaller one
 };
 
 class Animator : public Component {

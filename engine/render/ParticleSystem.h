@@ -23,7 +23,7 @@ struct Particle {
   Vector2 Velocity;
   float Age = 0;
   float Lifetime = 1;
-  Color Tint;  // current colour
+  Color Tint;             // current colour
   Color Hue{1, 1, 1, 1};  // its palette colour, which tints the start and end colours
   float Size = 0;
   float Phase = 0;  // radians: where its flip starts
@@ -33,18 +33,18 @@ struct Particle {
 };
 
 struct ParticleSettings {
-  int BurstCount = 12;             // particles per Play, at most the capacity
-  float LifetimeMin = 0.6f;        // seconds
+  int BurstCount = 12;       // particles per Play, at most the capacity
+  float LifetimeMin = 0.6f;  // seconds
   float LifetimeMax = 1.0f;
-  float StartSpeedMin = 2.0f;      // world units per second
+  float StartSpeedMin = 2.0f;  // world units per second
   float StartSpeedMax = 4.0f;
-  float Direction = 90;            // degrees from +x, counter-clockwise
-  float SpreadAngle = 360;         // width of the emission cone, degrees
-  float SpawnRadius = 0;           // particles start inside this circle
-  Vector2 Gravity{0, -9.81f};      // world units per second squared
+  float Direction = 90;        // degrees from +x, counter-clockwise
+  float SpreadAngle = 360;     // width of the emission cone, degrees
+  float SpawnRadius = 0;       // particles start inside this circle
+  Vector2 Gravity{0, -9.81f};  // world units per second squared
   Color StartColor{1, 1, 1, 1};
   Color EndColor{1, 1, 1, 0};
-  float StartSize = 0.25f;         // world units
+  float StartSize = 0.25f;  // world units
   float EndSize = 0.05f;
   // Each particle takes one of these at random (none: white), so one burst
   // can hold a spread of colours.

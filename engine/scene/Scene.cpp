@@ -178,9 +178,8 @@ void Scene::DestroyNow(GameObject& rObject) {
   for (size_t i = 0; i < subtree.size(); ++i) {
     for (size_t c = 0; c < subtree[i]->ChildCount(); ++c) subtree.push_back(&subtree[i]->Child(c));
   }
-  std::erase_if(mDestroyQueue, [&](GameObject* g) {
-    return std::find(subtree.begin(), subtree.end(), g) != subtree.end();
-  });
+  std::erase_if(mDestroyQueue,
+                [&](GameObject* g) { return std::find(subtree.begin(), subtree.end(), g) != subtree.end(); });
   doomed.reset();
 }
 

@@ -22,10 +22,14 @@ constexpr int kDefaultLong = 960, kDefaultShort = 540;
 
 int ButtonIndex(Uint8 nSdlButton) {
   switch (nSdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -90,8 +94,10 @@ bool SdlApplication::Open() {
     width = std::max(1, static_cast<int>(width * k));
     height = std::max(1, static_cast<int>(height * k));
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (mOptions.Visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-  mWindow = SDL_CreateWindow(mOptions.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  Uint32 flags =
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (mOptions.Visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+  mWindow =
+      SDL_CreateWindow(mOptions.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!mWindow) {
     Log::Error(std::string("Window: cannot open: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -236,14 +242,23 @@ void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
     }
     case SDL_WINDOWEVENT:
       switch (rEvent.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: mFocusLost = true; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: mFocusLost = false; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          mFocusLost = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          mFocusLost = false;
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: mMinimized = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          mMinimized = true;
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED: mMinimized = false; break;
-        default: break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          mMinimized = false;
+          break;
+        default:
+          break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -254,10 +269,15 @@ void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
       if (auto* device = dynamic_cast<SdlDevice*>(&Services::Device())) device->RefreshLocale();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERBACKGROUND: mBackground = true; break;
+    case SDL_APP_DIDENTERBACKGROUND:
+      mBackground = true;
+      break;
     case SDL_APP_WILLENTERFOREGROUND:
-    case SDL_APP_DIDENTERFOREGROUND: mBackground = false; break;
-    default: break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      mBackground = false;
+      break;
+    default:
+      break;
   }
   UpdatePaused();
 }

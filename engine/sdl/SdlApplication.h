@@ -43,12 +43,12 @@ class SdlApplication {
  public:
   struct Options {
     int ScreenWidth = 1080, ScreenHeight = 1920;  // the emulated screen, pixels
-    Rect SafeArea{};          // empty: the whole screen
-    int WindowWidth = 0;      // 0: the screen's shape fitted into 540 x 960
-    int WindowHeight = 0;     // (960 x 540 for a landscape screen)
+    Rect SafeArea{};                              // empty: the whole screen
+    int WindowWidth = 0;                          // 0: the screen's shape fitted into 540 x 960
+    int WindowHeight = 0;                         // (960 x 540 for a landscape screen)
     bool Fullscreen = false;
     bool VSync = true;
-    bool Visible = true;      // false: a hidden window (tests)
+    bool Visible = true;  // false: a hidden window (tests)
     std::string Title = "Drop Game";
     // Frames back to back, as fast as the machine allows, drawing every
     // fourth: for runs that only want a screenshot at a game time.
@@ -136,9 +136,9 @@ class SdlApplication {
     double Second = 0;  // real time since the presents were last counted
     int Presents = 0;
   } mLoop;
-  int mPressedButtons = 0;       // bit per button pressed inside the screen
-  bool mHasFinger = false;       // a touch drives the pointer
-  int64_t mPrimaryFinger = 0;    // ... this one
+  int mPressedButtons = 0;     // bit per button pressed inside the screen
+  bool mHasFinger = false;     // a touch drives the pointer
+  int64_t mPrimaryFinger = 0;  // ... this one
   std::function<void()> mAfterFrame, mBetweenFrames;
   std::function<void(bool)> mPauseListener;
   std::function<bool()> mQuitGuard;

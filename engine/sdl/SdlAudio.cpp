@@ -20,7 +20,9 @@ constexpr float kEffectsVolume = 0.8f;
 // The limiter holds the mix under this level.
 constexpr float kCeiling = 0.95f;
 
-int MixVolume(float rGain) { return std::clamp(static_cast<int>(std::lround(rGain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+int MixVolume(float rGain) {
+  return std::clamp(static_cast<int>(std::lround(rGain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
 
 bool Busy(int nChannel) { return Mix_Playing(nChannel) != 0; }
 

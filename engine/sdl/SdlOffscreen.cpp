@@ -40,7 +40,8 @@ bool SdlOffscreen::SavePng(const std::string& rPath) const {
 Color SdlOffscreen::PixelAt(int nX, int nY) const {
   if (!mSurface || nX < 0 || nY < 0 || nX >= mWidth || nY >= mHeight) return {0, 0, 0, 0};
   int row = mHeight - 1 - nY;
-  auto* pixel = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(mSurface->pixels) + row * mSurface->pitch) + nX;
+  auto* pixel =
+      reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(mSurface->pixels) + row * mSurface->pitch) + nX;
   Uint8 r, g, b, a;
   SDL_GetRGBA(*pixel, mSurface->format, &r, &g, &b, &a);
   return Color::FromBytes(r, g, b, a);

@@ -55,8 +55,8 @@ struct Affine {
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
   }
   Affine operator*(const Affine& r) const {
-    return {a * r.a + c * r.b, b * r.a + d * r.b, a * r.c + c * r.d, b * r.c + d * r.d, a * r.tx + c * r.ty + tx,
-            b * r.tx + d * r.ty + ty};
+    return {a * r.a + c * r.b, b * r.a + d * r.b,        a * r.c + c * r.d,
+            b * r.c + d * r.d, a * r.tx + c * r.ty + tx, b * r.tx + d * r.ty + ty};
   }
   Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   float ScaleX() const { return std::hypot(a, b); }
@@ -371,7 +371,8 @@ bool Outside(const Quad& rQuad, const Rect& rViewport) {
 // blending off (what it copies keeps its alpha); the renderer's target and
 // clip are put back after. None when it cannot be made.
 SDL_Texture* PaintedTexture(SDL_Renderer* pRenderer, int nWidth, int nHeight, const std::function<void()>& rPaint) {
-  SDL_Texture* texture = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, nWidth, nHeight);
+  SDL_Texture* texture =
+      SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, nWidth, nHeight);
   if (!texture) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(pRenderer);
   SDL_Rect clip;
@@ -395,7 +396,8 @@ SdlRenderer::View SdlRenderer::View::Fit(int nScreenWidth, int nScreenHeight, in
   View v;
   v.ScreenWidth = std::max(nScreenWidth, 1);
   v.ScreenHeight = std::max(nScreenHeight, 1);
-  v.Scale = std::min(static_cast<float>(nOutputWidth) / v.ScreenWidth, static_cast<float>(nOutputHeight) / v.ScreenHeight);
+  v.Scale =
+      std::min(static_cast<float>(nOutputWidth) / v.ScreenWidth, static_cast<float>(nOutputHeight) / v.ScreenHeight);
   v.OffsetX = std::floor((nOutputWidth - v.ScreenWidth * v.Scale) * 0.5f);
   v.OffsetY = std::floor((nOutputHeight - v.ScreenHeight * v.Scale) * 0.5f);
   return v;
@@ -494,8 +496,14 @@ SDL_Texture* SdlRenderer::ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSpri
   constexpr int kLargest = 4096;
   if (!pAtlas || nWidth <= 0 || nHeight <= 0 || nWidth > kLargest || nHeight > kLargest) return nullptr;
   const Rect& f = rSprite.Frame;
-  ComposedKey key{pAtlas, static_cast<int>(f.x), static_cast<int>(f.y), static_cast<int>(f.width),
-                  static_cast<int>(f.height), nWidth, nHeight, static_cast<int>(std::lround(rBorderScale * 1000))};
+  ComposedKey key{pAtlas,
+                  static_cast<int>(f.x),
+                  static_cast<int>(f.y),
+                  static_cast<int>(f.width),
+                  static_cast<int>(f.height),
+                  nWidth,
+                  nHeight,
+                  static_cast<int>(std::lround(rBorderScale * 1000))};
   if (auto found = mComposed.find(key); found != mComposed.end()) return found->second;
   const int w = nWidth + 2 * kSliceMargin, h = nHeight + 2 * kSliceMargin;
   SDL_Texture* composed = PaintedTexture(mRenderer, w, h, [&] {
@@ -579,7 +587,8 @@ bool SdlRenderer::DrawPrepared(const Quad& rQuad, float rDx, float rDy) {
   SDL_SetTextureColorMod(prepared, rQuad.Tint.r, rQuad.Tint.g, rQuad.Tint.b);
   SDL_SetTextureAlphaMod(prepared, rQuad.Tint.a);
   const float cx = rQuad.Dst.x + rQuad.Center.x + rDx, cy = rQuad.Dst.y + rQuad.Center.y + rDy;
-  SDL_Rect dst{static_cast<int>(std::lround(cx - outW * 0.5f)), static_cast<int>(std::lround(cy - outH * 0.5f)), outW, outH};
+  SDL_Rect dst{static_cast<int>(std::lround(cx - outW * 0.5f)), static_cast<int>(std::lround(cy - outH * 0.5f)), outW,
+               outH};
   if (upright) dst = {static_cast<int>(rQuad.Dst.x + rDx), static_cast<int>(rQuad.Dst.y + rDy), outW, outH};
   SDL_RenderCopy(mRenderer, prepared, nullptr, &dst);
   return true;
@@ -826,7 +835,8 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
         if (mBake) SDL_DestroyTexture(mBake);
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(mRenderer, &info);
-        Uint32 format = info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+        Uint32 format =
+            info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
         mBake = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, vpRect.w, vpRect.h);
         mBakeWidth = vpRect.w;
         mBakeHeight = vpRect.h;

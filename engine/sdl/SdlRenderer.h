@@ -47,9 +47,9 @@ class SdlRenderer {
   };
 
   struct Stats {
-    size_t Quads = 0;         // textured or filled rectangles sent to SDL this frame
-    bool UsedBake = false;    // the bottom layer came from its baked texture
-    bool Rebaked = false;     // ... which was redrawn this frame
+    size_t Quads = 0;       // textured or filled rectangles sent to SDL this frame
+    bool UsedBake = false;  // the bottom layer came from its baked texture
+    bool Rebaked = false;   // ... which was redrawn this frame
   };
 
   // A rectangle as it went to SDL, for replaying a frame without the scene
@@ -60,7 +60,7 @@ class SdlRenderer {
     float X = 0, Y = 0, W = 0, H = 0;  // output pixels
     float Angle = 0;                   // clockwise degrees about (CenterX, CenterY) from the top left
     float CenterX = 0, CenterY = 0;
-    int Flip = 0;                      // SDL_RendererFlip bits
+    int Flip = 0;  // SDL_RendererFlip bits
     uint8_t R = 255, G = 255, B = 255, A = 255;
   };
 
@@ -99,8 +99,7 @@ class SdlRenderer {
   // of its own, with a clear margin of kSliceMargin pixels: turned as one
   // picture, it shows no seams between its pieces and its edges are
   // filtered smooth. Kept while the size is drawn; none if it cannot be made.
-  SDL_Texture* ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSprite, int nWidth, int nHeight,
-                             float rBorderScale);
+  SDL_Texture* ComposedSlice(SDL_Texture* pAtlas, const Sprite& rSprite, int nWidth, int nHeight, float rBorderScale);
   void ClearComposed();
   static constexpr int kSliceMargin = 2;
   // Past this the composed pictures are all made again as needed.

@@ -27,11 +27,11 @@ class SdlTextCache {
   struct Style {
     std::string Text;
     int PixelSize = 16;
-    Color Fill;                  // alpha is applied when drawing, not baked
-    Color Outline{0, 0, 0, 0};   // alpha 0: none
+    Color Fill;                 // alpha is applied when drawing, not baked
+    Color Outline{0, 0, 0, 0};  // alpha 0: none
     bool Bold = false;
     TextAlign Align = TextAlign::Center;
-    int WrapWidth = 0;           // pixels; 0 breaks only at new lines
+    int WrapWidth = 0;  // pixels; 0 breaks only at new lines
     bool operator==(const Style&) const = default;
   };
   struct Run {

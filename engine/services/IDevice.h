@@ -10,8 +10,8 @@ class IDevice {
   // A BCP 47 tag such as "en-US", "zh-Hant-TW", "zh-CN", "de".
   virtual std::string SystemLanguage() const = 0;
   virtual void SetLanguageOverride(const std::string& rTag) = 0;  // "" clears it
-  virtual std::string UniqueIdentifier() = 0;  // stable per device
-  virtual void Vibrate() = 0;  // one short vibration
+  virtual std::string UniqueIdentifier() = 0;                     // stable per device
+  virtual void Vibrate() = 0;                                     // one short vibration
   virtual void OpenURL(const std::string& rUrl) = 0;
 };
 

@@ -48,8 +48,8 @@ bool IsDamage(int nCode) {
 // Failures that say nothing about the file itself: they pass.
 bool IsPassing(int nCode) {
   int primary = nCode & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-         primary == SQLITE_FULL || primary == SQLITE_INTERRUPT;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM || primary == SQLITE_FULL ||
+         primary == SQLITE_INTERRUPT;
 }
 
 struct StoredValue {
@@ -87,8 +87,8 @@ void StoreSum(sqlite3_context* pContext, int, sqlite3_value** ppArgs) {
     const double value = sqlite3_value_double(ppArgs[1]);
     hash = Mix(hash, &value, sizeof value);
   } else if (type != SQLITE_NULL) {
-    const void* bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(ppArgs[1]))
-                                            : sqlite3_value_blob(ppArgs[1]);
+    const void* bytes =
+        type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(ppArgs[1])) : sqlite3_value_blob(ppArgs[1]);
     hash = Mix(hash, bytes, static_cast<size_t>(sqlite3_value_bytes(ppArgs[1])));
   }
   sqlite3_result_int64(pContext, static_cast<sqlite3_int64>(hash));
@@ -140,7 +140,7 @@ void PoolShutdown(void*) {}
 // keeps its own allocator.
 void UsePoolForSqlite() {
   static const bool done = [] {
-    static const sqlite3_mem_methods methods{PoolMalloc, PoolFree, PoolRealloc, PoolSize,
+    static const sqlite3_mem_methods methods{PoolMalloc,  PoolFree, PoolRealloc,  PoolSize,
                                              PoolRoundup, PoolInit, PoolShutdown, nullptr};
     return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
   }();
@@ -260,12 +260,15 @@ class KeyValueStore::Database {
 
   static int Bind(sqlite3_stmt* pStatement, int nIndex, const StoredValue& rValue) {
     switch (rValue.Type) {
-      case SQLITE_INTEGER: return sqlite3_bind_int64(pStatement, nIndex, rValue.Int);
-      case SQLITE_FLOAT: return sqlite3_bind_double(pStatement, nIndex, rValue.Real);
+      case SQLITE_INTEGER:
+        return sqlite3_bind_int64(pStatement, nIndex, rValue.Int);
+      case SQLITE_FLOAT:
+        return sqlite3_bind_double(pStatement, nIndex, rValue.Real);
       case SQLITE_TEXT:
         return sqlite3_bind_text(pStatement, nIndex, rValue.Text.data(), static_cast<int>(rValue.Text.size()),
                                  SQLITE_STATIC);
-      default: return sqlite3_bind_null(pStatement, nIndex);
+      default:
+        return sqlite3_bind_null(pStatement, nIndex);
     }
   }
 
@@ -310,7 +313,8 @@ class KeyValueStore::Database {
     if (code == SQLITE_OK) code = Execute("PRAGMA journal_mode=WAL", rReason);
     if (code == SQLITE_OK) code = Execute("PRAGMA synchronous=FULL", rReason);
     if (code == SQLITE_OK) code = Prepare("INSERT OR REPLACE INTO Store VALUES (?1, ?2, store_sum(?1, ?2))", &mSet);
-    if (code == SQLITE_OK) code = Prepare("SELECT Value, Sum IS store_sum(Key, Value) FROM Store WHERE Key = ?1", &mGet);
+    if (code == SQLITE_OK)
+      code = Prepare("SELECT Value, Sum IS store_sum(Key, Value) FROM Store WHERE Key = ?1", &mGet);
     if (code == SQLITE_OK) code = Prepare("BEGIN IMMEDIATE", &mBegin);
     if (code == SQLITE_OK) code = Prepare("COMMIT", &mCommit);
     if (code == SQLITE_OK) code = ProbeWrite(rReason);

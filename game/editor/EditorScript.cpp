@@ -45,11 +45,11 @@ struct Operation {
   size_t Numbers;  // leading arguments that must be numbers
 };
 const Operation kOperations[] = {
-    {"new", 0, 1, 0},    {"open", 1, 99, 0},   {"place", 3, 3, 0},   {"pick", 2, 3, 2},  {"box", 4, 5, 4},
-    {"select", 1, 99, 0}, {"move", 2, 2, 2},   {"rotate", 1, 1, 1},  {"resize", 1, 1, 1}, {"delete", 0, 0, 0},
-    {"duplicate", 0, 0, 0}, {"set", 2, 99, 0}, {"level", 2, 99, 0},  {"snap", 1, 1, 0},  {"undo", 0, 0, 0},
-    {"redo", 0, 0, 0},   {"save", 0, 99, 0},   {"check", 0, 0, 0},   {"state", 0, 0, 0}, {"playtest", 0, 0, 0},
-    {"back", 0, 0, 0},   {"source", 1, 1, 1},  {"solve", 0, 0, 0},   {"view", 0, 0, 0},    {"balls", 0, 0, 0},
+    {"new", 0, 1, 0},       {"open", 1, 99, 0},  {"place", 3, 3, 0},  {"pick", 2, 3, 2},   {"box", 4, 5, 4},
+    {"select", 1, 99, 0},   {"move", 2, 2, 2},   {"rotate", 1, 1, 1}, {"resize", 1, 1, 1}, {"delete", 0, 0, 0},
+    {"duplicate", 0, 0, 0}, {"set", 2, 99, 0},   {"level", 2, 99, 0}, {"snap", 1, 1, 0},   {"undo", 0, 0, 0},
+    {"redo", 0, 0, 0},      {"save", 0, 99, 0},  {"check", 0, 0, 0},  {"state", 0, 0, 0},  {"playtest", 0, 0, 0},
+    {"back", 0, 0, 0},      {"source", 1, 1, 1}, {"solve", 0, 0, 0},  {"view", 0, 0, 0},   {"balls", 0, 0, 0},
 };
 
 }  // namespace
@@ -69,7 +69,8 @@ std::string EditorScript::Check(const std::vector<std::string>& rArgs) {
       return "expected \"add\"";
     }
     if (op == "new" && count == 1 && rArgs[1] != "force") return "expected \"force\"";
-    if (op == "snap" && rArgs[1] != "on" && rArgs[1] != "off" && !IsNumber(rArgs[1])) return "expected on, off or a size";
+    if (op == "snap" && rArgs[1] != "on" && rArgs[1] != "off" && !IsNumber(rArgs[1]))
+      return "expected on, off or a size";
     return "";
   }
   return "unknown edit operation \"" + op + "\"";
@@ -189,7 +190,8 @@ void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rH
     fields["Target"] = root.value("Target", ordered_json());
     ordered_json items = ordered_json::array();
     for (int item : e.Selection()) {
-      items.push_back(item == LevelEditor::kTarget ? root.value("Target", ordered_json()) : e.Document().Pieces()[static_cast<size_t>(item)]);
+      items.push_back(item == LevelEditor::kTarget ? root.value("Target", ordered_json())
+                                                   : e.Document().Pieces()[static_cast<size_t>(item)]);
     }
     fields["items"] = items;
     fields["undo"] = e.UndoCount();
@@ -232,7 +234,8 @@ bool EditorScript::PlayTest(const Host& rHost) {
   game->LevelSource = [board](const std::string&) -> std::optional<engine::Template> { return board; };
   game->ReloadLevel(mEditor.LevelNumber() > 0 ? mEditor.LevelNumber() : 1);
   // Through the load's waits to the board in play, as the panel's play button leaves it.
-  for (int frame = 0; frame < 600 && !(game->CurLevel && game->RemainBallCount() > 0 && game->LiveBallCount() > 0); ++frame) {
+  for (int frame = 0; frame < 600 && !(game->CurLevel && game->RemainBallCount() > 0 && game->LiveBallCount() > 0);
+       ++frame) {
     rHost.Step();
   }
   game->StartGame();

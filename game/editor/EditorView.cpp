@@ -37,10 +37,10 @@ namespace {
 // The camera steps back this much while editing: the board keeps its
 // middle, the bars above and below it take what it gives up.
 constexpr float kZoomOut = 1.36f;
-constexpr float kTopBar = 230;     // canvas pixels
+constexpr float kTopBar = 230;  // canvas pixels
 constexpr float kBottomBar = 220;
 constexpr int kOrderOverlay = Tuning::kOrderShotLine + 10;
-constexpr float kNudge = 0.1f;     // an arrow key's step with the grid off
+constexpr float kNudge = 0.1f;  // an arrow key's step with the grid off
 constexpr int kSolveDelayFrames = 30;
 
 const engine::Color kSelected{0.2f, 0.9f, 1, 1};
@@ -56,10 +56,21 @@ const char* PaletteSprite(const std::string& rKind) {
     const char* Sprite;
   };
   static const Entry entries[] = {
-      {"pin", "pin"},           {"destroy-pin", "pin_destroy"}, {"reset-pin", "pin_reset"}, {"speed-pin", "pin_speed"},
-      {"multiplier", "mult_box"}, {"portal", "portal_in"},      {"star", "star"},           {"subtract", "sub_box"},
-      {"target", "target_box"}, {"drain", "drain"},             {"stopper", "stopper"},     {"wall", "wall"},
-      {"slope", "slope"},       {"polygon", "wall"},            {"edge", "slope"},
+      {"pin", "pin"},
+      {"destroy-pin", "pin_destroy"},
+      {"reset-pin", "pin_reset"},
+      {"speed-pin", "pin_speed"},
+      {"multiplier", "mult_box"},
+      {"portal", "portal_in"},
+      {"star", "star"},
+      {"subtract", "sub_box"},
+      {"target", "target_box"},
+      {"drain", "drain"},
+      {"stopper", "stopper"},
+      {"wall", "wall"},
+      {"slope", "slope"},
+      {"polygon", "wall"},
+      {"edge", "slope"},
   };
   for (const Entry& e : entries) {
     if (rKind == e.Kind) return e.Sprite;
@@ -115,7 +126,8 @@ std::string Describe(const Json& rItem, bool bTarget) {
   for (const char* key : {"behaviour", "contact", "shape"}) {
     if (rItem.contains(key)) text += " " + rItem[key].get<std::string>();
   }
-  if (rItem.contains("Multiple")) text += "  x" + rItem["Multiple"].dump() + "  ID " + rItem.value("ID", Json(0)).dump();
+  if (rItem.contains("Multiple"))
+    text += "  x" + rItem["Multiple"].dump() + "  ID " + rItem.value("ID", Json(0)).dump();
   if (rItem.contains("SubNumber")) text += "  -" + rItem["SubNumber"].dump();
   if (rItem.contains("exit")) text += "  exit " + rItem["exit"].dump();
   if (rItem.contains("rotation")) text += "  " + rItem["rotation"].dump() + " deg";
@@ -181,8 +193,8 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   const float toolWidth = 104, toolGap = 2;
   for (size_t i = 0; i < std::size(tools); ++i) {
     const float x = (static_cast<float>(i) - (std::size(tools) - 1) * 0.5f) * (toolWidth + toolGap);
-    CommonButton& button = Button(top, tools[i].Name, tools[i].Style, tools[i].Caption, {0.5f, 1}, {x, -52},
-                                  {toolWidth, 88});
+    CommonButton& button =
+        Button(top, tools[i].Name, tools[i].Style, tools[i].Caption, {0.5f, 1}, {x, -52}, {toolWidth, 88});
     button.SetSoundName("");
     button.OnClick().Add(view, tools[i].Run);
     if (std::string(tools[i].Name) == "BtnSnap") rView.mSnapButton = &button;
@@ -218,11 +230,13 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   const float cellW = 128, cellH = 100;
   for (size_t i = 0; i < kinds.size(); ++i) {
     const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
-    const Vector2 at{(static_cast<float>(column) - (columns - 1) * 0.5f) * (cellW + 4), -6 - cellH * 0.5f - row * (cellH + 6)};
+    const Vector2 at{(static_cast<float>(column) - (columns - 1) * 0.5f) * (cellW + 4),
+                     -6 - cellH * 0.5f - row * (cellH + 6)};
     const std::string kind = kinds[i];
     CommonButton& button = Button(bottom, "Palette_" + kind, UiFactory::kBlue, "", {0.5f, 1}, at, {cellW, cellH});
     button.SetSoundName("");
-    GameObject& icon = UiFactory::Node(button.GetGameObject(), "Icon", {0.5f, 0.5f}, {0, 12}, {cellW * 0.6f, cellH * 0.42f});
+    GameObject& icon =
+        UiFactory::Node(button.GetGameObject(), "Icon", {0.5f, 0.5f}, {0, 12}, {cellW * 0.6f, cellH * 0.42f});
     UiFactory::Picture(icon, PaletteSprite(kind), false, "Board").SetPreserveAspect(true);
     if (engine::Text* caption = UiFactory::Caption(button.GetGameObject())) {
       caption->SetText(kind);
@@ -397,8 +411,10 @@ void EditorView::HandleKeys() {
       PlayWin();
     } else if (k == "Left" || k == "Right" || k == "Up" || k == "Down") {
       const float step = (mEditor->Snap() ? mEditor->GridSize() : kNudge) * (key.Shift ? 10 : 1);
-      const Vector2 by = k == "Left" ? Vector2{-step, 0} : k == "Right" ? Vector2{step, 0}
-                         : k == "Up"  ? Vector2{0, step} : Vector2{0, -step};
+      const Vector2 by = k == "Left"    ? Vector2{-step, 0}
+                         : k == "Right" ? Vector2{step, 0}
+                         : k == "Up"    ? Vector2{0, step}
+                                        : Vector2{0, -step};
       mEditor->Move(by);
     }
   }

@@ -70,7 +70,8 @@ float PartDistance(const std::vector<Vector2>& rPart, Vector2 rPoint) {
   if (InsideConvex(rPart, rPoint)) return 0;
   float best = std::numeric_limits<float>::max();
   const size_t n = rPart.size();
-  for (size_t i = 0; i + (n == 2) < n; ++i) best = std::min(best, SegmentDistance(rPoint, rPart[i], rPart[(i + 1) % n]));
+  for (size_t i = 0; i + (n == 2) < n; ++i)
+    best = std::min(best, SegmentDistance(rPoint, rPart[i], rPart[(i + 1) % n]));
   return best;
 }
 
@@ -125,8 +126,10 @@ PieceShape PieceShape::Of(const Json& rPiece) {
 
 bool PieceShape::Contains(Vector2 rPoint, float rSlack) const {
   switch (Kind) {
-    case Form::None: return false;
-    case Form::Circle: return (rPoint - Centre).Magnitude() <= Radius + rSlack;
+    case Form::None:
+      return false;
+    case Form::Circle:
+      return (rPoint - Centre).Magnitude() <= Radius + rSlack;
     default:
       for (const auto& part : Parts(*this)) {
         if (PartDistance(part, rPoint) <= rSlack) return true;

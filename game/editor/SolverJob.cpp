@@ -33,7 +33,8 @@ std::string SolverJob::FindTool() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error) return "levelsolve";
-  for (const fs::path& candidate : {self.parent_path() / "levelsolve", self.parent_path().parent_path() / "tools/levelsolve"}) {
+  for (const fs::path& candidate :
+       {self.parent_path() / "levelsolve", self.parent_path().parent_path() / "tools/levelsolve"}) {
     if (fs::exists(candidate)) return candidate.string();
   }
   return "levelsolve";
@@ -59,9 +60,8 @@ void SolverJob::Read(const json& rLine, Verdict& rVerdict) {
   rVerdict.WinShare = samples > 0 ? static_cast<double>(v.value("sampleWon", 0)) / samples : 0;
   rVerdict.Findings.clear();
   auto at = [](const json& rPoint) {
-    return rPoint.is_array() && rPoint.size() == 2
-               ? engine::Vector2{rPoint[0].get<float>(), rPoint[1].get<float>()}
-               : engine::Vector2{};
+    return rPoint.is_array() && rPoint.size() == 2 ? engine::Vector2{rPoint[0].get<float>(), rPoint[1].get<float>()}
+                                                   : engine::Vector2{};
   };
   for (const json& ball : v.value("stuck", json::array())) {
     rVerdict.Findings.push_back({ball.value("resting", false) ? "a ball comes to rest outside every box"

@@ -13,12 +13,12 @@ class AdsModel : public ModelBase {
   using Callback = std::function<void()>;
 
   bool InterAdsReady = false;
-  int CoinCount = 0;  // coins of an ad offer (ShowAdsTip); no screen reads it yet
+  int CoinCount = 0;   // coins of an ad offer (ShowAdsTip); no screen reads it yet
   Callback AdsAction;  // the pending reward; empty for none
 
-  bool AdsEnable() const;  // store "ads_enable", default true
+  bool AdsEnable() const;          // store "ads_enable", default true
   void SetAdsEnable(bool bValue);  // writes only on a change
-  bool RewardAdsReady() const;  // asks the ad service at every read
+  bool RewardAdsReady() const;     // asks the ad service at every read
   const std::string& AdsContent() const { return mAdsContent; }
   void SetAdsContent(const std::string& rValue) { mAdsContent = rValue; }
 

@@ -42,8 +42,7 @@ void MessageBoxModel::ShowMessageBox(const std::string& rTxContent, bool bShowCl
 
 void MessageBoxModel::ShowMessageBox(const std::string& rTxContent, bool bShowCloseBtn, bool bShowCancelBtn,
                                      bool bShowConfirmBtn) {
-  ShowMessageBox(DefaultTitle(), rTxContent, bShowCloseBtn, bShowCancelBtn, bShowConfirmBtn, nullptr,
-                 nullptr);
+  ShowMessageBox(DefaultTitle(), rTxContent, bShowCloseBtn, bShowCancelBtn, bShowConfirmBtn, nullptr, nullptr);
 }
 
 void MessageBoxModel::ShowToast(const std::string& rTips) {

@@ -28,8 +28,7 @@ class MessageBoxModel : public ModelBase {
   Callback OnConfirmEvent;  // run by the confirm button; empty for none
 
   void ShowMessageBox(const std::string& rTxTitle, const std::string& rTxContent, bool bIsCloseBtnShow,
-                      bool bIsCancelBtnShow, bool bIsConfirmBtnShow, Callback rOnCancelEvent,
-                      Callback rOnConfirmEvent);
+                      bool bIsCancelBtnShow, bool bIsConfirmBtnShow, Callback rOnCancelEvent, Callback rOnConfirmEvent);
   // The short forms take text 20 as the title and set both callbacks, a
   // callback they do not take to none.
   void ShowMessageBox(const std::string& rTxContent, Callback rOnConfirmEvent);

@@ -55,7 +55,9 @@ void PlayerModel::SetPieceHintSeen(int nKind) { Prefs().SaveBool(IndexedKey(Piec
 
 int PlayerModel::GetLevelStar(int nLevelID) const { return Prefs().GetInt(IndexedKey(LevelStarKey, nLevelID), 0); }
 
-void PlayerModel::SetLevelStar(int nLevelID, int nValue) { Prefs().SaveInt(IndexedKey(LevelStarKey, nLevelID), nValue); }
+void PlayerModel::SetLevelStar(int nLevelID, int nValue) {
+  Prefs().SaveInt(IndexedKey(LevelStarKey, nLevelID), nValue);
+}
 
 bool PlayerModel::GetBallSpriteLockState(int nIndex) const {
   if (nIndex == 0) return false;

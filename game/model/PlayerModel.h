@@ -8,15 +8,15 @@
 
 class PlayerModel : public ModelBase {
  public:
-  int CurLevel() const;  // default 1
+  int CurLevel() const;          // default 1
   void SetCurLevel(int nValue);  // writes only on a change
-  int MaxLevel() const;  // highest unlocked level, default 1
+  int MaxLevel() const;          // highest unlocked level, default 1
   void SetMaxLevel(int nValue);
   int PlayerCoin() const;  // default 0
   void SetPlayerCoin(int nValue);
-  int BallSpriteID() const;  // selected skin, default 0
+  int BallSpriteID() const;          // selected skin, default 0
   void SetBallSpriteID(int nValue);  // writes only on a change
-  bool RateComplete() const;  // default false
+  bool RateComplete() const;         // default false
   void SetRateComplete(bool bValue);
   // Whether the rating prompt has been offered; it is offered once.
   bool RatePromptShown() const;  // default false

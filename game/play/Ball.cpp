@@ -51,8 +51,8 @@ engine::Vector2 Ball::FanSlot(int nIndex, int nCount, engine::Vector2 rVelocity)
   if (nCount < 2) return {};
   // Across the flight; a ball barely moving fans out sideways.
   const float speed = rVelocity.Magnitude();
-  const engine::Vector2 across = speed > 0.01f ? engine::Vector2{-rVelocity.y / speed, rVelocity.x / speed}
-                                               : engine::Vector2{1, 0};
+  const engine::Vector2 across =
+      speed > 0.01f ? engine::Vector2{-rVelocity.y / speed, rVelocity.x / speed} : engine::Vector2{1, 0};
   // A ball and a half apart, the whole fan at most about two balls' widths either side.
   const float spacing = std::min(0.6f, 2.4f / static_cast<float>(nCount - 1));
   return across * ((static_cast<float>(nIndex) - static_cast<float>(nCount - 1) * 0.5f) * spacing);
@@ -73,5 +73,6 @@ void Ball::PlaceLook() {
   if (!Look) return;
   const float radians = -GetTransform().Rotation() * 0.0174532925f;
   const float c = std::cos(radians), s = std::sin(radians);
-  Look->SetLocalPosition(engine::Vector2{mDrawnOffset.x * c - mDrawnOffset.y * s, mDrawnOffset.x * s + mDrawnOffset.y * c});
+  Look->SetLocalPosition(
+      engine::Vector2{mDrawnOffset.x * c - mDrawnOffset.y * s, mDrawnOffset.x * s + mDrawnOffset.y * c});
 }

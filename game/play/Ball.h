@@ -17,7 +17,7 @@ class Ball : public engine::Component {
   // IDs of the multiplier boxes that multiplied this ball or its source;
   // cleared each time the ball is handed out.
   std::set<int> MultipleIDs;
-  engine::Rigidbody* Rb = nullptr;              // found on the object when not set
+  engine::Rigidbody* Rb = nullptr;               // found on the object when not set
   engine::SpriteRenderer* BallSprite = nullptr;  // found on the object when not set
   // Bumped each time the controller hands the ball out, so a delayed action
   // (a portal's second half) can tell that the ball it holds is still on the

@@ -52,11 +52,11 @@ class DropGame : public engine::Component {
   // Icons of the balls waiting to be shot. An icon is shown and hidden by
   // switching its object, so whatever hangs below it goes with it.
   std::vector<engine::Image*> CacheBalls;
-  engine::LineRenderer* ShotLine = nullptr;  // 8 points, local to the spawn point
-  engine::Ref<Level> CurLevel;               // set by loading (by the scene in test mode)
-  bool TestMode = false;                     // play CurLevel as it is instead of loading
-  bool GameEnable = false;                   // pointer input drives the board only while set
-  bool GameResult = false;                   // the current level has been won
+  engine::LineRenderer* ShotLine = nullptr;        // 8 points, local to the spawn point
+  engine::Ref<Level> CurLevel;                     // set by loading (by the scene in test mode)
+  bool TestMode = false;                           // play CurLevel as it is instead of loading
+  bool GameEnable = false;                         // pointer input drives the board only while set
+  bool GameResult = false;                         // the current level has been won
   float ShotVelocity = Tuning::kShotVelocity;      // world units per second
   float LineUpdateTime = Tuning::kLineUpdateTime;  // seconds between the aiming line's points
   EDropState DropState = EDropState::Wait;
@@ -102,8 +102,8 @@ class DropGame : public engine::Component {
   // A board piece reports that a ball left play; a ball not in play is ignored.
   void OnReleaseBall(Ball& rBall);
   // Copies made by a multiplier box: fewer when the ball cap leaves none.
-  void CollectMultipleBall(engine::Vector3 rPosition, engine::Vector2 rVelocity, int nMultiple,
-                           int nMultipleID, const std::set<int>& rSourceIDs);
+  void CollectMultipleBall(engine::Vector3 rPosition, engine::Vector2 rVelocity, int nMultiple, int nMultipleID,
+                           const std::set<int>& rSourceIDs);
   void OnBallSpriteChange(int nSpriteID);
 
   // The level's life. Level tasks never overlap: a load or restart started

@@ -37,7 +37,8 @@ TargetBox& BuildTarget(GameObject& rRoot, const LevelData& rData) {
   BoardParts::Draw(box, bucket, {size.x, height}, Tuning::kOrderPiece);
   // The coin look, shown once the target is full, stands in the same place.
   GameObject& coin = BoardParts::Child(visual, "Coin", middle);
-  BoardParts::Draw(coin, "target_coin", {height * 1.2f, BoardParts::HeightFor("target_coin", height * 1.2f, height)}, Tuning::kOrderPiece);
+  BoardParts::Draw(coin, "target_coin", {height * 1.2f, BoardParts::HeightFor("target_coin", height * 1.2f, height)},
+                   Tuning::kOrderPiece);
   coin.SetActive(false);
   // The count belongs to the bucket: a full target shows only its coin look.
   engine::Text& number = BoardParts::Label(box, std::to_string(rData.TargetNumber), std::min(height * 0.36f, 0.9f));

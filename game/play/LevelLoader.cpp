@@ -56,8 +56,8 @@ engine::Template LevelLoader::FromJson(const json& rLevel, const std::string& rP
   const json& pieces = root.Get("pieces");
   if (!pieces.is_array()) root.Fail("/pieces", "expected an array");
   if (pieces.size() > kMaxPieces) {
-    root.Fail("/pieces", std::to_string(pieces.size()) + " pieces; a level may have at most " +
-                             std::to_string(kMaxPieces));
+    root.Fail("/pieces",
+              std::to_string(pieces.size()) + " pieces; a level may have at most " + std::to_string(kMaxPieces));
   }
   for (size_t i = 0; i < pieces.size(); ++i) {
     data->Pieces.push_back(ReadPiece(pieces[i], "/pieces/" + std::to_string(i), rPath));

@@ -60,8 +60,8 @@ engine::Vector2 LevelReader::PairAt(const json& rValue, const std::string& rPoin
 std::vector<engine::Vector2> LevelReader::Points(const char* pKey, size_t nMin, size_t nMax) const {
   const json& v = Get(pKey);
   if (!v.is_array() || v.size() < nMin || v.size() > nMax) {
-    Fail(At(pKey), "expected " + std::to_string(nMin) + (nMax > 100 ? " or more" : " to " + std::to_string(nMax)) +
-                       " points");
+    Fail(At(pKey),
+         "expected " + std::to_string(nMin) + (nMax > 100 ? " or more" : " to " + std::to_string(nMax)) + " points");
   }
   std::vector<engine::Vector2> points;
   for (size_t i = 0; i < v.size(); ++i) points.push_back(PairAt(v[i], At(pKey) + "/" + std::to_string(i), -kFar, kFar));

@@ -11,8 +11,7 @@ void MultipleBox::OnTriggerEnter(engine::Collider& rOther) {
   engine::Services::Audio().Play("Multiple");
   ball->MultipleIDs.insert(ID);
   const engine::Vector2 velocity = ball->Rb->Velocity();
-  DropGame::Instance->CollectMultipleBall(rOther.GetTransform().Position(), velocity, Multiple, ID,
-                                          ball->MultipleIDs);
+  DropGame::Instance->CollectMultipleBall(rOther.GetTransform().Position(), velocity, Multiple, ID, ball->MultipleIDs);
   // The ball itself takes the middle of the fan its copies spread across.
   if (Multiple > 1) ball->Fan(Ball::FanSlot((Multiple - 1) / 2, Multiple, velocity));
   if (FlashAnim) FlashAnim->SetTrigger("trigger");

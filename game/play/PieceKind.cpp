@@ -179,7 +179,8 @@ void BuildPin(GameObject& rRoot, const Piece& rPiece) {
     GameObject& reset = BoardParts::Child(pin, "ResetCollider");
     BoardParts::Circle(reset, rPiece.Radius, false).SetBounciness(Tuning::kPinBounciness);
     reset.AddComponent<ResetPinCollider>();
-    BoardParts::Draw(reset, PieceKind::PinSprite(rPiece, true), {rPiece.Radius * 2, rPiece.Radius * 2}, Tuning::kOrderPiece);
+    BoardParts::Draw(reset, PieceKind::PinSprite(rPiece, true), {rPiece.Radius * 2, rPiece.Radius * 2},
+                     Tuning::kOrderPiece);
     // The plain form waits, switched off, until the reset form is hit.
     GameObject& plain = PinBody(pin, "PinCollider", rPiece, PieceKind::PinSprite(rPiece, false));
     plain.SetActive(false);
@@ -216,7 +217,8 @@ void BuildMultiplier(GameObject& rRoot, const Piece& rPiece) {
     }
     BoardParts::Draw(BoardParts::Child(box, "Badge"), badge, {width, height}, Tuning::kOrderLabel);
   } else {
-    BoardParts::Label(box, std::string("x").append(std::to_string(rPiece.Number)), std::min(rPiece.Size.y * 0.6f, 0.7f));
+    BoardParts::Label(box, std::string("x").append(std::to_string(rPiece.Number)),
+                      std::min(rPiece.Size.y * 0.6f, 0.7f));
   }
   // The moment a ball multiplies: the box flashes white and its factor pops
   // up out of it. Both hidden until then (drawn live, off the baked layer).
@@ -281,7 +283,8 @@ void BuildSubtract(GameObject& rRoot, const Piece& rPiece, bool bDrain) {
   auto& collider = trigger.AddComponent<SubBoxCollider>();
   collider.SubNumber = bDrain ? 0 : rPiece.Number;
   BoardParts::Draw(trigger, bDrain ? "drain" : "sub_box", rPiece.Size, Tuning::kOrderPiece, true);
-  engine::Text& number = BoardParts::Label(trigger, std::string("-").append(std::to_string(collider.SubNumber)), std::min(rPiece.Size.y * 0.6f, 0.7f));
+  engine::Text& number = BoardParts::Label(trigger, std::string("-").append(std::to_string(collider.SubNumber)),
+                                           std::min(rPiece.Size.y * 0.6f, 0.7f));
   if (bDrain) number.GetGameObject().SetActive(false);
   collider.TxNumber = &number;
   box.AddComponent<SubBox>().SubCollider = &collider;

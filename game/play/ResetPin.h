@@ -10,9 +10,9 @@ class ResetPin : public engine::Component {
   engine::GameObject* PinColliderObj = nullptr;    // the plain form
   engine::GameObject* ResetColliderObj = nullptr;  // the reset form
 
-  void OnStartLevel();       // reset form
-  void ResetPinCollider();   // plain form
-  void ResetAllCollider();   // plain form back, once the reset form has been hit
+  void OnStartLevel();      // reset form
+  void ResetPinCollider();  // plain form
+  void ResetAllCollider();  // plain form back, once the reset form has been hit
 
  protected:
   void OnEnable() override;

@@ -10,8 +10,8 @@
 class TargetBox : public engine::Component {
  public:
   int TargetNumber = 1;
-  engine::Text* TxTarget = nullptr;     // the remaining count
-  engine::Animator* Anim = nullptr;     // reaction, trigger "trigger"
+  engine::Text* TxTarget = nullptr;       // the remaining count
+  engine::Animator* Anim = nullptr;       // reaction, trigger "trigger"
   engine::GameObject* BoxObj = nullptr;   // shown while balls are still wanted
   engine::GameObject* CoinObj = nullptr;  // shown once complete
 

@@ -14,8 +14,7 @@ UnitManager::~UnitManager() {
 
 void UnitManager::Awake() { Instance = this; }
 
-engine::ParticleSystem& UnitManager::TakeParticle(ParticlePool& rPool,
-                                                  const engine::Template& rTemplate,
+engine::ParticleSystem& UnitManager::TakeParticle(ParticlePool& rPool, const engine::Template& rTemplate,
                                                   const engine::Vector3* pPosition) {
   engine::ParticleSystem* particle = nullptr;
   if (!rPool.empty()) {
@@ -34,8 +33,8 @@ engine::ParticleSystem& UnitManager::TakeParticle(ParticlePool& rPool,
   return *particle;
 }
 
-engine::Task UnitManager::ThrottledBurst(int& rCounter, ParticlePool& rPool,
-                                         const engine::Template& rTemplate, engine::Vector3 rPosition) {
+engine::Task UnitManager::ThrottledBurst(int& rCounter, ParticlePool& rPool, const engine::Template& rTemplate,
+                                         engine::Vector3 rPosition) {
   if (rCounter > 0) co_return;
   engine::ParticleSystem& particle = TakeParticle(rPool, rTemplate, &rPosition);
   ++rCounter;

@@ -28,8 +28,8 @@ class UnitManager : public engine::Component {
   engine::Template PassParticleTemplate;  // placed where its builder puts it under the manager
   engine::Template StarParticleTemplate;
   engine::Template CoinParticleTemplate;
-  engine::Animator* BonusAnimator = nullptr;       // trigger "trigger"
-  engine::Animator* TransitionAnimator = nullptr;  // trigger "trigger"
+  engine::Animator* BonusAnimator = nullptr;                // trigger "trigger"
+  engine::Animator* TransitionAnimator = nullptr;           // trigger "trigger"
   engine::ParticleSystem* TargetDestroyParticle = nullptr;  // fixed in the scene
 
   // Copies at rest, oldest first.
@@ -55,11 +55,11 @@ class UnitManager : public engine::Component {
  private:
   // Takes the oldest queued burst of a kind or makes a copy, places it
   // (unless pPosition is null), switches it on and plays it.
-  engine::ParticleSystem& TakeParticle(ParticlePool& rPool,
-                                       const engine::Template& rTemplate, const engine::Vector3* pPosition);
+  engine::ParticleSystem& TakeParticle(ParticlePool& rPool, const engine::Template& rTemplate,
+                                       const engine::Vector3* pPosition);
   // A throttled kind: at most one start per kThrottleSeconds.
-  engine::Task ThrottledBurst(int& rCounter, ParticlePool& rPool,
-                              const engine::Template& rTemplate, engine::Vector3 rPosition);
+  engine::Task ThrottledBurst(int& rCounter, ParticlePool& rPool, const engine::Template& rTemplate,
+                              engine::Vector3 rPosition);
 
   int mTargetParticleCount = 0;
   int mCoinParticleCount = 0;

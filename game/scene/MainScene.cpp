@@ -73,7 +73,6 @@ AnimationClip Clip(std::initializer_list<engine::AnimationTrack> rTracks) {
   return clip;
 }
 
-
 // A burst's look; effects draw on the layer the interface particle camera
 // shows over the interface unless given another.
 engine::Template Burst(const std::string& rName, const std::string& rSprite, const engine::ParticleSettings& rSettings,
@@ -119,8 +118,9 @@ engine::ParticleSettings Confetti() {
   s.StartColor = {1, 1, 1, 1};
   s.EndColor = {1, 1, 1, 0};
   // White pieces in six party colours.
-  s.Palette = {Color::FromBytes(0xff, 0x4f, 0x8b), Color::FromBytes(0xff, 0xd2, 0x3f), Color::FromBytes(0x3d, 0x9b, 0xff),
-               Color::FromBytes(0x3d, 0xdc, 0x84), Color::FromBytes(0xb3, 0x6b, 0xff), Color::FromBytes(0xff, 0x8a, 0x1f)};
+  s.Palette = {Color::FromBytes(0xff, 0x4f, 0x8b), Color::FromBytes(0xff, 0xd2, 0x3f),
+               Color::FromBytes(0x3d, 0x9b, 0xff), Color::FromBytes(0x3d, 0xdc, 0x84),
+               Color::FromBytes(0xb3, 0x6b, 0xff), Color::FromBytes(0xff, 0x8a, 0x1f)};
   // Over the board, under the HUD: on the board's own layer, not the effects'.
   s.SortingOrder = Tuning::kOrderShotLine + 5;
   return s;
@@ -311,7 +311,8 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
 // world (AutoScale makes tall screens see more above and below) without
 // stretching the picture.
 LevelTheme& BuildBackground(engine::Scene& rScene) {
-  const float aspect = static_cast<float>(engine::Screen::Height()) / static_cast<float>(std::max(engine::Screen::Width(), 1));
+  const float aspect =
+      static_cast<float>(engine::Screen::Height()) / static_cast<float>(std::max(engine::Screen::Width(), 1));
   const float ratio = aspect / 1.7777778f;
   const float visibleHeight = 2 * Tuning::kCameraHalfHeight * std::max(ratio, 1.0f);
   const float visibleWidth = visibleHeight / aspect;

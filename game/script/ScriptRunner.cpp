@@ -53,9 +53,12 @@ const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outc
 
 const char* DropStateName(EDropState eState) {
   switch (eState) {
-    case EDropState::Wait: return "Wait";
-    case EDropState::Shot: return "Shot";
-    case EDropState::Drop: return "Drop";
+    case EDropState::Wait:
+      return "Wait";
+    case EDropState::Shot:
+      return "Shot";
+    case EDropState::Drop:
+      return "Drop";
   }
   return "?";
 }
@@ -108,71 +111,128 @@ engine::Vector2 Point(const Args& rArgs) {
 const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
   using P = Phase;
   static const std::vector<CommandKind> commands = {
-      {"screen", P::Setting, {2, 2}, false, false,
+      {"screen",
+       P::Setting,
+       {2, 2},
+       false,
+       false,
        [](const Args& a) {
-         return CheckEach(a, 0, [](const std::string& r) { long long n = 0; return engine::NumberText::ToInt(r, 1, 16384, n); },
-                          "screen size");
+         return CheckEach(
+             a, 0,
+             [](const std::string& r) {
+               long long n = 0;
+               return engine::NumberText::ToInt(r, 1, 16384, n);
+             },
+             "screen size");
        },
        [](ScriptRunner& r, const Args& a) {
          r.mSettings.ScreenWidth = std::atoi(a[0].c_str());
          r.mSettings.ScreenHeight = std::atoi(a[1].c_str());
        }},
-      {"lang", P::Setting, {1, 1}, false, false,
+      {"lang",
+       P::Setting,
+       {1, 1},
+       false,
+       false,
        [](const Args& a) {
          return LanguageModel::IsLanguageTag(a[0]) ? "" : "bad language tag " + engine::NumberText::Quoted(a[0]);
        },
        [](ScriptRunner& r, const Args& a) { r.mSettings.Language = a[0]; }},
-      {"seed", P::Setting, {1, 1}, false, false,
+      {"seed",
+       P::Setting,
+       {1, 1},
+       false,
+       false,
        [](const Args& a) {
-         return CheckEach(a, 0, [](const std::string& r) { long long n = 0; return engine::NumberText::ToInt(r, 0, INT64_MAX, n); },
-                          "seed");
+         return CheckEach(
+             a, 0,
+             [](const std::string& r) {
+               long long n = 0;
+               return engine::NumberText::ToInt(r, 0, INT64_MAX, n);
+             },
+             "seed");
        },
        [](ScriptRunner& r, const Args& a) { r.mSettings.Seed = std::strtoull(a[0].c_str(), nullptr, 10); }},
-      {"store", P::Setting, {1, 1}, true, false, nullptr,
+      {"store",
+       P::Setting,
+       {1, 1},
+       true,
+       false,
+       nullptr,
        [](ScriptRunner& r, const Args& a) { r.mSettings.StorePath = a[0]; }},
       {"start", P::Start, {0, 0}, false, false, nullptr, [](ScriptRunner& r, const Args&) { r.Start(); }},
-      {"comply", P::Play, {1, 1}, false, true, [](const Args& a) { return CheckEach(a, 0, IsInt32, "code"); },
+      {"comply",
+       P::Play,
+       {1, 1},
+       false,
+       true,
+       [](const Args& a) { return CheckEach(a, 0, IsInt32, "code"); },
        [](ScriptRunner& r, const Args& a) {
          r.mCompliance->Answer(std::atoi(a[0].c_str()));
          r.Poll();
        }},
-      {"wait", P::Play, {1, 1}, false, false, [](const Args& a) { return CheckEach(a, 0, IsSeconds, "seconds"); },
-       [](ScriptRunner& r, const Args& a) {
-         r.RunFrames(engine::Time::FramesFor(Number(a, 0)) * (Number(a, 0) > 0));
-       }},
-      {"press", P::Play, {2, 2}, false, false,
+      {"wait",
+       P::Play,
+       {1, 1},
+       false,
+       false,
+       [](const Args& a) { return CheckEach(a, 0, IsSeconds, "seconds"); },
+       [](ScriptRunner& r, const Args& a) { r.RunFrames(engine::Time::FramesFor(Number(a, 0)) * (Number(a, 0) > 0)); }},
+      {"press",
+       P::Play,
+       {2, 2},
+       false,
+       false,
        Coordinates,
        [](ScriptRunner& r, const Args& a) {
          engine::Input::PushDown(Point(a));
          r.Step();
        }},
-      {"move", P::Play, {2, 2}, false, false,
+      {"move",
+       P::Play,
+       {2, 2},
+       false,
+       false,
        Coordinates,
        [](ScriptRunner& r, const Args& a) {
          engine::Input::PushMove(Point(a));
          r.Step();
        }},
-      {"release", P::Play, {0, 2}, false, false,
+      {"release",
+       P::Play,
+       {0, 2},
+       false,
+       false,
        Coordinates,
        [](ScriptRunner& r, const Args& a) {
          engine::Input::PushUp(a.empty() ? engine::Input::PointerPosition() : Point(a));
          r.Step();
        }},
-      {"tap", P::Play, {2, 2}, false, false,
+      {"tap",
+       P::Play,
+       {2, 2},
+       false,
+       false,
        Coordinates,
        [](ScriptRunner& r, const Args& a) {
          engine::Input::PushDown(Point(a));
          engine::Input::PushUp(Point(a));
          r.Step();
        }},
-      {"aim", P::Play, {1, 1}, false, false, [](const Args& a) { return CheckEach(a, 0, IsNumber, "angle"); },
+      {"aim",
+       P::Play,
+       {1, 1},
+       false,
+       false,
+       [](const Args& a) { return CheckEach(a, 0, IsNumber, "angle"); },
        [](ScriptRunner& r, const Args& a) {
          engine::Camera* camera = engine::Camera::Main();
          engine::Vector3 spawn = Game().SpawnPoint->Position();
          engine::Vector2 from = camera ? camera->WorldToScreenPoint(spawn).XY() : engine::Vector2{};
          double radians = Number(a, 0) * 3.14159265358979323846 / 180.0;
-         engine::Vector2 to = from + engine::Vector2{static_cast<float>(std::sin(radians)),
-                                                     static_cast<float>(-std::cos(radians))} * kAimDragPixels;
+         engine::Vector2 to =
+             from + engine::Vector2{static_cast<float>(std::sin(radians)), static_cast<float>(-std::cos(radians))} *
+                        kAimDragPixels;
          engine::Input::PushDown(from);
          r.Step();
          engine::Input::PushMove(to);
@@ -180,7 +240,11 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
          engine::Input::PushUp(to);
          r.Step();
        }},
-      {"call", P::Play, {1, 2}, false, true,
+      {"call",
+       P::Play,
+       {1, 2},
+       false,
+       true,
        [](const Args& a) -> std::string {
          auto it = Calls().find(a[0]);
          if (it == Calls().end()) return "unknown operation " + engine::NumberText::Quoted(a[0]);
@@ -195,7 +259,12 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
        }},
       {"state", P::Play, {0, 0}, false, true, nullptr, [](ScriptRunner& r, const Args&) { r.EmitState(); }},
       // Recorded, so that a replay prints the same saved-or-not lines.
-      {"shot", P::Play, {1, 1}, true, true, nullptr,
+      {"shot",
+       P::Play,
+       {1, 1},
+       true,
+       true,
+       nullptr,
        [](ScriptRunner& r, const Args& a) {
          if (!r.mSettings.Screenshot) {
            engine::Log::Error("Screenshot not saved: no frame to save without a window. Path: " + a[0]);
@@ -205,7 +274,11 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
            r.Emit("shot", {{"path", a[0]}});
          }
        }},
-      {"key", P::Play, {1, kAnyCount}, false, true,
+      {"key",
+       P::Play,
+       {1, kAnyCount},
+       false,
+       true,
        [](const Args& a) -> std::string {
          if (a.size() > 3) return "\"key\" takes a key name and ctrl or shift";
          for (size_t i = 1; i < a.size(); ++i) {
@@ -221,9 +294,18 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
          r.mScene->Frame(false);
          r.Poll();
        }},
-      {"edit", P::Any, {1, kAnyCount}, false, true, EditorScript::Check,
+      {"edit",
+       P::Any,
+       {1, kAnyCount},
+       false,
+       true,
+       EditorScript::Check,
        [](ScriptRunner& r, const Args& a) { r.RunEdit(a); }},
-      {"until", P::Play, {2, 2}, false, false,
+      {"until",
+       P::Play,
+       {2, 2},
+       false,
+       false,
        [](const Args& a) -> std::string {
          bool known = false;
          for (const char* event : kEvents) known = known || a[0] == event;
@@ -404,7 +486,8 @@ void ScriptRunner::RunEdit(const std::vector<std::string>& rArgs) {
 
 void ScriptRunner::Start() {
   if (mRecorder) {
-    mRecorder->Command("screen " + std::to_string(mSettings.ScreenWidth) + " " + std::to_string(mSettings.ScreenHeight));
+    mRecorder->Command("screen " + std::to_string(mSettings.ScreenWidth) + " " +
+                       std::to_string(mSettings.ScreenHeight));
     if (!mSettings.Language.empty()) mRecorder->Command("lang " + mSettings.Language);
     mRecorder->Command("seed " + std::to_string(mSettings.Seed));
     if (!mSettings.StorePath.empty()) mRecorder->Command("store " + mSettings.StorePath);

@@ -63,10 +63,10 @@ class ScriptRunner {
     int ScreenWidth = 1080;
     int ScreenHeight = 1920;
     engine::Rect SafeArea{};  // pixels from the bottom left; empty: the whole screen
-    std::string Language;   // empty: the device's own
+    std::string Language;     // empty: the device's own
     uint64_t Seed = 1;
-    std::string StorePath;  // empty: a fresh temporary store
-    std::string RecordPath; // empty: no recording
+    std::string StorePath;   // empty: a fresh temporary store
+    std::string RecordPath;  // empty: no recording
     // Saves the current frame to rPath; false when it could not. The window
     // front-end sets it; headless there is no frame to save.
     std::function<bool(const std::string& rPath)> Screenshot;
@@ -141,9 +141,9 @@ class ScriptRunner {
 
   void Start();
   void Stop();
-  void Step();          // one frame, then the polled events
+  void Step();  // one frame, then the polled events
   void RunFrames(uint64_t nFrames);
-  void Poll();          // screens, toasts and outcomes that show only as state
+  void Poll();  // screens, toasts and outcomes that show only as state
   void Emit(const std::string& rEvent, nlohmann::ordered_json rFields);
   void EmitState();
   void Record(const std::string& rLine);

@@ -29,7 +29,7 @@ class AdsManager : public engine::Component {
   static constexpr double kRetryFirstSeconds = 5;
   static constexpr double kRetryMaxSeconds = 80;
 
-  int screenWidth = 0;         // recorded by Initialize
+  int screenWidth = 0;          // recorded by Initialize
   bool mRewardSuccess = false;  // the service reported the reward of the video showing
 
   AdsManager();

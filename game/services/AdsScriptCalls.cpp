@@ -30,11 +30,11 @@ void Answered(bool bDone, const char* pWhat) {
 void AdsScriptCalls::Register() {
   ScriptCalls::Add("Ads.Auto", {true, [](int nOn) { Service().SetAutoPlay(nOn != 0); }});
   ScriptCalls::Add("Ads.Load", {true, [](int nLoaded) {
-                          Answered(Service().AnswerLoad(nLoaded != 0), "no load request is waiting");
-                        }});
+                                  Answered(Service().AnswerLoad(nLoaded != 0), "no load request is waiting");
+                                }});
   ScriptCalls::Add("Ads.Watch", {true, [](int nToTheEnd) {
-                           Answered(Service().FinishVideo(nToTheEnd != 0), "no video is showing");
-                         }});
+                                   Answered(Service().FinishVideo(nToTheEnd != 0), "no video is showing");
+                                 }});
   ScriptCalls::Add("Ads.PlayFail", {false, [](int) { Answered(Service().FailPlay(), "no video is showing"); }});
   ScriptCalls::Add("Ads.Show", {false, [](int) { Manager().ShowRewardAd(); }});
 }

@@ -6,9 +6,8 @@
 
 DesktopComplianceService::DesktopComplianceService() : mAlive(std::make_shared<char>(0)) {}
 
-void DesktopComplianceService::Init(const std::string& /*rClientId*/, bool /*bUseTimeLimit*/,
-                                    bool /*bUsePaymentLimit*/, bool /*bShowSwitchAccount*/, ResultHandler rOnResult,
-                                    ErrorHandler /*rOnError*/) {
+void DesktopComplianceService::Init(const std::string& /*rClientId*/, bool /*bUseTimeLimit*/, bool /*bUsePaymentLimit*/,
+                                    bool /*bShowSwitchAccount*/, ResultHandler rOnResult, ErrorHandler /*rOnError*/) {
   mOnResult = std::move(rOnResult);
 }
 

@@ -13,20 +13,20 @@ class IAdService {
   using Params = std::map<std::string, std::string>;
 
   enum class ReportKind {
-    Load,       // a rewarded video has been loaded
-    LoadFail,   // loading failed
+    Load,      // a rewarded video has been loaded
+    LoadFail,  // loading failed
     VideoStart,
-    VideoEnd,   // played to its end
-    PlayFail,   // the video failed to play
+    VideoEnd,  // played to its end
+    PlayFail,  // the video failed to play
     Click,
-    Reward,     // the player earned the reward
-    Closed,     // the video was closed
+    Reward,  // the player earned the reward
+    Closed,  // the video was closed
   };
 
   struct Report {
     ReportKind Kind = ReportKind::Load;
     std::string PlacementId;
-    Params CallbackInfo;  // the service's own record, as key-value pairs
+    Params CallbackInfo;       // the service's own record, as key-value pairs
     std::string ErrorCode;     // failures only
     std::string ErrorMessage;  // failures only
     bool IsReward = false;     // the service's own earned flag, Closed only

@@ -76,7 +76,8 @@ GameObject& GameView::Build(GameObject& rCanvas) {
 
   // Top row: retry, level, coins, a little in from the board's side walls.
   // The ball icons sit just below it.
-  CommonButton& retry = UiFactory::Button(safe, "BtnRetry", UiFactory::kBlue, "icon_retry", 0, {0, 1}, {106, -72}, {124, 108});
+  CommonButton& retry =
+      UiFactory::Button(safe, "BtnRetry", UiFactory::kBlue, "icon_retry", 0, {0, 1}, {106, -72}, {124, 108});
   retry.OnClick().Add(&view, &GameView::OnBtnRetry_Clicked);
   view.RetryBtnObj = &retry.GetGameObject();
 
@@ -94,9 +95,11 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   addBall.OnClick().Add(&view, &GameView::OnBtnAddBall_Clicked);
   view.ImgAddBallDisable = &UiFactory::GreyOverlay(addBall.GetGameObject());
   UiFactory::VideoBadge(addBall.GetGameObject());
-  CommonButton& set = UiFactory::Button(safe, "BtnSet", UiFactory::kBlue, "icon_settings", 0, {1, 1}, {-238, -196}, {124, 108});
+  CommonButton& set =
+      UiFactory::Button(safe, "BtnSet", UiFactory::kBlue, "icon_settings", 0, {1, 1}, {-238, -196}, {124, 108});
   set.OnClick().Add(&view, &GameView::OnBtnSet_Clicked);
-  CommonButton& store = UiFactory::Button(safe, "BtnStore", UiFactory::kOrange, "icon_store", 0, {1, 1}, {-106, -196}, {124, 108});
+  CommonButton& store =
+      UiFactory::Button(safe, "BtnStore", UiFactory::kOrange, "icon_store", 0, {1, 1}, {-106, -196}, {124, 108});
   store.OnClick().Add(&view, &GameView::OnBtnStore_Clicked);
 
   // Removing ads is not sold in this game: the button exists for the scene

@@ -31,7 +31,7 @@ class LevelBtn : public engine::Component {
   static constexpr engine::Color kLockedTile = engine::Color::FromBytes(0xc4, 0xca, 0xdc);
 
   void Initialize(int nIndex, Callback rCallBack);
-  void Show(int nLevel);  // draws the button for that level from the player model
+  void Show(int nLevel);        // draws the button for that level from the player model
   void SetFramed(bool bValue);  // the frame of the level being played
   void Hide();
   // A locked level only shows a toast; an unlocked one calls back with the index.

@@ -97,12 +97,13 @@ void LevelView::RegisterCalls() {
   UiFactory::RegisterCall("LevelView.OnBtnClose_Clicked", &LevelView::OnBtnClose_Clicked);
   // The level buttons by their place on the page, 0 to 15, as a press would
   // reach them: a locked one shows its toast.
-  ScriptCalls::Add("LevelBtn.OnBtn_Clicked", {true, [](int nIndex) {
-    LevelView* view = UiFactory::FindView<LevelView>();
-    if (!view || nIndex < 0 || nIndex >= static_cast<int>(view->LevelBtnList.size()))
-      throw std::logic_error("no level button " + std::to_string(nIndex));
-    view->LevelBtnList[static_cast<size_t>(nIndex)]->OnBtn_Clicked();
-  }});
+  ScriptCalls::Add("LevelBtn.OnBtn_Clicked",
+                   {true, [](int nIndex) {
+                      LevelView* view = UiFactory::FindView<LevelView>();
+                      if (!view || nIndex < 0 || nIndex >= static_cast<int>(view->LevelBtnList.size()))
+                        throw std::logic_error("no level button " + std::to_string(nIndex));
+                      view->LevelBtnList[static_cast<size_t>(nIndex)]->OnBtn_Clicked();
+                    }});
 }
 
 void LevelView::ShowBox() {
@@ -120,8 +121,9 @@ void LevelView::Initialize() {
     mInitialize = true;
     for (int i = 0; i < kPageSize; ++i) {
       auto& button = LevelBtnObj.InstantiateAs<LevelBtn>(LevelBtnContainer);
-      if (auto* rect = button.GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(UiFactory::GridPosition(
-          i, kColumns, kPageSize / kColumns, kButtonSize + kButtonSpacing));
+      if (auto* rect = button.GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition(
+            UiFactory::GridPosition(i, kColumns, kPageSize / kColumns, kButtonSize + kButtonSpacing));
       button.Initialize(i, [this](int nIndex) { OnBtnLevel_Clicked(nIndex); });
       LevelBtnList.push_back(&button);
     }
@@ -168,12 +170,11 @@ void LevelView::OnBtnLevel_Clicked(int nIndex) {
   if (AttemptUnderWay() && level != DropGame::Instance->LevelID()) {
     HideBox();
     Model& model = Model::Instance();
-    model.MessageBox().ShowMessageBox(
-        model.Language().GetLanguage(kLeaveTextId, level), false,
-        MessageBoxModel::Callback([] {  // cancel: back to the grid
-          if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Level);
-        }),
-        MessageBoxModel::Callback([level] { PlayLevel(level); }));
+    model.MessageBox().ShowMessageBox(model.Language().GetLanguage(kLeaveTextId, level), false,
+                                      MessageBoxModel::Callback([] {  // cancel: back to the grid
+                                        if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Level);
+                                      }),
+                                      MessageBoxModel::Callback([level] { PlayLevel(level); }));
     return;
   }
   PlayLevel(level);

@@ -21,15 +21,16 @@ GameObject& MessageBoxView::Build(GameObject& rCanvas) {
   view.TxTitle = &UiFactory::Banner(panel, 0);
   view.TxContent = &UiFactory::Label(panel, "TxContent", 0, 50, {0.5f, 0.5f}, {0, 10}, {720, 300});
 
-  CommonButton& close = UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-70, -150}, {104, 96});
+  CommonButton& close =
+      UiFactory::Button(panel, "BtnClose", UiFactory::kOrange, "icon_close", 0, {1, 1}, {-70, -150}, {104, 96});
   close.OnClick().Add(&view, &MessageBoxView::OnBtnClose_Clicked);
   view.CloseBtn = &close.GetGameObject();
   CommonButton& cancel =
       UiFactory::Button(panel, "BtnCancel", UiFactory::kGrey, "", kCancelTextId, {0.5f, 0}, {-200, 120}, {360, 124});
   cancel.OnClick().Add(&view, &MessageBoxView::OnBtnCancel_Clicked);
   view.CancelBtn = &cancel.GetGameObject();
-  CommonButton& confirm =
-      UiFactory::Button(panel, "BtnConfirm", UiFactory::kGreen, "icon_check", kConfirmTextId, {0.5f, 0}, {200, 120}, {360, 124});
+  CommonButton& confirm = UiFactory::Button(panel, "BtnConfirm", UiFactory::kGreen, "icon_check", kConfirmTextId,
+                                            {0.5f, 0}, {200, 120}, {360, 124});
   confirm.OnClick().Add(&view, &MessageBoxView::OnBtnConfirm_Clicked);
   view.ConfirmBtn = &confirm.GetGameObject();
 

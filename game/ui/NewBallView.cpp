@@ -67,8 +67,8 @@ engine::GameObject& NewBallView::Build(engine::GameObject& rCanvas) {
   view.ImgBall->SetPreserveAspect(true);
   // Taking the free skin is an unlock like the store's: it answers with the
   // unlock sound, not the plain click.
-  CommonButton& unlock = UiFactory::Button(panel, "BtnUnlock", UiFactory::kGreen, "icon_check", kFreeTextId,
-                                           {0.5f, 0}, {0, 150}, {520, 140});
+  CommonButton& unlock = UiFactory::Button(panel, "BtnUnlock", UiFactory::kGreen, "icon_check", kFreeTextId, {0.5f, 0},
+                                           {0, 150}, {520, 140});
   unlock.SetSoundName("Unlock");
   unlock.OnClick().Add(&view, &NewBallView::OnUnlock_Clicked);
   return screen;

@@ -13,9 +13,14 @@
 
 const std::vector<PieceHint::Row>& PieceHint::Rows() {
   static const std::vector<Row> rows = {
-      {Kind::Star, "star", 49},          {Kind::DestroyPin, "pin_destroy", 50}, {Kind::ResetPin, "pin_reset", 51},
-      {Kind::Multiplier, "mult_box", 46}, {Kind::Subtract, "sub_box", 48},       {Kind::SpeedUpPin, "pin_speed", 52},
-      {Kind::Portal, "portal_in", 47},    {Kind::DestroySpeedUpPin, "pin_destroy_speed", 55},
+      {Kind::Star, "star", 49},
+      {Kind::DestroyPin, "pin_destroy", 50},
+      {Kind::ResetPin, "pin_reset", 51},
+      {Kind::Multiplier, "mult_box", 46},
+      {Kind::Subtract, "sub_box", 48},
+      {Kind::SpeedUpPin, "pin_speed", 52},
+      {Kind::Portal, "portal_in", 47},
+      {Kind::DestroySpeedUpPin, "pin_destroy_speed", 55},
       {Kind::ResetSpeedUpPin, "pin_reset_speed", 56},
   };
   return rows;

@@ -17,7 +17,17 @@ class Text;
 class PieceHint : public engine::Component {
  public:
   // The kinds, in the order the levels bring them in.
-  enum class Kind { Star, DestroyPin, ResetPin, Multiplier, Subtract, SpeedUpPin, Portal, DestroySpeedUpPin, ResetSpeedUpPin };
+  enum class Kind {
+    Star,
+    DestroyPin,
+    ResetPin,
+    Multiplier,
+    Subtract,
+    SpeedUpPin,
+    Portal,
+    DestroySpeedUpPin,
+    ResetSpeedUpPin
+  };
   struct Row {
     Kind Piece;
     const char* Sprite;  // in the "Board" atlas

@@ -19,8 +19,8 @@ void RateView::OnBtnClose_Clicked() { HideBox(); }
 
 namespace {
 // Language table ids of the prompt's texts.
-constexpr int kTitleTextId = 18;   // "Rate us"
-constexpr int kAskTextId = 24;     // "Enjoying the game? Give us 5 stars!"
+constexpr int kTitleTextId = 18;  // "Rate us"
+constexpr int kAskTextId = 24;    // "Enjoying the game? Give us 5 stars!"
 }  // namespace
 
 engine::GameObject& RateView::Build(engine::GameObject& rCanvas) {
@@ -35,8 +35,7 @@ engine::GameObject& RateView::Build(engine::GameObject& rCanvas) {
     UiFactory::Icon(panel, "Star" + std::to_string(i), "icon_star_on", {0.5f, 0.5f},
                     {static_cast<float>(i - 2) * 130, -60}, {120, 120});
   }
-  UiFactory::Button(panel, "BtnRate", UiFactory::kGreen, "icon_star_on", kTitleTextId, {0.5f, 0}, {0, 140},
-                    {520, 140})
+  UiFactory::Button(panel, "BtnRate", UiFactory::kGreen, "icon_star_on", kTitleTextId, {0.5f, 0}, {0, 140}, {520, 140})
       .OnClick()
       .Add(&view, &RateView::OnBtnRate_Clicked);
   return screen;

@@ -92,19 +92,20 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   UiFactory::AddPop(view.TxEnding->GetGameObject());
   view.TxEnding->GetGameObject().SetActive(false);
 
-  CommonButton& multiple =
-      UiFactory::Button(win, "BtnMultiple", UiFactory::kGreen, "icon_video", kTripleTextId, {0.5f, 0}, {0, 330}, {640, 132});
+  CommonButton& multiple = UiFactory::Button(win, "BtnMultiple", UiFactory::kGreen, "icon_video", kTripleTextId,
+                                             {0.5f, 0}, {0, 330}, {640, 132});
   multiple.OnClick().Add(&view, &ResultView::OnBtnMultiple_Clicked);
   view.ImgMultipleDisable = &UiFactory::GreyOverlay(multiple.GetGameObject());
   view.MultipleBtnObj = &multiple.GetGameObject();
   UiFactory::AddPop(multiple.GetGameObject());
 
-  CommonButton& next =
-      UiFactory::Button(win, "BtnNextLevel", UiFactory::kBlue, "icon_arrow_right", kNextLevelTextId, {0.5f, 0}, {70, 150}, {500, 132});
+  CommonButton& next = UiFactory::Button(win, "BtnNextLevel", UiFactory::kBlue, "icon_arrow_right", kNextLevelTextId,
+                                         {0.5f, 0}, {70, 150}, {500, 132});
   next.OnClick().Add(&view, &ResultView::OnBtnNextLevel_Clicked);
   view.NextLevelBtnObj = &next.GetGameObject();
   UiFactory::AddPop(next.GetGameObject());
-  CommonButton& winRetry = UiFactory::Button(win, "BtnRetry", UiFactory::kOrange, "icon_retry", 0, {0.5f, 0}, {-270, 150}, {132, 132});
+  CommonButton& winRetry =
+      UiFactory::Button(win, "BtnRetry", UiFactory::kOrange, "icon_retry", 0, {0.5f, 0}, {-270, 150}, {132, 132});
   winRetry.OnClick().Add(&view, &ResultView::OnRetry_Clicked);
   UiFactory::AddPop(win);
   view.WinObj = &win;
@@ -113,8 +114,8 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   GameObject& fail = UiFactory::Panel(safe, "FailObj", {0, 40}, {920, 1000});
   UiFactory::Banner(fail, kFailTitleId);
   UiFactory::Label(fail, "TxHint", kFailHintId, 54, {0.5f, 1}, {0, -250}, {780, 160});
-  CommonButton& addBall =
-      UiFactory::Button(fail, "BtnAddBallRetry", UiFactory::kGreen, "icon_ball_add", kAddBallTextId, {0.5f, 0}, {0, 520}, {640, 132});
+  CommonButton& addBall = UiFactory::Button(fail, "BtnAddBallRetry", UiFactory::kGreen, "icon_ball_add", kAddBallTextId,
+                                            {0.5f, 0}, {0, 520}, {640, 132});
   addBall.OnClick().Add(&view, &ResultView::OnAddBallTetry_Clicked);
   view.ImgAddBallDisable = &UiFactory::GreyOverlay(addBall.GetGameObject());
   UiFactory::VideoBadge(addBall.GetGameObject());
@@ -123,8 +124,8 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   skip.OnClick().Add(&view, &ResultView::OnSkip_Clicked);
   view.ImgSkipDisable = &UiFactory::GreyOverlay(skip.GetGameObject());
   UiFactory::VideoBadge(skip.GetGameObject());
-  CommonButton& retry =
-      UiFactory::Button(fail, "BtnRetry", UiFactory::kBlue, "icon_retry", kRetryTextId, {0.5f, 0}, {0, 180}, {640, 132});
+  CommonButton& retry = UiFactory::Button(fail, "BtnRetry", UiFactory::kBlue, "icon_retry", kRetryTextId, {0.5f, 0},
+                                          {0, 180}, {640, 132});
   retry.OnClick().Add(&view, &ResultView::OnRetry_Clicked);
   UiFactory::AddPop(fail);
   view.FailObj = &fail;
@@ -171,8 +172,7 @@ void ResultView::ShowBox() {
   OnRewardAdsStateChange();
   if (won) {
     ++mWinCount;
-    if (TxLevel)
-      TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
+    if (TxLevel) TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
     if (TxCoinCount) TxCoinCount->SetText(CoinText(Game()->CollectCoinCount()));
   }
   const int last = GameConst::Instance ? GameConst::Instance->MaxLevel : 0;
@@ -214,7 +214,8 @@ engine::Task ResultView::SuccessProcess() {
     if (star) star->SetActive(true);
     UiFactory::Pop(star);
     co_await engine::WaitSeconds(kStarSeconds);
-    if (star && UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*star)));
+    if (star && UnitManager::Instance)
+      engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*star)));
   }
   if (MultipleBtnObj) MultipleBtnObj->SetActive(true);
   UiFactory::Pop(MultipleBtnObj);

@@ -36,7 +36,8 @@ void SafeArea::SetKeepToBoard(bool bValue) {
 }
 
 engine::Rect SafeArea::BoardScreenRect() {
-  const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height())};
+  const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::Width()),
+                            static_cast<float>(engine::Screen::Height())};
   const engine::Camera* camera = engine::Camera::Main();
   if (!camera) return screen;
   const engine::Vector3 low = camera->WorldToScreenPoint({-Tuning::kBoardHalfWidth, -Tuning::kCameraHalfHeight, 0});

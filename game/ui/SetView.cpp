@@ -75,11 +75,11 @@ void SetView::OnBtnClose_Clicked() {
 namespace {
 
 // Language table ids of the screen's texts.
-constexpr int kTitleTextId = 11;    // "Settings"
+constexpr int kTitleTextId = 11;  // "Settings"
 constexpr int kMusicTextId = 12;
 constexpr int kSoundTextId = 13;
 constexpr int kVibrateTextId = 14;
-constexpr int kLevelsTextId = 15;   // "Levels"
+constexpr int kLevelsTextId = 15;  // "Levels"
 constexpr int kResetTextId = 29;
 
 // One switch: a light row whose frame, icon and caption take the on or off
@@ -122,8 +122,8 @@ engine::GameObject& SetView::Build(engine::GameObject& rCanvas) {
       .Add(&view, &SetView::OnBtnLevel_Clicked);
   // Resetting is not offered in this game: the button is kept for the scene
   // but hidden, since pressing it could do nothing.
-  CommonButton& reset = UiFactory::Button(panel, "BtnReset", UiFactory::kGrey, "icon_retry", kResetTextId,
-                                          {0.5f, 0.5f}, {0, -365}, {560, 140});
+  CommonButton& reset = UiFactory::Button(panel, "BtnReset", UiFactory::kGrey, "icon_retry", kResetTextId, {0.5f, 0.5f},
+                                          {0, -365}, {560, 140});
   reset.OnClick().Add(&view, &SetView::OnBtnReset_Clicked);
   reset.GetGameObject().SetActive(false);
   // The stored music and sound switches reach the audio manager at the first

@@ -51,8 +51,8 @@ void UseSkin(int nId) {
 }
 
 // Language table ids of the screen's texts.
-constexpr int kTitleTextId = 33;   // "Ball skins"
-constexpr int kUnlockTextId = 8;   // "Unlock"
+constexpr int kTitleTextId = 33;     // "Ball skins"
+constexpr int kUnlockTextId = 8;     // "Unlock"
 constexpr int kFreeCoinsTextId = 9;  // "Free coins"
 
 constexpr engine::Vector2 kCellSize{250, 250};
@@ -110,8 +110,8 @@ engine::GameObject& StoreView::Build(engine::GameObject& rCanvas) {
                                         {-300, -345}, {150, 120});
   pre.OnClick().Add(&view, &StoreView::OnPrePage_Clicked);
   view.PrePageBtnObj = &pre.GetGameObject();
-  CommonButton& next = UiFactory::Button(panel, "NextPageBtn", UiFactory::kBlue, "icon_arrow_right", 0,
-                                         {0.5f, 0.5f}, {300, -345}, {150, 120});
+  CommonButton& next = UiFactory::Button(panel, "NextPageBtn", UiFactory::kBlue, "icon_arrow_right", 0, {0.5f, 0.5f},
+                                         {300, -345}, {150, 120});
   next.OnClick().Add(&view, &StoreView::OnNextPage_Clicked);
   view.NextPageBtnObj = &next.GetGameObject();
   view.TxPage = &UiFactory::Label(panel, "TxPage", 0, 52, {0.5f, 0.5f}, {0, -340}, {300, 90});
@@ -120,14 +120,14 @@ engine::GameObject& StoreView::Build(engine::GameObject& rCanvas) {
   // unlock button carries the price; no icon: the longest captions
   // ("Freischalten") need the room.
   constexpr engine::Vector2 kBuySize{640, 130};
-  CommonButton& unlock = UiFactory::Button(panel, "UnlockBtn", UiFactory::kGreen, "", kUnlockTextId, {0.5f, 0.5f},
-                                           {0, -500}, kBuySize);
+  CommonButton& unlock =
+      UiFactory::Button(panel, "UnlockBtn", UiFactory::kGreen, "", kUnlockTextId, {0.5f, 0.5f}, {0, -500}, kBuySize);
   if (engine::Text* caption = UiFactory::Caption(unlock.GetGameObject())) {
     // The caption's usual insets, with the price's room on the right.
     caption->GetGameObject().GetComponent<engine::RectTransform>()->Stretch(28, 18, kPriceWidth + 40, 6);
   }
-  engine::GameObject& price = UiFactory::Node(unlock.GetGameObject(), "Price", {1, 0.5f}, {-(kPriceWidth / 2 + 24), 6},
-                                              {kPriceWidth, 84});
+  engine::GameObject& price =
+      UiFactory::Node(unlock.GetGameObject(), "Price", {1, 0.5f}, {-(kPriceWidth / 2 + 24), 6}, {kPriceWidth, 84});
   UiFactory::Picture(price, "toast_bg", true);
   UiFactory::Icon(price, "Coin", "icon_coin", {0, 0.5f}, {34, 0}, {52, 52});
   engine::Text& cost = UiFactory::Label(price, "TxPrice", 0, 44, {0.5f, 0.5f}, {26, 0}, {110, 70}, UiFactory::kWhite);
@@ -154,10 +154,10 @@ void StoreView::RegisterCalls() {
   UiFactory::RegisterCall("StoreView.OnBtnClose_Clicked", &StoreView::OnBtnClose_Clicked);
   // A cell by its place on the page, 0 to 8.
   ScriptCalls::Add("StoreView.OnBtnCell_Clicked", {true, [](int nIndex) {
-    StoreView* view = UiFactory::FindView<StoreView>();
-    if (!view) throw std::logic_error("no store screen");
-    view->OnBtnCell_Clicked(nIndex);
-  }});
+                                                     StoreView* view = UiFactory::FindView<StoreView>();
+                                                     if (!view) throw std::logic_error("no store screen");
+                                                     view->OnBtnCell_Clicked(nIndex);
+                                                   }});
 }
 
 int StoreView::PageCount() const { return std::max((Const().MaxBallSpriteCount + kPageSize - 1) / kPageSize, 1); }
@@ -197,8 +197,9 @@ void StoreView::Initialize() {
     mInitialize = true;
     for (int i = 0; i < kPageSize; ++i) {
       auto& cell = BallCellTemplate.InstantiateAs<BallCell>(BallCellContainer);
-      if (auto* rect = cell.GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(UiFactory::GridPosition(
-          i, kColumns, kPageSize / kColumns, {kCellSize.x + kCellSpacing, kCellSize.x + kCellSpacing}));
+      if (auto* rect = cell.GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition(UiFactory::GridPosition(i, kColumns, kPageSize / kColumns,
+                                                          {kCellSize.x + kCellSpacing, kCellSize.x + kCellSpacing}));
       cell.Initialize(i, [this](int nIndex) { OnBtnCell_Clicked(nIndex); });
       BallCellList.push_back(&cell);
     }

@@ -31,7 +31,9 @@ engine::GameObject& Plain(engine::GameObject& rCanvas, const char* pName, bool b
 constexpr std::array<UIScreens::Kind, kUIBoxTypeCount> kKinds{{
     // The main menu has no look of its own yet; nothing opens it.
     {T::Main, "Main", &M::UIMainframe,
-     [](engine::GameObject& rCanvas) -> engine::GameObject& { return Plain<MainframeView>(rCanvas, "MainframeView", false); },
+     [](engine::GameObject& rCanvas) -> engine::GameObject& {
+       return Plain<MainframeView>(rCanvas, "MainframeView", false);
+     },
      &MainframeView::RegisterCalls},
     // Over the board: the in-game panel, then what opens over it.
     {T::Game, "Game", &M::UIGame, &GameView::Build, &GameView::RegisterCalls},

@@ -145,12 +145,10 @@ engine::Image& UiFactory::GreyOverlay(GameObject& rButton) {
   return image;
 }
 
-void UiFactory::VideoBadge(GameObject& rButton) {
-  Icon(rButton, "Video", "icon_video", {1, 1}, {-14, -10}, {70, 70});
-}
+void UiFactory::VideoBadge(GameObject& rButton) { Icon(rButton, "Video", "icon_video", {1, 1}, {-14, -10}, {70, 70}); }
 
-engine::Text& UiFactory::CoinCounter(GameObject& rParent, const std::string& rName, Vector2 rAnchor,
-                                     Vector2 rPosition, float rWidth) {
+engine::Text& UiFactory::CoinCounter(GameObject& rParent, const std::string& rName, Vector2 rAnchor, Vector2 rPosition,
+                                     float rWidth) {
   GameObject& pill = Node(rParent, rName, rAnchor, rPosition, {rWidth, 96});
   Picture(pill, "toast_bg", true);
   Icon(pill, "Coin", "icon_coin", {0, 0.5f}, {44, 0}, {80, 80});

@@ -111,10 +111,10 @@ class UiFactory {
   template <class V>
   static void RegisterCall(const std::string& rName, void (V::*pHandler)()) {
     ScriptCalls::Add(rName, {false, [pHandler, rName](int) {
-                           V* view = FindView<V>();
-                           if (!view) throw std::logic_error("no screen for " + rName);
-                           (view->*pHandler)();
-                         }});
+                               V* view = FindView<V>();
+                               if (!view) throw std::logic_error("no screen for " + rName);
+                               (view->*pHandler)();
+                             }});
   }
   template <class V>
   static V* FindView() {

@@ -9,6 +9,6 @@
 void GM::AddItem() {
   PlayerModel& player = Model::Instance().Player();
   const int64_t sum = static_cast<int64_t>(player.PlayerCoin()) + AddItemCount;
-  player.SetPlayerCoin(static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
-                                                            std::numeric_limits<int>::max())));
+  player.SetPlayerCoin(
+      static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }

@@ -149,9 +149,9 @@ std::string General(const Decimal& rNumber, int nMaxDigits) {
 }
 
 struct FormatPart {
-  char Kind = 0;        // upper case; 0 for none
-  bool Lower = false;   // "x" writes lower-case hex digits
-  int Precision = -1;   // -1 for none
+  char Kind = 0;       // upper case; 0 for none
+  bool Lower = false;  // "x" writes lower-case hex digits
+  int Precision = -1;  // -1 for none
 };
 
 FormatPart ParsePart(const std::string& rPart) {
@@ -215,7 +215,8 @@ std::string FormatFloat(float rValue, const std::string& rPart) {
     throw Unsupported(rPart, "a float");
   if (std::isnan(rValue)) return "NaN";
   if (std::isinf(rValue)) return rValue < 0 ? "-Infinity" : "Infinity";
-  if (part.Kind == 'F' || part.Kind == 'N') return Fixed(ExactFloat(rValue), precision < 0 ? 2 : precision, part.Kind == 'N');
+  if (part.Kind == 'F' || part.Kind == 'N')
+    return Fixed(ExactFloat(rValue), precision < 0 ? 2 : precision, part.Kind == 'N');
   if (part.Kind == 'G' && precision > 0) {
     Decimal number = ExactFloat(rValue);
     RoundTo(number, precision);

@@ -38,8 +38,8 @@ TEST(AnimationTrackTest, EvaluatesBetweenAndBeyondItsKeys) {
     float Time;
     float Expected;
   } cases[] = {
-      {&linear, -1, 0}, {&linear, 0.25f, 2.5f}, {&linear, 1.5f, 10}, {&linear, 5, 10},
-      {&smooth, 0.5f, 5}, {&smooth, 0.25f, 1.5625f},  // eased: slower at the ends
+      {&linear, -1, 0}, {&linear, 0.25f, 2.5f}, {&linear, 1.5f, 10},
+      {&linear, 5, 10}, {&smooth, 0.5f, 5},     {&smooth, 0.25f, 1.5625f},  // eased: slower at the ends
   };
   for (const Case& c : cases) EXPECT_NEAR(c.Track->Evaluate(c.Time), c.Expected, 1e-4) << "t=" << c.Time;
   EXPECT_EQ(AnimationTrack{}.Evaluate(1), 0.0f);

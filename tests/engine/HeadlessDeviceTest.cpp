@@ -17,9 +17,16 @@ namespace {
 
 TEST(HeadlessDeviceTest, LocaleBecomesLanguageTag) {
   const std::pair<const char*, const char*> cases[] = {
-      {"de_DE.UTF-8", "de-DE"}, {"zh_TW", "zh-TW"},     {"zh_CN.GB2312", "zh-CN"}, {"ja_JP.eucJP@mod", "ja-JP"},
-      {"fr", "fr"},             {"sr_RS@latin", "sr-RS"}, {"C", "en"},           {"C.UTF-8", "en"},
-      {"POSIX", "en"},          {"", "en"},
+      {"de_DE.UTF-8", "de-DE"},
+      {"zh_TW", "zh-TW"},
+      {"zh_CN.GB2312", "zh-CN"},
+      {"ja_JP.eucJP@mod", "ja-JP"},
+      {"fr", "fr"},
+      {"sr_RS@latin", "sr-RS"},
+      {"C", "en"},
+      {"C.UTF-8", "en"},
+      {"POSIX", "en"},
+      {"", "en"},
   };
   for (const auto& [locale, tag] : cases) EXPECT_EQ(HeadlessDevice::TagFromLocale(locale), tag) << locale;
 }

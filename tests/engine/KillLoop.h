@@ -64,8 +64,10 @@ inline Run RunAndKill(const std::function<void(int nFd)>& rChild, std::chrono::m
     pollfd p{fds[0], POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count()) + 1) > 0) {
       ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) open = false;
-      else text.append(buffer, static_cast<size_t>(n));
+      if (n <= 0)
+        open = false;
+      else
+        text.append(buffer, static_cast<size_t>(n));
     }
   }
   kill(child, SIGKILL);

@@ -52,11 +52,10 @@ TEST_F(SceneTest, HooksRunInHierarchyOrderAndOnlyOnRealChanges) {
     c->AddComponent<Recorder>();
     EXPECT_TRUE(gCalls.empty()) << "no hook may run while the tree is being built";
   });
-  EXPECT_EQ(Take(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "C.Awake",
-                                               "C.OnEnable"}));
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "C.Awake", "C.OnEnable"}));
   mScene.Frame();
-  EXPECT_EQ(Take(), (std::vector<std::string>{"A.Start", "B.Start", "C.Start", "A.Update", "B.Update",
-                                               "C.Update"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"A.Start", "B.Start", "C.Start", "A.Update", "B.Update", "C.Update"}));
 
   c->SetActive(false);
   EXPECT_EQ(Take(), (std::vector<std::string>{"C.OnDisable"}));

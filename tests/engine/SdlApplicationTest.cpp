@@ -38,7 +38,8 @@ TEST(FrameClockTest, TurnsRealTimeIntoWholeFramesAndDropsALongStall) {
   };
   for (const Case& c : cases) {
     FrameClock clock;
-    for (size_t i = 0; i < c.Steps.size(); ++i) EXPECT_EQ(clock.Advance(c.Steps[i]), c.Frames[i]) << c.Name << " step " << i;
+    for (size_t i = 0; i < c.Steps.size(); ++i)
+      EXPECT_EQ(clock.Advance(c.Steps[i]), c.Frames[i]) << c.Name << " step " << i;
   }
 }
 

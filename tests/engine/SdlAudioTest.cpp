@@ -55,7 +55,8 @@ TEST(SdlAudioTest, WithoutADeviceItRunsSilentlyAndSaysSoOnce) {
   LogCapture capture;
   SdlAudio audio;
   int made = 0;
-  audio.AddItem("Shot", [&] { return std::vector<SdlAudio::Samples>{SdlAudio::Samples(100, 0.5f)}; }, 1, 2);
+  audio.AddItem(
+      "Shot", [&] { return std::vector<SdlAudio::Samples>{SdlAudio::Samples(100, 0.5f)}; }, 1, 2);
   audio.SetMusic([&] {
     ++made;
     return SdlAudio::Samples(100, 0.1f);
@@ -90,16 +91,22 @@ TEST(SdlAudioTest, AHundredCollisionsAFrameNeitherClipNorCutOffTheRest) {
     SdlAudio audio;
     ASSERT_FALSE(audio.Silent());
     // A sharp tick at the item level the game's collision uses, and a long full tone.
-    audio.AddItem("Collide", [] {
-      SdlAudio::Samples tick(kRate / 100);
-      for (size_t i = 0; i < tick.size(); ++i) tick[i] = 0.9f * std::sin(i * 0.3f) * std::exp(-i / 100.0f);
-      return std::vector<SdlAudio::Samples>{tick, tick};
-    }, 0.4f, 4);
-    audio.AddItem("Win", [] {
-      SdlAudio::Samples tone(kRate);
-      for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.9f * std::sin(i * 0.05f);
-      return std::vector<SdlAudio::Samples>{tone};
-    }, 0.9f, 2);
+    audio.AddItem(
+        "Collide",
+        [] {
+          SdlAudio::Samples tick(kRate / 100);
+          for (size_t i = 0; i < tick.size(); ++i) tick[i] = 0.9f * std::sin(i * 0.3f) * std::exp(-i / 100.0f);
+          return std::vector<SdlAudio::Samples>{tick, tick};
+        },
+        0.4f, 4);
+    audio.AddItem(
+        "Win",
+        [] {
+          SdlAudio::Samples tone(kRate);
+          for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.9f * std::sin(i * 0.05f);
+          return std::vector<SdlAudio::Samples>{tone};
+        },
+        0.9f, 2);
     while (audio.LoadNext()) {
     }
     audio.Play("Win");

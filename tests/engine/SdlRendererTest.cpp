@@ -138,10 +138,10 @@ TEST_F(SdlRendererTest, ViewFitsTheScreenCentredAndMapsBothWays) {
     float Scale, OffsetX, OffsetY;
   };
   const Case cases[] = {
-      {540, 960, 0.5f, 0, 0},      // the default window, same shape
-      {1000, 960, 0.5f, 230, 0},   // wider: bars left and right
-      {540, 1200, 0.5f, 0, 120},   // taller: bars above and below
-      {2160, 3840, 2, 0, 0},       // high-DPI output
+      {540, 960, 0.5f, 0, 0},     // the default window, same shape
+      {1000, 960, 0.5f, 230, 0},  // wider: bars left and right
+      {540, 1200, 0.5f, 0, 120},  // taller: bars above and below
+      {2160, 3840, 2, 0, 0},      // high-DPI output
   };
   for (const Case& c : cases) {
     SdlRenderer::View v = SdlRenderer::View::Fit(1080, 1920, c.OutW, c.OutH);
@@ -225,8 +225,8 @@ TEST_F(SdlRendererTest, TurnedAndScaledSpritesKeepTheirPlaceAndColoursFrameAfter
   const Case cases[] = {
       {0, {88, 192}, {128, 192}},
       {180, {128, 192}, {88, 192}},
-      {90, {108, 172}, {108, 212}},     // counter-clockwise: the right end goes up
-      {-93, {108, 212}, {108, 172}},    // between steps of the turn
+      {90, {108, 172}, {108, 212}},   // counter-clockwise: the right end goes up
+      {-93, {108, 212}, {108, 172}},  // between steps of the turn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Degrees);
@@ -255,7 +255,8 @@ TEST_F(SdlRendererTest, StaticBottomLayerIsBakedAndLooksTheSameAsDrawnLive) {
     MakeSprite("Background", sAtlas->White, {0, 0}, -10).SetSize({10.8f, 19.2f});
     for (int i = 0; i < 20; ++i) {
       GameObject& p = MakeSprite("Pin" + std::to_string(i), i % 2 ? sAtlas->Red : sAtlas->Green,
-                                 {-4.0f + i * 0.4f, 2.0f - i * 0.3f}).GetGameObject();
+                                 {-4.0f + i * 0.4f, 2.0f - i * 0.3f})
+                          .GetGameObject();
       if (i == 7) pin = &p;
     }
     ball = &MakeSprite("Ball", sAtlas->Red, {0, -4}, 5).GetGameObject();
@@ -355,7 +356,7 @@ TEST_F(SdlRendererTest, LineDotsTaperAndCollapsedPointsDrawNothingMore) {
     MakeCamera();
     line = &mScene.CreateObject("Line").AddComponent<LineRenderer>(3);
     line->SetColor(kYellow);
-    line->SetWidth(2);       // 40 pixels
+    line->SetWidth(2);        // 40 pixels
     line->SetEndWidth(0.5f);  // 10 pixels
     line->SetSkipFirst(true);
     line->SetPosition(1, {-3, 0, 0});
@@ -518,8 +519,8 @@ TEST_F(SdlRendererTest, LabelsRenderOnceUntilTheirTextOrSizeChanges) {
 
 TEST(SdlTextCacheTest, FaceFollowsTheLanguageTag) {
   const std::pair<const char*, int> cases[] = {
-      {"ja-JP", 0}, {"ja", 0},      {"ko-KR", 1},      {"zh-CN", 2},   {"zh-Hans", 2}, {"zh-Hans-HK", 2},
-      {"zh-TW", 3}, {"zh-Hant", 3}, {"zh-Hant-CN", 3}, {"zh_HK", 3},   {"zh-MO", 3},   {"en-US", 2},
+      {"ja-JP", 0}, {"ja", 0},      {"ko-KR", 1},      {"zh-CN", 2},  {"zh-Hans", 2}, {"zh-Hans-HK", 2},
+      {"zh-TW", 3}, {"zh-Hant", 3}, {"zh-Hant-CN", 3}, {"zh_HK", 3},  {"zh-MO", 3},   {"en-US", 2},
       {"de", 2},    {"", 2},        {"jav", 2},        {"zh-TWX", 2},
   };
   for (const auto& [tag, face] : cases) EXPECT_EQ(SdlTextCache::FaceForLanguage(tag), face) << tag;

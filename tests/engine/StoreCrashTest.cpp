@@ -76,8 +76,8 @@ TEST(StoreCrashTest, WriterKilledAtRandomLosesNoReturnedWrite) {
   int reported = 0, lost = 0, split = 0, setAside = 0, notKilled = 0;
   for (int round = 0; round < kills; ++round) {
     const int base = (round + 1) * 1000000;
-    killloop::Run run = killloop::RunAndKill([&](int nFd) { Writer(nFd, path, base); },
-                                             std::chrono::microseconds(afterUs(random)));
+    killloop::Run run =
+        killloop::RunAndKill([&](int nFd) { Writer(nFd, path, base); }, std::chrono::microseconds(afterUs(random)));
     notKilled += run.Killed ? 0 : 1;
     std::map<std::string, int64_t> last;  // the last returned value of each key
     for (const std::string& line : run.Lines) {
@@ -116,9 +116,9 @@ TEST(StoreCrashTest, WriterKilledAtRandomLosesNoReturnedWrite) {
 std::map<std::string, std::string> WriteSmallStore(const std::string& rPath) {
   std::map<std::string, std::string> written;
   KeyValueStore store(rPath);
-  const std::pair<const char*, int> ints[] = {{"cur_level", 12},  {"max_level", 17}, {"player_coin", 250},
-                                              {"ball_sprite_id", 3}, {"level_star4", 2}, {"music_enable", 1},
-                                              {"sound_enable", 0}, {"ball_sprite_lock_state5", 0}};
+  const std::pair<const char*, int> ints[] = {
+      {"cur_level", 12},  {"max_level", 17},   {"player_coin", 250}, {"ball_sprite_id", 3},
+      {"level_star4", 2}, {"music_enable", 1}, {"sound_enable", 0},  {"ball_sprite_lock_state5", 0}};
   for (const auto& [key, value] : ints) {
     store.SetInt(key, value);
     written[key] = "int " + std::to_string(value);
@@ -182,8 +182,8 @@ TEST_P(StoreDamageTest, EachDamagedByteReadsBackOrIsSetAside) {
       // Whatever happened, the store in use takes a write and keeps it.
       store.SetInt("after", 1);
       const bool usable = !store.Unsaved() && KeyValueStore(path).GetInt("after") == 1;
-      const bool ok = usable && (aside ? absent == static_cast<int>(written.size())
-                                       : same == static_cast<int>(written.size()));
+      const bool ok =
+          usable && (aside ? absent == static_cast<int>(written.size()) : same == static_cast<int>(written.size()));
       if (!ok) {
         ++broken;
         ADD_FAILURE() << "offset " << offset << " flip " << int(flip) << ": " << same << " read back, " << absent

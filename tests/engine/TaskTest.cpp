@@ -58,7 +58,10 @@ TEST_F(TaskTest, WaitsLandOnExactFrames) {
 TEST_F(TaskTest, AwaitedTaskRunsInlineUntilItsFirstWait) {
   mScene.Frame();
   bool drawn = false;
-  mScene.SetDrawCallback([&] { drawn = true; Mark("draw"); });
+  mScene.SetDrawCallback([&] {
+    drawn = true;
+    Mark("draw");
+  });
   StartTask(Outer());
   ASSERT_EQ(gMarks.size(), 1u) << "the steps before the first wait run inside the start";
   Run(40);

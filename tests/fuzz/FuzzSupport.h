@@ -15,9 +15,10 @@ namespace fuzz {
 // run with exit(), past any destructor of ours.
 inline const std::string& Scratch() {
   static const std::string folder = [] {
-    std::string pattern = (std::filesystem::is_directory("/dev/shm") ? std::string("/dev/shm") :
-                                                                    std::filesystem::temp_directory_path().string()) +
-                          "/dropgame-fuzz-XXXXXX";
+    std::string pattern =
+        (std::filesystem::is_directory("/dev/shm") ? std::string("/dev/shm")
+                                                   : std::filesystem::temp_directory_path().string()) +
+        "/dropgame-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     return pattern;
   }();

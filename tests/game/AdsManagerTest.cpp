@@ -192,9 +192,9 @@ TEST_F(AdsManagerTest, FailedLoadsAreLoggedAndAskedAgainOnABackoff) {
   // The report is handled at the first frame and the wait starts there.
   const uint64_t fps = engine::Time::kFrameRate;
   for (uint64_t seconds : {5, 10, 20, 40, 80, 80}) EXPECT_EQ(failAndMeasure(), seconds * fps + 1) << seconds;
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Info,
-                           std::string("Developer callback onAdLoadFail :") + ServiceSettings::kAdsRewardPlacement +
-                               "--erg.code:2001--msg:no fill"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, std::string("Developer callback onAdLoadFail :") +
+                                                       ServiceSettings::kAdsRewardPlacement +
+                                                       "--erg.code:2001--msg:no fill"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "asking again in 80 s"));
 
   Service().AnswerLoad(true);

@@ -49,8 +49,10 @@ TEST_F(GameConfigTest, BadTablesFailNamingTheAsset) {
       {"text not a string", "{\"Value\": [{\"ID\": 1, \"EN\": 5}]}", "Config/Language: "},
       // Ids that would otherwise be truncated into another row's id.
       {"fractional ID", "{\"Value\": [{\"ID\": 1.5}]}", "Config/Language: [json.exception.type_error.302] ID 1.5 "},
-      {"ID beyond int", "{\"Value\": [{\"ID\": 4294967297}]}", "Config/Language: [json.exception.type_error.302] ID 4294"},
-      {"ID below int", "{\"Value\": [{\"ID\": -2147483649}]}", "Config/Language: [json.exception.type_error.302] ID -2147"},
+      {"ID beyond int", "{\"Value\": [{\"ID\": 4294967297}]}",
+       "Config/Language: [json.exception.type_error.302] ID 4294"},
+      {"ID below int", "{\"Value\": [{\"ID\": -2147483649}]}",
+       "Config/Language: [json.exception.type_error.302] ID -2147"},
       {"ID as text", "{\"Value\": [{\"ID\": \"5\"}]}", "Config/Language: [json.exception.type_error.302] ID \"5\" "},
   };
   for (const auto& c : cases) {

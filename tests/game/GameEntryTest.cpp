@@ -116,10 +116,10 @@ TEST_F(GameEntryTest, StartUpRunsTheSevenStepsInOrderAndTheBoardWaitsForComplian
   mScene.Frame(false);  // GameEntry's start hook
 
   int at = 0;
-  for (const char* step : {"step 1/7 AssemblyManager.Initialize", "step 2/7 SpriteManager.LoadFromResource",
-                           "step 3/7 GameConfig.Initialize", "step 4/7 Model.Initialize",
-                           "step 5/7 AdsManager.Initialize", "step 6/7 UIManager.Initialize",
-                           "step 7/7 ComplianceManager.Initialize"}) {
+  for (const char* step :
+       {"step 1/7 AssemblyManager.Initialize", "step 2/7 SpriteManager.LoadFromResource",
+        "step 3/7 GameConfig.Initialize", "step 4/7 Model.Initialize", "step 5/7 AdsManager.Initialize",
+        "step 6/7 UIManager.Initialize", "step 7/7 ComplianceManager.Initialize"}) {
     at = Find(log, "Start-up " + std::string(step), at);
     ASSERT_GE(at, 0) << step;
   }
@@ -182,8 +182,7 @@ TEST_F(GameEntryTest, NoAtlasesOrNoAssetsFolderStopsStartUpAtStepTwo) {
   const std::string error = "Start-up stopped at step 2/7 SpriteManager.LoadFromResource: SpriteAtlas: no atlases in " +
                             mFolder + "/assets/SpriteAtlas";
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, error));
-  EXPECT_EQ("Start-up stopped at step 2/7 SpriteManager.LoadFromResource: " + mEntry->StartFailure(),
-            error);
+  EXPECT_EQ("Start-up stopped at step 2/7 SpriteManager.LoadFromResource: " + mEntry->StartFailure(), error);
   EXPECT_LT(Find(log, "step 3/7"), 0);
 
   ResetSingletons();
@@ -275,8 +274,8 @@ TEST_F(ShippedStartUpTest, TheShippedSceneStartsHeadlessAndWaitsForCompliance) {
 
     // Press, drag and release over the board while waiting: nothing answers.
     std::vector<std::string> sounds;
-    const int listener = engine::Services::Audio().AddPlayListener(
-        [&](const std::string& rName, bool) { sounds.push_back(rName); });
+    const int listener =
+        engine::Services::Audio().AddPlayListener([&](const std::string& rName, bool) { sounds.push_back(rName); });
     engine::Input::PushDown({540, 1400});
     scene.Frame(false);
     engine::Input::PushMove({300, 1000});

@@ -63,8 +63,8 @@ Samples GameSoundsTest::sMusic;
 
 TEST_F(GameSoundsTest, NamesAreTheThirteenItemsInOrder) {
   // The audio manager and the game refer to the items by these names.
-  const std::vector<std::string> expected = {"Shot", "Multiple", "Coin",     "Win",   "Fail",   "Collide", "Destroy",
-                                             "Target", "Star",   "Confetti", "Bonus", "Unlock", "Button"};
+  const std::vector<std::string> expected = {"Shot",   "Multiple", "Coin",     "Win",   "Fail",   "Collide", "Destroy",
+                                             "Target", "Star",     "Confetti", "Bonus", "Unlock", "Button"};
   EXPECT_EQ(GameSounds::ItemNames(), expected);
 }
 
@@ -75,9 +75,9 @@ TEST_F(GameSoundsTest, EveryItemIsAShortCleanAudibleSound) {
     int Variants;
   };
   const Expected items[] = {
-      {"Shot", 0.15, 1},  {"Multiple", 0.3, 3}, {"Coin", 0.35, 1},   {"Win", 1.2, 1},   {"Fail", 0.9, 1},
-      {"Collide", 0.08, 6}, {"Destroy", 0.2, 1}, {"Target", 0.3, 3},  {"Star", 0.6, 1},  {"Confetti", 0.8, 1},
-      {"Bonus", 0.8, 1},  {"Unlock", 0.7, 1},   {"Button", 0.06, 1},
+      {"Shot", 0.15, 1},    {"Multiple", 0.3, 3}, {"Coin", 0.35, 1},   {"Win", 1.2, 1},  {"Fail", 0.9, 1},
+      {"Collide", 0.08, 6}, {"Destroy", 0.2, 1},  {"Target", 0.3, 3},  {"Star", 0.6, 1}, {"Confetti", 0.8, 1},
+      {"Bonus", 0.8, 1},    {"Unlock", 0.7, 1},   {"Button", 0.06, 1},
   };
   ASSERT_EQ(std::size(items), GameSounds::ItemNames().size());
   for (const Expected& item : items) {
@@ -192,7 +192,8 @@ TEST_F(GameSoundsTest, MusicIsAQuietVariedLoopOfThirtyToFortyEightSeconds) {
   EXPECT_NEAR(Peak(sMusic), 0.5f, 0.05f);
   EXPECT_NEAR(Mean(sMusic), 0.0, 0.001);
   // Something plays throughout: no silent second anywhere.
-  for (double at = 0.0; at + 1.0 <= Seconds(sMusic); at += 1.0) EXPECT_GT(Rms(Window(sMusic, at, at + 1.0)), 0.02) << at;
+  for (double at = 0.0; at + 1.0 <= Seconds(sMusic); at += 1.0)
+    EXPECT_GT(Rms(Window(sMusic, at, at + 1.0)), 0.02) << at;
 }
 
 TEST_F(GameSoundsTest, MusicLoopJoinsWithoutAClick) {

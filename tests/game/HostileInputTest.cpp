@@ -214,7 +214,8 @@ TEST_F(HostileInputTest, DropgameRefusesEveryBadScriptLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Line).substr(0, 40));
-    const std::string script = c.AfterStart ? "start\n" + std::string(c.Line) + "\n" : std::string(c.Line) + "\nstart\n";
+    const std::string script =
+        c.AfterStart ? "start\n" + std::string(c.Line) + "\n" : std::string(c.Line) + "\nstart\n";
     Result r = Run("app/dropgame", {"--headless", "--script", "-"}, script);
     ExpectRefused(r, std::string("stdin:") + (c.AfterStart ? "2: " : "1: ") + c.Reason);
   }

@@ -30,13 +30,12 @@ TEST_F(LanguageModelTest, DeviceTagPicksTheColumn) {
     const char* Tag;
     const char* Column;
   } cases[] = {
-      {"en-US", "EN"},      {"de", "DE"},         {"de-AT", "DE"},      {"fr-CA", "FR"},
-      {"ja-JP", "JP"},      {"ko-KR", "KR"},      {"pt-BR", "PT"},      {"es-419", "ES"},
-      {"it-IT", "EN"},      {"", "EN"},           {"zh-Hans", "ZH"},    {"zh-CN", "ZH"},
-      {"zh-SG", "ZH"},      {"zh-Hans-HK", "ZH"}, {"zh-Hant", "ZHF"},   {"zh-TW", "ZHF"},
-      {"zh-HK", "ZHF"},     {"zh-MO", "ZHF"},     {"zh-Hant-TW", "ZHF"}, {"zh_TW", "ZHF"},
-      {"ZH-hant", "ZHF"},   {"zh", "EN"},         {"zh-US", "EN"},      {"pt_PT", "PT"},
-      {"zh_TW.UTF-8", "ZHF"}, {"zh_CN.GB2312", "ZH"}, {"de_DE@euro", "DE"}, {"zh.UTF-8", "EN"},
+      {"en-US", "EN"},        {"de", "DE"},         {"de-AT", "DE"},    {"fr-CA", "FR"},       {"ja-JP", "JP"},
+      {"ko-KR", "KR"},        {"pt-BR", "PT"},      {"es-419", "ES"},   {"it-IT", "EN"},       {"", "EN"},
+      {"zh-Hans", "ZH"},      {"zh-CN", "ZH"},      {"zh-SG", "ZH"},    {"zh-Hans-HK", "ZH"},  {"zh-Hant", "ZHF"},
+      {"zh-TW", "ZHF"},       {"zh-HK", "ZHF"},     {"zh-MO", "ZHF"},   {"zh-Hant-TW", "ZHF"}, {"zh_TW", "ZHF"},
+      {"ZH-hant", "ZHF"},     {"zh", "EN"},         {"zh-US", "EN"},    {"pt_PT", "PT"},       {"zh_TW.UTF-8", "ZHF"},
+      {"zh_CN.GB2312", "ZH"}, {"de_DE@euro", "DE"}, {"zh.UTF-8", "EN"},
   };
   for (const auto& c : cases) {
     SetDeviceLanguage(c.Tag);
@@ -74,9 +73,9 @@ TEST_F(LanguageModelTest, ATextThatDoesNotFormatFallsBackAndIsLogged) {
     const char* Text;
     const char* Logged;
   } cases[] = {
-      {"de", 3, "Level 7", "Language entry 3 \"{1}, {0}!\""},  // {1} has no argument
-      {"fr", 3, "Level 7", "Language entry 3 \"Niveau {0\""},  // unclosed
-      {"ja", 3, "Level 7", "Language entry 3 \"{0:Q}\""},      // a format part an integer lacks
+      {"de", 3, "Level 7", "Language entry 3 \"{1}, {0}!\""},    // {1} has no argument
+      {"fr", 3, "Level 7", "Language entry 3 \"Niveau {0\""},    // unclosed
+      {"ja", 3, "Level 7", "Language entry 3 \"{0:Q}\""},        // a format part an integer lacks
       {"de", 4, "Stufe {1}", "Language entry 4 \"Level {1}\""},  // English as bad: as it stands
       {"en", 4, "Level {1}", "Language entry 4 \"Level {1}\""},
   };

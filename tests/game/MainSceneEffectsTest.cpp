@@ -36,7 +36,8 @@ TEST_F(MainSceneEffectsTest, OverlaysShowOnlyWhileTheirClipPlays) {
     float Middle;  // seconds into the clip where it is fully shown
   };
   const Case cases[] = {
-      {"bonus", UnitManager::Instance->BonusAnimator, [](engine::Animator&) { UnitManager::Instance->CollectBonusAnimation(); }, 0.5f},
+      {"bonus", UnitManager::Instance->BonusAnimator,
+       [](engine::Animator&) { UnitManager::Instance->CollectBonusAnimation(); }, 0.5f},
       {"transition", UnitManager::Instance->TransitionAnimator,
        [](engine::Animator&) { UnitManager::Instance->CollectTransitionAnimation(); }, 0.8f},
       // The pointer mark is rebound before each press's "play".

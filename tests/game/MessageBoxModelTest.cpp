@@ -41,7 +41,8 @@ class MessageBoxModelTest : public StateTest {
 
 TEST_F(MessageBoxModelTest, FullFormStoresEverythingAndOpensTheMessageBox) {
   int cancels = 0;
-  Box().ShowMessageBox("Title", "Text", false, true, false, [&] { ++cancels; }, nullptr);
+  Box().ShowMessageBox(
+      "Title", "Text", false, true, false, [&] { ++cancels; }, nullptr);
   EXPECT_EQ(Box().TxTitle(), "Title");
   EXPECT_EQ(Box().TxContent(), "Text");
   EXPECT_FALSE(Box().IsCloseBtnShow());
@@ -59,7 +60,8 @@ TEST_F(MessageBoxModelTest, FullFormStoresEverythingAndOpensTheMessageBox) {
 
 TEST_F(MessageBoxModelTest, ShortFormsTakeText20AsTitleAndOverwriteBothCallbacks) {
   int confirms = 0;
-  Box().ShowMessageBox("T", "C", true, true, true, [] {}, [] {});
+  Box().ShowMessageBox(
+      "T", "C", true, true, true, [] {}, [] {});
   Box().ShowMessageBox("Sure?", [&] { ++confirms; });
   EXPECT_EQ(Box().TxTitle(), "Hinweis");
   EXPECT_FALSE(Box().OnCancelEvent);
@@ -68,7 +70,8 @@ TEST_F(MessageBoxModelTest, ShortFormsTakeText20AsTitleAndOverwriteBothCallbacks
   EXPECT_EQ(confirms, 1);
   EXPECT_TRUE(Box().IsCloseBtnShow() && Box().IsCancelBtnShow() && Box().IsConfirmBtnShow());
 
-  Box().ShowMessageBox("Again?", false, [&] {}, [&] {});
+  Box().ShowMessageBox(
+      "Again?", false, [&] {}, [&] {});
   EXPECT_FALSE(Box().IsCloseBtnShow());
   EXPECT_TRUE(Box().IsCancelBtnShow() && Box().IsConfirmBtnShow());
   EXPECT_TRUE(Box().OnCancelEvent && Box().OnConfirmEvent);

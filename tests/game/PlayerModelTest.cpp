@@ -43,16 +43,17 @@ TEST_F(PlayerModelTest, ADamagedStoreReadsAsALevelAndASkinThatExist) {
     const char* Key;
     int Stored, Read;
   } cases[] = {
-      {"cur_level", 0, 1},     {"cur_level", -3, 1},    {"cur_level", 12, 12},
-      {"max_level", 0, 1},     {"max_level", 40, 40},   {"ball_sprite_id", 99, 0},
+      {"cur_level", 0, 1},       {"cur_level", -3, 1},      {"cur_level", 12, 12},
+      {"max_level", 0, 1},       {"max_level", 40, 40},     {"ball_sprite_id", 99, 0},
       {"ball_sprite_id", 27, 0}, {"ball_sprite_id", -1, 0}, {"ball_sprite_id", 26, 26},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Key << " = " << c.Stored);
     Store().SetInt(c.Key, c.Stored);
     const std::string key = c.Key;
-    const int read = key == "cur_level" ? Player().CurLevel() : key == "max_level" ? Player().MaxLevel()
-                                                                                    : Player().BallSpriteID();
+    const int read = key == "cur_level"   ? Player().CurLevel()
+                     : key == "max_level" ? Player().MaxLevel()
+                                          : Player().BallSpriteID();
     EXPECT_EQ(read, c.Read);
   }
   Store().SetString("cur_level", "abc");  // not a number at all

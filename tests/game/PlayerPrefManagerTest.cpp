@@ -66,7 +66,7 @@ TEST_F(PlayerPrefManagerTest, DefaultsHoldWhenTheStoreCannotWrite) {
   EXPECT_EQ(Prefs().GetString("name", "ball"), "ball");
   EXPECT_EQ(Model::Instance().Player().CurLevel(), 1);
   EXPECT_TRUE(Model::Instance().Player().GetBallSpriteLockState(3));
-  EXPECT_TRUE(engine::Services::Store().Unsaved());  // held for the next try
+  EXPECT_TRUE(engine::Services::Store().Unsaved());                        // held for the next try
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot be opened"));  // the store says so
 }
 

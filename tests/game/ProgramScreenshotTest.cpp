@@ -32,8 +32,8 @@ class ProgramScreenshotTest : public testing::Test {
   int Run(const std::string& rArgs, std::string* pOut = nullptr) {
     // The player's data folder is the test's own.
     const std::string command = "cd '" + mFolder + "' && env -u DROPGAME_STORE XDG_DATA_HOME='" + mFolder + "/data' " +
-                                "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-                                mProgram.string() + "' " + rArgs + " 2>/dev/null";
+                                "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + mProgram.string() + "' " + rArgs +
+                                " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
@@ -96,11 +96,11 @@ TEST_F(ProgramScreenshotTest, RefusesOptionsThatCannotBeMet) {
     int Status;
   };
   const Case cases[] = {
-      {"--after 2", 2},                                          // a time for no screenshot
+      {"--after 2", 2},  // a time for no screenshot
       {"--screenshot x.png --after soon", 2},
-      {"--safe-area 0 0 2000 100 --screenshot x.png", 2},        // wider than the screen
-      {"--safe-area 0 0 0 100 --screenshot x.png", 2},           // empty
-      {"--screenshot no/such/folder/x.png --after 0.1", 1},      // cannot be written
+      {"--safe-area 0 0 2000 100 --screenshot x.png", 2},    // wider than the screen
+      {"--safe-area 0 0 0 100 --screenshot x.png", 2},       // empty
+      {"--screenshot no/such/folder/x.png --after 0.1", 1},  // cannot be written
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.Args), c.Status) << c.Args;
   EXPECT_FALSE(fs::exists(mFolder + "/x.png"));

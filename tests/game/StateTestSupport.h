@@ -60,7 +60,9 @@ class StateTest : public testing::Test {
   }
 
   // A language table with the given rows ("{\"ID\": 1, \"EN\": \"Play\"}, ...").
-  void WriteLanguageTable(const std::string& rRows) { WriteAsset("Config/Language.json", "{\"Value\": [" + rRows + "]}"); }
+  void WriteLanguageTable(const std::string& rRows) {
+    WriteAsset("Config/Language.json", "{\"Value\": [" + rRows + "]}");
+  }
 
   // Loads the table written to the temp root, as start-up steps 1 and 3 do.
   void LoadLanguageTable() {

@@ -20,7 +20,7 @@ TEST(TextFormatTest, PlaceholdersAlignmentFormatPartsAndBraces) {
       {"[{0,5}]", {42}, "[   42]"},
       {"[{0,-5}]", {42}, "[42   ]"},
       {"[{0 , -3 }]", {1}, "[1  ]"},
-      {"[{0,2}]", {12345}, "[12345]"},  // never cut
+      {"[{0,2}]", {12345}, "[12345]"},                 // never cut
       {"[{0,4}]", {std::string("关卡")}, "[  关卡]"},  // width counts characters, not bytes
       {"{0:D3}", {7}, "007"},
       {"{0:D3}", {-7}, "-007"},
@@ -84,21 +84,16 @@ TEST(TextFormatTest, MalformedFormatsAndMissingArgumentsFail) {
     const char* Format;
     Args Values;
   } cases[] = {
-      {"{1}", {7}},            // asks for a second argument
-      {"Level {0}", {}},       // no argument at all
-      {"{0", {7}},             // not closed
-      {"{0,5", {7}},
-      {"{0:D3", {7}},
-      {"a } b", {}},           // lone closing brace
-      {"{}", {7}},             // no number
-      {"{x}", {7}},
-      {"{-1}", {7}},
-      {"{0,}", {7}},           // alignment without a number
-      {"{0:D2}", {1.5f}},      // D is for integers
-      {"{0:X}", {1.5f}},
-      {"{0:Q}", {7}},          // not a format we know
-      {"{0:0.00}", {1.5f}},    // custom patterns are not supported
-      {"{0,99999999}", {7}},   // absurd width
+      {"{1}", {7}},                                          // asks for a second argument
+      {"Level {0}", {}},                                     // no argument at all
+      {"{0", {7}},                                           // not closed
+      {"{0,5", {7}},         {"{0:D3", {7}}, {"a } b", {}},  // lone closing brace
+      {"{}", {7}},                                           // no number
+      {"{x}", {7}},          {"{-1}", {7}},  {"{0,}", {7}},  // alignment without a number
+      {"{0:D2}", {1.5f}},                                    // D is for integers
+      {"{0:X}", {1.5f}},     {"{0:Q}", {7}},                 // not a format we know
+      {"{0:0.00}", {1.5f}},                                  // custom patterns are not supported
+      {"{0,99999999}", {7}},                                 // absurd width
   };
   for (const auto& c : cases) EXPECT_THROW(TextFormat::Format(c.Format, c.Values), FormatError) << c.Format;
 }

@@ -15,9 +15,8 @@ TEST(UtilityTest, NumberToStringShortensAtItsBoundaries) {
     int Number;
     const char* Text;
   } cases[] = {
-      {0, "0"},           {999, "999"},         {1000, "1K"},        {1999, "1K"},
-      {999999, "999K"},   {1000000, "1M"},      {999999999, "999M"}, {1000000000, "NaN"},
-      {-5000, "-5000"},   {-2147483647 - 1, "-2147483648"},
+      {0, "0"},        {999, "999"},        {1000, "1K"},        {1999, "1K"},     {999999, "999K"},
+      {1000000, "1M"}, {999999999, "999M"}, {1000000000, "NaN"}, {-5000, "-5000"}, {-2147483647 - 1, "-2147483648"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utility::NumberToString(c.Number), c.Text) << c.Number;
 }
@@ -75,10 +74,8 @@ TEST(UtilityTest, StringIntArray2IntListParsesBarSeparatedIntegers) {
   EXPECT_EQ(Utility::StringIntArray2IntList("42"), std::vector<int>{42});
   EXPECT_EQ(Utility::StringIntArray2IntList("3|-10| 7 |+2"), (std::vector<int>{3, -10, 7, 2}));
   EXPECT_EQ(Utility::StringIntArray2IntList("5|6\r\n"), (std::vector<int>{5, 6}));
-  EXPECT_EQ(Utility::StringIntArray2IntList("2147483647|-2147483648"),
-            (std::vector<int>{2147483647, -2147483647 - 1}));
-  for (const char* bad :
-       {"|", "1||2", "1|", "|1", "a", "1.5", "1 2", "0x10", "2147483648", "-", " ", "1|\r\n", "+ 5"})
+  EXPECT_EQ(Utility::StringIntArray2IntList("2147483647|-2147483648"), (std::vector<int>{2147483647, -2147483647 - 1}));
+  for (const char* bad : {"|", "1||2", "1|", "|1", "a", "1.5", "1 2", "0x10", "2147483648", "-", " ", "1|\r\n", "+ 5"})
     EXPECT_THROW(Utility::StringIntArray2IntList(bad), FormatError) << bad;
 }
 

@@ -50,8 +50,7 @@ bool AtlasPacker::Pack(const std::vector<Frame>& rSizes) {
     if (height > mMaxSide) continue;
     long area = static_cast<long>(width) * height;
     // Smallest area wins; between equals the squarer atlas.
-    if (bestArea < 0 || area < bestArea ||
-        (area == bestArea && std::max(width, height) < std::max(mWidth, mHeight))) {
+    if (bestArea < 0 || area < bestArea || (area == bestArea && std::max(width, height) < std::max(mWidth, mHeight))) {
       bestArea = area;
       mWidth = width;
       mHeight = height;

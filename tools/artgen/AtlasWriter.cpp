@@ -70,8 +70,8 @@ std::string AtlasWriter::Json(const std::string& rName, const std::vector<Sprite
   out << "{\n  \"frames\": {\n";
   for (size_t i = 0; i < rSprites.size(); ++i) {
     const Frame& f = rFrames[i];
-    out << "    \"" << rSprites[i].Name << "\": {\"frame\": {\"x\": " << f.X << ", \"y\": " << f.Y
-        << ", \"w\": " << f.W << ", \"h\": " << f.H << "}, \"rotated\": false, \"trimmed\": false, "
+    out << "    \"" << rSprites[i].Name << "\": {\"frame\": {\"x\": " << f.X << ", \"y\": " << f.Y << ", \"w\": " << f.W
+        << ", \"h\": " << f.H << "}, \"rotated\": false, \"trimmed\": false, "
         << "\"spriteSourceSize\": {\"x\": 0, \"y\": 0, \"w\": " << f.W << ", \"h\": " << f.H << "}, "
         << "\"sourceSize\": {\"w\": " << f.W << ", \"h\": " << f.H << "}, \"pivot\": {\"x\": 0.5, \"y\": 0.5}";
     if (const auto& b = rSprites[i].Slice)

@@ -17,8 +17,8 @@ class AtlasWriter {
   const std::string& Error() const { return mError; }
 
  private:
-  std::string Json(const std::string& rName, const std::vector<Sprite>& rSprites,
-                   const std::vector<Frame>& rFrames, int nWidth, int nHeight) const;
+  std::string Json(const std::string& rName, const std::vector<Sprite>& rSprites, const std::vector<Frame>& rFrames,
+                   int nWidth, int nHeight) const;
 
   std::string mFolder;
   std::string mError;

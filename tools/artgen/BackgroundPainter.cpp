@@ -9,16 +9,14 @@ Canvas BackgroundPainter::Main() const {
   Canvas canvas(kWidth, kHeight);
   const float w = kWidth, h = kHeight;
   canvas.Fill(shape::Box(w / 2, h / 2, w, h, 0),
-              paint::Linear(0, 0, w * 0.25f, h,
-                            {{0, Hex(0x5FB2F2)}, {0.55f, Hex(0x7E9BEC)}, {1, Hex(0x9A86E2)}}));
+              paint::Linear(0, 0, w * 0.25f, h, {{0, Hex(0x5FB2F2)}, {0.55f, Hex(0x7E9BEC)}, {1, Hex(0x9A86E2)}}));
   // Big soft blobs of light, few and faint, so the board reads on top.
   struct Blob {
     float X, Y, R, Alpha;
   };
   const Blob blobs[] = {{80, 120, 150, 0.10f},  {470, 300, 190, 0.08f}, {120, 560, 130, 0.07f},
                         {430, 760, 170, 0.08f}, {260, 930, 140, 0.06f}, {300, 40, 90, 0.06f}};
-  for (const Blob& b : blobs)
-    canvas.Fill(shape::Circle(b.X, b.Y, b.R), paint::Solid(kWhite), b.Alpha, b.R * 0.5f);
+  for (const Blob& b : blobs) canvas.Fill(shape::Circle(b.X, b.Y, b.R), paint::Solid(kWhite), b.Alpha, b.R * 0.5f);
   // A light diagonal grid of small dots, fading toward the bottom.
   const float step = 36;
   for (int row = 0; row * step * 0.5f < h + step; ++row) {

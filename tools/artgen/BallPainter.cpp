@@ -86,10 +86,8 @@ Pattern Solid(uint32_t nRgb) {
 // The starter: a hot orange that no piece of the board and no backdrop
 // shares, so the first ball a player shoots is never taken for a pin.
 Skin Classic() {
-  return {[](const BallPoint& b) {
-            return Mix(Hex(0xFFC23A), Hex(0xFF5A1A), SmoothStep(-0.6f, 0.9f, b.Y));
-          },
-          0, 0, 0, 1.1f};
+  return {[](const BallPoint& b) { return Mix(Hex(0xFFC23A), Hex(0xFF5A1A), SmoothStep(-0.6f, 0.9f, b.Y)); }, 0, 0, 0,
+          1.1f};
 }
 
 Skin Stripes() {
@@ -129,12 +127,12 @@ Skin Checker() {
 
 Skin Swirl() {
   return {[](const BallPoint& b) {
-            float r = std::sqrt(b.X * b.X + b.Y * b.Y);
-            float a = std::atan2(b.Y, b.X) + r * 3.2f;
-            int arm = static_cast<int>(std::floor(a / (kPi / 5) + 20));
-            if (r < 0.12f) return Hex(0xFFFFFF);
-            return arm % 2 ? Hex(0xFF3B55) : Hex(0xFFFFFF);
-          }};
+    float r = std::sqrt(b.X * b.X + b.Y * b.Y);
+    float a = std::atan2(b.Y, b.X) + r * 3.2f;
+    int arm = static_cast<int>(std::floor(a / (kPi / 5) + 20));
+    if (r < 0.12f) return Hex(0xFFFFFF);
+    return arm % 2 ? Hex(0xFF3B55) : Hex(0xFFFFFF);
+  }};
 }
 
 Skin Stars() {
@@ -159,10 +157,10 @@ Skin Heart() {
   Sdf heart = shape::Heart(0, F(0.06f), F(1.2f));
   Sdf glint = shape::Ellipse(F(-0.32f), F(-0.22f), F(0.11f), F(0.07f));  // on the upper left lobe
   return {[heart, glint](const BallPoint& b) {
-            float x = F(b.X), y = F(b.Y);
-            if (!Inside(heart, x, y)) return Hex(0xFFC2D4);
-            return Inside(glint, x, y) ? Hex(0xFF9AAE) : Hex(0xF0304E);
-          }};
+    float x = F(b.X), y = F(b.Y);
+    if (!Inside(heart, x, y)) return Hex(0xFFC2D4);
+    return Inside(glint, x, y) ? Hex(0xFF9AAE) : Hex(0xF0304E);
+  }};
 }
 
 Skin Smiley() {
@@ -172,11 +170,11 @@ Skin Smiley() {
   Sdf cheeks = shape::Union(shape::Ellipse(F(-0.58f), F(0.2f), F(0.14f), F(0.09f)),
                             shape::Ellipse(F(0.58f), F(0.2f), F(0.14f), F(0.09f)));
   return {[=](const BallPoint& b) {
-            float x = F(b.X), y = F(b.Y);
-            if (Inside(eyes, x, y) || Inside(smile, x, y)) return Hex(0x4A2A10);
-            if (Inside(cheeks, x, y)) return Hex(0xFFA15C);
-            return Mix(Hex(0xFFE44D), Hex(0xFFC21A), SmoothStep(-1, 1, b.Y));
-          }};
+    float x = F(b.X), y = F(b.Y);
+    if (Inside(eyes, x, y) || Inside(smile, x, y)) return Hex(0x4A2A10);
+    if (Inside(cheeks, x, y)) return Hex(0xFFA15C);
+    return Mix(Hex(0xFFE44D), Hex(0xFFC21A), SmoothStep(-1, 1, b.Y));
+  }};
 }
 
 Skin Cat() {
@@ -188,7 +186,8 @@ Skin Cat() {
                                           shape::Capsule({F(0.16f), F(-0.92f)}, {F(0.12f), F(-0.72f)}, F(0.04f))));
   Sdf eyes = shape::Union(shape::Ellipse(F(-0.33f), F(-0.12f), F(0.13f), F(0.18f)),
                           shape::Ellipse(F(0.33f), F(-0.12f), F(0.13f), F(0.18f)));
-  Sdf glints = shape::Union(shape::Circle(F(-0.29f), F(-0.19f), F(0.05f)), shape::Circle(F(0.37f), F(-0.19f), F(0.05f)));
+  Sdf glints =
+      shape::Union(shape::Circle(F(-0.29f), F(-0.19f), F(0.05f)), shape::Circle(F(0.37f), F(-0.19f), F(0.05f)));
   Sdf muzzle = shape::Union(shape::Ellipse(F(-0.13f), F(0.32f), F(0.19f), F(0.15f)),
                             shape::Ellipse(F(0.13f), F(0.32f), F(0.19f), F(0.15f)));
   Sdf nose = shape::Grow(shape::Polygon({{F(-0.08f), F(0.13f)}, {F(0.08f), F(0.13f)}, {0, F(0.22f)}}), F(0.025f));
@@ -199,54 +198,56 @@ Skin Cat() {
   whiskers = shape::Union(whiskers, shape::Capsule({F(0.36f), F(0.3f)}, {F(0.8f), F(0.24f)}, F(0.018f)));
   whiskers = shape::Union(whiskers, shape::Capsule({F(0.36f), F(0.38f)}, {F(0.78f), F(0.44f)}, F(0.018f)));
   return {[=](const BallPoint& b) {
-            float x = F(b.X), y = F(b.Y);
-            if (Inside(earInside, x, y)) return Hex(0xFFB3B8);
-            if (Inside(ears, x, y)) return Hex(0xE8741E);
-            if (Inside(glints, x, y)) return Hex(0xFFFFFF);
-            if (Inside(eyes, x, y)) return Hex(0x2A1C12);
-            if (Inside(nose, x, y)) return Hex(0xFF6F86);
-            if (Inside(mouth, x, y) || Inside(whiskers, x, y)) return Hex(0x5A3418);
-            if (Inside(muzzle, x, y)) return Hex(0xFFF1DE);
-            if (Inside(stripes, x, y)) return Hex(0xE8741E);
-            return Hex(0xFFA043);
-          }};
+    float x = F(b.X), y = F(b.Y);
+    if (Inside(earInside, x, y)) return Hex(0xFFB3B8);
+    if (Inside(ears, x, y)) return Hex(0xE8741E);
+    if (Inside(glints, x, y)) return Hex(0xFFFFFF);
+    if (Inside(eyes, x, y)) return Hex(0x2A1C12);
+    if (Inside(nose, x, y)) return Hex(0xFF6F86);
+    if (Inside(mouth, x, y) || Inside(whiskers, x, y)) return Hex(0x5A3418);
+    if (Inside(muzzle, x, y)) return Hex(0xFFF1DE);
+    if (Inside(stripes, x, y)) return Hex(0xE8741E);
+    return Hex(0xFFA043);
+  }};
 }
 
 Skin Panda() {
   Sdf ears = shape::Union(shape::Circle(F(-0.72f), F(-0.74f), F(0.3f)), shape::Circle(F(0.72f), F(-0.74f), F(0.3f)));
-  Sdf patches = shape::Union(shape::Rotate(shape::Ellipse(F(-0.32f), F(-0.02f), F(0.19f), F(0.25f)), F(-0.32f), F(-0.02f), 0.6f),
-                             shape::Rotate(shape::Ellipse(F(0.32f), F(-0.02f), F(0.19f), F(0.25f)), F(0.32f), F(-0.02f), -0.6f));
+  Sdf patches =
+      shape::Union(shape::Rotate(shape::Ellipse(F(-0.32f), F(-0.02f), F(0.19f), F(0.25f)), F(-0.32f), F(-0.02f), 0.6f),
+                   shape::Rotate(shape::Ellipse(F(0.32f), F(-0.02f), F(0.19f), F(0.25f)), F(0.32f), F(-0.02f), -0.6f));
   Sdf eyes = shape::Union(shape::Circle(F(-0.3f), F(-0.05f), F(0.085f)), shape::Circle(F(0.3f), F(-0.05f), F(0.085f)));
-  Sdf pupils = shape::Union(shape::Circle(F(-0.28f), F(-0.04f), F(0.045f)), shape::Circle(F(0.32f), F(-0.04f), F(0.045f)));
+  Sdf pupils =
+      shape::Union(shape::Circle(F(-0.28f), F(-0.04f), F(0.045f)), shape::Circle(F(0.32f), F(-0.04f), F(0.045f)));
   Sdf nose = shape::Ellipse(0, F(0.27f), F(0.11f), F(0.075f));
   Sdf mouth = shape::Union(shape::Arc(F(-0.07f), F(0.36f), F(0.07f), F(0.02f), 0.05f * kPi, 0.9f * kPi),
                            shape::Arc(F(0.07f), F(0.36f), F(0.07f), F(0.02f), 0.1f * kPi, 0.95f * kPi));
   return {[=](const BallPoint& b) {
-            float x = F(b.X), y = F(b.Y);
-            if (Inside(pupils, x, y)) return Hex(0x222233);
-            if (Inside(eyes, x, y)) return Hex(0xFFFFFF);
-            if (Inside(ears, x, y) || Inside(patches, x, y) || Inside(nose, x, y) || Inside(mouth, x, y))
-              return Hex(0x2C2C3C);
-            return Mix(Hex(0xFFFFFF), Hex(0xE9ECF5), SmoothStep(-1, 1, b.Y));
-          }};
+    float x = F(b.X), y = F(b.Y);
+    if (Inside(pupils, x, y)) return Hex(0x222233);
+    if (Inside(eyes, x, y)) return Hex(0xFFFFFF);
+    if (Inside(ears, x, y) || Inside(patches, x, y) || Inside(nose, x, y) || Inside(mouth, x, y)) return Hex(0x2C2C3C);
+    return Mix(Hex(0xFFFFFF), Hex(0xE9ECF5), SmoothStep(-1, 1, b.Y));
+  }};
 }
 
 Skin Eyes() {
   Sdf whites = shape::Union(shape::Ellipse(F(-0.34f), F(-0.18f), F(0.27f), F(0.31f)),
                             shape::Ellipse(F(0.34f), F(-0.18f), F(0.27f), F(0.31f)));
   Sdf irises = shape::Union(shape::Circle(F(-0.28f), F(-0.12f), F(0.15f)), shape::Circle(F(0.4f), F(-0.12f), F(0.15f)));
-  Sdf glints = shape::Union(shape::Circle(F(-0.23f), F(-0.19f), F(0.055f)), shape::Circle(F(0.45f), F(-0.19f), F(0.055f)));
+  Sdf glints =
+      shape::Union(shape::Circle(F(-0.23f), F(-0.19f), F(0.055f)), shape::Circle(F(0.45f), F(-0.19f), F(0.055f)));
   Sdf mouth = shape::Arc(0, F(0.22f), F(0.3f), F(0.05f), 0.3f * kPi, 0.7f * kPi);
   Sdf fang = shape::Polygon({{F(0.05f), F(0.5f)}, {F(0.17f), F(0.49f)}, {F(0.11f), F(0.62f)}});
   return {[=](const BallPoint& b) {
-            float x = F(b.X), y = F(b.Y);
-            if (Inside(glints, x, y)) return Hex(0xFFFFFF);
-            if (Inside(irises, x, y)) return Hex(0x1E1440);
-            if (Inside(whites, x, y)) return Hex(0xFFFFFF);
-            if (Inside(fang, x, y)) return Hex(0xFFFFFF);
-            if (Inside(mouth, x, y)) return Hex(0x2E1460);
-            return Mix(Hex(0x9B6BFF), Hex(0x6E3CE0), SmoothStep(-1, 1, b.Y));
-          }};
+    float x = F(b.X), y = F(b.Y);
+    if (Inside(glints, x, y)) return Hex(0xFFFFFF);
+    if (Inside(irises, x, y)) return Hex(0x1E1440);
+    if (Inside(whites, x, y)) return Hex(0xFFFFFF);
+    if (Inside(fang, x, y)) return Hex(0xFFFFFF);
+    if (Inside(mouth, x, y)) return Hex(0x2E1460);
+    return Mix(Hex(0x9B6BFF), Hex(0x6E3CE0), SmoothStep(-1, 1, b.Y));
+  }};
 }
 
 Skin Planet() {
@@ -260,8 +261,8 @@ Skin Planet() {
               return e < 0.98f ? Hex(0xFFFFFF) : Hex(0xFFE27A);
             }
             if (v > -0.03f && e >= 1.34f && e < 1.46f) return Hex(0xC8623A);  // the ring's shadow
-            float w = b.P.Y + 0.06f * std::sin(b.P.X * 5) +
-                      0.08f * (noise::Fbm(b.P.X * 3, b.P.Y * 8, b.P.Z * 3, 2) - 0.5f);
+            float w =
+                b.P.Y + 0.06f * std::sin(b.P.X * 5) + 0.08f * (noise::Fbm(b.P.X * 3, b.P.Y * 8, b.P.Z * 3, 2) - 0.5f);
             int band = static_cast<int>(std::floor((w + 1.2f) * 4.5f));
             static const uint32_t kBands[] = {0xFF9A6B, 0xF9825A, 0xFFB184, 0xF27650};
             return Hex(kBands[band % 4]);
@@ -275,10 +276,14 @@ Skin Earth() {
             float land = noise::Fbm(p.X * 1.7f + 3, p.Y * 1.7f, p.Z * 1.7f, 4, 7);
             float cloud = noise::Fbm(p.X * 3 + 9, p.Y * 5, p.Z * 3, 3, 21);
             Rgba c;
-            if (std::abs(p.Y) > 0.86f) c = Hex(0xF4FBFF);
-            else if (land > 0.53f) c = land > 0.62f ? Hex(0x3E9F47) : Hex(0x5FC65A);
-            else if (land > 0.5f) c = Hex(0x4FB4FF);
-            else c = Hex(0x2C7BF2);
+            if (std::abs(p.Y) > 0.86f)
+              c = Hex(0xF4FBFF);
+            else if (land > 0.53f)
+              c = land > 0.62f ? Hex(0x3E9F47) : Hex(0x5FC65A);
+            else if (land > 0.5f)
+              c = Hex(0x4FB4FF);
+            else
+              c = Hex(0x2C7BF2);
             if (cloud > 0.6f) c = Mix(c, Hex(0xFFFFFF), SmoothStep(0.6f, 0.66f, cloud) * 0.9f);
             return c;
           },
@@ -448,9 +453,12 @@ Skin Volleyball() {
             // Cube-face panels of three strips; neighbours run crosswise.
             int face;
             float across, seamToFace;
-            if (ax >= ay && ax >= az) face = 0, across = p.Y / ax, seamToFace = std::max(ay, az) / ax;
-            else if (ay >= az) face = 1, across = p.Z / ay, seamToFace = std::max(ax, az) / ay;
-            else face = 2, across = p.X / az, seamToFace = std::max(ax, ay) / az;
+            if (ax >= ay && ax >= az)
+              face = 0, across = p.Y / ax, seamToFace = std::max(ay, az) / ax;
+            else if (ay >= az)
+              face = 1, across = p.Z / ay, seamToFace = std::max(ax, az) / ay;
+            else
+              face = 2, across = p.X / az, seamToFace = std::max(ax, ay) / az;
             int strip = std::clamp(static_cast<int>(std::floor((across + 1) * 1.5f)), 0, 2);
             float toStripEdge = std::abs(std::fmod((across + 1) * 1.5f + 3, 1.0f) - 0.5f);
             if (seamToFace > 0.96f || (toStripEdge > 0.45f && std::abs(across) < 0.98f)) return Hex(0x2A3560);
@@ -483,7 +491,8 @@ Skin Gem() {
             }
             if (std::sqrt(second) - std::sqrt(best) < 0.035f) return Hex(0xC8F6FF);
             float sx = seeds[cell][0], sy = seeds[cell][1];
-            float lit = 0.5f - 0.45f * (sx * 0.6f + sy * 0.8f) + 0.25f * (noise::Hash(static_cast<int>(cell), 4, 4) - 0.5f);
+            float lit =
+                0.5f - 0.45f * (sx * 0.6f + sy * 0.8f) + 0.25f * (noise::Hash(static_cast<int>(cell), 4, 4) - 0.5f);
             return paint::Gradient({{0, Hex(0x0B5FA8)}, {0.5f, Hex(0x1FB5E8)}, {1, Hex(0x9AF0FF)}}, lit);
           },
           0, 0, 0, 1.2f};
@@ -499,10 +508,33 @@ Skin Rainbow() {
 }
 
 std::vector<Skin> Skins(TextPainter& rText) {
-  return {Classic(),   Skin{Solid(0xFF4757)}, Skin{Solid(0x3DDC84)}, Stripes(), TwoTone(), Polka(),     Checker(),
-          Swirl(),     Stars(),               Heart(),               Smiley(),  Cat(),     Panda(),     Eyes(),
-          Planet(),    Earth(),               Moon(),                Sun(),     Football(), Basketball(), Tennis(),
-          Baseball(),  BeachBall(),           EightBall(rText),      Volleyball(), Gem(),  Rainbow()};
+  return {Classic(),
+          Skin{Solid(0xFF4757)},
+          Skin{Solid(0x3DDC84)},
+          Stripes(),
+          TwoTone(),
+          Polka(),
+          Checker(),
+          Swirl(),
+          Stars(),
+          Heart(),
+          Smiley(),
+          Cat(),
+          Panda(),
+          Eyes(),
+          Planet(),
+          Earth(),
+          Moon(),
+          Sun(),
+          Football(),
+          Basketball(),
+          Tennis(),
+          Baseball(),
+          BeachBall(),
+          EightBall(rText),
+          Volleyball(),
+          Gem(),
+          Rainbow()};
 }
 
 // ---- lighting ----------------------------------------------------------------

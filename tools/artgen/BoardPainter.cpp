@@ -39,7 +39,8 @@ void DrawSymbol(Canvas& rCanvas, const Sdf& rShape, const Rgba& rInk, float fOut
 Canvas GlassBox(const Rgba& rFill, const Rgba& rRim, const Rgba& rInk, float fOpacity) {
   Canvas canvas(96, 96);
   Sdf outer = shape::Box(48, 48, 46, 46, 20);
-  canvas.Fill(outer, paint::Vertical(0, 96, WithAlpha(Lighter(rFill, 0.2f), fOpacity + 0.12f), WithAlpha(rFill, fOpacity)));
+  canvas.Fill(outer,
+              paint::Vertical(0, 96, WithAlpha(Lighter(rFill, 0.2f), fOpacity + 0.12f), WithAlpha(rFill, fOpacity)));
   CandyLook rim = Look(rRim, 2.5f, 4);
   rim.Outline = rInk;
   rim.Gloss = 0.3f;
@@ -103,7 +104,8 @@ std::vector<Sprite> BoardPainter::PinCombinations() const {
     DrawPeg(resetSpeed, badge, Hex(0xFFD54A), Hex(0xFF9A1A), boltInk);
     DrawSymbol(resetSpeed, motif::BoltShape(28, 28.5f, 19), boltInk, 1.4f);
   }
-  return {MakeSprite("pin_destroy_speed", std::move(destroySpeed)), MakeSprite("pin_reset_speed", std::move(resetSpeed))};
+  return {MakeSprite("pin_destroy_speed", std::move(destroySpeed)),
+          MakeSprite("pin_reset_speed", std::move(resetSpeed))};
 }
 
 Canvas BoardPainter::Pin() const {
@@ -150,9 +152,7 @@ Canvas BoardPainter::SpeedPin() const {
   return canvas;
 }
 
-Canvas BoardPainter::MultiplierBox() const {
-  return GlassBox(Hex(0x3FE6B0), Hex(0x2ED19C), Hex(0x0B5E48), 0.3f);
-}
+Canvas BoardPainter::MultiplierBox() const { return GlassBox(Hex(0x3FE6B0), Hex(0x2ED19C), Hex(0x0B5E48), 0.3f); }
 
 Canvas BoardPainter::Badge(const std::string& rFactor, uint32_t nInk) {
   // A smaller times sign leans on the digits, as a hand-set label would.
@@ -191,9 +191,8 @@ Canvas BoardPainter::PortalIn() const {
     float a = kPi / 4 + i * kPi / 2;
     float ux = std::cos(a), uy = std::sin(a), vx = -uy, vy = ux;
     float bx = c + ux * (r + 4), by = c + uy * (r + 4);
-    Sdf head = shape::Grow(shape::Polygon({{bx - ux * 13, by - uy * 13}, {bx + vx * 8, by + vy * 8},
-                                           {bx - vx * 8, by - vy * 8}}),
-                           1.2f);
+    Sdf head = shape::Grow(
+        shape::Polygon({{bx - ux * 13, by - uy * 13}, {bx + vx * 8, by + vy * 8}, {bx - vx * 8, by - vy * 8}}), 1.2f);
     DrawSymbol(canvas, head, Hex(0x2A1470), 2);
   }
   return canvas;
@@ -216,9 +215,8 @@ Canvas BoardPainter::PortalOut() const {
     float a = kPi / 4 + i * kPi / 2;
     float ux = std::cos(a), uy = std::sin(a), vx = -uy, vy = ux;
     float bx = c + ux * (r + 7), by = c + uy * (r + 7);
-    Sdf arrow = shape::Grow(shape::Polygon({{bx + ux * 12, by + uy * 12}, {bx + vx * 9, by + vy * 9},
-                                            {bx - vx * 9, by - vy * 9}}),
-                            1.5f);
+    Sdf arrow = shape::Grow(
+        shape::Polygon({{bx + ux * 12, by + uy * 12}, {bx + vx * 9, by + vy * 9}, {bx - vx * 9, by - vy * 9}}), 1.5f);
     CandyLook look = Look(Hex(0xB79CFF), 2, 3);
     look.Outline = Hex(0x2A1470);
     look.Gloss = 0;
@@ -310,7 +308,7 @@ Canvas BoardPainter::TargetCoins() const {
   struct Flat {
     float X, Y;
   };
-  const Flat flats[] = {{62, 96},  {96, 90},  {130, 96}, {40, 116}, {78, 112}, {116, 112},
+  const Flat flats[] = {{62, 96},   {96, 90},  {130, 96}, {40, 116},  {78, 112}, {116, 112},
                         {152, 116}, {28, 136}, {62, 134}, {130, 134}, {164, 136}};
   for (const Flat& f : flats) {
     Sdf side = shape::Union(shape::Ellipse(f.X, f.Y + 6, 22, 9), shape::Box(f.X, f.Y + 3, 22, 3, 0));
@@ -375,9 +373,8 @@ Canvas BoardPainter::Spawn() const {
     float a = i * kPi / 2 - kPi / 2;
     float ux = std::cos(a), uy = std::sin(a), vx = -uy, vy = ux;
     float bx = c + ux * 44, by = c + uy * 44;
-    Sdf tick = shape::Grow(shape::Polygon({{bx - ux * 9, by - uy * 9}, {bx + vx * 7, by + vy * 7},
-                                           {bx - vx * 7, by - vy * 7}}),
-                           1);
+    Sdf tick = shape::Grow(
+        shape::Polygon({{bx - ux * 9, by - uy * 9}, {bx + vx * 7, by + vy * 7}, {bx - vx * 7, by - vy * 7}}), 1);
     DrawCandy(canvas, tick, look);
   }
   return canvas;
@@ -425,7 +422,8 @@ std::vector<Sprite> BoardPainter::Paint() {
       {0xFF74BE, 0xE03A8A, 0xFFB6DA, 0x6E0E40, 0xB83A78},  // pink
   };
   for (size_t i = 0; i < std::size(buckets); ++i)
-    sprites.push_back(MakeSprite(i == 0 ? std::string("target_box") : "target_box_" + std::to_string(i), TargetBox(buckets[i])));
+    sprites.push_back(
+        MakeSprite(i == 0 ? std::string("target_box") : "target_box_" + std::to_string(i), TargetBox(buckets[i])));
   sprites.push_back(MakeSprite("target_coin", TargetCoins()));
   sprites.push_back(MakeSliced("stopper", Stopper(), {20, 20, 18, 18}));
   sprites.push_back(MakeSliced("wall", Wall(), {16, 16, 16, 16}));

@@ -43,9 +43,7 @@ Rgba Canvas::Sample(float fX, float fY) const {
   float x = fX - 0.5f, y = fY - 0.5f;
   int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   float tx = x - x0, ty = y - y0;
-  auto get = [&](int nX, int nY) {
-    return (nX < 0 || nY < 0 || nX >= mWidth || nY >= mHeight) ? Rgba{} : At(nX, nY);
-  };
+  auto get = [&](int nX, int nY) { return (nX < 0 || nY < 0 || nX >= mWidth || nY >= mHeight) ? Rgba{} : At(nX, nY); };
   Rgba top = Mix(get(x0, y0), get(x0 + 1, y0), tx);
   Rgba bottom = Mix(get(x0, y0 + 1), get(x0 + 1, y0 + 1), tx);
   return Mix(top, bottom, ty);

@@ -30,8 +30,7 @@ class Canvas {
 
   // Paints the inside of rShape. Softness widens the anti-aliased edge (in
   // pixels) for glows and soft highlights.
-  void Fill(const Sdf& rShape, const Paint& rPaint, float fOpacity = 1.0f, float fSoftness = 1.0f,
-            Region region = {});
+  void Fill(const Sdf& rShape, const Paint& rPaint, float fOpacity = 1.0f, float fSoftness = 1.0f, Region region = {});
   // Source-over blend of a straight colour with the given coverage.
   void Blend(int nX, int nY, const Rgba& rColour, float fCoverage);
   // Source-over blend of a premultiplied colour.

@@ -44,15 +44,21 @@ Canvas Confetti(int nKind) {
   Rgba c = Hex(kColours[nKind]);
   Sdf piece;
   switch (nKind) {
-    case 0: piece = shape::Rotate(shape::Box(12, 12, 5, 9, 1.5f), 12, 12, 0.4f); break;
+    case 0:
+      piece = shape::Rotate(shape::Box(12, 12, 5, 9, 1.5f), 12, 12, 0.4f);
+      break;
     case 1: {
       std::vector<shape::Point> wave;
       for (int i = 0; i <= 12; ++i) wave.push_back({4 + i * 1.4f, 12 + 4 * std::sin(i * 0.55f) - (i - 6) * 0.4f});
       piece = shape::Polyline(wave, 2.1f);
       break;
     }
-    case 2: piece = shape::Rotate(shape::Box(12, 12, 9, 4, 1.5f), 12, 12, -0.5f); break;
-    default: piece = shape::Arc(12, 18, 8, 2.4f, 3.5f, 5.9f); break;
+    case 2:
+      piece = shape::Rotate(shape::Box(12, 12, 9, 4, 1.5f), 12, 12, -0.5f);
+      break;
+    default:
+      piece = shape::Arc(12, 18, 8, 2.4f, 3.5f, 5.9f);
+      break;
   }
   CandyLook look = Look(c, 0, 3);
   look.Gloss = 0;

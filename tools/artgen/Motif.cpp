@@ -29,10 +29,9 @@ Sdf SparkleShape(float fCx, float fCy, float fRadius) {
 
 Sdf ArrowShape(float fCx, float fCy, float fSize) {
   float h = fSize / 2;
-  Sdf head = shape::Grow(shape::Polygon({{fCx + h * 0.9f, fCy},
-                                         {fCx + h * 0.05f, fCy - h * 0.78f},
-                                         {fCx + h * 0.05f, fCy + h * 0.78f}}),
-                         h * 0.08f);
+  Sdf head = shape::Grow(
+      shape::Polygon({{fCx + h * 0.9f, fCy}, {fCx + h * 0.05f, fCy - h * 0.78f}, {fCx + h * 0.05f, fCy + h * 0.78f}}),
+      h * 0.08f);
   Sdf shaft = shape::Box(fCx - h * 0.35f, fCy, h * 0.55f, h * 0.28f, h * 0.12f);
   return shape::Union(head, shaft);
 }

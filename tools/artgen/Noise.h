@@ -28,8 +28,7 @@ inline float Value(float fX, float fY, float fZ, uint32_t nSeed = 0) {
   auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
   float c[2][2];
   for (int j = 0; j < 2; ++j)
-    for (int k = 0; k < 2; ++k)
-      c[j][k] = lerp(Hash(x, y + j, z + k, nSeed), Hash(x + 1, y + j, z + k, nSeed), tx);
+    for (int k = 0; k < 2; ++k) c[j][k] = lerp(Hash(x, y + j, z + k, nSeed), Hash(x + 1, y + j, z + k, nSeed), tx);
   return lerp(lerp(c[0][0], c[1][0], ty), lerp(c[0][1], c[1][1], ty), tz);
 }
 

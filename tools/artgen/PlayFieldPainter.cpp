@@ -21,8 +21,9 @@ Canvas PlayFieldPainter::BallHalo() const {
 // A warm glow that pulses under the ball waiting to be shot.
 Canvas PlayFieldPainter::HandGlow() const {
   Canvas canvas(128, 128);
-  canvas.Fill(shape::Circle(64, 64, 62),
-              paint::Radial(64, 64, 62, {{0, Hex(0xFFF2B0, 0.95f)}, {0.45f, Hex(0xFFC44A, 0.55f)}, {1, Hex(0xFF8A1F, 0)}}));
+  canvas.Fill(
+      shape::Circle(64, 64, 62),
+      paint::Radial(64, 64, 62, {{0, Hex(0xFFF2B0, 0.95f)}, {0.45f, Hex(0xFFC44A, 0.55f)}, {1, Hex(0xFF8A1F, 0)}}));
   return canvas;
 }
 
@@ -80,8 +81,11 @@ Canvas PlayFieldPainter::Backdrop(int nTheme) const {
   struct Blob {
     float X, Y, R, Alpha;
   };
-  const Blob blobs[] = {{50, 80, 100, 0.10f}, {320, 200, 130, 0.08f}, {80, 380, 90, 0.07f},
-                        {290, 510, 110, 0.08f}, {170, 620, 90, 0.06f}};
+  const Blob blobs[] = {{50, 80, 100, 0.10f},
+                        {320, 200, 130, 0.08f},
+                        {80, 380, 90, 0.07f},
+                        {290, 510, 110, 0.08f},
+                        {170, 620, 90, 0.06f}};
   for (const Blob& b : blobs) canvas.Fill(shape::Circle(b.X, b.Y, b.R), paint::Solid(kWhite), b.Alpha, b.R * 0.5f);
   const float step = 24;
   for (int row = 0; row * step * 0.5f < h + step; ++row) {
@@ -115,6 +119,7 @@ std::vector<Sprite> PlayFieldPainter::EffectSprites() const { return {MakeSprite
 
 std::vector<Sprite> PlayFieldPainter::Backdrops() const {
   std::vector<Sprite> sprites;
-  for (int theme = 1; theme <= 4; ++theme) sprites.push_back(MakeSprite("bg_theme_" + std::to_string(theme), Backdrop(theme)));
+  for (int theme = 1; theme <= 4; ++theme)
+    sprites.push_back(MakeSprite("bg_theme_" + std::to_string(theme), Backdrop(theme)));
   return sprites;
 }

@@ -33,8 +33,10 @@ void PreviewPainter::PutSliced(Canvas& rCanvas, const std::string& rName, float 
   const Canvas& image = sprite.Image;
   Border b = sprite.Slice.value_or(Border{});
   // Source and target cuts of the three columns and rows.
-  float sx[4] = {0, static_cast<float>(b.L), static_cast<float>(image.Width() - b.R), static_cast<float>(image.Width())};
-  float sy[4] = {0, static_cast<float>(b.T), static_cast<float>(image.Height() - b.B), static_cast<float>(image.Height())};
+  float sx[4] = {0, static_cast<float>(b.L), static_cast<float>(image.Width() - b.R),
+                 static_cast<float>(image.Width())};
+  float sy[4] = {0, static_cast<float>(b.T), static_cast<float>(image.Height() - b.B),
+                 static_cast<float>(image.Height())};
   // Cuts on whole pixels, so neighbouring pieces meet without a seam.
   auto whole = [](float f) { return std::round(f); };
   float tx[4] = {whole(fX), whole(fX + b.L * fScale), whole(fX + fW - b.R * fScale), whole(fX + fW)};

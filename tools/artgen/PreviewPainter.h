@@ -24,8 +24,7 @@ class PreviewPainter {
   // fH high (0: keep its aspect).
   void Put(Canvas& rCanvas, const std::string& rName, float fX, float fY, float fW, float fH = 0) const;
   // Draws a 9-slice sprite stretched over the rectangle, its insets scaled by fScale.
-  void PutSliced(Canvas& rCanvas, const std::string& rName, float fX, float fY, float fW, float fH,
-                 float fScale,
+  void PutSliced(Canvas& rCanvas, const std::string& rName, float fX, float fY, float fW, float fH, float fScale,
                  const Rgba& rTint = kWhite) const;
 
   std::map<std::string, const Sprite*> mSprites;

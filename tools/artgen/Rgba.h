@@ -14,8 +14,7 @@ inline Rgba Hex(uint32_t nRgb, float fAlpha = 1.0f) {
 
 inline Rgba Mix(const Rgba& rA, const Rgba& rB, float fT) {
   fT = std::clamp(fT, 0.0f, 1.0f);
-  return {rA.R + (rB.R - rA.R) * fT, rA.G + (rB.G - rA.G) * fT, rA.B + (rB.B - rA.B) * fT,
-          rA.A + (rB.A - rA.A) * fT};
+  return {rA.R + (rB.R - rA.R) * fT, rA.G + (rB.G - rA.G) * fT, rA.B + (rB.B - rA.B) * fT, rA.A + (rB.A - rA.A) * fT};
 }
 
 inline Rgba WithAlpha(const Rgba& rC, float fAlpha) { return {rC.R, rC.G, rC.B, fAlpha}; }

@@ -55,7 +55,7 @@ Sdf Polygon(std::vector<Point> rPoints) {
       float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
       float bx = wx - ex * t, by = wy - ey * t;
       d = std::min(d, bx * bx + by * by);
-      bool c1 = y >= v[i].Y, c2 = y < v[j].Y, c3 = ex * wy > ey * wx;
+      bool c1 = y >= v[i].Y, c2 = y<v[j].Y, c3 = ex * wy> ey * wx;
       if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);

@@ -85,8 +85,7 @@ TextImage TextPainter::Render(const std::string& rUtf8, int nPixelSize, int nOut
 }
 
 void TextPainter::DrawChunky(Canvas& rCanvas, const std::string& rUtf8, int nPixelSize, float fCx, float fCy,
-                             const Rgba& rTop, const Rgba& rBottom, const Rgba& rOutline, int nOutline,
-                             float fShadow) {
+                             const Rgba& rTop, const Rgba& rBottom, const Rgba& rOutline, int nOutline, float fShadow) {
   TextImage text = Render(rUtf8, nPixelSize, nOutline);
   int w = text.Fill.Width(), h = text.Fill.Height();
   if (w == 0) return;

@@ -26,8 +26,8 @@ class TextPainter {
   TextImage Render(const std::string& rUtf8, int nPixelSize, int nOutline);
   // Chunky label centred on (fCx, fCy): gradient fill, solid outline and a
   // soft drop shadow below.
-  void DrawChunky(Canvas& rCanvas, const std::string& rUtf8, int nPixelSize, float fCx, float fCy,
-                  const Rgba& rTop, const Rgba& rBottom, const Rgba& rOutline, int nOutline, float fShadow);
+  void DrawChunky(Canvas& rCanvas, const std::string& rUtf8, int nPixelSize, float fCx, float fCy, const Rgba& rTop,
+                  const Rgba& rBottom, const Rgba& rOutline, int nOutline, float fShadow);
 
  private:
   TTF_Font* Font(int nPixelSize);

@@ -43,15 +43,16 @@ Sdf Retry() { return shape::MirrorX(motif::CircularArrowShape(kC, kCy, 22, 11), 
 
 Sdf Gear() {
   Sdf gear = shape::Circle(kC, kCy, 26);
-  Sdf tooth = shape::Grow(shape::Polygon({{kC - 6.5f, kCy - 24}, {kC + 6.5f, kCy - 24}, {kC + 4.5f, kCy - 35},
-                                          {kC - 4.5f, kCy - 35}}),
-                          2.5f);
+  Sdf tooth = shape::Grow(
+      shape::Polygon({{kC - 6.5f, kCy - 24}, {kC + 6.5f, kCy - 24}, {kC + 4.5f, kCy - 35}, {kC - 4.5f, kCy - 35}}),
+      2.5f);
   for (int i = 0; i < 8; ++i) gear = shape::Union(gear, shape::Rotate(tooth, kC, kCy, i * kPi / 4));
   return shape::Subtract(gear, shape::Circle(kC, kCy, 10));
 }
 
 Sdf Cross() {
-  return shape::Union(shape::Capsule({30, kCy - 18}, {66, kCy + 18}, 8), shape::Capsule({66, kCy - 18}, {30, kCy + 18}, 8));
+  return shape::Union(shape::Capsule({30, kCy - 18}, {66, kCy + 18}, 8),
+                      shape::Capsule({66, kCy - 18}, {30, kCy + 18}, 8));
 }
 
 Sdf Music() {
@@ -63,9 +64,9 @@ Sdf Music() {
 }
 
 Sdf Speaker() {
-  Sdf body = shape::Grow(shape::Polygon({{22, kCy - 10}, {34, kCy - 10}, {50, kCy - 24}, {50, kCy + 24},
-                                         {34, kCy + 10}, {22, kCy + 10}}),
-                         3);
+  Sdf body = shape::Grow(
+      shape::Polygon({{22, kCy - 10}, {34, kCy - 10}, {50, kCy - 24}, {50, kCy + 24}, {34, kCy + 10}, {22, kCy + 10}}),
+      3);
   Sdf waves = shape::Union(shape::Arc(52, kCy, 12, 3.5f, -0.3f * kPi, 0.3f * kPi),
                            shape::Arc(52, kCy, 24, 3.5f, -0.3f * kPi, 0.3f * kPi));
   return shape::Union(body, waves);
@@ -73,8 +74,9 @@ Sdf Speaker() {
 
 Sdf Vibrate() {
   Sdf phone = shape::Subtract(shape::Box(kC, kCy, 15, 26, 6), shape::Box(kC, kCy - 2, 9, 18, 2));
-  Sdf shake = shape::Union(shape::Polyline({{22, kCy - 16}, {16, kCy - 8}, {22, kCy}, {16, kCy + 8}, {22, kCy + 16}}, 3),
-                           shape::Polyline({{74, kCy - 16}, {80, kCy - 8}, {74, kCy}, {80, kCy + 8}, {74, kCy + 16}}, 3));
+  Sdf shake =
+      shape::Union(shape::Polyline({{22, kCy - 16}, {16, kCy - 8}, {22, kCy}, {16, kCy + 8}, {22, kCy + 16}}, 3),
+                   shape::Polyline({{74, kCy - 16}, {80, kCy - 8}, {74, kCy}, {80, kCy + 8}, {74, kCy + 16}}, 3));
   return shape::Union(phone, shake);
 }
 
@@ -137,7 +139,9 @@ Canvas Lock() {
   DrawColoured(canvas, shape::Union(shape::Box(kC - 16, 44, 5.5f, 6, 2), shape::Box(kC + 16, 44, 5.5f, 6, 2)),
                Hex(0xD5DAEA), Hex(0x9AA2C0), ink, 0);
   DrawColoured(canvas, shape::Box(kC, 62, 28, 22, 8), Hex(0xFFD74D), Hex(0xFFA81C), Hex(0x8A4A06));
-  Sdf keyhole = shape::Union(shape::Circle(kC, 58, 6), shape::Grow(shape::Polygon({{kC - 3, 60}, {kC + 3, 60}, {kC + 4.5f, 72}, {kC - 4.5f, 72}}), 0.5f));
+  Sdf keyhole =
+      shape::Union(shape::Circle(kC, 58, 6),
+                   shape::Grow(shape::Polygon({{kC - 3, 60}, {kC + 3, 60}, {kC + 4.5f, 72}, {kC - 4.5f, 72}}), 0.5f));
   canvas.Fill(keyhole, paint::Solid(Hex(0x7A3E00)));
   return canvas;
 }
@@ -298,7 +302,9 @@ Canvas Banner() {
 
 Canvas PointerMark() {
   Canvas canvas(96, 96);
-  canvas.Fill(shape::Circle(48, 48, 40), paint::Radial(48, 48, 40, {{0, Hex(0xFFFFFF, 0)}, {0.7f, Hex(0xFFFFFF, 0.05f)}, {1, Hex(0xFFFFFF, 0.3f)}}));
+  canvas.Fill(
+      shape::Circle(48, 48, 40),
+      paint::Radial(48, 48, 40, {{0, Hex(0xFFFFFF, 0)}, {0.7f, Hex(0xFFFFFF, 0.05f)}, {1, Hex(0xFFFFFF, 0.3f)}}));
   canvas.Fill(shape::Stroke(shape::Circle(48, 48, 40), 6), paint::Solid(kWhite), 1, 1.2f);
   return canvas;
 }
@@ -335,7 +341,8 @@ Canvas Switch(bool bOn) {
   const Rgba ink = bOn ? Hex(0x0E5A34) : Hex(0x3A3F66);
   DrawShadow(canvas, shape::Box(88, 50, 82, 40, 40), 0.25f, 2, 0, 2);
   CandyLook track = Look(bOn ? Hex(0x5BE38F) : Hex(0xC9CFDF), 3.5f, 8);
-  track.Fill = bOn ? paint::Vertical(8, 88, Hex(0x3FCB78), Hex(0x1FA85A)) : paint::Vertical(8, 88, Hex(0xB4BBD0), Hex(0x9AA2BC));
+  track.Fill =
+      bOn ? paint::Vertical(8, 88, Hex(0x3FCB78), Hex(0x1FA85A)) : paint::Vertical(8, 88, Hex(0xB4BBD0), Hex(0x9AA2BC));
   track.Outline = ink;
   track.Gloss = 0;
   DrawCandy(canvas, shape::Box(88, 48, 82, 40, 40), track);

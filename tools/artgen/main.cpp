@@ -31,9 +31,10 @@
 int main(int argc, char** argv) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("artgen: paints the game's atlases into ROOT/assets/SpriteAtlas and previews into ROOT/docs/art\n"
-                "usage: artgen [ROOT]            (default: the current folder)\n"
-                "       artgen --icons FOLDER    the web app's icons\n");
+    std::printf(
+        "artgen: paints the game's atlases into ROOT/assets/SpriteAtlas and previews into ROOT/docs/art\n"
+        "usage: artgen [ROOT]            (default: the current folder)\n"
+        "       artgen --icons FOLDER    the web app's icons\n");
     return 0;
   }
   if (argc == 3 && std::string(argv[1]) == "--icons") {
@@ -43,18 +44,23 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     bool written = true;
     for (int size : {180, 192, 512}) {
-      written = IconPainter::Paint(size, false).SavePng((folder / ("icon-" + std::to_string(size) + ".png")).string()) && written;
+      written =
+          IconPainter::Paint(size, false).SavePng((folder / ("icon-" + std::to_string(size) + ".png")).string()) &&
+          written;
     }
     for (int size : {192, 512}) {
       written = IconPainter::Paint(size, true)
-                    .SavePng((folder / ("icon-maskable-" + std::to_string(size) + ".png")).string()) && written;
+                    .SavePng((folder / ("icon-maskable-" + std::to_string(size) + ".png")).string()) &&
+                written;
     }
     if (!written) std::fprintf(stderr, "artgen: cannot write the icons\n");
     return written ? 0 : 1;
   }
   if (argc > 2 || (argc == 2 && (argv[1][0] == '-' || !std::filesystem::is_directory(argv[1])))) {
     std::fprintf(stderr, "artgen: %s; see artgen --help\n",
-                 argc > 2 ? "takes one repository root" : argv[1][0] == '-' ? "unknown option" : "the root is not a folder");
+                 argc > 2            ? "takes one repository root"
+                 : argv[1][0] == '-' ? "unknown option"
+                                     : "the root is not a folder");
     return 2;
   }
   std::filesystem::path root = argc > 1 ? argv[1] : ".";

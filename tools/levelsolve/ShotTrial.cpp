@@ -61,9 +61,9 @@ void Aim(engine::Scene& rScene, double nAngle) {
   engine::Vector3 spawn = Game().SpawnPoint->Position();
   engine::Vector2 from = camera ? camera->WorldToScreenPoint(spawn).XY() : engine::Vector2{};
   double radians = nAngle * 3.14159265358979323846 / 180.0;
-  engine::Vector2 to = from + engine::Vector2{static_cast<float>(std::sin(radians)),
-                                              static_cast<float>(-std::cos(radians))} *
-                                  ScriptRunner::kAimDragPixels;
+  engine::Vector2 to =
+      from + engine::Vector2{static_cast<float>(std::sin(radians)), static_cast<float>(-std::cos(radians))} *
+                 ScriptRunner::kAimDragPixels;
   engine::Input::PushDown(from);
   rScene.Frame(false);
   engine::Input::PushMove(to);
@@ -183,8 +183,12 @@ bool ReadAll(int nFd, void* pData, size_t nSize) {
 }
 
 bool Send(int nFd, const ShotTrial::Result& rResult) {
-  WireHeader header{rResult.Stuck, rResult.Over, rResult.Won, rResult.Coins,
-                    static_cast<uint32_t>(rResult.Shots.size()), static_cast<uint32_t>(rResult.StuckBalls.size())};
+  WireHeader header{rResult.Stuck,
+                    rResult.Over,
+                    rResult.Won,
+                    rResult.Coins,
+                    static_cast<uint32_t>(rResult.Shots.size()),
+                    static_cast<uint32_t>(rResult.StuckBalls.size())};
   return WriteAll(nFd, &header, sizeof header) &&
          WriteAll(nFd, rResult.Shots.data(), rResult.Shots.size() * sizeof(ShotTrial::ShotResult)) &&
          WriteAll(nFd, rResult.StuckBalls.data(), rResult.StuckBalls.size() * sizeof(ShotTrial::StuckBall));
@@ -374,7 +378,8 @@ ShotTrial::Result ShotTrial::Play(int nLevel, const std::vector<double>& rAngles
 std::vector<ShotTrial::Result> ShotTrial::PlayAll(int nLevel, const std::vector<std::vector<double>>& rAngleLists,
                                                   uint64_t nSeed) {
   std::vector<Result> results;
-  WithLevel(nLevel, [&](const Batch& rPlay) { results = rPlay(rAngleLists); }, nSeed);
+  WithLevel(
+      nLevel, [&](const Batch& rPlay) { results = rPlay(rAngleLists); }, nSeed);
   return results;
 }
 

@@ -27,8 +27,8 @@ class ShotTrial {
     double Angle = 0;
     uint64_t WaitFrames = 0;    // frames from the previous aim to this one
     uint64_t FlightFrames = 0;  // frames from this aim to the next ball in hand
-    int TargetLeft = 0;       // balls the target still wants once the shot is over
-    int Stars = 0;            // stars collected so far
+    int TargetLeft = 0;         // balls the target still wants once the shot is over
+    int Stars = 0;              // stars collected so far
   };
 
   // A ball still in play when a shot timed out.
@@ -41,7 +41,7 @@ class ShotTrial {
     std::vector<ShotResult> Shots;  // the shots played, in order
     bool Stuck = false;             // a shot did not end within the timeout
     std::vector<StuckBall> StuckBalls;
-    bool Over = false;              // every ball shot and the attempt decided
+    bool Over = false;  // every ball shot and the attempt decided
     bool Won = false;
     int Coins = 0;
   };

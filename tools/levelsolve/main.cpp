@@ -87,10 +87,10 @@ struct Report {
   int Won = 0;
   int Stuck = 0;
   bool HaveWin = false;
-  ShotTrial::Result Best;  // the winner with the most stars, then the plainest aims
-  std::vector<double> StuckAt;  // a sequence whose last shot did not end
+  ShotTrial::Result Best;                        // the winner with the most stars, then the plainest aims
+  std::vector<double> StuckAt;                   // a sequence whose last shot did not end
   std::vector<ShotTrial::StuckBall> StuckBalls;  // where its balls were
-  int LeastTargetLeft = 1 << 30;  // the fewest balls the target still wanted after any shot
+  int LeastTargetLeft = 1 << 30;                 // the fewest balls the target still wanted after any shot
   int SampleWon = 0;
   int SampleStuck = 0;
 };
@@ -110,7 +110,8 @@ void NoteStuck(Report& rReport, const ShotTrial::Result& rResult, const std::vec
 void NoteTarget(Report& rReport, const ShotTrial::Result& rResult) {
   // A shot that did not end has no count.
   const size_t ended = rResult.Shots.size() - (rResult.Stuck ? 1 : 0);
-  for (size_t i = 0; i < ended; ++i) rReport.LeastTargetLeft = std::min(rReport.LeastTargetLeft, rResult.Shots[i].TargetLeft);
+  for (size_t i = 0; i < ended; ++i)
+    rReport.LeastTargetLeft = std::min(rReport.LeastTargetLeft, rResult.Shots[i].TargetLeft);
 }
 
 void Consider(Report& rReport, const ShotTrial::Result& rResult, const std::vector<double>& rAngles) {
@@ -310,12 +311,14 @@ void PrintVerdict(int nLevel, const Options& rOptions, const Report& rReport) {
   verdict["sampleWon"] = rReport.SampleWon;
   nlohmann::json stuck = nlohmann::json::array();
   for (const auto& ball : rReport.StuckBalls) {
-    stuck.push_back({{"position", {std::round(ball.X * 100) / 100, std::round(ball.Y * 100) / 100}}, {"resting", ball.Resting}});
+    stuck.push_back(
+        {{"position", {std::round(ball.X * 100) / 100, std::round(ball.Y * 100) / 100}}, {"resting", ball.Resting}});
   }
   verdict["stuck"] = stuck;
   verdict["stuckAims"] = rReport.StuckAt;
   verdict["target"] = target.value("position", nlohmann::json::array({0, 0}));
-  verdict["targetReached"] = rReport.LeastTargetLeft < target.value("TargetNumber", 0) || target.value("TargetNumber", 0) == 0;
+  verdict["targetReached"] =
+      rReport.LeastTargetLeft < target.value("TargetNumber", 0) || target.value("TargetNumber", 0) == 0;
   std::printf("%s\n", nlohmann::json{{"verdict", verdict}}.dump().c_str());
   std::fflush(stdout);
 }
@@ -356,8 +359,7 @@ int main(int argc, char** argv) {
       Search(budget, options, report, rPlay);
       Sample(level, budget, options, report, rPlay);
     });
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::string verdict = "not won";
     if (report.HaveWin) {
@@ -375,9 +377,11 @@ int main(int argc, char** argv) {
         // The scripts play seed 1; a player's copies scatter otherwise. Aims
         // that win on few other seeds are luck rather than a solution.
         int seedsWon = 0;
-        for (const ShotTrial::Result& other : ShotTrial::PlayOnSeeds(level, aims, 2, kOtherSeeds)) seedsWon += other.Won;
+        for (const ShotTrial::Result& other : ShotTrial::PlayOnSeeds(level, aims, 2, kOtherSeeds))
+          seedsWon += other.Won;
         verdict = "won by aims " + Angles(aims) + " with " + std::to_string(report.Best.Shots.back().Stars) +
-                  " stars (also on " + std::to_string(seedsWon) + " of " + std::to_string(kOtherSeeds) + " other seeds)";
+                  " stars (also on " + std::to_string(seedsWon) + " of " + std::to_string(kOtherSeeds) +
+                  " other seeds)";
         if (!options.WriteFolder.empty()) {
           std::ofstream(options.WriteFolder + "/Level" + std::to_string(level) + ".win") << script;
         }
@@ -388,8 +392,8 @@ int main(int argc, char** argv) {
       PrintVerdict(level, options, report);
       continue;
     }
-    std::printf("Level %d: %s; search %d/%d complete sequences won; random %d/%d won (%.1f%%); stuck %d",
-                level, verdict.c_str(), report.Won, report.Complete, report.SampleWon, options.Samples,
+    std::printf("Level %d: %s; search %d/%d complete sequences won; random %d/%d won (%.1f%%); stuck %d", level,
+                verdict.c_str(), report.Won, report.Complete, report.SampleWon, options.Samples,
                 options.Samples ? 100.0 * report.SampleWon / options.Samples : 0.0, report.Stuck + report.SampleStuck);
     if (!report.StuckAt.empty()) std::printf(" (first at aims %s)", Angles(report.StuckAt).c_str());
     std::printf("; %.1f s\n", seconds);

@@ -32,8 +32,8 @@ bool WriteWav(const std::filesystem::path& rPath, const std::vector<float>& rSam
   PutLittleEndian(out, 1, 2);   // mono
   PutLittleEndian(out, GameSounds::kSampleRate, 4);
   PutLittleEndian(out, GameSounds::kSampleRate * 2, 4);  // bytes per second
-  PutLittleEndian(out, 2, 2);                             // bytes per frame
-  PutLittleEndian(out, 16, 2);                            // bits per sample
+  PutLittleEndian(out, 2, 2);                            // bytes per frame
+  PutLittleEndian(out, 16, 2);                           // bits per sample
   out.write("data", 4);
   PutLittleEndian(out, dataBytes, 4);
   for (float sample : rSamples) {
@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
   // sounds into a folder named "--help".
   if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
     std::fprintf(stderr, "soundgen: %s; see soundgen --help\n",
-                 argc != 2 ? "takes one output folder" : argv[1][0] ? "unknown option" : "the folder is empty");
+                 argc != 2    ? "takes one output folder"
+                 : argv[1][0] ? "unknown option"
+                              : "the folder is empty");
     return 2;
   }
   const std::filesystem::path folder = argv[1];

@@ -161,21 +161,33 @@ TEST_F(EditorScriptTest, TheSolverJudgesCraftedBoards) {
     std::vector<std::string> Findings;
   };
   const Case cases[] = {
-      {"a drain over the target: unwinnable", frame + drain + R"(, {"kind": "drain", "position": [0, -6], "size": [10.2, 0.6]})",
-       false, 0, 0, {"no shot reaches the target"}},
-      {"a lid on the target: the ball rests on it", frame + drain + R"(, {"kind": "wall", "shape": "box", "position": [0, -7], "size": [3, 0.3]})",
-       false, 0, 0, {"a ball comes to rest outside every box", "no shot reaches the target"}},
+      {"a drain over the target: unwinnable",
+       frame + drain + R"(, {"kind": "drain", "position": [0, -6], "size": [10.2, 0.6]})",
+       false,
+       0,
+       0,
+       {"no shot reaches the target"}},
+      {"a lid on the target: the ball rests on it",
+       frame + drain + R"(, {"kind": "wall", "shape": "box", "position": [0, -7], "size": [3, 0.3]})",
+       false,
+       0,
+       0,
+       {"a ball comes to rest outside every box", "no shot reaches the target"}},
       {"no drain: a missed ball rolls for ever", frame, true, 0, 0, {"a shot never ends: this ball keeps going"}},
       {"two stars out of reach: three stars impossible",
        frame + drain + R"(, {"kind": "star", "position": [0, 2]}, {"kind": "star", "position": [-4.6, 9.3]},
                          {"kind": "star", "position": [4.6, 9.3]})",
-       true, 1, 3, {}},
+       true,
+       1,
+       3,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string file = mFolder + "/crafted.json";
     std::ofstream(file) << R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [2.2, 1.2], "TargetNumber": 1},
-                              "pieces": [)" << c.Pieces << "]}";
+                              "pieces": [)"
+                        << c.Pieces << "]}";
     ScriptRun run = Play("edit open " + file + " force\nedit solve\n");
     ASSERT_EQ(run.Status, 0) << run.Errors;
     std::vector<json> edits = run.Of("edit");

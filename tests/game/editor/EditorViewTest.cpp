@@ -26,17 +26,23 @@ std::string At(float rX, float rY) {
 }  // namespace
 
 TEST(EditorViewTest, PointerAndKeysEditAndAPlayTestLeavesTheBoardAsItWas) {
-  const std::string script = "start\ncomply 500\nuntil level 5\nedit new\nedit view\n"
-                             // The palette's first cell (the pin), then the board.
-                             "tap 78 164\ntap " + At(0, 3) + "\nedit state\n"
-                             // A drag of the new pin by one unit to the right.
-                             "press " + At(0, 3) + "\nmove " + At(0.5f, 3) + "\nmove " + At(1, 3) + "\nrelease\nedit state\n"
-                             "key Z ctrl\nedit state\nkey Delete\nedit state\nkey Z ctrl\n"
-                             // A portal's exit dragged on its own, the entry staying.
-                             "edit place portal 3 -2\nedit select none\npress " + At(3, -5) + "\nmove " + At(-2, -6) +
-                             "\nrelease\nedit state\nedit undo\nedit undo\n"
-                             // Play, wait for the board to be in play, back to editing.
-                             "tap 68 1868\nuntil level 5\nwait 0.2\nstate\ntap 990 1860\nwait 0.1\nstate\nedit state\n";
+  const std::string script =
+      "start\ncomply 500\nuntil level 5\nedit new\nedit view\n"
+      // The palette's first cell (the pin), then the board.
+      "tap 78 164\ntap " +
+      At(0, 3) +
+      "\nedit state\n"
+      // A drag of the new pin by one unit to the right.
+      "press " +
+      At(0, 3) + "\nmove " + At(0.5f, 3) + "\nmove " + At(1, 3) +
+      "\nrelease\nedit state\n"
+      "key Z ctrl\nedit state\nkey Delete\nedit state\nkey Z ctrl\n"
+      // A portal's exit dragged on its own, the entry staying.
+      "edit place portal 3 -2\nedit select none\npress " +
+      At(3, -5) + "\nmove " + At(-2, -6) +
+      "\nrelease\nedit state\nedit undo\nedit undo\n"
+      // Play, wait for the board to be in play, back to editing.
+      "tap 68 1868\nuntil level 5\nwait 0.2\nstate\ntap 990 1860\nwait 0.1\nstate\nedit state\n";
   std::ostringstream out, err;
   {
     ScriptRunner runner(out, err, {});
@@ -59,7 +65,8 @@ TEST(EditorViewTest, PointerAndKeysEditAndAPlayTestLeavesTheBoardAsItWas) {
   EXPECT_EQ(edits[1]["undo"], 2) << "the drag is one step";
   EXPECT_EQ(edits[2]["undo"], 1);
   EXPECT_EQ(edits[3]["pieces"], 5) << "deleted";
-  EXPECT_EQ(edits[4]["items"], json::parse(R"([{"kind": "portal", "position": [3, -2], "size": [1.4, 0.7], "exit": [-2, -6]}])"));
+  EXPECT_EQ(edits[4]["items"],
+            json::parse(R"([{"kind": "portal", "position": [3, -2], "size": [1.4, 0.7], "exit": [-2, -6]}])"));
   edits.erase(edits.begin() + 4);
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0]["gameEnable"], true) << "the play-test plays";

@@ -249,7 +249,8 @@ TEST(LevelFilesTest, TheSchemaAndTheLoaderRefuseTheSameFaultsAtTheSamePlace) {
 TEST(LevelFilesTest, ALevelPastThePieceLimitIsRefused) {
   json level = json::parse(R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 1},
                                "pieces": []})");
-  for (size_t i = 0; i < LevelLoader::kMaxPieces; ++i) level["pieces"].push_back({{"kind", "star"}, {"position", {0, 0}}});
+  for (size_t i = 0; i < LevelLoader::kMaxPieces; ++i)
+    level["pieces"].push_back({{"kind", "star"}, {"position", {0, 0}}});
   EXPECT_EQ(Joined(Validator().Validate(level)), "");
   EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
   level["pieces"].push_back({{"kind", "star"}, {"position", {0, 0}}});

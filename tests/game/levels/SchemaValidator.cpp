@@ -31,9 +31,12 @@ bool HasType(const json& rValue, const std::string& rType) {
 std::string Escape(const std::string& rKey) {
   std::string out;
   for (char c : rKey) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -104,9 +107,10 @@ void SchemaValidator::CheckOneOf(const json& rBranches, const json& rValue, cons
 void SchemaValidator::Check(const json& rSchemaIn, const json& rValue, const std::string& rPath,
                             std::vector<std::string>& rErrors) const {
   const json& schema = Resolve(rSchemaIn);
-  static const std::set<std::string> kKnown = {
-      "$schema", "$id", "$defs", "$ref", "title", "description", "type", "required", "properties",
-      "additionalProperties", "enum", "const", "minimum", "maximum", "minItems", "maxItems", "items", "oneOf"};
+  static const std::set<std::string> kKnown = {"$schema",     "$id",   "$defs",    "$ref",       "title",
+                                               "description", "type",  "required", "properties", "additionalProperties",
+                                               "enum",        "const", "minimum",  "maximum",    "minItems",
+                                               "maxItems",    "items", "oneOf"};
   for (auto it = schema.begin(); it != schema.end(); ++it) {
     if (!kKnown.count(it.key())) throw std::invalid_argument("unsupported schema keyword: " + it.key());
   }

@@ -157,7 +157,9 @@ static std::vector<int> ScriptedLevels() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SampleLevelTest, testing::ValuesIn(ScriptedLevels()),
-                         [](const testing::TestParamInfo<int>& rInfo) { return "Level" + std::to_string(rInfo.param); });
+                         [](const testing::TestParamInfo<int>& rInfo) {
+                           return "Level" + std::to_string(rInfo.param);
+                         });
 
 TEST(ScriptedPlayTest, EveryLevelFileHasAWinningScriptAndEveryScriptALevel) {
   std::vector<int> files;
@@ -250,9 +252,13 @@ TEST(ScriptedPlayTest, TheRecorderWritesEachFramesPointerInputAsOneLine) {
   }
   EXPECT_EQ(ReadText(file),
             "# dropgame recording: replay with dropgame --headless --script FILE\n"
-            "start\n" + ScriptRecorder::WaitLine(2) + "\n"
-            "press 10 20\nmove 15.25 30\nrelease 16 31\n" + ScriptRecorder::WaitLine(1) + "\n"
-            "tap 200 300\ncall DropGame.AddBall\npress 1 2\nrelease 3 4\npress 3 4\n" +
+            "start\n" +
+                ScriptRecorder::WaitLine(2) +
+                "\n"
+                "press 10 20\nmove 15.25 30\nrelease 16 31\n" +
+                ScriptRecorder::WaitLine(1) +
+                "\n"
+                "tap 200 300\ncall DropGame.AddBall\npress 1 2\nrelease 3 4\npress 3 4\n" +
                 ScriptRecorder::WaitLine(1) + "\n");
   // Waits read back as the frames they stand for.
   for (uint64_t frames : {1u, 2u, 7u, 59u, 61u, 1234u, 100000u}) {
@@ -324,7 +330,8 @@ TEST(ScriptedPlayTest, AMalformedLevelFileEndsTheLoadAsAMissingOne) {
   TempFolder folder;
   const fs::path assets = kSource / "assets";
   for (const auto& entry : fs::directory_iterator(assets)) {
-    if (entry.path().filename() != "Level") fs::create_directory_symlink(entry.path(), folder.Path() + "/" + entry.path().filename().string());
+    if (entry.path().filename() != "Level")
+      fs::create_directory_symlink(entry.path(), folder.Path() + "/" + entry.path().filename().string());
   }
   fs::create_directories(folder.Path() + "/Level");
   std::ofstream(folder.Path() + "/Level/Level1.json") << "{\"BallCount\": 3,\n \"Target\": {}\n";

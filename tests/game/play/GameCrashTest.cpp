@@ -139,7 +139,9 @@ TEST(GameCrashTest, KilledWhilePlayingKeepsEverySavedWinWhole) {
   ASSERT_FALSE(whole.Killed);
   const std::vector<Progress> states = Reported(whole);
   std::string shown;
-  for (const Progress& p : states) shown += " " + std::to_string(std::get<0>(p)) + "/" + std::to_string(std::get<1>(p)) + "/" + std::to_string(std::get<2>(p));
+  for (const Progress& p : states)
+    shown += " " + std::to_string(std::get<0>(p)) + "/" + std::to_string(std::get<1>(p)) + "/" +
+             std::to_string(std::get<2>(p));
   ASSERT_EQ(states.size(), static_cast<size_t>(levels) + 1) << "one state a win, none between:" << shown;
   for (size_t i = 1; i < states.size(); ++i) {
     SCOPED_TRACE("win " + std::to_string(i));
@@ -154,8 +156,8 @@ TEST(GameCrashTest, KilledWhilePlayingKeepsEverySavedWinWhole) {
   for (int round = 0; round < kills; ++round) {
     fs::remove_all(folder);
     fs::create_directories(folder);
-    killloop::Run run = killloop::RunAndKill([&](int nFd) { PlayChild(nFd, store, script); },
-                                             std::chrono::microseconds(after(random)));
+    killloop::Run run =
+        killloop::RunAndKill([&](int nFd) { PlayChild(nFd, store, script); }, std::chrono::microseconds(after(random)));
     killed += run.Killed ? 1 : 0;
     const std::vector<Progress> seen = Reported(run);
     engine::LogCapture log;
@@ -164,7 +166,8 @@ TEST(GameCrashTest, KilledWhilePlayingKeepsEverySavedWinWhole) {
     const Progress held{Int(reopened, "cur_level", 1), Int(reopened, "max_level", 1), Int(reopened, "player_coin", 0)};
     // Where the last report stands in the whole run, and where the store does.
     size_t last = 0;
-    if (!seen.empty()) last = static_cast<size_t>(std::find(states.begin(), states.end(), seen.back()) - states.begin());
+    if (!seen.empty())
+      last = static_cast<size_t>(std::find(states.begin(), states.end(), seen.back()) - states.begin());
     const size_t at = static_cast<size_t>(std::find(states.begin(), states.end(), held) - states.begin());
     wins += static_cast<int>(seen.empty() ? 0 : seen.size() - 1);
     if (at == states.size()) {

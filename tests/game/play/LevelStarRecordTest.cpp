@@ -11,8 +11,8 @@ class LevelStarRecordTest : public PlayFixture {};
 TEST_F(LevelStarRecordTest, AWinKeepsTheBestStarCountAndALossKeepsWhatWasThere) {
   struct Case {
     const char* Name;
-    int Target;   // 1: won with the one ball, 2: lost
-    int Before;   // stars recorded before the attempt
+    int Target;  // 1: won with the one ball, 2: lost
+    int Before;  // stars recorded before the attempt
     int After;
   } cases[] = {
       {"first win", 1, 0, 1},

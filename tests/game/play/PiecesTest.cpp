@@ -186,7 +186,8 @@ TEST_F(PiecesTest, MultipliersCopyEachBallOnceWithItsVelocityAndTheirMarks) {
   for (size_t i = 0; i < Game->GetGameObject().ChildCount(); ++i) {
     Ball* ball = Game->GetGameObject().Child(i).GetComponent<Ball>();
     if (!ball || ball == Game->CurBall()) continue;
-    EXPECT_EQ(ball->MultipleIDs, (std::set<int>{7, 8, 9})) << "ball " << ball->BallID << ", copies carry their source's marks";
+    EXPECT_EQ(ball->MultipleIDs, (std::set<int>{7, 8, 9}))
+        << "ball " << ball->BallID << ", copies carry their source's marks";
   }
 }
 

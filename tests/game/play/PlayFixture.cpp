@@ -87,8 +87,12 @@ GameObject& AddPin(GameObject& rRoot, const std::string& rName, PinKind eKind, V
     plain.AddComponent<PinCollider>();
   }
   switch (eKind) {
-    case PinKind::Plain: obj.AddComponent<Pin>().PinColliderObj = &plain; break;
-    case PinKind::Destroy: obj.AddComponent<DestroyPin>().PinColliderObj = &plain; break;
+    case PinKind::Plain:
+      obj.AddComponent<Pin>().PinColliderObj = &plain;
+      break;
+    case PinKind::Destroy:
+      obj.AddComponent<DestroyPin>().PinColliderObj = &plain;
+      break;
     case PinKind::Reset: {
       GameObject& reset = collider("Reset");
       reset.AddComponent<ResetPinCollider>();

@@ -69,12 +69,12 @@ TargetBox& AddTarget(engine::GameObject& rRoot, Level& rLevel, engine::Vector3 r
                      engine::Vector2 rSize = {10, 1});
 // The pin's root carries the pin component; its collider objects are the
 // children "<name>/Collider" (and "<name>/Reset" for a reset pin).
-engine::GameObject& AddPin(engine::GameObject& rRoot, const std::string& rName, PinKind eKind,
-                           engine::Vector3 rAt, bool bSpeedUp = false, float rBounciness = 0);
+engine::GameObject& AddPin(engine::GameObject& rRoot, const std::string& rName, PinKind eKind, engine::Vector3 rAt,
+                           bool bSpeedUp = false, float rBounciness = 0);
 MultipleBox& AddMultiplier(engine::GameObject& rRoot, const std::string& rName, int nID, int nMultiple,
                            engine::Vector3 rAt, engine::Vector2 rSize = kBoxSize);
-PortalBox& AddPortal(engine::GameObject& rRoot, const std::string& rName, engine::Vector3 rAt,
-                     engine::Vector3 rExit, engine::Vector2 rSize = kBoxSize);
+PortalBox& AddPortal(engine::GameObject& rRoot, const std::string& rName, engine::Vector3 rAt, engine::Vector3 rExit,
+                     engine::Vector2 rSize = kBoxSize);
 Star& AddStar(engine::GameObject& rRoot, const std::string& rName, engine::Vector3 rAt);
 SubBox& AddSubBox(engine::GameObject& rRoot, const std::string& rName, int nNumber, engine::Vector3 rAt,
                   engine::Vector2 rSize = kBoxSize);

@@ -37,8 +37,8 @@ TEST_P(CaptionFitTest, TitlesAndButtonCaptionsStayOnOneLine) {
   MainScene::Build(scene);
   scene.Frame(false);
   UIManager& ui = *UIManager::Instance;
-  for (UIBoxType type : {UIBoxType::Game, UIBoxType::Level, UIBoxType::Store, UIBoxType::Setting,
-                         UIBoxType::NewBall, UIBoxType::MessageBox})
+  for (UIBoxType type : {UIBoxType::Game, UIBoxType::Level, UIBoxType::Store, UIBoxType::Setting, UIBoxType::NewBall,
+                         UIBoxType::MessageBox})
     ui.ShowBox(type);
   ui.UIRate->SetActive(true);
   ui.UIResult->SetActive(true);

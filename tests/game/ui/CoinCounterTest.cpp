@@ -43,7 +43,7 @@ TEST_F(CoinCounterTest, EveryBalanceFitsItsPillOnOneLine) {
   for (int coins : {0, 99999, 100000, 1234567, 99999999, INT_MAX}) {
     SCOPED_TRACE(testing::Message() << coins << " coins");
     Model::Instance().Player().SetPlayerCoin(coins);
-    ui.ShowBox(UIBoxType::Game);   // both screens fill their pills as they show
+    ui.ShowBox(UIBoxType::Game);  // both screens fill their pills as they show
     ui.ShowBox(UIBoxType::Store);
     std::vector<engine::UILayout::Element> laidOut;
     engine::UILayout::Run(scene, laidOut);

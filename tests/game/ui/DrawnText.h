@@ -32,8 +32,8 @@ class DrawnText {
     const int size = static_cast<int>(std::lround(rPixelSize));
     TTF_Font*& font = mFonts[std::make_tuple(size, bBold, nFace)];
     if (!font) {
-      font = TTF_OpenFontIndex(bBold ? engine::SdlTextCache::kBoldFont : engine::SdlTextCache::kRegularFont, size,
-                               nFace);
+      font =
+          TTF_OpenFontIndex(bBold ? engine::SdlTextCache::kBoldFont : engine::SdlTextCache::kRegularFont, size, nFace);
     }
     int width = 0;
     if (!font || TTF_SizeUTF8(font, rText.c_str(), &width, nullptr) != 0) return -1;

@@ -91,7 +91,7 @@ TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
   for (engine::GameObject* s : screens) s->SetActive(true);
   engine::GameObject* icons = scene.Find("CacheBalls");
   for (size_t i = 0; i < icons->ChildCount(); ++i) icons->Child(i).SetActive(true);  // add-ball rewards fill them all
-  scene.Frame(false);  // safe areas follow
+  scene.Frame(false);                                                                // safe areas follow
 
   std::vector<engine::UILayout::Element> laidOut;
   engine::UILayout::Run(scene, laidOut);

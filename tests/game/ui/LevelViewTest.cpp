@@ -25,9 +25,16 @@ TEST_F(LevelViewTest, OpensOnThePageOfTheCurrentLevelAndPagesStayInBounds) {
   struct Case {
     int CurLevel;
     int Page;
-  } cases[] = {{1, 0}, {16, 0}, {17, 1}, {20, 1}, {33, 2}, {40, 2},
+  } cases[] = {{1, 0},
+               {16, 0},
+               {17, 1},
+               {20, 1},
+               {33, 2},
+               {40, 2},
                // saves outside 1..40 open on the nearest real page
-               {0, 0}, {-50, 0}, {99, 2}};
+               {0, 0},
+               {-50, 0},
+               {99, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "current level " << c.CurLevel);
     Player().SetCurLevel(c.CurLevel);
@@ -77,7 +84,8 @@ TEST_F(LevelViewTest, StarsAndLocksComeFromThePlayerEveryTimeItOpens) {
   Ui->ShowBox(UIBoxType::Level);
   auto stars = [&](int nLevel) {
     int lit = 0;
-    for (engine::Image* star : Levels().LevelBtnList[static_cast<size_t>(nLevel - 1)]->ImgLevelStars) lit += star->Enabled();
+    for (engine::Image* star : Levels().LevelBtnList[static_cast<size_t>(nLevel - 1)]->ImgLevelStars)
+      lit += star->Enabled();
     return lit;
   };
   auto locked = [&](int nLevel) {

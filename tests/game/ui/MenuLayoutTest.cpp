@@ -42,7 +42,8 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
 
 bool Inside(const engine::Rect& rInner, const engine::Rect& rOuter) {
   const float e = 0.5f;
-  return rInner.x >= rOuter.x - e && rInner.y >= rOuter.y - e && rInner.x + rInner.width <= rOuter.x + rOuter.width + e &&
+  return rInner.x >= rOuter.x - e && rInner.y >= rOuter.y - e &&
+         rInner.x + rInner.width <= rOuter.x + rOuter.width + e &&
          rInner.y + rInner.height <= rOuter.y + rOuter.height + e;
 }
 

@@ -49,7 +49,8 @@ class MenuScriptTest : public testing::Test {
                                         const std::string& rField) {
     std::vector<std::string> texts;
     for (const auto& e : rEvents) {
-      if (e["event"] == rEvent) texts.push_back(e[rField].is_string() ? e[rField].get<std::string>() : e[rField].dump());
+      if (e["event"] == rEvent)
+        texts.push_back(e[rField].is_string() ? e[rField].get<std::string>() : e[rField].dump());
     }
     return texts;
   }

@@ -45,7 +45,7 @@ struct Snap {
   bool Cover = false, Retry = false, AddBallGrey = false, Enable = false, Aiming = false;
   int Remain = 0, PlayerCoin = 0;
   bool Result = false, Win = false, Fail = false, Multiple = false, Next = false;
-  int Stars = 0;  // star marks switched on, shown or not
+  int Stars = 0;              // star marks switched on, shown or not
   int BurstsOnFirstStar = 0;  // star bursts seen over the first mark
   std::string CoinText;
   bool Toast = false;
@@ -60,13 +60,13 @@ struct Snap {
 };
 
 std::vector<Snap> gSnaps;
-std::vector<std::string> gRan;  // callbacks run by message-box buttons
-std::vector<std::string> gLevelTexts;  // the panel's and the result's level captions
-std::vector<int> gPinsUnderTutorial;  // per level: pins the drag hint covers
+std::vector<std::string> gRan;                     // callbacks run by message-box buttons
+std::vector<std::string> gLevelTexts;              // the panel's and the result's level captions
+std::vector<int> gPinsUnderTutorial;               // per level: pins the drag hint covers
 std::vector<std::vector<PieceHint::Kind>> gKinds;  // the kinds on the board, per probe
-std::vector<std::string> gHints;  // the piece hint's text at each probe; "" while hidden
-std::vector<int> gFramed;       // levels framed in the level select
-std::vector<int> gBlank;        // atlas pictures without their sprite, per probe
+std::vector<std::string> gHints;                   // the piece hint's text at each probe; "" while hidden
+std::vector<int> gFramed;                          // levels framed in the level select
+std::vector<int> gBlank;                           // atlas pictures without their sprite, per probe
 
 // Pictures of a shown tree that name an atlas sprite but hold none: the
 // front-end draws them as plain white boxes.
@@ -157,7 +157,8 @@ void RegisterProbes() {
   // frame would draw blank.
   calls["Probe.ShowBlank"] = {true, [](int nType) {
                                 UIManager::Instance->ShowBox(static_cast<UIBoxType>(nType));
-                                engine::GameObject* screen = nType == 7 ? UIManager::Instance->UIGame : UIManager::Instance->UINewBall;
+                                engine::GameObject* screen =
+                                    nType == 7 ? UIManager::Instance->UIGame : UIManager::Instance->UINewBall;
                                 gBlank.push_back(BlankPictures(*screen));
                               }};
   // The level numbers whose button wears the frame of the level being played.
@@ -174,35 +175,36 @@ void RegisterProbes() {
                                                 Model::Instance().Language().GetLanguage(32, 1)};
                                }};
   // Pins of the level on the board lying under the drag hint's line.
-  calls["Probe.PinsUnderTutorial"] = {false, [](int) {
-    engine::Scene& scene = *engine::Scene::Current();
-    std::vector<engine::UILayout::Element> laidOut;
-    engine::UILayout::Run(scene, laidOut);
-    engine::GameObject* tutorial = scene.Find("Tutorial");
-    const engine::Rect line = tutorial->GetComponent<engine::RectTransform>()->ScreenRect();
-    EXPECT_TRUE(tutorial->GetComponent<engine::Text>()->SingleLine()) << "a second line would leave the rectangle";
-    int covered = 0;
-    std::vector<engine::GameObject*> stack{&DropGame::Instance->CurLevel.Get()->GetGameObject()};
-    while (!stack.empty()) {
-      engine::GameObject* object = stack.back();
-      stack.pop_back();
-      for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
-      const std::string& name = object->Name();
-      if (name != "Pin" && name != "DestroyPin" && name != "ResetPin") continue;
-      const engine::Vector3 at = engine::Camera::Main()->WorldToScreenPoint(object->GetTransform().Position());
-      const float r = 20;  // a pin's radius in pixels, and a little more
-      if (at.x + r > line.x && at.x - r < line.x + line.width && at.y + r > line.y && at.y - r < line.y + line.height)
-        ++covered;
-    }
-    gPinsUnderTutorial.push_back(covered);
-  }};
+  calls["Probe.PinsUnderTutorial"] = {
+      false, [](int) {
+        engine::Scene& scene = *engine::Scene::Current();
+        std::vector<engine::UILayout::Element> laidOut;
+        engine::UILayout::Run(scene, laidOut);
+        engine::GameObject* tutorial = scene.Find("Tutorial");
+        const engine::Rect line = tutorial->GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_TRUE(tutorial->GetComponent<engine::Text>()->SingleLine()) << "a second line would leave the rectangle";
+        int covered = 0;
+        std::vector<engine::GameObject*> stack{&DropGame::Instance->CurLevel.Get()->GetGameObject()};
+        while (!stack.empty()) {
+          engine::GameObject* object = stack.back();
+          stack.pop_back();
+          for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
+          const std::string& name = object->Name();
+          if (name != "Pin" && name != "DestroyPin" && name != "ResetPin") continue;
+          const engine::Vector3 at = engine::Camera::Main()->WorldToScreenPoint(object->GetTransform().Position());
+          const float r = 20;  // a pin's radius in pixels, and a little more
+          if (at.x + r > line.x && at.x - r < line.x + line.width && at.y + r > line.y &&
+              at.y - r < line.y + line.height)
+            ++covered;
+        }
+        gPinsUnderTutorial.push_back(covered);
+      }};
   calls["Probe.Hint"] = {false, [](int) {
                            GameView* view = UiFactory::FindView<GameView>();
                            gHints.push_back(On(&view->Hint->GetGameObject()) ? view->Hint->TxHint->GetText() : "");
                          }};
-  calls["Probe.Kinds"] = {false, [](int) {
-                            gKinds.push_back(PieceHint::KindsOn(DropGame::Instance->CurLevel.Get()->GetGameObject()));
-                          }};
+  calls["Probe.Kinds"] = {
+      false, [](int) { gKinds.push_back(PieceHint::KindsOn(DropGame::Instance->CurLevel.Get()->GetGameObject())); }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   // The level select's button for level n of its first page.
   calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
@@ -290,9 +292,9 @@ TEST_F(ScreenFlowTest, ATapOnAPanelButtonIsNoShotAndTheStoreOrSettingsPauseTheBo
        // Add ball, no video: a toast. The tap ends within its frame; a later
        // release must not find an aim to end.
        "call Probe.Tap 0\nwait 0.5\nrelease\nwait 0.5\ncall Probe.Snap\n"
-       "call Probe.Tap 1\nwait 0.5\ncall Probe.Snap\n"  // the store
+       "call Probe.Tap 1\nwait 0.5\ncall Probe.Snap\n"                              // the store
        "call Probe.Hide 2\ncall Probe.ShowGame\ncall GameView.OnBtnPlay_Clicked\n"  // the store closed
-       "call Probe.Tap 2\nwait 0.5\ncall Probe.Snap\n"  // the settings
+       "call Probe.Tap 2\nwait 0.5\ncall Probe.Snap\n"                              // the settings
        // A box over the live board: a press on its veil is no aim.
        "call Probe.Hide 1\ncall Probe.ShowGame\ncall GameView.OnBtnPlay_Clicked\ncall Probe.Box\n"
        "press 540 300\nwait 0.2\nrelease\nwait 0.5\ncall Probe.Snap\n");
@@ -360,12 +362,12 @@ TEST_F(ScreenFlowTest, TheDragHintCoversNoPinOnAnyLevel) {
 }
 
 TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard) {
-  Play(std::string(kOpening) + "call Probe.Hint\n" +         // level 1: stars
+  Play(std::string(kOpening) + "call Probe.Hint\n" +                                           // level 1: stars
        "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnClose_Clicked\ncall Probe.Hint\n" +  // back from a menu
-       "call DropGame.OnLevel_Clicked 3\nwait 2.5\ncall Probe.Hint\n" +  // a destroy pin
-       "call DropGame.OnLevel_Clicked 1\nwait 2.5\ncall Probe.Hint\n" +  // nothing new
+       "call DropGame.OnLevel_Clicked 3\nwait 2.5\ncall Probe.Hint\n" +                        // a destroy pin
+       "call DropGame.OnLevel_Clicked 1\nwait 2.5\ncall Probe.Hint\n" +                        // nothing new
        "call DropGame.OnLevel_Clicked 6\nwait 2.5\ncall Probe.Hint\n" +  // destroy pins again, and a reset pin
-       "call GameView.OnBtnPlay_Clicked\ncall Probe.Hint\n");  // play takes the card away
+       "call GameView.OnBtnPlay_Clicked\ncall Probe.Hint\n");            // play takes the card away
   ASSERT_EQ(gHints.size(), 6u);
   const char* const expected[] = {"Stars:", "", "Cracked pin:", "", "Arrow pin:", ""};
   for (size_t i = 0; i < gHints.size(); ++i) {
@@ -423,9 +425,9 @@ TEST_F(ScreenFlowTest, PinsOfTwoKindsAreAKindOfTheirOwn) {
   auto has = [](const std::vector<K>& rKinds, K eKind) {
     return std::find(rKinds.begin(), rKinds.end(), eKind) != rKinds.end();
   };
-  EXPECT_TRUE(has(gKinds[0], K::ResetSpeedUpPin));   // level 33
-  EXPECT_TRUE(has(gKinds[0], K::ResetPin));          // and plain reset pins beside it
-  EXPECT_TRUE(has(gKinds[1], K::DestroySpeedUpPin)); // level 39
+  EXPECT_TRUE(has(gKinds[0], K::ResetSpeedUpPin));    // level 33
+  EXPECT_TRUE(has(gKinds[0], K::ResetPin));           // and plain reset pins beside it
+  EXPECT_TRUE(has(gKinds[1], K::DestroySpeedUpPin));  // level 39
   EXPECT_FALSE(has(gKinds[1], K::ResetSpeedUpPin));
 }
 
@@ -487,7 +489,9 @@ TEST_F(ScreenFlowTest, AddBallWithoutAVideoOnlyToastsAndWithOneAddsABallAndStart
 // while the compliance answer and the first level come), gone once the
 // first level is on the board.
 TEST_F(ScreenFlowTest, TheSplashSaysLoadingFromTheFirstFrameUntilTheFirstLevelIsIn) {
-  Play("lang de\nstart\ncall Probe.Snap\ncomply 500\nwait 0.9\ncall Probe.Snap\nuntil level 5\nwait 1.5\ncall Probe.Snap\n");
+  Play(
+      "lang de\nstart\ncall Probe.Snap\ncomply 500\nwait 0.9\ncall Probe.Snap\nuntil level 5\nwait 1.5\ncall "
+      "Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 3u);
   EXPECT_TRUE(gSnaps[0].Splash);
   EXPECT_EQ(gSnaps[0].SplashText, "Wird geladen...");
@@ -501,7 +505,8 @@ TEST_F(ScreenFlowTest, WinningTheLastLevelSaysItIsTheEndAndTheGameStartsAgain) {
   for (int level : {39, 40}) {
     SCOPED_TRACE("level " + std::to_string(level));
     gSnaps.clear();
-    const std::string events = Play(LevelWinScript(level) + "wait 2.1\ncall Probe.Snap\nwait 4\n"
+    const std::string events = Play(LevelWinScript(level) +
+                                    "wait 2.1\ncall Probe.Snap\nwait 4\n"
                                     "call ResultView.OnBtnNextLevel_Clicked\nuntil level 5\n");
     ASSERT_EQ(gSnaps.size(), 1u);
     EXPECT_TRUE(gSnaps[0].Win);
@@ -524,8 +529,9 @@ TEST_F(ScreenFlowTest, AddBallInTheWaitAfterAWinGrantsNothing) {
 TEST_F(ScreenFlowTest, TheMenusWaitForAWonLevelsResult) {
   // In the two seconds between the last ball and the result screen, the
   // panel's settings and store buttons would open a menu over the result.
-  const std::string events = Play(LevelWinScript() + "wait 0.5\ncall GameView.OnBtnSet_Clicked\n"
-                                                     "call GameView.OnBtnStore_Clicked\nwait 2\n");
+  const std::string events = Play(LevelWinScript() +
+                                  "wait 0.5\ncall GameView.OnBtnSet_Clicked\n"
+                                  "call GameView.OnBtnStore_Clicked\nwait 2\n");
   EXPECT_NE(events.find("\"type\":\"Result\",\"shown\":true"), std::string::npos) << events;
   EXPECT_EQ(events.find("\"type\":\"Setting\",\"shown\":true"), std::string::npos) << events;
   EXPECT_EQ(events.find("\"type\":\"Store\",\"shown\":true"), std::string::npos) << events;
@@ -562,7 +568,8 @@ TEST_F(ScreenFlowTest, ALevelEndingUnderAMenuClosesItSoTheResultIsSeen) {
       const size_t last = events.rfind(shown);
       return last == std::string::npos ? std::string("none") : events.substr(last + shown.size(), 4);
     };
-    for (const char* menu : {"Store", "Setting", "Level"}) EXPECT_NE(lastReport(menu), "true") << menu << "\n" << events;
+    for (const char* menu : {"Store", "Setting", "Level"})
+      EXPECT_NE(lastReport(menu), "true") << menu << "\n" << events;
     EXPECT_EQ(lastReport("Game"), "true") << events;
   }
 }
@@ -570,8 +577,9 @@ TEST_F(ScreenFlowTest, ALevelEndingUnderAMenuClosesItSoTheResultIsSeen) {
 TEST_F(ScreenFlowTest, AddBallWhileTheNextLevelLoadsPlaysNoVideo) {
   // After "next level" the panel shows over the loading board; a ball
   // granted then would be counted over by the new level's budget.
-  const std::string won = LevelWinScript() + "wait 7\ncall Ads.Auto 1\nwait 0.5\n"
-                                             "call ResultView.OnBtnNextLevel_Clicked\nwait 0.5\n";
+  const std::string won = LevelWinScript() +
+                          "wait 7\ncall Ads.Auto 1\nwait 0.5\n"
+                          "call ResultView.OnBtnNextLevel_Clicked\nwait 0.5\n";
   const std::string events = Play(won + "call GameView.OnBtnAddBall_Clicked\nuntil level 5\ncall Probe.Snap\n");
   Play(won + "until level 5\ncall Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 2u);
@@ -607,7 +615,7 @@ TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
     EXPECT_EQ(gSnaps[i].PlayerCoin, 11);
   }
   EXPECT_EQ(gSnaps[0].BurstsOnFirstStar, 0);  // the first burst comes half a second in
-  EXPECT_EQ(gSnaps[1].BurstsOnFirstStar, 1);   // ... over its star
+  EXPECT_EQ(gSnaps[1].BurstsOnFirstStar, 1);  // ... over its star
   EXPECT_EQ(gSnaps[6].CoinText, "+ 33");
   EXPECT_EQ(gSnaps[6].PlayerCoin, 33);
   EXPECT_FALSE(gSnaps[6].Multiple);
@@ -637,9 +645,9 @@ TEST_F(ScreenFlowTest, AStoreThatCannotSaveIsToldOnceAndPlayGoesOn) {
   for (const char* lang : {"en", "ja"}) {
     SCOPED_TRACE(lang);
     gSnaps.clear();
-    const std::string events = Play("store " + folder + "/store.db\nlang " + lang + "\n" + kOpening +
-                                    "call Probe.Snap\ncall MessageBoxView.OnBtnConfirm_Clicked\n" + play +
-                                    "wait 3\ncall Probe.Snap\nstate\n");
+    const std::string events =
+        Play("store " + folder + "/store.db\nlang " + lang + "\n" + kOpening +
+             "call Probe.Snap\ncall MessageBoxView.OnBtnConfirm_Clicked\n" + play + "wait 3\ncall Probe.Snap\nstate\n");
     ASSERT_EQ(gSnaps.size(), 2u);
     EXPECT_TRUE(gSnaps[0].Box);  // as the game comes up
     told.push_back(gSnaps[0].BoxContent);
@@ -703,9 +711,8 @@ TEST_F(ScreenFlowTest, CoinsFromAVideoSoundAsTheyComeIn) {
       ++n;
     return n;
   };
-  EXPECT_EQ(coinSounds(Play(std::string(kOpening) +
-                            "call Ads.Auto 1\nwait 0.5\ncall GameView.OnBtnStore_Clicked\n"
-                            "call StoreView.OnBtnAds_Clicked\nwait 0.5\n")),
+  EXPECT_EQ(coinSounds(Play(std::string(kOpening) + "call Ads.Auto 1\nwait 0.5\ncall GameView.OnBtnStore_Clicked\n"
+                                                    "call StoreView.OnBtnAds_Clicked\nwait 0.5\n")),
             1);
   const std::string won = LevelWinScript() + "wait 7\ncall Ads.Auto 1\nwait 0.5\n";
   EXPECT_EQ(coinSounds(Play(won + "call ResultView.OnBtnMultiple_Clicked\nwait 0.5\n")),

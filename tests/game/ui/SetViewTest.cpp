@@ -21,7 +21,8 @@ class SetViewTest : public MenuScreensTest {
     EXPECT_EQ(rCell.ImgIcon->GetColor(), c);
     EXPECT_EQ(rCell.TxSet->GetColor(), c);
     const bool on = c == SetCell::kOnColor;
-    const engine::Sprite* knob = SpriteManager::Instance().GetSprite("UI", on ? SetCell::kSwitchOn : SetCell::kSwitchOff);
+    const engine::Sprite* knob =
+        SpriteManager::Instance().GetSprite("UI", on ? SetCell::kSwitchOn : SetCell::kSwitchOff);
     EXPECT_NE(knob, nullptr);
     EXPECT_EQ(rCell.ImgSwitch->GetSprite(), knob);
     EXPECT_TRUE(rCell.ImgSwitch->GetGameObject().ActiveInHierarchy());

@@ -25,7 +25,7 @@ TEST_F(StoreViewTest, UnlockingNeedsTheFullPriceAndTakesExactlyIt) {
   int skin = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Coins << " coins");
-    ++skin;  // a skin still locked, on page 0
+    ++skin;        // a skin still locked, on page 0
     BuildScene();  // a fresh store screen and toast each time
     mSounds.clear();
     Player().SetPlayerCoin(c.Coins);
@@ -196,8 +196,8 @@ TEST_F(StoreViewTest, TheOfferGivesTheFirstLockedSkinFreeAndNothingWhenAllAreUnl
 TEST_F(StoreViewTest, TheOfferTakenOverTheStoreStaysOnWhenTheStoreCloses) {
   Player().SetPlayerCoin(300);
   Player().SetBallSpriteID(0);
-  Ui->ShowBox(UIBoxType::Store);     // opened while the level loads
-  Ui->ShowBox(UIBoxType::NewBall);   // the load ends with the offer
+  Ui->ShowBox(UIBoxType::Store);    // opened while the level loads
+  Ui->ShowBox(UIBoxType::NewBall);  // the load ends with the offer
   ASSERT_EQ(Offer().UnlockBallSpriteID(), 1);
   Offer().OnUnlock_Clicked();
   EXPECT_TRUE(Selected(1));

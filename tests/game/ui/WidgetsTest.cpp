@@ -30,7 +30,7 @@ using engine::Vector2;
 
 namespace {
 
-constexpr Vector2 kOnButton{300, 300};   // inside the 200 x 200 button at (200, 200)
+constexpr Vector2 kOnButton{300, 300};  // inside the 200 x 200 button at (200, 200)
 constexpr Vector2 kOffButton{900, 1500};
 
 class WidgetsTest : public testing::Test {
@@ -40,8 +40,8 @@ class WidgetsTest : public testing::Test {
     Input::Reset();
     engine::UIEventSystem::Reset();
     engine::Screen::SetSize(1080, 1920);
-    mSoundListener = engine::Services::Audio().AddPlayListener(
-        [this](const std::string& rName, bool) { mSounds.push_back(rName); });
+    mSoundListener =
+        engine::Services::Audio().AddPlayListener([this](const std::string& rName, bool) { mSounds.push_back(rName); });
   }
   void TearDown() override {
     engine::Services::Audio().RemovePlayListener(mSoundListener);
