@@ -1,9 +1,9 @@
 #include "game/editor/EditorScript.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/NumberText.h"
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelChecks.h"
 #include "game/editor/SolverJob.h"
@@ -15,12 +15,12 @@ using ordered_json = nlohmann::ordered_json;
 
 namespace {
 
+// Board units: far beyond any board, yet no overflow, NaN or infinity.
+constexpr double kLargest = 1e6;
+
 bool IsNumber(const std::string& rText) {
-  if (rText.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  double value = std::strtod(rText.c_str(), &end);
-  return errno == 0 && *end == '\0' && std::isfinite(value);
+  double value = 0;
+  return engine::NumberText::ToNumber(rText, -kLargest, kLargest, value);
 }
 
 float At(const std::vector<std::string>& rArgs, size_t nIndex) {
@@ -62,11 +62,15 @@ std::string EditorScript::Check(const std::vector<std::string>& rArgs) {
     const size_t count = rArgs.size() - 1;
     if (count < o.Min || count > o.Max) return "\"edit " + op + "\" takes the wrong number of arguments";
     for (size_t i = 1; i <= o.Numbers; ++i) {
-      if (!IsNumber(rArgs[i])) return "bad number \"" + rArgs[i] + "\"";
+      if (!IsNumber(rArgs[i])) return "bad number " + engine::NumberText::Quoted(rArgs[i]);
     }
     if (op == "place" && (!IsNumber(rArgs[2]) || !IsNumber(rArgs[3]))) return "bad point";
     if ((op == "pick" && count == 3 && rArgs[3] != "add") || (op == "box" && count == 5 && rArgs[5] != "add")) {
       return "expected \"add\"";
+    }
+    long long level = 0;
+    if (op == "source" && !engine::NumberText::ToInt(rArgs[1], 1, 1000, level)) {
+      return "bad level " + engine::NumberText::Quoted(rArgs[1]) + " (1 to 1000)";
     }
     if (op == "new" && count == 1 && rArgs[1] != "force") return "expected \"force\"";
     if (op == "snap" && rArgs[1] != "on" && rArgs[1] != "off" && !IsNumber(rArgs[1]))

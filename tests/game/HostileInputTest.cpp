@@ -138,6 +138,8 @@ TEST_F(HostileInputTest, DropgameRefusesEveryBadOption) {
       {{"--headless", "--screenshot", "a.png"}, "--screenshot is for the window, not --headless"},
       {{"--headless", "--window", "100", "100"}, "--window is for the window"},
       {{"--headless", "--fullscreen"}, "--fullscreen is for the window"},
+      {{"--edit"}, "--edit needs a level number or a level file"},
+      {{"--headless", "--edit", "3"}, "--edit is for the window"},
       {{"--frobnicate"}, "unknown option \"--frobnicate\""},
       {{kHuge}, "unknown option \"7777"},
   };
@@ -209,6 +211,12 @@ TEST_F(HostileInputTest, DropgameRefusesEveryBadScriptLine) {
       {"shot", "\"shot\" takes 1 argument"},
       {"state now", "\"state\" takes 0 arguments"},
       {"frobnicate", "unknown command \"frobnicate\""},
+      {"edit frob", "unknown edit operation \"frob\""},
+      {"edit move nan 0", "bad number \"nan\""},
+      {"edit pick 1e400 0", "bad number \"1e400\""},
+      {"edit source 0", "bad level \"0\""},
+      {"edit source 99999999999999999999", "bad number"},
+      {"edit source 2.5", "bad level \"2.5\""},
       {huge.c_str(), "the line is longer than 4096 characters"},
       {"wait 7777777777777777777777777777777777777777777777777777777777777777", "bad seconds \"7777"},
   };
@@ -252,6 +260,7 @@ TEST_F(HostileInputTest, ToolsRefuseEveryBadOption) {
       {"tools/levelsolve", {"--samples", "-1", "1"}, "levelsolve: bad number for --samples"},
       {"tools/levelsolve", {"--samples", "many", "1"}, "levelsolve: bad number for --samples"},
       {"tools/levelsolve", {"--write"}, "levelsolve: --write needs a folder"},
+      {"tools/levelsolve", {"--file"}, "levelsolve: --file needs a level file"},
       {"tools/levelsolve", {"--fast", "1"}, "levelsolve: unknown option"},
   };
   for (const Case& c : cases) {
