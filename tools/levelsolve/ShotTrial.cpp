@@ -282,7 +282,11 @@ void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& r
     }
     groups[static_cast<size_t>(at - prefixes.begin())].push_back(i);
   }
-  auto receiveInto = [&](size_t nIndex, int nFd) { return Receive(nFd, rOut[nIndex]); };
+  auto receiveInto = [&](size_t nIndex, int nFd) {
+    if (!Receive(nFd, rOut[nIndex])) return false;
+    if (ShotTrial::OnTrialDone) ShotTrial::OnTrialDone();
+    return true;
+  };
   // Few, large groups: each group's shared shots once; else every list whole.
   if (prefixes.size() * 8 > rLists.size()) {
     ForEachForked(
@@ -318,6 +322,7 @@ void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& r
   auto receiveGroup = [&](size_t g, int nFd) {
     for (size_t k : groups[g]) {
       if (!Receive(nFd, rOut[k])) return false;
+      if (ShotTrial::OnTrialDone) ShotTrial::OnTrialDone();
     }
     return true;
   };
@@ -437,6 +442,7 @@ bool ShotTrial::ScriptWins(const std::string& rScript, std::string& rWhy) {
 }
 
 std::string ShotTrial::LevelFile;
+std::function<void()> ShotTrial::OnTrialDone;
 
 int ShotTrial::BallBudget(int nLevel) {
   std::optional<nlohmann::json> level;

@@ -81,4 +81,8 @@ class ShotTrial {
   // Set: every trial plays this level file instead of a shipped level (as
   // the editor's play-test does), whatever level number it is given.
   static std::string LevelFile;
+
+  // Called in this process as each trial of PlayAll or WithLevel's batches
+  // comes back from the process it was played in (for a progress line).
+  static std::function<void()> OnTrialDone;
 };

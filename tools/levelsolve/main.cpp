@@ -175,7 +175,6 @@ void Search(int nBudget, const Options& rOptions, Report& rReport, const ShotTri
     std::vector<Node> next;
     for (size_t i = 0; i < tries.size(); ++i) {
       const ShotTrial::Result& result = results[i];
-      gProgress.Played();
       ++rReport.Tried;
       Consider(rReport, result, tries[i]);
       if (result.Stuck || result.Over || result.Shots.size() != tries[i].size()) continue;
@@ -197,7 +196,6 @@ void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport, c
   for (size_t i = 0; i < samples.size(); ++i) {
     const std::vector<double>& angles = samples[i];
     const ShotTrial::Result& result = results[i];
-    gProgress.Played();
     NoteTarget(rReport, result);
     if (result.Stuck) {
       ++rReport.SampleStuck;
@@ -338,6 +336,7 @@ int main(int argc, char** argv) {
   engine::Log::SetStderrEnabled(false);
   ShotTrial::LevelFile = options.File;
   gProgress.Enabled = options.Json;
+  ShotTrial::OnTrialDone = [] { gProgress.Played(); };
   // Every sequence starts from a fresh store; in memory they cost far less
   // than on disk, where each durable write waits for the platter.
   if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
