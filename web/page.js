@@ -59,14 +59,20 @@
       return JSON.stringify(list);
     },
     put(key, value, kind) {
-      this.entries.set(key, [kind, value]);
+      this.putAll([[key, value, kind]]);
+    },
+    // Several writes in one transaction: all of them are kept, or none.
+    putAll(records) {
+      for (const [key, value, kind] of records) this.entries.set(key, [kind, value]);
       if (!this.db) return;
+      const keys = records.map(([key]) => key).join(", ");
       let tx;
       try {
         tx = this.db.transaction(DB_STORE, "readwrite", { durability: "strict" });
-        tx.objectStore(DB_STORE).put({ kind, value }, key);
+        const os = tx.objectStore(DB_STORE);
+        for (const [key, value, kind] of records) os.put({ kind, value }, key);
       } catch (error) {
-        console.warn("Store: cannot write", key, error);
+        console.warn("Store: cannot write", keys, error);
         return;
       }
       this.pending++;
@@ -75,7 +81,7 @@
       };
       tx.oncomplete = done;
       tx.onabort = () => {
-        console.warn("Store: a write of", key, "was lost:", tx.error);
+        console.warn("Store: a write of", keys, "was lost:", tx.error);
         done();
       };
       if (tx.commit) tx.commit();

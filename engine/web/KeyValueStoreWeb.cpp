@@ -12,8 +12,10 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +39,11 @@ EM_JS(void, dropgame_store_put, (const char* pKey, int nKind, double rNumber, co
   if (!Module.dropgameStore) return;
   const key = UTF8ToString(pKey);
   Module.dropgameStore.put(key, nKind == 0 ? (rNumber | 0) : nKind == 1 ? rNumber : UTF8ToString(pText), nKind);
+});
+// [[key, value, kind], ...] in one transaction: all are kept, or none.
+EM_JS(void, dropgame_store_put_all, (const char* pRecords), {
+  if (!Module.dropgameStore) return;
+  Module.dropgameStore.putAll(JSON.parse(UTF8ToString(pRecords)));
 });
 // clang-format on
 
@@ -76,7 +83,9 @@ class KeyValueStore::Database {
   }
 
   void Write(const std::string& rKey, Value rValue) {
-    if (mKept) {
+    if (mKept && mBatchDepth > 0) {
+      mBatch.push_back(Record(rKey, rValue));
+    } else if (mKept) {
       if (auto* n = std::get_if<int32_t>(&rValue)) dropgame_store_put(rKey.c_str(), 0, *n, "");
       if (auto* f = std::get_if<float>(&rValue)) dropgame_store_put(rKey.c_str(), 1, *f, "");
       if (auto* s = std::get_if<std::string>(&rValue)) dropgame_store_put(rKey.c_str(), 2, 0, s->c_str());
@@ -84,7 +93,32 @@ class KeyValueStore::Database {
     mValues[rKey] = std::move(rValue);
   }
 
+  void WriteTogether(const std::function<void()>& rWrites) {
+    ++mBatchDepth;
+    try {
+      rWrites();
+    } catch (...) {
+      // As on the desktop: what was written is still saved, with the next batch.
+      --mBatchDepth;
+      throw;
+    }
+    if (--mBatchDepth > 0 || mBatch.empty()) return;
+    const std::string records = nlohmann::json(std::move(mBatch)).dump();
+    mBatch.clear();
+    dropgame_store_put_all(records.c_str());
+  }
+
  private:
+  // [key, value, kind], as the page takes it (a NaN float goes as null).
+  static nlohmann::json Record(const std::string& rKey, const Value& rValue) {
+    if (auto* n = std::get_if<int32_t>(&rValue)) return {rKey, *n, 0};
+    if (auto* f = std::get_if<float>(&rValue)) return {rKey, std::isnan(*f) ? nlohmann::json() : nlohmann::json(*f), 1};
+    return {rKey, std::get<std::string>(rValue), 2};
+  }
+
+  int mBatchDepth = 0;
+  std::vector<nlohmann::json> mBatch;
+
   bool mKept;
   std::map<std::string, Value> mValues;
 };
@@ -119,6 +153,11 @@ std::string KeyValueStore::GetString(const std::string& rKey) const {
   const std::string* s = value ? std::get_if<std::string>(value) : nullptr;
   return s ? *s : "";
 }
+
+void KeyValueStore::WriteTogether(const std::function<void()>& rWrites) { mDatabase->WriteTogether(rWrites); }
+
+// Every write is handed to IndexedDB as it is made; the browser completes it.
+bool KeyValueStore::Unsaved() const { return false; }
 
 const std::string& KeyValueStore::Path() const { return mPath; }
 
