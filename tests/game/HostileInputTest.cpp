@@ -255,6 +255,7 @@ TEST_F(HostileInputTest, ToolsRefuseEveryBadOption) {
       {"tools/levelsolve", {"--step", "nan", "1"}, "levelsolve: bad degrees for --step"},
       {"tools/levelsolve", {"--range", "-1", "1"}, "levelsolve: bad degrees for --range"},
       {"tools/levelsolve", {"--range", "inf", "1"}, "levelsolve: bad degrees for --range"},
+      {"tools/levelsolve", {"--constant", "-1", "1"}, "levelsolve: bad degrees for --constant"},
       {"tools/levelsolve", {"--beam", "0", "1"}, "levelsolve: bad number for --beam"},
       {"tools/levelsolve", {"--beam", "99999999999999999999", "1"}, "levelsolve: bad number for --beam"},
       {"tools/levelsolve", {"--samples", "-1", "1"}, "levelsolve: bad number for --samples"},

@@ -6,6 +6,8 @@
 //     --beam N       shot sequences kept at each depth of the search (default 3)
 //     --samples N    random aim sequences played for the win ratio (default 200)
 //     --write DIR    write DIR/LevelN.win for each level won (checked by replay)
+//     --constant DEG also play every ball at one aim, for each aim of the
+//                    grid from -DEG to +DEG, and print the aims that win
 //   levelsolve [options] --file PATH [LEVEL]    a level file played as level
 //                  LEVEL (default 1) would be: the editor's solver
 //     --json         print progress lines {"progress": 0.42} and, per level,
@@ -54,6 +56,7 @@ struct Options {
   std::string WriteFolder;
   std::string File;
   bool Json = false;
+  double Constant = -1;  // below 0: no constant-aim check
   std::vector<int> Levels;
 };
 
@@ -93,6 +96,8 @@ struct Report {
   int LeastTargetLeft = 1 << 30;                 // the fewest balls the target still wanted after any shot
   int SampleWon = 0;
   int SampleStuck = 0;
+  std::vector<double> ConstantWins;  // the aims that win with every ball shot at them
+  int ConstantTried = 0;
 };
 
 std::vector<double> Grid(const Options& rOptions) {
@@ -211,6 +216,19 @@ void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport, c
   }
 }
 
+// Every ball at one aim, for each aim of the grid within the constant range.
+void Constant(int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
+  std::vector<std::vector<double>> tries;
+  for (double angle : Grid(rOptions)) {
+    if (std::abs(angle) <= rOptions.Constant + 1e-9) tries.emplace_back(static_cast<size_t>(nBudget), angle);
+  }
+  const std::vector<ShotTrial::Result> results = rPlay(tries);
+  rReport.ConstantTried = static_cast<int>(tries.size());
+  for (size_t i = 0; i < tries.size(); ++i) {
+    if (results[i].Won) rReport.ConstantWins.push_back(tries[i].front());
+  }
+}
+
 std::string Angles(const std::vector<double>& rAngles) {
   std::string text;
   for (double a : rAngles) {
@@ -221,7 +239,8 @@ std::string Angles(const std::vector<double>& rAngles) {
 }
 
 constexpr const char* kUsage =
-    "usage: levelsolve [--step DEG] [--range DEG] [--beam N] [--samples N] [--write DIR] [--json]\n"
+    "usage: levelsolve [--step DEG] [--range DEG] [--beam N] [--samples N] [--write DIR] [--constant DEG]\n"
+    "                  [--json]\n"
     "                  LEVEL... | --file PATH [LEVEL]\n";
 constexpr long long kMaxLevelNumber = 1000;
 
@@ -246,14 +265,14 @@ std::string ParseOptions(int argc, char** argv, Options& rOptions) {
     const bool hasValue = i + 1 < argc;
     double number = 0;
     long long whole = 0;
-    if (arg == "--step" || arg == "--range") {
+    if (arg == "--step" || arg == "--range" || arg == "--constant") {
       if (!hasValue) return arg + " needs degrees";
       const double least = arg == "--step" ? 0.01 : 0;
       if (!NumberText::ToNumber(argv[++i], least, 90, number)) {
         return "bad degrees for " + arg + " " + NumberText::Quoted(argv[i]) + " (" + (arg == "--step" ? "0.01" : "0") +
                " to 90)";
       }
-      (arg == "--step" ? rOptions.Step : rOptions.Range) = number;
+      (arg == "--step" ? rOptions.Step : arg == "--range" ? rOptions.Range : rOptions.Constant) = number;
     } else if (arg == "--beam" || arg == "--samples") {
       if (!hasValue) return arg + " needs a number";
       const long long least = arg == "--beam" ? 1 : 0;
@@ -357,6 +376,7 @@ int main(int argc, char** argv) {
     ShotTrial::WithLevel(level, [&](const ShotTrial::Batch& rPlay) {
       Search(budget, options, report, rPlay);
       Sample(level, budget, options, report, rPlay);
+      if (options.Constant >= 0) Constant(budget, options, report, rPlay);
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -395,6 +415,10 @@ int main(int argc, char** argv) {
                 verdict.c_str(), report.Won, report.Complete, report.SampleWon, options.Samples,
                 options.Samples ? 100.0 * report.SampleWon / options.Samples : 0.0, report.Stuck + report.SampleStuck);
     if (!report.StuckAt.empty()) std::printf(" (first at aims %s)", Angles(report.StuckAt).c_str());
+    if (options.Constant >= 0) {
+      std::printf("; constant aims %zu/%d won%s%s", report.ConstantWins.size(), report.ConstantTried,
+                  report.ConstantWins.empty() ? "" : " at ", Angles(report.ConstantWins).c_str());
+    }
     std::printf("; %.1f s\n", seconds);
     std::fflush(stdout);
   }
