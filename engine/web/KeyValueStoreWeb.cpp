@@ -122,6 +122,14 @@ std::string KeyValueStore::GetString(const std::string& rKey) const {
 
 const std::string& KeyValueStore::Path() const { return mPath; }
 
+// Not yet all-or-none in the browser: each write of rWrites is still its own
+// IndexedDB transaction.
+void KeyValueStore::WriteTogether(const std::function<void()>& rWrites) { rWrites(); }
+
+// Every write goes to the page's IndexedDB store as it is made; none is held
+// here to be saved later.
+bool KeyValueStore::Unsaved() const { return false; }
+
 std::string KeyValueStore::DefaultPath() { return Paths::DataFolder() + "/store.db"; }
 
 }  // namespace engine
