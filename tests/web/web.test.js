@@ -285,13 +285,6 @@ test("a Japanese browser shows Japanese, as the native render does", async (t) =
   await context.close();
 });
 
-// Box2D turns bodies with sinf and cosf, whose last bit differs between
-// glibc (here with its FMA variant) and the web's musl for a few inputs: in
-// these scripts one collision lands a frame apart. They must still give the
-// same events in the same order and the same end state.
-const LIBM_TIMING = new Set(["Level8.win"]);
-const untimed = (stream) => stream.replace(/"t":[0-9.]+,/g, "");
-
 test("the winning level scripts give the native event streams", async (t) => {
   if (!fs.existsSync(native)) return t.skip("no native dropgame at " + native);
   const context = await browser.newContext();
@@ -309,7 +302,7 @@ test("the winning level scripts give the native event streams", async (t) => {
     });
     const got = await page.evaluate((text) => dropgame.runScript(text), fs.readFileSync(file, "utf8"));
     if (got === want) ++exact;
-    else if (!(LIBM_TIMING.has(name) && untimed(got) === untimed(want))) differing.push(name);
+    else differing.push(name);
   }
   t.diagnostic(`${exact} scripts byte for byte`);
   assert.deepEqual(differing, []);
