@@ -273,9 +273,10 @@ test("a Japanese browser shows Japanese, as the native render does", async (t) =
   };
   const [nativeJa, nativeEn] = [render("ja"), render("en")];
   const ja = await difference(page, shot, nativeJa);
-  // The header's line: the level's title (still, unlike the pulsing hint).
-  const titleJa = await difference(page, shot, nativeJa, 0, 0.05);
-  const titleEn = await difference(page, shot, nativeEn, 0, 0.05);
+  // The line of the level's title and the coins (still, unlike the pulsing
+  // hint), just below the board's top edge.
+  const titleJa = await difference(page, shot, nativeJa, 0.035, 0.075);
+  const titleEn = await difference(page, shot, nativeEn, 0.035, 0.075);
   t.diagnostic(`mean difference per channel from the native Japanese render ${ja.mean.toFixed(2)}; ` +
     `over the header ${titleJa.mean.toFixed(2)} (${titleEn.mean.toFixed(2)} from the English one)`);
   // The same picture but for the odd anti-aliased edge, the animation phase
