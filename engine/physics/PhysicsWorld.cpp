@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SameSines.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ struct PhysicsWorld::Box2D : b2ContactListener {
 
 PhysicsWorld::PhysicsWorld() : mBox2D(std::make_unique<Box2D>(*this)) {
   UseBroadPhasePairs();
+  UseSameSines();
   mMasks.fill(0xFFFF);
   mEvents.reserve(256);
   mDispatching.reserve(256);

@@ -273,9 +273,10 @@ test("a Japanese browser shows Japanese, as the native render does", async (t) =
   };
   const [nativeJa, nativeEn] = [render("ja"), render("en")];
   const ja = await difference(page, shot, nativeJa);
-  // The header's line: the level's title (still, unlike the pulsing hint).
-  const titleJa = await difference(page, shot, nativeJa, 0.03, 0.08);
-  const titleEn = await difference(page, shot, nativeEn, 0.03, 0.08);
+  // The line of the level's title and the coins (still, unlike the pulsing
+  // hint), just below the board's top edge.
+  const titleJa = await difference(page, shot, nativeJa, 0.035, 0.075);
+  const titleEn = await difference(page, shot, nativeEn, 0.035, 0.075);
   t.diagnostic(`mean difference per channel from the native Japanese render ${ja.mean.toFixed(2)}; ` +
     `over the header ${titleJa.mean.toFixed(2)} (${titleEn.mean.toFixed(2)} from the English one)`);
   // The same picture but for the odd anti-aliased edge, the animation phase
@@ -284,13 +285,6 @@ test("a Japanese browser shows Japanese, as the native render does", async (t) =
   assert.ok(titleJa.mean * 2 < titleEn.mean, `the title is the Japanese one (${titleJa.mean.toFixed(2)} / ${titleEn.mean.toFixed(2)})`);
   await context.close();
 });
-
-// Box2D turns bodies with sinf and cosf, whose last bit differs between
-// glibc (here with its FMA variant) and the web's musl for a few inputs: in
-// these scripts one collision lands a frame apart. They must still give the
-// same events in the same order and the same end state.
-const LIBM_TIMING = new Set(["Level8.win"]);
-const untimed = (stream) => stream.replace(/"t":[0-9.]+,/g, "");
 
 test("the winning level scripts give the native event streams", async (t) => {
   if (!fs.existsSync(native)) return t.skip("no native dropgame at " + native);
@@ -309,7 +303,7 @@ test("the winning level scripts give the native event streams", async (t) => {
     });
     const got = await page.evaluate((text) => dropgame.runScript(text), fs.readFileSync(file, "utf8"));
     if (got === want) ++exact;
-    else if (!(LIBM_TIMING.has(name) && untimed(got) === untimed(want))) differing.push(name);
+    else differing.push(name);
   }
   t.diagnostic(`${exact} scripts byte for byte`);
   assert.deepEqual(differing, []);
