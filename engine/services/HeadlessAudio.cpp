@@ -4,8 +4,13 @@ namespace engine {
 
 void HeadlessAudio::Play(const std::string& rName) {
   if (!mSoundMuted) {
-    if (mPlayed.size() == kHistory) mPlayed.pop_front();
-    mPlayed.push_back(rName);
+    if (mPlayed.size() < kHistory) {
+      if (mPlayed.empty()) mPlayed.reserve(kHistory);
+      mPlayed.push_back(rName);
+    } else {
+      mPlayed[mNext] = rName;
+      mNext = (mNext + 1) % kHistory;
+    }
     ++mPlayedCount;
   }
   NotifyPlay(rName, mSoundMuted);
@@ -19,10 +24,15 @@ void HeadlessAudio::SetSoundMuted(bool bValue) { mSoundMuted = bValue; }
 
 bool HeadlessAudio::SoundMuted() const { return mSoundMuted; }
 
-std::vector<std::string> HeadlessAudio::Played() const { return {mPlayed.begin(), mPlayed.end()}; }
+std::vector<std::string> HeadlessAudio::Played() const {
+  std::vector<std::string> played(mPlayed.begin() + static_cast<std::ptrdiff_t>(mNext), mPlayed.end());
+  played.insert(played.end(), mPlayed.begin(), mPlayed.begin() + static_cast<std::ptrdiff_t>(mNext));
+  return played;
+}
 
 void HeadlessAudio::ClearPlayed() {
   mPlayed.clear();
+  mNext = 0;
   mPlayedCount = 0;
 }
 

@@ -2,7 +2,6 @@
 // Audio without a sound device: records what would have been heard, the most
 // recent plays only, so that a long headless run keeps a bounded history.
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,10 @@ class HeadlessAudio : public IAudio {
   void ClearPlayed();
 
  private:
-  std::deque<std::string> mPlayed;
+  // A ring of kHistory names, overwritten in place once full: a steady run
+  // reuses its slots and asks the heap for nothing.
+  std::vector<std::string> mPlayed;
+  size_t mNext = 0;  // the slot the next play takes once the ring is full
   size_t mPlayedCount = 0;
   bool mMusicEnabled = true;
   bool mSoundMuted = false;
