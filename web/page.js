@@ -44,8 +44,9 @@
   }
 
   // --- the store ---------------------------------------------------------------
-  // One record per key: {kind: 0 int, 1 float, 2 text, value}. Each write is
-  // its own transaction with strict durability, committed at once.
+  // One record per key: {kind: 0 int, 1 float, 2 text, value}. Each write
+  // (or each group saved together) is one transaction with strict
+  // durability, committed at once.
   const DB_NAME = "dropgame", DB_STORE = "kv";
   const store = {
     db: null,
@@ -58,10 +59,8 @@
         list.push([key, kind, kind === 1 && !Number.isFinite(value) ? null : value]);
       return JSON.stringify(list);
     },
-    put(key, value, kind) {
-      this.putAll([[key, value, kind]]);
-    },
-    // Several writes in one transaction: all of them are kept, or none.
+    // Writes in one transaction (one, or those saved together): all of them
+    // are kept, or none.
     putAll(records) {
       for (const [key, value, kind] of records) this.entries.set(key, [kind, value]);
       if (!this.db) return;

@@ -1,11 +1,12 @@
 // The key-value store in the browser: the same class as on the desktop, kept
-// in IndexedDB by the page (web/store.js) instead of SQLite.
+// in IndexedDB by the page (web/page.js) instead of SQLite.
 //
 // The page reads the whole store before the game starts; reads are served
-// from memory. Each write is handed to IndexedDB before the call returns, in
-// its own transaction with strict durability, committed at once: the browser
-// completes it in its own process, also when the tab or the browser is
-// closed right after (tests/web). Only the default path is kept; any other
+// from memory. Each write (or each group of WriteTogether) is handed to
+// IndexedDB before the call returns, in one transaction with strict
+// durability, committed at once: the browser completes it in its own
+// process, also when the tab or the browser is closed right after
+// (tests/web). Only the default path is kept; any other
 // path (a script's store, a screenshot run's) lives in memory for the run. A
 // damaged IndexedDB store is set aside by the page before the game starts,
 // which then starts from defaults.
@@ -34,11 +35,6 @@ EM_JS(char*, dropgame_store_snapshot, (), {
   const out = _malloc(size);
   stringToUTF8(text, out, size);
   return out;
-});
-EM_JS(void, dropgame_store_put, (const char* pKey, int nKind, double rNumber, const char* pText), {
-  if (!Module.dropgameStore) return;
-  const key = UTF8ToString(pKey);
-  Module.dropgameStore.put(key, nKind == 0 ? (rNumber | 0) : nKind == 1 ? rNumber : UTF8ToString(pText), nKind);
 });
 // [[key, value, kind], ...] in one transaction: all are kept, or none.
 EM_JS(void, dropgame_store_put_all, (const char* pRecords), {
@@ -83,14 +79,9 @@ class KeyValueStore::Database {
   }
 
   void Write(const std::string& rKey, Value rValue) {
-    if (mKept && mBatchDepth > 0) {
-      mBatch.push_back(Record(rKey, rValue));
-    } else if (mKept) {
-      if (auto* n = std::get_if<int32_t>(&rValue)) dropgame_store_put(rKey.c_str(), 0, *n, "");
-      if (auto* f = std::get_if<float>(&rValue)) dropgame_store_put(rKey.c_str(), 1, *f, "");
-      if (auto* s = std::get_if<std::string>(&rValue)) dropgame_store_put(rKey.c_str(), 2, 0, s->c_str());
-    }
+    if (mKept) mBatch.push_back(Record(rKey, rValue));
     mValues[rKey] = std::move(rValue);
+    if (mBatchDepth == 0) Flush();
   }
 
   void WriteTogether(const std::function<void()>& rWrites) {
@@ -98,17 +89,22 @@ class KeyValueStore::Database {
     try {
       rWrites();
     } catch (...) {
-      // As on the desktop: what was written is still saved, with the next batch.
+      // As on the desktop: what was written is still saved, with the next write.
       --mBatchDepth;
       throw;
     }
-    if (--mBatchDepth > 0 || mBatch.empty()) return;
+    if (--mBatchDepth == 0) Flush();
+  }
+
+ private:
+  // The writes made since the last flush, in one transaction.
+  void Flush() {
+    if (mBatch.empty()) return;
     const std::string records = nlohmann::json(std::move(mBatch)).dump();
     mBatch.clear();
     dropgame_store_put_all(records.c_str());
   }
 
- private:
   // [key, value, kind], as the page takes it (a NaN float goes as null).
   static nlohmann::json Record(const std::string& rKey, const Value& rValue) {
     if (auto* n = std::get_if<int32_t>(&rValue)) return {rKey, *n, 0};
