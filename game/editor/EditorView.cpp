@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Text.h"
@@ -42,12 +43,23 @@ constexpr float kBottomBar = 220;
 constexpr int kOrderOverlay = Tuning::kOrderShotLine + 10;
 constexpr float kNudge = 0.1f;  // an arrow key's step with the grid off
 constexpr int kSolveDelayFrames = 30;
+// Grips, as shares of the screen's width: drawn this wide, and taken by a
+// press within the reach of their middle, about 9 mm across on a phone.
+constexpr float kHandleDrawn = 0.05f;
+constexpr float kHandleReach = 0.07f;
+constexpr float kRotateStandOff = 0.11f;
+constexpr float kMinZoom = 0.8f;
+constexpr float kMaxZoom = 8;
+constexpr float kWheelStep = 1.2f;  // a wheel notch zooms by this much
 
 const engine::Color kSelected{0.2f, 0.9f, 1, 1};
 const engine::Color kFaultColor{1, 0.25f, 0.2f, 1};
 const engine::Color kWarningColor{1, 0.75f, 0.1f, 1};
 const engine::Color kAimColor{0.4f, 1, 0.45f, 0.9f};
 const engine::Color kBoxColor{1, 1, 1, 0.8f};
+const engine::Color kGripRim{0.02f, 0.06f, 0.12f, 0.95f};
+const engine::Color kGripPoint{1, 1, 1, 1};
+const engine::Color kGripRotate{1, 0.8f, 0.2f, 1};
 
 // The board sprite that stands for a palette kind.
 const char* PaletteSprite(const std::string& rKind) {
@@ -254,6 +266,12 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
     rView.mPalette.emplace_back(kind, &button);
   }
 
+  // Back to the whole board after a zoom (also F).
+  CommonButton& fit = Button(panels, "BtnFit", UiFactory::kBlue, "Fit", {1, 1}, {-84, -kTopBar - 56}, {136, 84});
+  fit.SetSoundName("");
+  fit.OnClick().Add(view, [view] { view->Fit(); });
+  rView.mFitButton = &fit.GetGameObject();
+
   // In a play-test only this shows, over the game's own panel.
   CommonButton& back = Button(rCanvas, "BtnBackToEdit", UiFactory::kOrange, "Edit", {1, 1}, {-90, -60}, {150, 90});
   back.SetSoundName("");
@@ -278,6 +296,49 @@ Vector2 EditorView::WorldAt(Vector2 rScreen) const {
   return camera ? camera->ScreenToWorldPoint({rScreen.x, rScreen.y, 0}).XY() : rScreen;
 }
 
+Vector2 EditorView::ScreenAt(Vector2 rWorld) const {
+  engine::Camera* camera = engine::Camera::Main();
+  return camera ? camera->WorldToScreenPoint({rWorld.x, rWorld.y, 0}).XY() : rWorld;
+}
+
+float EditorView::PixelsPerUnit() const {
+  engine::Camera* camera = engine::Camera::Main();
+  return camera ? static_cast<float>(engine::Screen::Height()) / (2 * camera->OrthographicSize()) : 1;
+}
+
+void EditorView::ApplyView() {
+  engine::Camera* camera = engine::Camera::Main();
+  if (!camera || mCameraSize <= 0) return;
+  const float size = mCameraSize * kZoomOut;
+  camera->SetOrthographicSize(size / mZoom);
+  // The view never leaves the board wholly: its middle stays on the board's view at fit.
+  const float width = size * static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
+  mPan = {std::clamp(mPan.x, -width, width), std::clamp(mPan.y, -size, size)};
+  camera->GetTransform().SetPosition(mCameraHome + engine::Vector3{mPan.x, mPan.y, 0});
+}
+
+void EditorView::ZoomAt(float rFactor, Vector2 rScreen) {
+  if (!(rFactor > 0)) return;
+  const Vector2 before = WorldAt(rScreen);
+  mZoom = std::clamp(mZoom * rFactor, kMinZoom, kMaxZoom);
+  ApplyView();
+  // The point under the pointer stays under it.
+  const Vector2 after = WorldAt(rScreen);
+  mPan = mPan + (before - after);
+  ApplyView();
+}
+
+void EditorView::PanBy(Vector2 rScreen) {
+  mPan = mPan - rScreen / PixelsPerUnit();
+  ApplyView();
+}
+
+void EditorView::Fit() {
+  mZoom = 1;
+  mPan = {};
+  ApplyView();
+}
+
 bool EditorView::OverPanels(Vector2 rScreen) const {
   engine::Selectable* control = engine::UIEventSystem::ControlAt(GetGameObject().GetScene(), rScreen);
   return control != nullptr;
@@ -292,9 +353,13 @@ void EditorView::EnterEditing() {
   // The game's screens (the panel, the ball icons) are put away while editing.
   if (GameObject* canvas = GetGameObject().GetScene().Find("Canvas")) canvas->SetActive(false);
   if (engine::Camera* camera = engine::Camera::Main()) {
-    if (mCameraSize <= 0) mCameraSize = camera->OrthographicSize();
-    camera->SetOrthographicSize(mCameraSize * kZoomOut);
+    if (mCameraSize <= 0) {
+      mCameraSize = camera->OrthographicSize();
+      mCameraHome = camera->GetTransform().Position();
+    }
   }
+  // Back from a play-test the view is as the designer left it.
+  ApplyView();
   mPanels->SetActive(true);
   mBackButton->SetActive(false);
   mEditing = true;
@@ -313,7 +378,10 @@ void EditorView::PlayTest() {
   mPreview = nullptr;
   mOverlay->SetActive(false);
   if (GameObject* canvas = GetGameObject().GetScene().Find("Canvas")) canvas->SetActive(true);
-  if (engine::Camera* camera = engine::Camera::Main()) camera->SetOrthographicSize(mCameraSize);
+  if (engine::Camera* camera = engine::Camera::Main()) {
+    camera->SetOrthographicSize(mCameraSize);
+    camera->GetTransform().SetPosition(mCameraHome);
+  }
   mPanels->SetActive(false);
   mBackButton->SetActive(true);
   game->ReloadLevel(mEditor->LevelNumber() > 0 ? mEditor->LevelNumber() : 1);
@@ -379,7 +447,9 @@ void EditorView::Update() {
     return;
   }
   HandleKeys();
-  HandlePointer();
+  // The rotate grip stands a finger's width beyond its piece at every zoom.
+  mEditor->SetRotateReach(kRotateStandOff * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit());
+  if (!HandleView()) HandlePointer();
   Refresh();
 }
 
@@ -403,6 +473,8 @@ void EditorView::HandleKeys() {
       Arm("");
     } else if (k == "R") {
       mEditor->Rotate(key.Shift ? -15 : 15);
+    } else if (k == "F") {
+      Fit();
     } else if (k == "G") {
       mEditor->SetSnap(!mEditor->Snap());
     } else if (k == "P" || k == "F5") {
@@ -420,6 +492,90 @@ void EditorView::HandleKeys() {
   }
 }
 
+std::vector<LevelEditor::Handle> EditorView::VisibleHandles() const {
+  std::vector<LevelEditor::Handle> handles = mEditor->Handles();
+  // An edge grip needs room between the corners beside it.
+  auto place = [&](const char* pName) {
+    for (const auto& h : handles) {
+      if (h.Name == pName) return h.At;
+    }
+    return Vector2{};
+  };
+  const float room = 3 * kHandleDrawn * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit();
+  const float wide = (place("ne") - place("nw")).Magnitude(), high = (place("ne") - place("se")).Magnitude();
+  // Grips on opposite sides need room between them: a thin box keeps the
+  // ends of its length, one small both ways a corner. Zooming in gives the rest.
+  const bool corners = wide >= room && high >= room;
+  std::erase_if(handles, [&](const LevelEditor::Handle& h) {
+    if (h.Name == "rotate" || h.Name[0] == 'p' || mEditor->Selection().size() > 1) return false;
+    if (h.Name.size() == 2) return !corners && !(wide < room && high < room && h.Name == "ne");
+    return h.Name == "n" || h.Name == "s" ? high < room : wide < room;
+  });
+  return handles;
+}
+
+bool EditorView::HandleAt(Vector2 rWorld, float rReachPixels, std::string& rName) const {
+  float best = rReachPixels / PixelsPerUnit();
+  bool found = false;
+  for (const LevelEditor::Handle& h : VisibleHandles()) {
+    const float distance = (h.At - rWorld).Magnitude();
+    if (distance <= best) {
+      best = distance;
+      rName = h.Name;
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool EditorView::HandleView() {
+  using engine::Input;
+  const Vector2 screen = Input::PointerPosition();
+  if (Input::WheelNotches() != 0 && !OverPanels(Input::WheelPosition())) {
+    ZoomAt(std::pow(kWheelStep, Input::WheelNotches()), Input::WheelPosition());
+  }
+  // Two fingers: the board follows their middle and their spread. The first
+  // finger's edit under way is dropped, the board as it was.
+  const auto& fingers = Input::Fingers();
+  if (fingers.size() >= 2) {
+    if (mGesture != Gesture::Pinch) {
+      mEditor->CancelDrag();
+      mGesture = Gesture::Pinch;
+      mPinchDistance = 0;
+    }
+    const Vector2 a = fingers[0].Position, b = fingers[1].Position;
+    const Vector2 centre = (a + b) * 0.5f;
+    const float distance = (a - b).Magnitude();
+    if (mPinchDistance > 0 && distance > 0) {
+      PanBy(centre - mPinchCentre);
+      ZoomAt(distance / mPinchDistance, centre);
+    }
+    mPinchCentre = centre;
+    mPinchDistance = distance;
+    return true;
+  }
+  if (mGesture == Gesture::Pinch) {
+    // One finger left of a pinch does not edit until it lifts.
+    mPinchDistance = 0;
+    if (!Input::PointerHeld()) mGesture = Gesture::None;
+    return true;
+  }
+  // The middle button, or the main one with Space held, drags the view.
+  const bool pressed = Input::ButtonDown(2) || (Input::PointerDown() && Input::KeyHeld("Space"));
+  if (pressed && mGesture == Gesture::None && !OverPanels(screen)) {
+    mGesture = Gesture::Pan;
+    mPanLast = screen;
+    return true;
+  }
+  if (mGesture == Gesture::Pan) {
+    PanBy(screen - mPanLast);
+    mPanLast = screen;
+    if (!Input::ButtonHeld(2) && !Input::PointerHeld()) mGesture = Gesture::None;
+    return true;
+  }
+  return false;
+}
+
 void EditorView::HandlePointer() {
   using engine::Input;
   const Vector2 screen = Input::PointerPosition();
@@ -434,16 +590,36 @@ void EditorView::HandlePointer() {
       mGesture = Gesture::None;
       return;
     }
+    const float width = static_cast<float>(engine::Screen::Width());
+    auto grip = [&](float rReach) {
+      if (add || !HandleAt(mPointerWorld, rReach, mHandle)) return false;
+      mRefused.clear();
+      mEditor->BeginDrag();
+      mGesture = Gesture::Handle;
+      return true;
+    };
+    // A press on a grip's dot takes the grip; near one, the piece under it
+    // comes first, so that a small piece can still be dragged whole.
+    if (grip(kHandleDrawn * width * 0.6f)) return;
     int item = 0;
     // A portal's exit is a handle of its own, picked before what lies under it.
-    constexpr float kExitReach = 0.45f;
-    if (!add && mEditor->ExitAt(mPointerWorld, kExitReach, mExitPiece)) {
+    const float exitReach = 0.45f / mZoom;
+    if (!add && mEditor->ExitAt(mPointerWorld, exitReach, mExitPiece)) {
       mEditor->SelectItems({mExitPiece});
       mEditor->BeginDrag();
       mGesture = Gesture::Exit;
       return;
     }
-    if (mEditor->ItemAt(mPointerWorld, item)) {
+    Vector2 low, high;
+    const bool inGroup = !add && mEditor->Selection().size() > 1 && mEditor->SelectionBounds(low, high) &&
+                         mPointerWorld.x >= low.x && mPointerWorld.x <= high.x && mPointerWorld.y >= low.y &&
+                         mPointerWorld.y <= high.y;
+    if (!mEditor->ItemAt(mPointerWorld, item) && grip(kHandleReach * width)) return;
+    if (inGroup) {
+      // Inside a multi-selection's box the lot moves.
+      mGesture = Gesture::Drag;
+      mEditor->BeginDrag();
+    } else if (mEditor->ItemAt(mPointerWorld, item)) {
       if (add) {
         mEditor->SelectAt(mPointerWorld, true);
       } else if (!mEditor->IsSelected(item)) {
@@ -459,6 +635,16 @@ void EditorView::HandlePointer() {
   if (mGesture == Gesture::Drag && (Input::PointerHeld() || Input::PointerUp())) {
     const Vector2 by = mPointerWorld - mPressWorld;
     if (by.Magnitude() > 0.02f) mEditor->DragBy(by);
+    if (Input::PointerUp()) {
+      mEditor->EndDrag();
+      mGesture = Gesture::None;
+    }
+  } else if (mGesture == Gesture::Handle && (Input::PointerHeld() || Input::PointerUp())) {
+    if ((mPointerWorld - mPressWorld).Magnitude() > 0) {
+      const bool ok = mEditor->DragHandle(mHandle, mPointerWorld - mPressWorld);
+      // The refusal is shown where the grip is; the board keeps its last good shape.
+      mRefused = ok ? "" : mEditor->LastError();
+    }
     if (Input::PointerUp()) {
       mEditor->EndDrag();
       mGesture = Gesture::None;
@@ -520,8 +706,11 @@ void EditorView::Refresh() {
   if (mSolveCountdown > 0 && mGesture == Gesture::None && --mSolveCountdown == 0) Solve();
   const uint64_t solver = mSolver ? mSolver->Generation() : 0;
   // The marks are remade only when what they show changed.
+  const Vector2 pan = mPan;
   if (redraw || solver != mShownSolver || mEditor->Selection() != mShownSelection || mGesture == Gesture::Box ||
-      mGesture != mShownGesture) {
+      mGesture != mShownGesture || mZoom != mShownZoom || pan.x != mShownPan.x || pan.y != mShownPan.y) {
+    mShownZoom = mZoom;
+    mShownPan = pan;
     mShownSolver = solver;
     mShownSelection = mEditor->Selection();
     mShownGesture = mGesture;
@@ -565,6 +754,9 @@ engine::LineRenderer& EditorView::Outline(size_t nIndex) {
   }
   engine::LineRenderer& line = *mOutlines[nIndex];
   line.GetGameObject().SetActive(true);
+  // As wide on the screen at every zoom.
+  line.SetWidth(0.11f / mZoom);
+  line.SetSortingOrder(kOrderOverlay);
   return line;
 }
 
@@ -573,7 +765,7 @@ namespace {
 // Dots round a shape, about every rSpacing world units.
 void Trace(engine::LineRenderer& rLine, const PieceShape& rShape, float rGrow, engine::Color rColor) {
   std::vector<Vector2> points;
-  constexpr float kSpacing = 0.16f;
+  const float kSpacing = rLine.Width() * 1.45f;
   if (rShape.Kind == PieceShape::Form::Circle) {
     const float radius = rShape.Radius + rGrow;
     const int count = std::max(8, static_cast<int>(6.2832f * radius / kSpacing));
@@ -626,14 +818,15 @@ void EditorView::DrawOverlay() {
     return nItem == LevelEditor::kTarget ? PieceShape::OfTarget(mEditor->Document().Root().value("Target", Json()))
                                          : PieceShape::Of(pieces[static_cast<size_t>(nItem)]);
   };
+  const float z = 1 / mZoom;  // marks keep their size on the screen
   for (int item : mEditor->Selection()) {
-    Trace(Outline(used++), shapeOf(item), 0.08f, kSelected);
+    Trace(Outline(used++), shapeOf(item), 0.08f * z, kSelected);
     // A selected portal shows where it leads: a ring on its exit (a handle
     // to drag) and dots from the entry to it.
     if (item == LevelEditor::kTarget || !pieces[static_cast<size_t>(item)].contains("exit")) continue;
     const Vector2 entry = shapeOf(item).Centre;
     const Vector2 exit = PieceShape::ReadPoint(pieces[static_cast<size_t>(item)]["exit"]);
-    Trace(Outline(used++), Ring(exit, 0.45f), 0, kSelected);
+    Trace(Outline(used++), Ring(exit, 0.45f * z), 0, kSelected);
     PieceShape link;
     link.Kind = PieceShape::Form::Polyline;
     link.Points = {entry, exit};
@@ -641,11 +834,16 @@ void EditorView::DrawOverlay() {
   }
   // A mark with a line of text where something is wrong.
   auto mark = [&](Vector2 rAt, const std::string& rText, engine::Color rColor) {
-    Trace(Outline(used++), Ring(rAt, 0.35f), 0, rColor);
-    Note({std::clamp(rAt.x, -3.0f, 3.0f), rAt.y + 0.55f}, rText, 0.32f, rColor);
+    Trace(Outline(used++), Ring(rAt, 0.35f * z), 0, rColor);
+    Note({std::clamp(rAt.x, -3.0f, 3.0f), rAt.y + 0.55f * z}, rText, 0.32f * z, rColor);
   };
+  DrawHandles(used);
+  if (mGesture == Gesture::Handle && !mRefused.empty()) {
+    mark(mPointerWorld, mRefused.substr(mRefused.rfind(": ") == std::string::npos ? 0 : mRefused.rfind(": ") + 2),
+         kFaultColor);
+  }
   if (const int fault = mEditor->FaultPiece(); fault >= 0 && fault < static_cast<int>(pieces.size())) {
-    Trace(Outline(used++), PieceShape::Of(pieces[static_cast<size_t>(fault)]), 0.12f, kFaultColor);
+    Trace(Outline(used++), PieceShape::Of(pieces[static_cast<size_t>(fault)]), 0.12f * z, kFaultColor);
     mark(PieceShape::Of(pieces[static_cast<size_t>(fault)]).Centre,
          mEditor->Fault().substr(mEditor->Fault().find(": ") + 2), kFaultColor);
   }
@@ -683,7 +881,7 @@ void EditorView::DrawOverlay() {
           ray.SetPosition(k, {p.x, p.y, 0});
         }
         ray.SetColor(kAimColor);
-        Note(at(kFlight * 1.12f), numbers, 0.4f, kAimColor);
+        Note(at(kFlight * 1.12f), numbers, 0.4f * z, kAimColor);
       }
     }
   }
@@ -695,6 +893,38 @@ void EditorView::DrawOverlay() {
     Trace(Outline(used++), box, 0, kBoxColor);
   }
   for (size_t i = used; i < mOutlines.size(); ++i) mOutlines[i]->GetGameObject().SetActive(false);
+}
+
+void EditorView::DrawHandles(size_t& rUsed) {
+  const std::vector<LevelEditor::Handle> handles = VisibleHandles();
+  if (handles.empty()) return;
+  // Several items: the box round them, whose corners scale the lot.
+  Vector2 low, high;
+  if (mEditor->Selection().size() > 1 && mEditor->SelectionBounds(low, high)) {
+    PieceShape box;
+    box.Kind = PieceShape::Form::Polygon;
+    box.Points = {low, {high.x, low.y}, high, {low.x, high.y}};
+    Trace(Outline(rUsed++), box, 0, {kSelected.r, kSelected.g, kSelected.b, 0.6f});
+  }
+  const float drawn = kHandleDrawn * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit();
+  for (const LevelEditor::Handle& h : handles) {
+    const bool rotate = h.Name == "rotate", point = h.Name[0] == 'p';
+    if ((h.At - h.Base).Magnitude() > 0) {
+      PieceShape stem;
+      stem.Kind = PieceShape::Form::Polyline;
+      stem.Points = {h.Base, h.At};
+      Trace(Outline(rUsed++), stem, 0, kGripRotate);
+    }
+    // A dark rim under a bright dot reads on every board colour.
+    for (int layer = 0; layer < 2; ++layer) {
+      engine::LineRenderer& dot = Outline(rUsed++);
+      dot.SetPositionCount(1);
+      dot.SetPosition(0, {h.At.x, h.At.y, 0});
+      dot.SetWidth(layer == 0 ? drawn : drawn * 0.7f);
+      dot.SetColor(layer == 0 ? kGripRim : rotate ? kGripRotate : point ? kGripPoint : kSelected);
+      dot.SetSortingOrder(kOrderOverlay + 2 + layer);
+    }
+  }
 }
 
 std::string EditorView::StatusText() const {
@@ -748,4 +978,6 @@ void EditorView::UpdatePanels() {
   mProgress->GetGameObject().GetComponent<engine::RectTransform>()->SetSizeDelta({1040 * progress, 14});
   SetButtonStyle(*mSnapButton, mEditor->Snap() ? UiFactory::kGreen : UiFactory::kGrey);
   SetButtonStyle(*mMultiButton, mMulti ? UiFactory::kGreen : UiFactory::kGrey);
+  const bool fitted = mZoom == 1 && mPan.x == 0 && mPan.y == 0;
+  if (mFitButton->ActiveSelf() == fitted) mFitButton->SetActive(!fitted);
 }
