@@ -501,7 +501,7 @@ std::vector<LevelEditor::Handle> EditorView::VisibleHandles() const {
     }
     return Vector2{};
   };
-  const float room = 3 * kHandleDrawn * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit();
+  const float room = 2.2f * kHandleDrawn * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit();
   const float wide = (place("ne") - place("nw")).Magnitude(), high = (place("ne") - place("se")).Magnitude();
   // Grips on opposite sides need room between them: a thin box keeps the
   // ends of its length, one small both ways a corner. Zooming in gives the rest.
@@ -931,6 +931,11 @@ std::string EditorView::StatusText() const {
   std::string file = mEditor->File().empty() ? "new board" : mEditor->File();
   file = file.substr(file.find_last_of('/') + 1);
   std::string text = file + (mEditor->Dirty() ? " *" : "") + "   grid " + (mEditor->Snap() ? "on" : "off");
+  if (mZoom != 1) {
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "   zoom %.0f%%", mZoom * 100);
+    text += zoom;
+  }
   if (!mEditor->Fault().empty()) return text + "   FAULT " + mEditor->Fault().substr(mEditor->Fault().find(": ") + 2);
   if (!mEditor->LastError().empty()) text += "   (" + mEditor->LastError() + ")";
   if (!mSolver) return text;

@@ -420,6 +420,12 @@ Vector2 Turn(Vector2 rVector, float rRadians) {
 
 float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 
+// A piece's turn in degrees; a file opened with a fault may hold anything there.
+double Rotation(const Json& rItem) {
+  auto it = rItem.find("rotation");
+  return it != rItem.end() && it->is_number() ? it->get<double>() : 0;
+}
+
 // A box grip's side in the piece's own axes: "ne" is (1, 1), "w" (-1, 0).
 bool BoxSide(const std::string& rName, Vector2& rSide) {
   static const char* const kNames[] = {"n", "s", "e", "w", "ne", "nw", "se", "sw"};
@@ -497,7 +503,7 @@ std::vector<LevelEditor::Handle> LevelEditor::Handles() const {
   if (!json.contains("size")) return handles;
   const Vector2 centre = PieceShape::ReadPoint(json.value("position", Json()));
   const Vector2 half = PieceShape::ReadPoint(json["size"], {1, 1}) * 0.5f;
-  const float radians = item == kTarget ? 0 : json.value("rotation", 0.0f) * kPi / 180;
+  const float radians = item == kTarget ? 0 : static_cast<float>(Rotation(json)) * kPi / 180;
   for (const char* name : {"ne", "nw", "se", "sw", "n", "s", "e", "w"}) {
     Vector2 side;
     BoxSide(name, side);
@@ -539,7 +545,9 @@ bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
     return ScaleSelection(anchor, std::max(factor, 0.05f));
   }
   const int item = mSelection.front();
-  Json& json = *Item(item);
+  Json* found = Item(item);
+  if (!found) return Refuse("nothing selected");
+  Json& json = *found;
   if (rHandle.Name.size() > 1 && rHandle.Name[0] == 'p') {
     const size_t index = std::strtoul(rHandle.Name.c_str() + 1, nullptr, 10);
     json["points"][index] = Pair({SnapValue(rTo.x), SnapValue(rTo.y)});
@@ -557,7 +565,7 @@ bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
       }
     } else {
       // A box takes the angle itself, on the 15° steps with the grid on.
-      double degrees = json.value("rotation", 0.0) + turn;
+      double degrees = Rotation(json) + turn;
       if (mSnap) degrees = std::round(degrees / 15) * 15;
       SetRotation(json, degrees);
     }
@@ -565,7 +573,7 @@ bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
   }
   if (!BoxSide(rHandle.Name, side) || !json.contains("size")) return Refuse("no handle \"" + rHandle.Name + "\"");
   // Along the piece's own axes: the grip's side follows the pointer, the opposite side stays.
-  const float radians = item == kTarget ? 0 : json.value("rotation", 0.0f) * kPi / 180;
+  const float radians = item == kTarget ? 0 : static_cast<float>(Rotation(json)) * kPi / 180;
   const Vector2 axisX = Turn({1, 0}, radians), axisY = Turn({0, 1}, radians);
   const Vector2 size = PieceShape::ReadPoint(json["size"], {1, 1});
   auto grow = [&](float rSize, float rSide, float rAlong) {
@@ -608,26 +616,17 @@ bool LevelEditor::ScaleSelection(Vector2 rAnchor, float rFactor) {
 bool LevelEditor::Rotate(float rDegrees) {
   return Change([&] {
     bool turned = false;
-    const float radians = rDegrees * 3.14159265f / 180.0f;
-    const float c = std::cos(radians), s = std::sin(radians);
     for (int item : mSelection) {
       Json* json = Item(item);
       if (!json || item == kTarget) continue;
       if (json->contains("points") && (*json)["points"].is_array()) {
         const Vector2 centre = ItemCentre(item);
         for (Json& point : (*json)["points"]) {
-          Vector2 d = PieceShape::ReadPoint(point) - centre;
-          point = Pair(centre + Vector2{d.x * c - d.y * s, d.x * s + d.y * c});
+          point = Pair(centre + Turn(PieceShape::ReadPoint(point) - centre, rDegrees * kPi / 180));
         }
         turned = true;
       } else if (json->contains("size")) {
-        double degrees = json->value("rotation", 0.0) + rDegrees;
-        degrees = std::remainder(degrees, 360.0);
-        if (degrees == 0) {
-          json->erase("rotation");
-        } else {
-          (*json)["rotation"] = Number(degrees);
-        }
+        SetRotation(*json, Rotation(*json) + rDegrees);
         turned = true;
       }
     }

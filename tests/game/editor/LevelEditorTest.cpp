@@ -242,7 +242,9 @@ TEST_F(LevelEditorTest, BoxGripsResizeAlongTheBoxsOwnTurnedAxes) {
     mEditor.SetSnap(false);
     ASSERT_TRUE(mEditor.Place("wall", {1, 2}));
     ASSERT_TRUE(mEditor.SetProperty("size", Json::array({2, 0.6})));
-    if (c.Degrees != 0) ASSERT_TRUE(mEditor.SetProperty("rotation", c.Degrees));
+    if (c.Degrees != 0) {
+      ASSERT_TRUE(mEditor.SetProperty("rotation", c.Degrees));
+    }
     const engine::Vector2 grip = Grip(mEditor, c.Grip), fixed = Grip(mEditor, Opposite(c.Grip));
     const engine::Vector2 axis = grip - fixed;
     mEditor.BeginDrag();
