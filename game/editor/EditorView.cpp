@@ -117,6 +117,12 @@ void SetButtonStyle(CommonButton& rButton, const char* pStyle) {
   if (image && sprite) image->SetSprite(sprite);
 }
 
+// A refusal without the file and the place in it that lead the loader's words.
+std::string Reason(const std::string& rWhy) {
+  const size_t colon = rWhy.rfind(": ");
+  return colon == std::string::npos ? rWhy : rWhy.substr(colon + 2);
+}
+
 // The main number of a piece, which the steppers change.
 struct Stepped {
   const char* Key;
@@ -224,6 +230,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The status line, and the solver's progress under it.
   GameObject& status = UiFactory::Node(top, "Status", {0.5f, 1}, {0, -178}, {1040, 44});
   rView.mStatus = &Caption(status, "", 26, engine::TextAlign::Left);
+  rView.mStatus->SetSingleLine(true);  // a long refusal shrinks rather than covering the progress bar
   GameObject& track = UiFactory::Node(top, "ProgressTrack", {0.5f, 1}, {0, -215}, {1040, 14});
   track.AddComponent<engine::Image>().SetColor({1, 1, 1, 0.15f});
   GameObject& bar = UiFactory::Node(track, "Progress", {0, 0.5f}, {0, 0}, {0, 14});
@@ -614,12 +621,13 @@ void EditorView::HandlePointer() {
     const bool inGroup = !add && mEditor->Selection().size() > 1 && mEditor->SelectionBounds(low, high) &&
                          mPointerWorld.x >= low.x && mPointerWorld.x <= high.x && mPointerWorld.y >= low.y &&
                          mPointerWorld.y <= high.y;
-    if (!mEditor->ItemAt(mPointerWorld, item) && grip(kHandleReach * width)) return;
+    const bool onItem = mEditor->ItemAt(mPointerWorld, item);
+    if (!onItem && grip(kHandleReach * width)) return;
     if (inGroup) {
       // Inside a multi-selection's box the lot moves.
       mGesture = Gesture::Drag;
       mEditor->BeginDrag();
-    } else if (mEditor->ItemAt(mPointerWorld, item)) {
+    } else if (onItem) {
       if (add) {
         mEditor->SelectAt(mPointerWorld, true);
       } else if (!mEditor->IsSelected(item)) {
@@ -706,11 +714,10 @@ void EditorView::Refresh() {
   if (mSolveCountdown > 0 && mGesture == Gesture::None && --mSolveCountdown == 0) Solve();
   const uint64_t solver = mSolver ? mSolver->Generation() : 0;
   // The marks are remade only when what they show changed.
-  const Vector2 pan = mPan;
   if (redraw || solver != mShownSolver || mEditor->Selection() != mShownSelection || mGesture == Gesture::Box ||
-      mGesture != mShownGesture || mZoom != mShownZoom || pan.x != mShownPan.x || pan.y != mShownPan.y) {
+      mGesture != mShownGesture || mZoom != mShownZoom || mPan.x != mShownPan.x || mPan.y != mShownPan.y) {
     mShownZoom = mZoom;
-    mShownPan = pan;
+    mShownPan = mPan;
     mShownSolver = solver;
     mShownSelection = mEditor->Selection();
     mShownGesture = mGesture;
@@ -839,8 +846,7 @@ void EditorView::DrawOverlay() {
   };
   DrawHandles(used);
   if (mGesture == Gesture::Handle && !mRefused.empty()) {
-    mark(mPointerWorld, mRefused.substr(mRefused.rfind(": ") == std::string::npos ? 0 : mRefused.rfind(": ") + 2),
-         kFaultColor);
+    mark(mPointerWorld, Reason(mRefused), kFaultColor);
   }
   if (const int fault = mEditor->FaultPiece(); fault >= 0 && fault < static_cast<int>(pieces.size())) {
     Trace(Outline(used++), PieceShape::Of(pieces[static_cast<size_t>(fault)]), 0.12f * z, kFaultColor);
@@ -937,7 +943,7 @@ std::string EditorView::StatusText() const {
     text += zoom;
   }
   if (!mEditor->Fault().empty()) return text + "   FAULT " + mEditor->Fault().substr(mEditor->Fault().find(": ") + 2);
-  if (!mEditor->LastError().empty()) text += "   (" + mEditor->LastError() + ")";
+  if (!mEditor->LastError().empty()) text += "   (" + Reason(mEditor->LastError()) + ")";
   if (!mSolver) return text;
   const SolverJob::Verdict v = mSolver->Current();
   char line[200];
