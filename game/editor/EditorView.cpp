@@ -482,6 +482,10 @@ void EditorView::HandleKeys() {
       mEditor->Rotate(key.Shift ? -15 : 15);
     } else if (k == "F") {
       Fit();
+    } else if (k == "=" || k == "-" || k == "Keypad +" || k == "Keypad -") {
+      // Zoom keys, about the middle of the screen.
+      const bool in = k == "=" || k == "Keypad +";
+      ZoomAt(in ? kWheelStep : 1 / kWheelStep, {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
     } else if (k == "G") {
       mEditor->SetSnap(!mEditor->Snap());
     } else if (k == "P" || k == "F5") {
