@@ -4,7 +4,9 @@
 // row, the selection's properties with steppers, and the checks' and the
 // solver's findings drawn where they occur. Mouse, touch and keys (Ctrl+Z,
 // Ctrl+Y, Ctrl+S, Delete, arrows) edit through LevelEditor, so a click does
-// what a scripted "edit" line does.
+// what a scripted "edit" line does. The selection's grips are drawn a set
+// share of the screen wide at every zoom, and the view zooms and pans by
+// moving the main camera alone, so picking and drawing share one mapping.
 //
 // While editing, the game's own screens are put away and the camera steps
 // back so that the bars round the board leave it whole; a play-test brings
