@@ -21,6 +21,7 @@
 #include "game/editor/LevelEditor.h"
 #include "game/editor/PieceShape.h"
 #include "game/editor/SolverJob.h"
+#include "game/play/BoardParts.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
 #include "game/ui/CommonButton.h"
@@ -80,9 +81,9 @@ const char* PaletteSprite(const std::string& rKind) {
       {"drain", "drain"},
       {"stopper", "stopper"},
       {"wall", "wall"},
-      {"slope", "slope"},
+      {"slope", "wall_line"},
       {"polygon", "wall"},
-      {"edge", "slope"},
+      {"edge", "wall_line"},
   };
   for (const Entry& e : entries) {
     if (rKind == e.Kind) return e.Sprite;
@@ -256,7 +257,11 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
     button.SetSoundName("");
     GameObject& icon =
         UiFactory::Node(button.GetGameObject(), "Icon", {0.5f, 0.5f}, {0, 12}, {cellW * 0.6f, cellH * 0.42f});
-    UiFactory::Picture(icon, PaletteSprite(kind), false, "Board").SetPreserveAspect(true);
+    engine::Image& picture = UiFactory::Picture(icon, PaletteSprite(kind), false, "Board");
+    picture.SetPreserveAspect(true);
+    // Walls and slopes are drawn in a white material the board tints.
+    if (kind == "wall" || kind == "slope" || kind == "polygon" || kind == "edge")
+      picture.SetColor(BoardParts::WallTint());
     if (engine::Text* caption = UiFactory::Caption(button.GetGameObject())) {
       caption->SetText(kind);
       caption->SetFontSize(21);
