@@ -24,8 +24,9 @@
 //                                      scene (for "shot"); it solves on "solve"
 //   edit handles                       the selection's grips {handles: name, at}
 //   edit handle NAME DX DY             drags a grip ("ne", "n", "rotate", "p2",
-//                                      ...; LevelEditor::Handles) by DX DY, one
-//                                      undo step, as a press, move and release
+//                                      "radius", ...; LevelEditor::Handles) by
+//                                      DX DY, one undo step, as a press, move
+//                                      and release
 //   edit zoom FACTOR [X Y]             the view zooms about X Y (the screen's
 //                                      middle); 1 shows the board whole
 //   edit pan DX DY                     the board moves on the screen by DX DY

@@ -459,8 +459,8 @@ void EditorView::Update() {
     return;
   }
   HandleKeys();
-  // The rotate grip stands a finger's width beyond its piece at every zoom.
-  mEditor->SetRotateReach(kRotateStandOff * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit());
+  // The rotate and radius grips stand a finger's width off their piece at every zoom.
+  mEditor->SetStandOff(kRotateStandOff * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit());
   if (!HandleView()) HandlePointer();
   Refresh();
 }
@@ -523,7 +523,9 @@ std::vector<LevelEditor::Handle> EditorView::VisibleHandles() const {
   // ends of its length, one small both ways a corner. Zooming in gives the rest.
   const bool corners = wide >= room && high >= room;
   std::erase_if(handles, [&](const LevelEditor::Handle& h) {
-    if (h.Name == "rotate" || h.Name[0] == 'p' || mEditor->Selection().size() > 1) return false;
+    if (h.Name == "rotate" || h.Name == "radius" || h.Name[0] == 'p' || mEditor->Selection().size() > 1) {
+      return false;
+    }
     if (h.Name.size() == 2) return !corners && !(wide < room && high < room && h.Name == "ne");
     return h.Name == "n" || h.Name == "s" ? high < room : wide < room;
   });
@@ -928,7 +930,7 @@ void EditorView::DrawHandles(size_t& rUsed) {
       PieceShape stem;
       stem.Kind = PieceShape::Form::Polyline;
       stem.Points = {h.Base, h.At};
-      Trace(Outline(rUsed++), stem, 0, kGripRotate);
+      Trace(Outline(rUsed++), stem, 0, rotate ? kGripRotate : kSelected);
     }
     // A dark rim under a bright dot reads on every board colour.
     for (int layer = 0; layer < 2; ++layer) {

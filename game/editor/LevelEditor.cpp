@@ -412,6 +412,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kMinSize = 0.05f;
+constexpr float kMaxRadius = 2;
+const Vector2 kDiagonal{0.70710678f, 0.70710678f};  // where a circle's radius grip stands
 
 Vector2 Turn(Vector2 rVector, float rRadians) {
   const float c = std::cos(rRadians), s = std::sin(rRadians);
@@ -497,7 +499,12 @@ std::vector<LevelEditor::Handle> LevelEditor::Handles() const {
     Vector2 low, high;
     shape.Bounds(low, high);
     const Vector2 top{shape.Centre.x, high.y};
-    handles.push_back({"rotate", top + Vector2{0, mRotateReach}, top});
+    handles.push_back({"rotate", top + Vector2{0, mStandOff}, top});
+    return handles;
+  }
+  if (const PieceShape shape = PieceShape::Of(json); shape.Kind == PieceShape::Form::Circle) {
+    const Vector2 edge = shape.Centre + kDiagonal * shape.Radius;
+    handles.push_back({"radius", edge + kDiagonal * mStandOff, edge});
     return handles;
   }
   if (!json.contains("size")) return handles;
@@ -512,7 +519,7 @@ std::vector<LevelEditor::Handle> LevelEditor::Handles() const {
   }
   if (item != kTarget) {
     const Vector2 top = centre + Turn({0, half.y}, radians);
-    handles.push_back({"rotate", top + Turn({0, mRotateReach}, radians), top});
+    handles.push_back({"rotate", top + Turn({0, mStandOff}, radians), top});
   }
   return handles;
 }
@@ -571,6 +578,13 @@ bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
     }
     return true;
   }
+  if (rHandle.Name == "radius") {
+    // Along the grip's diagonal; the diameter lands on the grid.
+    const float wanted = PieceShape::Of(json).Radius + Dot(rTo - rHandle.At, kDiagonal);
+    const float radius = mSnap ? SnapValue(2 * wanted) / 2 : wanted;
+    json["radius"] = Number(std::clamp(radius, kMinSize, kMaxRadius));
+    return true;
+  }
   if (!BoxSide(rHandle.Name, side) || !json.contains("size")) return Refuse("no handle \"" + rHandle.Name + "\"");
   // Along the piece's own axes: the grip's side follows the pointer, the opposite side stays.
   const float radians = item == kTarget ? 0 : static_cast<float>(Rotation(json)) * kPi / 180;
@@ -607,7 +621,7 @@ bool LevelEditor::ScaleSelection(Vector2 rAnchor, float rFactor) {
       (*json)["size"] = Pair({std::max(size.x, kMinSize), std::max(size.y, kMinSize)});
     }
     if (json->contains("radius") && (*json)["radius"].is_number()) {
-      (*json)["radius"] = Number(std::clamp((*json)["radius"].get<float>() * rFactor, kMinSize, 2.0f));
+      (*json)["radius"] = Number(std::clamp((*json)["radius"].get<float>() * rFactor, kMinSize, kMaxRadius));
     }
   }
   return true;

@@ -92,18 +92,19 @@ class LevelEditor {
   // The grips on the selection. A box-shaped piece (a size in the file) has
   // corners "ne" "nw" "se" "sw" and edges "n" "s" "e" "w" in its own turned
   // axes, and "rotate" beyond its top edge; a polygon or polyline has its
-  // points "p0", "p1", ... and "rotate"; several items share the corners of
-  // their bounding box, which scale the lot. Base is where the grip's stem
-  // starts (the rotate grip's), else its own place.
+  // points "p0", "p1", ... and "rotate"; a pin or a star has "radius" out
+  // from its upper right; several items share the corners of their bounding
+  // box, which scale the lot. Base is where the grip's stem starts (the
+  // rotate and radius grips stand off their piece), else its own place.
   struct Handle {
     std::string Name;
     engine::Vector2 At;
     engine::Vector2 Base;
   };
   std::vector<Handle> Handles() const;
-  // How far the rotate grip stands beyond the piece, in world units (the
-  // window keeps it a finger's width at every zoom).
-  void SetRotateReach(float rReach) { mRotateReach = rReach; }
+  // How far the rotate and radius grips stand off the piece, in world units
+  // (the window keeps it a finger's width at every zoom).
+  void SetStandOff(float rReach) { mStandOff = rReach; }
   // Within a drag: the grip moved by rBy from where it was when the drag
   // began. Refused (LastError) when the board would not load; the board
   // keeps its last accepted shape.
@@ -171,6 +172,6 @@ class LevelEditor {
   bool mSnap = true;
   float mGrid = 0.1f;
   bool mDragging = false;
-  float mRotateReach = 0.8f;
+  float mStandOff = 0.8f;
   Snapshot mDragStart;
 };

@@ -313,6 +313,22 @@ TEST_F(LevelEditorTest, TheRotateGripTurnsInFifteenDegreeStepsOnTheGrid) {
   EXPECT_EQ(turned["points"].dump(), "[[2.4,2.1],[2.4,3.7],[1.2,2.9]]");
 }
 
+TEST_F(LevelEditorTest, APinsRadiusGripSizesItsDiameterOnTheGrid) {
+  ASSERT_TRUE(mEditor.New());
+  ASSERT_TRUE(mEditor.Place("pin", {0, 0}));    // radius 0.18
+  const engine::Vector2 out{0.1414f, 0.1414f};  // 0.2 further out along the grip's diagonal
+  auto drag = [&](engine::Vector2 rBy) {
+    mEditor.BeginDrag();
+    EXPECT_TRUE(mEditor.DragHandle("radius", rBy)) << mEditor.LastError();
+    mEditor.EndDrag();
+    return mEditor.Document().Pieces()[5]["radius"];
+  };
+  EXPECT_EQ(drag(out), 0.4);
+  mEditor.SetSnap(false);
+  EXPECT_EQ(drag(out), 0.6);
+  EXPECT_EQ(drag(out * -20), 0.05) << "never below the loader's least";
+}
+
 TEST_F(LevelEditorTest, APointDragTheLoaderRefusesLeavesTheBoardAsItWas) {
   ASSERT_TRUE(mEditor.New());
   ASSERT_TRUE(mEditor.Place("polygon", {0, 3}));
