@@ -219,7 +219,12 @@ void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
       if (rEvent.wheel.which == SDL_TOUCH_MOUSEID) break;
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+      // A touchpad turns in fractions of a notch.
+      float notches = rEvent.wheel.preciseY;
+#else
       float notches = static_cast<float>(rEvent.wheel.y);
+#endif
       if (rEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       Input::PushWheel(WindowToScreen(static_cast<float>(x), static_cast<float>(y)), notches);
       break;

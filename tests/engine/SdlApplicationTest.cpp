@@ -210,6 +210,9 @@ TEST_F(WindowFixture, TheWheelAndHeldKeysAreTold) {
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = 2;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+  wheel.wheel.preciseY = 2;
+#endif
   Send(wheel);
   Send(wheel);
   Input::BeginFrame();
