@@ -58,6 +58,8 @@ const engine::Color kFaultColor{1, 0.25f, 0.2f, 1};
 const engine::Color kWarningColor{1, 0.75f, 0.1f, 1};
 const engine::Color kAimColor{0.4f, 1, 0.45f, 0.9f};
 const engine::Color kBoxColor{1, 1, 1, 0.8f};
+// The bars are opaque: a zoomed board runs on under them.
+const engine::Color kBarColor = engine::Color::FromBytes(0x10, 0x14, 0x30, 0xff);
 const engine::Color kGripRim{0.02f, 0.06f, 0.12f, 0.95f};
 const engine::Color kGripPoint{1, 1, 1, 1};
 const engine::Color kGripRotate{1, 0.8f, 0.2f, 1};
@@ -189,7 +191,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The top bar: the tools, the selection's properties, the status line.
   GameObject& top = UiFactory::Node(panels, "Top", {0.5f, 1}, {0, -kTopBar * 0.5f}, {1080, kTopBar});
   auto& topBack = top.AddComponent<engine::Image>();
-  topBack.SetColor(UiFactory::kDim);
+  topBack.SetColor(kBarColor);
   top.AddComponent<engine::Selectable>();  // a press on the bar never reaches the board
   struct Tool {
     const char* Name;
@@ -243,7 +245,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The bottom bar: the palette. A tap arms a kind for the next press on
   // the board; a drag from it drops the piece where it is let go.
   GameObject& bottom = UiFactory::Node(panels, "Palette", {0.5f, 0}, {0, kBottomBar * 0.5f}, {1080, kBottomBar});
-  bottom.AddComponent<engine::Image>().SetColor(UiFactory::kDim);
+  bottom.AddComponent<engine::Image>().SetColor(kBarColor);
   bottom.AddComponent<engine::Selectable>();
   const auto& kinds = LevelEditor::PaletteKinds();
   const int columns = 8;
