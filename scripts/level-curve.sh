@@ -13,16 +13,23 @@ if [ ! -x "$solve" ]; then
   cmake --build --preset debug -j "${JOBS:-4}" --target levelsolve
 fi
 
-# Every kind a level has, one word each; pins by behaviour and contact.
+# Every kind a level has, one word each; pins by behaviour and contact
+# (pin:reset+speed-up). A shipped level holds one piece a line.
+contact() { grep -q "\"contact\": *\"speed-up\"" <<<"$1" && echo "+speed-up" || true; }
 kinds() {
-  grep -o '"kind": *"[a-z]*"[^}]*' "assets/Level/Level$1.json" |
-    sed -E 's/"kind": *"([a-z]*)".*/\1/' |
-    sort -u | grep -vx 'wall\|drain' || true
-  grep -o '"behaviour": *"[a-z]*"\|"contact": *"[a-z-]*"' "assets/Level/Level$1.json" |
-    sed -E 's/.*"([a-z-]*)"$/pin:\1/' | sort -u || true
+  while IFS= read -r line; do
+    case "$line" in
+      *'"kind": "wall"'* | *'"kind": "drain"'*) ;;
+      *'"kind": "pin"'*)
+        behaviour=$(sed -nE 's/.*"behaviour": *"([a-z]*)".*/\1/p' <<<"$line")
+        echo "pin:${behaviour:-plain}$(contact "$line")" ;;
+      *'"kind": '*) sed -E 's/.*"kind": *"([a-z]*)".*/\1/' <<<"$line" ;;
+    esac
+  done <"assets/Level/Level$1.json" | sort -u
 }
 
 seen=" "
+for n in $(seq 1 $((first - 1))); do seen="$seen$(kinds "$n" | tr '\n' ' ')"; done
 echo "| level | name | random wins | constant aims won | stars | new |"
 echo "|---|---|---|---|---|---|"
 for n in $(seq "$first" "$last"); do
