@@ -388,17 +388,17 @@ TEST_F(LevelEditorTest, AMultiSelectionScalesFromItsBoxsOppositeCorner) {
 
 TEST_F(LevelEditorTest, ABrokenFileOpensWithItsFaultAtItsPiece) {
   std::string text = ReadFile(kSource / "assets/Level/Level5.json");
-  const std::string good = R"({"kind": "pin", "position": [0.0, 5.0]})";
+  const std::string good = R"({"kind": "pin", "position": [-0.9, 4.6]})";
   ASSERT_NE(text.find(good), std::string::npos);
-  text.replace(text.find(good), good.size(), R"({"kind": "pin", "position": [0.0, 500]})");
+  text.replace(text.find(good), good.size(), R"({"kind": "pin", "position": [-0.9, 500]})");
   ASSERT_TRUE(mEditor.OpenText(text, "Level5.json"));
-  EXPECT_EQ(mEditor.Fault(), "Level5.json: /pieces/8/position/1: must lie between -100 and 100");
-  EXPECT_EQ(mEditor.FaultPiece(), 8);
+  EXPECT_EQ(mEditor.Fault(), "Level5.json: /pieces/9/position/1: must lie between -100 and 100");
+  EXPECT_EQ(mEditor.FaultPiece(), 9);
   EXPECT_FALSE(mEditor.Save(File("out.json"))) << "a board the game refuses is not saved";
   EXPECT_FALSE(fs::exists(File("out.json")));
   // Mended in place, it saves.
-  mEditor.SelectItems({8});
-  ASSERT_TRUE(mEditor.SetProperty("position", Json::parse("[0.0, 5.0]")));
+  mEditor.SelectItems({9});
+  ASSERT_TRUE(mEditor.SetProperty("position", Json::parse("[-0.9, 4.6]")));
   EXPECT_EQ(mEditor.Fault(), "");
   ASSERT_TRUE(mEditor.Save(File("out.json")));
   EXPECT_EQ(ReadFile(File("out.json")), ReadFile(kSource / "assets/Level/Level5.json"));
