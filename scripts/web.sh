@@ -123,11 +123,15 @@ cmake --build "$build" -j "$jobs"
 # --- the site --------------------------------------------------------------------
 # Copied only when changed, so an unchanged build keeps its version.
 mkdir -p "$site/icons"
-for f in index.html page.js manifest.webmanifest; do cp -u "web/$f" "$site/$f"; done
-for f in dropgame.js dropgame.wasm dropgame.data; do cp -u "$build/app/web/$f" "$site/$f"; done
+for f in index.html page.js manifest.webmanifest solver-worker.js; do cp -u "web/$f" "$site/$f"; done
+# The game, and the editor's solver (levelsolve, run in a Web Worker).
+for f in dropgame.js dropgame.wasm dropgame.data levelsolve.js levelsolve.wasm levelsolve.data; do
+  cp -u "$build/app/web/$f" "$site/$f"
+done
 # Drawn by tools/artgen (artgen --icons web/icons) and committed, as the atlases are.
 cp -u web/icons/*.png "$site/icons/"
-files=(./ index.html page.js manifest.webmanifest dropgame.js dropgame.wasm dropgame.data)
+files=(./ index.html page.js manifest.webmanifest dropgame.js dropgame.wasm dropgame.data
+  solver-worker.js levelsolve.js levelsolve.wasm levelsolve.data)
 for f in "$site"/icons/*.png; do [[ -f $f ]] && files+=("icons/$(basename "$f")"); done
 version=$(cd "$site" && cat "${files[@]:1}" | cat - "$root/web/sw.js" | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
