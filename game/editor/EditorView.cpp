@@ -23,6 +23,7 @@
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
 #include "game/ui/CommonButton.h"
+#include "game/ui/SafeArea.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SpriteManager.h"
 
@@ -165,6 +166,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   EditorView* view = &rView;
   LevelEditor* editor = rView.mEditor;
   GameObject& panels = UiFactory::Fill(rCanvas, "Panels");
+  panels.AddComponent<SafeArea>();  // the bars clear of a notch and the home bar
   rView.mPanels = &panels;
 
   // The top bar: the tools, the selection's properties, the status line.
