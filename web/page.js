@@ -34,7 +34,8 @@
     gameSeconds: () => Module._dropgame_game_seconds(),
     // Where the ball is shot from, in CSS pixels of the page; null before
     // the board is built.
-    // The editor: {status, pieces, selection, dirty, board, editing}; the last
+    // The editor: {status, pieces, selection, dirty, board, editing,
+    // fingers}; the last
     // verdict line its solver gave; where a control (by name) or a world
     // point is, in CSS pixels of the page (null when there is none).
     editorState: () => JSON.parse(Module.ccall("dropgame_editor_state", "string", [], [])),

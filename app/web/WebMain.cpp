@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/sdl/SdlApplication.h"
@@ -139,6 +141,8 @@ struct Game {
   bool FirstFrame = true;
 };
 Game* gGame = nullptr;
+// The touch device the page's fingers are in the editor.
+constexpr SDL_TouchID kPageTouch = 1;
 
 void Tick() {
   if (!gGame || !gGame->Scene) return;
@@ -294,14 +298,13 @@ EMSCRIPTEN_KEEPALIVE void dropgame_pointer(int nKind, int nId, float rX, float r
   SDL_GetWindowSize(gGame->App->Window(), &width, &height);
   const float x = rX / static_cast<float>(std::max(width, 1)), y = rY / static_cast<float>(std::max(height, 1));
   if (gGame->Edit) {
-    constexpr SDL_TouchID kPage = 1;
-    static const bool added = SDL_AddTouch(kPage, SDL_TOUCH_DEVICE_DIRECT, "page") >= 0;
+    static const bool added = SDL_AddTouch(kPageTouch, SDL_TOUCH_DEVICE_DIRECT, "page") >= 0;
     if (!added) return;
     SDL_Window* window = gGame->App->Window();
     if (nKind == 1) {
-      SDL_SendTouchMotion(kPage, nId, window, x, y, 1.0f);
+      SDL_SendTouchMotion(kPageTouch, nId, window, x, y, 1.0f);
     } else {
-      SDL_SendTouch(kPage, nId, window, nKind == 0 ? SDL_TRUE : SDL_FALSE, x, y, nKind == 0 ? 1.0f : 0.0f);
+      SDL_SendTouch(kPageTouch, nId, window, nKind == 0 ? SDL_TRUE : SDL_FALSE, x, y, nKind == 0 ? 1.0f : 0.0f);
     }
     return;
   }
@@ -353,7 +356,15 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_point(const char* pName, float 
     result = PagePoint(camera->WorldToScreenPoint({rX, rY, 0}).XY());
     return result.c_str();
   }
-  engine::GameObject* object = gGame->Scene->Find(pName);
+  // The editor's own controls (the game's screens have a "BtnPlay" too).
+  engine::GameObject* object = nullptr;
+  std::vector<engine::GameObject*> open{gGame->Scene->Find("EditorCanvas")};
+  while (!object && !open.empty() && open.back()) {
+    engine::GameObject* at = open.back();
+    open.pop_back();
+    if (at->Name() == pName) object = at;
+    for (size_t i = 0; i < at->ChildCount(); ++i) open.push_back(&at->Child(i));
+  }
   const engine::RectTransform* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
   if (!rect || !object->ActiveInHierarchy()) return "";
   const engine::Rect r = rect->ScreenRect();
@@ -362,7 +373,7 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_point(const char* pName, float 
 }
 
 // The editor as tests see it: {status, pieces, selection, dirty, board,
-// editing}.
+// editing, fingers (down, as SDL sees them)}.
 EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_state() {
   static std::string result;
   if (!gGame || !gGame->Edit) return "{}";
@@ -372,7 +383,8 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_state() {
                           {"selection", editor.Selection()},
                           {"dirty", editor.Dirty()},
                           {"board", editor.Document().Text()},
-                          {"editing", EditorView::Instance && EditorView::Instance->Editing()}}
+                          {"editing", EditorView::Instance && EditorView::Instance->Editing()},
+                          {"fingers", SDL_GetNumTouchFingers(kPageTouch)}}
                .dump();
   return result.c_str();
 }
