@@ -205,6 +205,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The properties line with its steppers.
   GameObject& properties = UiFactory::Node(top, "Properties", {0.5f, 1}, {-110, -124}, {840, 44});
   rView.mProperties = &Caption(properties, "", 30, engine::TextAlign::Left);
+  rView.mProperties->SetSingleLine(true);
   CommonButton& less = Button(top, "BtnLess", UiFactory::kBlue, "\u2212", {0.5f, 1}, {400, -126}, {80, 56});
   less.SetSoundName("");
   less.OnClick().Add(view, [view] { view->Step(-1); });
@@ -214,6 +215,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The status line, and the solver's progress under it.
   GameObject& status = UiFactory::Node(top, "Status", {0.5f, 1}, {0, -178}, {1040, 44});
   rView.mStatus = &Caption(status, "", 26, engine::TextAlign::Left);
+  rView.mStatus->SetSingleLine(true);  // a long verdict shrinks rather than runs onto the bar
   GameObject& track = UiFactory::Node(top, "ProgressTrack", {0.5f, 1}, {0, -215}, {1040, 14});
   track.AddComponent<engine::Image>().SetColor({1, 1, 1, 0.15f});
   GameObject& bar = UiFactory::Node(track, "Progress", {0, 0.5f}, {0, 0}, {0, 14});
