@@ -353,26 +353,16 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
   const cdp = await context.newCDPSession(page);
   const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
   const settle = () => page.waitForTimeout(150);
-  // A finger from a to b in steps; bSecond: another finger lands aside
-  // halfway and stays until both lift.
-  async function drag(a, b, bSecond = false) {
-    const first = (k) => ({ x: a.x + ((b.x - a.x) * k) / 6, y: a.y + ((b.y - a.y) * k) / 6, id: 1 });
-    const other = { x: 30, y: a.y, id: 2 };
-    let fingers = 0;
-    await send("touchStart", [first(0)]);
+  // A finger from a to b in steps.
+  async function drag(a, b) {
+    await send("touchStart", [a]);
     for (let k = 1; k <= 6; ++k) {
       await page.waitForTimeout(30);
-      if (bSecond && k === 3) {
-        await send("touchStart", [first(k - 1), other]);
-        await page.waitForTimeout(30);
-        fingers = (await state()).fingers;
-      }
-      await send("touchMove", bSecond && k >= 3 ? [first(k), other] : [first(k)]);
+      await send("touchMove", [{ x: a.x + ((b.x - a.x) * k) / 6, y: a.y + ((b.y - a.y) * k) / 6 }]);
     }
     await page.waitForTimeout(60);
     await send("touchEnd", []);
     await settle();
-    return fingers;
   }
   async function tap(p) {
     await send("touchStart", [{ x: p.x, y: p.y }]);
@@ -391,9 +381,20 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
   assert.deepEqual((await state()).selection, []);
   await tap(await at("", 2.5, -3));
   assert.deepEqual((await state()).selection, [s.pieces - 1], "a tap selects the pin");
-  // A second finger on the way: SDL has both, the move follows the first.
-  assert.equal(await drag(await at("", 2.5, -3), await at("", 2.5, -4.5), true), 2);
+  await drag(await at("", 2.5, -3), await at("", 2.5, -4.5));
   assert.deepEqual((await lastPiece()).position, [2.5, -4.5]);
+  // Two fingers held still on the board both reach the game (for its
+  // two-finger gestures), and edit nothing.
+  const held = (await state()).board;
+  const [one, two] = [await at("", -2, 3), await at("", 2, 3)];
+  await send("touchStart", [{ ...one, id: 1 }]);
+  await send("touchStart", [{ ...one, id: 1 }, { ...two, id: 2 }]);
+  await settle();
+  assert.equal((await state()).fingers, 2);
+  await send("touchEnd", []);
+  await settle();
+  s = await state();
+  assert.deepEqual([s.fingers, s.board === held], [0, true]);
   await tap(await at("BtnUndo"));
   assert.deepEqual((await lastPiece()).position, [2.5, -3]);
   // A play-test and back leave the board as it was.
