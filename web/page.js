@@ -337,9 +337,11 @@
       event.preventDefault();
       event.returnValue = "";
     });
+    // Where beforeunload never comes (Safari on a phone), these do.
     document.addEventListener("visibilitychange", () => {
       if (document.hidden) Module._dropgame_editor_keep();
     });
+    window.addEventListener("pagehide", () => Module._dropgame_editor_keep());
   }
 
   // --- start -------------------------------------------------------------------------
