@@ -9,8 +9,9 @@
 //                         output in dropgame.scriptOutput and <pre id=output>.
 //   index.html?edit=N     the level editor on level N (?edit=new: a new
 //                         board); its draft is kept in the store, saving
-//                         downloads the level file, the solver runs in a
-//                         Web Worker (solver-worker.js)
+//                         downloads the level file, Ctrl+O (or a file
+//                         dropped on the page) opens one, the solver runs
+//                         in a Web Worker (solver-worker.js)
 "use strict";
 
 (() => {
@@ -336,6 +337,31 @@
       if (!Module._dropgame_editor_dirty()) return;
       event.preventDefault();
       event.returnValue = "";
+    });
+    // A level file of one's own opens in place of the board: Ctrl+O, or
+    // dropped on the page.
+    const picker = document.getElementById("level-file");
+    const openFile = async (file) => {
+      if (!file) return;
+      const text = await file.text();
+      if (Module._dropgame_editor_dirty() && !confirm("The board has unsaved changes. Open " + file.name + " instead?"))
+        return;
+      Module.ccall("dropgame_editor_open", null, ["string", "string"], [file.name, text]);
+    };
+    picker.addEventListener("change", () => {
+      openFile(picker.files[0]);
+      picker.value = "";
+    });
+    window.addEventListener("keydown", (event) => {
+      if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "o") {
+        event.preventDefault();
+        picker.click();
+      }
+    });
+    document.addEventListener("dragover", (event) => event.preventDefault());
+    document.addEventListener("drop", (event) => {
+      event.preventDefault();
+      openFile(event.dataTransfer && event.dataTransfer.files[0]);
     });
     // Where beforeunload never comes (Safari on a phone), these do.
     document.addEventListener("visibilitychange", () => {

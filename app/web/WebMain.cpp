@@ -129,6 +129,8 @@ struct Editing {
   int FramesToKeep = 0;  // a change is kept once the board has held still a moment
 
   void Open(const std::string& rWhat);
+  // A level file of the player's own, in place of the board.
+  void OpenFile(const std::string& rName, const std::string& rText);
   void Keep();
   void AfterFrame();
 };
@@ -188,11 +190,20 @@ void Editing::Open(const std::string& rWhat) {
   const nlohmann::json draft = nlohmann::json::parse(kept, nullptr, false);
   free(kept);
   if (draft.is_object() && draft.value("board", nlohmann::json()).is_string()) {
-    if (!Editor.Restore(draft["board"].get<std::string>(), draft.value("saved", std::string())))
+    const std::string board = draft["board"].get<std::string>(), saved = draft.value("saved", std::string());
+    // A file opened in this board's place comes back as that file.
+    const std::string file = draft.value("file", std::string());
+    if (!file.empty() && file != Editor.File()) Editor.OpenText(saved.empty() ? board : saved, file, true);
+    if (!Editor.Restore(board, saved))
       engine::Log::Error("Editor: the kept draft does not open: " + Editor.LastError());
   }
   KeptRevision = Editor.Revision();
   KeptDirty = Editor.Dirty();
+}
+
+void Editing::OpenFile(const std::string& rName, const std::string& rText) {
+  // Not JSON at all: the board stays, the status line says why.
+  if (Editor.OpenText(rText, rName, true)) Keep();
 }
 
 void Editing::Keep() {
@@ -201,7 +212,8 @@ void Editing::Keep() {
   KeptDirty = Editor.Dirty();
   const LevelDocument& saved = Editor.Saved();
   const nlohmann::json draft = {{"board", Editor.Document().Text()},
-                                {"saved", saved.Root().empty() ? std::string() : saved.Text()}};
+                                {"saved", saved.Root().empty() ? std::string() : saved.Text()},
+                                {"file", Editor.File()}};
   dropgame_keep_text(DraftKey.c_str(), draft.dump().c_str());
 }
 
@@ -323,6 +335,12 @@ EMSCRIPTEN_KEEPALIVE void dropgame_pointer(int nKind, int nId, float rX, float r
 // The editor's board has changes not saved (downloaded): the page asks
 // before it is left.
 EMSCRIPTEN_KEEPALIVE int dropgame_editor_dirty() { return gGame && gGame->Edit && gGame->Edit->Editor.Dirty(); }
+
+// Opens a level file the page read (Ctrl+O, or dropped on it) in place of
+// the editor's board; the page has asked about unsaved changes.
+EMSCRIPTEN_KEEPALIVE void dropgame_editor_open(const char* pName, const char* pText) {
+  if (gGame && gGame->Edit) gGame->Edit->OpenFile(pName, pText);
+}
 
 // Keeps the editor's draft now (the page is being hidden or left).
 EMSCRIPTEN_KEEPALIVE void dropgame_editor_keep() {

@@ -331,7 +331,7 @@ function nativeVerdict(board, level) {
   }
 }
 
-test("the editor by touch: place, select, move, undo; the solver judges as levelsolve; the draft outlives a reload", async (t) => {
+test("the editor by touch: place, select, move, undo; the solver judges as levelsolve; the draft outlives a reload; a file opens", async (t) => {
   const context = await browser.newContext({ ...phone, acceptDownloads: true });
   const page = await open(context, url + "?edit=1");
   const state = () => page.evaluate(() => dropgame.editorState());
@@ -432,6 +432,22 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
   await untilEditing();
   s = await state();
   assert.deepEqual([s.board === changed, s.dirty, dialogs], [true, true, ["beforeunload"]]);
+  // A file of one's own opens in the board's place (asked first, as the
+  // board has changes), and a reload brings that file's board back.
+  const mine = fs.readFileSync(path.join(root, "assets/Level/Level2.json"), "utf8");
+  await page.setInputFiles("#level-file", { name: "mine.json", mimeType: "application/json", buffer: Buffer.from(mine) });
+  await page.waitForFunction(() => dropgame.editorState().status.startsWith("mine.json"));
+  for (const step of ["opened", "reloaded"]) {
+    s = await state();
+    assert.deepEqual([s.board === mine, s.dirty], [true, false], step);
+    if (step === "opened") {
+      await page.waitForTimeout(600);
+      await page.reload();
+      await untilEditing();
+    }
+  }
+  assert.deepEqual(dialogs, ["beforeunload", "confirm"]);
+  assert.match((await state()).status, /^mine\.json /);
   assert.deepEqual(page.errors, []);
   await context.close();
 });
