@@ -33,18 +33,18 @@
     // Resolves when every write handed to IndexedDB has committed.
     storeIdle: () => store.idle(),
     gameSeconds: () => Module._dropgame_game_seconds(),
-    // Where the ball is shot from, in CSS pixels of the page; null before
-    // the board is built.
     // The editor: {status, pieces, selection, dirty, board, editing,
-    // fingers}; the last
-    // verdict line its solver gave; where a control (by name) or a world
-    // point is, in CSS pixels of the page (null when there is none).
+    // fingers}; the last verdict line its solver gave; where a control (by
+    // name) or a world point is, in CSS pixels of the page (null when there
+    // is none).
     editorState: () => JSON.parse(Module.ccall("dropgame_editor_state", "string", [], [])),
     solverVerdict: null,
     editorPoint(name, x = 0, y = 0) {
       const text = Module.ccall("dropgame_editor_point", "string", ["string", "number", "number"], [name, x, y]);
       return text ? pagePoint(text) : null;
     },
+    // Where the ball is shot from, in CSS pixels of the page; null before
+    // the board is built.
     spawnPoint() {
       const text = Module.ccall("dropgame_spawn_point", "string", [], []);
       return text ? pagePoint(text) : null;
