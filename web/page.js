@@ -8,7 +8,9 @@
 //   index.html?script=T   ... and runs the script text T at once, leaving its
 //                         output in dropgame.scriptOutput and <pre id=output>.
 //   index.html?edit=N     the level editor on level N (?edit=new: a new
-//                         board); its draft is kept in the store, saving
+//                         board; ?edit=mine.json: the board of that name,
+//                         new until it has a draft); its draft is kept in
+//                         the store, saving
 //                         downloads the level file, Ctrl+O (or a file
 //                         dropped on the page) opens one, the solver runs
 //                         in a Web Worker (solver-worker.js)

@@ -170,16 +170,21 @@ void DetachSdlPointerAndFocus() {
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
 }
 
-// Level N, or a new board ("new"), with the draft the page kept for it.
+// Level N, or a board of the browser's by its file name ("mine.json"; a
+// new one until it has a draft; "new" is "NewLevel.json"), with the draft
+// the page kept for it: as `dropgame --edit N|FILE`.
 void Editing::Open(const std::string& rWhat) {
   char* end = nullptr;
   const long level = std::strtol(rWhat.c_str(), &end, 10);
   if (*end == '\0' && level > 0 && Editor.OpenLevel(static_cast<int>(level))) {
     DraftKey = "editor_draft_level" + std::to_string(level);
   } else {
+    std::string name = rWhat.substr(rWhat.find_last_of("/\\") + 1);
+    if (name.empty() || name == "new" || *end == '\0') name = "NewLevel";
+    if (name.size() < 5 || name.compare(name.size() - 5, 5, ".json") != 0) name += ".json";
     Editor.New();
-    Editor.SetFile("NewLevel.json");
-    DraftKey = "editor_draft_new";
+    Editor.SetFile(name);
+    DraftKey = name == "NewLevel.json" ? "editor_draft_new" : "editor_draft_" + name;
   }
   // Saving offers the file as a download, the same bytes the desktop writes.
   Editor.SetWriter([](const std::string& rFile, const std::string& rText, std::string&) {

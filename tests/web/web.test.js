@@ -448,6 +448,11 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
   }
   assert.deepEqual(dialogs, ["beforeunload", "confirm"]);
   assert.match((await state()).status, /^mine\.json /);
+  // A board named in the address is a new one until it has a draft.
+  await page.goto(url + "?edit=other.json");
+  await untilEditing();
+  s = await state();
+  assert.deepEqual([s.status.split(" ")[0], s.pieces, s.dirty], ["other.json", 5, true]);
   assert.deepEqual(page.errors, []);
   await context.close();
 });
