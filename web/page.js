@@ -287,7 +287,7 @@
   // the game as they come; a cancel (or a new run) terminates the worker.
   const solver = {
     workers: new Map(),
-    start(job, run, script, text, level) {
+    start(job, run, script, options, text, level) {
       this.stop(job);
       dropgame.solverVerdict = null;
       const worker = new Worker(script);
@@ -310,7 +310,7 @@
         send(null, "the solver failed: " + (event.message || "no worker"));
         this.stop(job);
       };
-      worker.postMessage({ text, level });
+      worker.postMessage({ options, text, level });
     },
     stop(job) {
       const worker = this.workers.get(job);

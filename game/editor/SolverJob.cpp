@@ -71,8 +71,10 @@ std::set<SolverJob*>& Jobs() {
 }
 
 // clang-format off
-EM_JS(void, dropgame_solver_start, (void* pJob, double nRun, const char* pWorker, const char* pText, int nLevel), {
-  Module.dropgameSolver.start(pJob, nRun, UTF8ToString(pWorker), UTF8ToString(pText), nLevel);
+EM_JS(void, dropgame_solver_start, (void* pJob, double nRun, const char* pWorker, const char* pOptions,
+                                   const char* pText, int nLevel), {
+  Module.dropgameSolver.start(pJob, nRun, UTF8ToString(pWorker), JSON.parse(UTF8ToString(pOptions)),
+                              UTF8ToString(pText), nLevel);
 });
 EM_JS(void, dropgame_solver_stop, (void* pJob), {
   if (Module.dropgameSolver) Module.dropgameSolver.stop(pJob);
@@ -101,7 +103,8 @@ void SolverJob::Start(const std::string& rLevelText, int nLevel) {
     mVerdict.Error = "no solver in this page";
   } else {
     mVerdict.Running = true;
-    dropgame_solver_start(this, static_cast<double>(run), mTool.c_str(), rLevelText.c_str(), nLevel);
+    dropgame_solver_start(this, static_cast<double>(run), mTool.c_str(), json(mOptions).dump().c_str(),
+                          rLevelText.c_str(), nLevel);
   }
   ++mGeneration;
 }
