@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <array>
 
 namespace engine {
@@ -15,6 +16,18 @@ struct State {
   std::vector<KeyEvent> KeyQueue;
   std::vector<KeyEvent> Keys;
   bool Modifier = false;
+  struct FingerEvent {
+    long long Id;
+    PointerEvent::Kind Type;
+    Vector2 Position;
+  };
+  std::vector<FingerEvent> FingerQueue;
+  std::vector<Touch> Fingers;
+  float WheelQueue = 0;
+  Vector2 WheelQueueAt;
+  float Wheel = 0;
+  Vector2 WheelAt;
+  std::vector<std::string> HeldKeys;
 };
 State& S() {
   static State s;
@@ -42,8 +55,45 @@ const std::vector<KeyEvent>& Input::FrameKeys() { return S().Keys; }
 void Input::SetModifierHeld(bool bHeld) { S().Modifier = bHeld; }
 bool Input::ModifierHeld() { return S().Modifier; }
 
+void Input::PushFinger(long long nId, PointerEvent::Kind eKind, Vector2 rPosition) {
+  S().FingerQueue.push_back({nId, eKind, rPosition});
+}
+const std::vector<Touch>& Input::Fingers() { return S().Fingers; }
+
+void Input::PushWheel(Vector2 rPosition, float rNotches) {
+  S().WheelQueue += rNotches;
+  S().WheelQueueAt = rPosition;
+}
+float Input::WheelNotches() { return S().Wheel; }
+Vector2 Input::WheelPosition() { return S().WheelAt; }
+
+void Input::SetKeyHeld(const std::string& rKey, bool bHeld) {
+  auto& held = S().HeldKeys;
+  std::erase(held, rKey);
+  if (bHeld) held.push_back(rKey);
+}
+bool Input::KeyHeld(const std::string& rKey) {
+  const auto& held = S().HeldKeys;
+  return std::find(held.begin(), held.end(), rKey) != held.end();
+}
+void Input::ReleaseKeys() { S().HeldKeys.clear(); }
+
 void Input::BeginFrame() {
   State& s = S();
+  s.Wheel = s.WheelQueue;
+  s.WheelAt = s.WheelQueueAt;
+  s.WheelQueue = 0;
+  for (const State::FingerEvent& e : s.FingerQueue) {
+    auto it = std::find_if(s.Fingers.begin(), s.Fingers.end(), [&](const Touch& t) { return t.Id == e.Id; });
+    if (e.Type == PointerEvent::Kind::Up) {
+      if (it != s.Fingers.end()) s.Fingers.erase(it);
+    } else if (it != s.Fingers.end()) {
+      it->Position = e.Position;
+    } else if (e.Type == PointerEvent::Kind::Down) {
+      s.Fingers.push_back({e.Id, e.Position});
+    }
+  }
+  s.FingerQueue.clear();
   s.Keys.swap(s.KeyQueue);
   s.KeyQueue.clear();
   s.Down.fill(false);

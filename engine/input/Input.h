@@ -20,6 +20,13 @@ struct PointerEvent {
 
 // A key pressed, by its name ("Z", "Delete", "Left"), with the modifiers
 // held: Ctrl stands for Command too, so shortcuts read the same on a Mac.
+// A finger on a touch screen, by the front-end's id; the first finger down
+// is also the primary pointer.
+struct Touch {
+  long long Id = 0;
+  Vector2 Position;
+};
+
 struct KeyEvent {
   std::string Key;
   bool Ctrl = false;
@@ -52,6 +59,22 @@ class Input {
   static const std::vector<KeyEvent>& FrameKeys();
   static void SetModifierHeld(bool bHeld);
   static bool ModifierHeld();
+
+  // Every finger on the screen now (a pinch is two), in the order they
+  // landed; queued like the pointer.
+  static void PushFinger(long long nId, PointerEvent::Kind eKind, Vector2 rPosition);
+  static const std::vector<Touch>& Fingers();
+
+  // The mouse wheel's notches this frame (up positive) and where it turned.
+  static void PushWheel(Vector2 rPosition, float rNotches);
+  static float WheelNotches();
+  static Vector2 WheelPosition();
+
+  // Whether a key (by name, "Space") is held down now.
+  static void SetKeyHeld(const std::string& rKey, bool bHeld);
+  static bool KeyHeld(const std::string& rKey);
+  // A window that loses focus hears no key going up.
+  static void ReleaseKeys();
 
   static void BeginFrame();  // called by the scene at the start of each frame
   static void Reset();

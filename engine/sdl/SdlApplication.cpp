@@ -195,10 +195,14 @@ void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
         Input::PushKey({SDL_GetKeyName(sym), (mods & (KMOD_CTRL | KMOD_GUI)) != 0, (mods & KMOD_SHIFT) != 0});
       }
       if (rEvent.key.repeat) break;
+      Input::SetKeyHeld(SDL_GetKeyName(sym), true);
       if (rEvent.key.keysym.sym == SDLK_F11) SetFullscreen(!mFullscreen);
       if (rEvent.key.keysym.sym == SDLK_ESCAPE && mFullscreen) SetFullscreen(false);
       break;
     }
+    case SDL_KEYUP:
+      Input::SetKeyHeld(SDL_GetKeyName(rEvent.key.keysym.sym), false);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (rEvent.button.which == SDL_TOUCH_MOUSEID || mHasFinger) break;
@@ -209,6 +213,20 @@ void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
       } else {
         PointerUp(at, ButtonIndex(rEvent.button.button));
       }
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (rEvent.wheel.which == SDL_TOUCH_MOUSEID) break;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+      // A touchpad turns in fractions of a notch.
+      float notches = rEvent.wheel.preciseY;
+#else
+      float notches = static_cast<float>(rEvent.wheel.y);
+#endif
+      if (rEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      Input::PushWheel(WindowToScreen(static_cast<float>(x), static_cast<float>(y)), notches);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -224,6 +242,11 @@ void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
       int winW = mOptions.ScreenWidth, winH = mOptions.ScreenHeight;
       if (mWindow) SDL_GetWindowSize(mWindow, &winW, &winH);
       Vector2 at = WindowToScreen(f.x * static_cast<float>(winW), f.y * static_cast<float>(winH));
+      // Every finger is told too, for two-finger gestures (the editor's pinch).
+      const auto kind = rEvent.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                        : rEvent.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                                      : PointerEvent::Kind::Move;
+      if (kind != PointerEvent::Kind::Down || InsideScreen(at)) Input::PushFinger(f.fingerId, kind, at);
       if (rEvent.type == SDL_FINGERDOWN) {
         if (mHasFinger || (mPressedButtons & 1)) break;
         mHasFinger = true;
@@ -244,6 +267,7 @@ void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
       switch (rEvent.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           mFocusLost = true;
+          Input::ReleaseKeys();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           mFocusLost = false;

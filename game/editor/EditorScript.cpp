@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/NumberText.h"
+#include "engine/core/Screen.h"
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelChecks.h"
 #include "game/editor/SolverJob.h"
@@ -45,11 +46,12 @@ struct Operation {
   size_t Numbers;  // leading arguments that must be numbers
 };
 const Operation kOperations[] = {
-    {"new", 0, 1, 0},       {"open", 1, 99, 0},  {"place", 3, 3, 0},  {"pick", 2, 3, 2},   {"box", 4, 5, 4},
-    {"select", 1, 99, 0},   {"move", 2, 2, 2},   {"rotate", 1, 1, 1}, {"resize", 1, 1, 1}, {"delete", 0, 0, 0},
-    {"duplicate", 0, 0, 0}, {"set", 2, 99, 0},   {"level", 2, 99, 0}, {"snap", 1, 1, 0},   {"undo", 0, 0, 0},
-    {"redo", 0, 0, 0},      {"save", 0, 99, 0},  {"check", 0, 0, 0},  {"state", 0, 0, 0},  {"playtest", 0, 0, 0},
-    {"back", 0, 0, 0},      {"source", 1, 1, 1}, {"solve", 0, 0, 0},  {"view", 0, 0, 0},   {"balls", 0, 0, 0},
+    {"new", 0, 1, 0},       {"open", 1, 99, 0},   {"place", 3, 3, 0},  {"pick", 2, 3, 2},   {"box", 4, 5, 4},
+    {"select", 1, 99, 0},   {"move", 2, 2, 2},    {"rotate", 1, 1, 1}, {"resize", 1, 1, 1}, {"delete", 0, 0, 0},
+    {"duplicate", 0, 0, 0}, {"set", 2, 99, 0},    {"level", 2, 99, 0}, {"snap", 1, 1, 0},   {"undo", 0, 0, 0},
+    {"redo", 0, 0, 0},      {"save", 0, 99, 0},   {"check", 0, 0, 0},  {"state", 0, 0, 0},  {"playtest", 0, 0, 0},
+    {"back", 0, 0, 0},      {"source", 1, 1, 1},  {"solve", 0, 0, 0},  {"view", 0, 0, 0},   {"balls", 0, 0, 0},
+    {"handle", 3, 3, 0},    {"handles", 0, 0, 0}, {"zoom", 1, 3, 1},   {"pan", 2, 2, 2},    {"fit", 0, 0, 0},
 };
 
 }  // namespace
@@ -64,7 +66,9 @@ std::string EditorScript::Check(const std::vector<std::string>& rArgs) {
     for (size_t i = 1; i <= o.Numbers; ++i) {
       if (!IsNumber(rArgs[i])) return "bad number " + engine::NumberText::Quoted(rArgs[i]);
     }
-    if (op == "place" && (!IsNumber(rArgs[2]) || !IsNumber(rArgs[3]))) return "bad point";
+    if ((op == "place" || op == "handle") && (!IsNumber(rArgs[2]) || !IsNumber(rArgs[3]))) return "bad point";
+    if (op == "zoom" && count == 2) return "\"edit zoom\" takes a factor and, if any, a whole point";
+    if (op == "zoom" && !(std::strtod(rArgs[1].c_str(), nullptr) > 0)) return "a zoom factor must be above 0";
     if ((op == "pick" && count == 3 && rArgs[3] != "add") || (op == "box" && count == 5 && rArgs[5] != "add")) {
       return "expected \"add\"";
     }
@@ -159,6 +163,21 @@ void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rH
       }
     }
     extra["balls"] = balls;
+  } else if (op == "handle") {
+    // One drag of a grip, one undo step.
+    e.BeginDrag();
+    ok = e.DragHandle(rArgs[1], {At(rArgs, 2), At(rArgs, 3)});
+    e.EndDrag();
+  } else if (op == "handles") {
+    ordered_json handles = ordered_json::array();
+    for (const LevelEditor::Handle& h : e.Handles()) {
+      const double x = std::round(static_cast<double>(h.At.x) * 1000) / 1000;
+      const double y = std::round(static_cast<double>(h.At.y) * 1000) / 1000;
+      handles.push_back({{"name", h.Name}, {"at", {x, y}}});
+    }
+    extra["handles"] = handles;
+  } else if (op == "zoom" || op == "pan" || op == "fit") {
+    ok = View(rArgs, extra);
   } else if (op == "view") {
     if (!rHost.Scene) {
       ok = e.Refuse("\"edit view\" needs the game started");
@@ -222,6 +241,29 @@ bool EditorScript::Solve(ordered_json& rFields) {
   ordered_json findings = ordered_json::array();
   for (const SolverJob::Finding& f : v.Findings) findings.push_back({{"text", f.Text}, {"at", {f.At.x, f.At.y}}});
   rFields["findings"] = findings;
+  return true;
+}
+
+bool EditorScript::View(const std::vector<std::string>& rArgs, ordered_json& rFields) {
+  EditorView* view = EditorView::Instance;
+  if (!view) return mEditor.Refuse("\"edit " + rArgs[0] + "\" needs \"edit view\"");
+  const std::string& op = rArgs[0];
+  if (op == "fit") {
+    view->Fit();
+  } else if (op == "pan") {
+    // The board moves on the screen by so many board units.
+    const engine::Vector2 origin = view->ScreenAt({0, 0});
+    view->PanBy(view->ScreenAt({At(rArgs, 1), At(rArgs, 2)}) - origin);
+  } else {
+    const engine::Vector2 about =
+        rArgs.size() > 2 ? view->ScreenAt({At(rArgs, 2), At(rArgs, 3)})
+                         : engine::Vector2{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+    view->ZoomAt(At(rArgs, 1), about);
+  }
+  const engine::Vector2 centre = view->WorldAt({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
+  auto thousandths = [](float rValue) { return std::round(static_cast<double>(rValue) * 1000) / 1000; };
+  rFields["zoom"] = thousandths(view->Zoom());
+  rFields["centre"] = {thousandths(centre.x), thousandths(centre.y)};
   return true;
 }
 

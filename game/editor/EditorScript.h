@@ -22,6 +22,17 @@
 //   edit balls                         where the balls in play are {balls}
 //   edit view                          shows the editor's window view in the
 //                                      scene (for "shot"); it solves on "solve"
+//   edit handles                       the selection's grips {handles: name, at}
+//   edit handle NAME DX DY             drags a grip ("ne", "n", "rotate", "p2",
+//                                      "radius", ...; LevelEditor::Handles) by
+//                                      DX DY, one undo step, as a press, move
+//                                      and release
+//   edit zoom FACTOR [X Y]             the view zooms about X Y (the screen's
+//                                      middle); 1 shows the board whole
+//   edit pan DX DY                     the board moves on the screen by DX DY
+//   edit fit                           the whole board again
+//                                      (zoom, pan and fit need "edit view" and
+//                                      print {zoom, centre})
 //
 // Each prints an event "edit" {op, ok, error, pieces, selection, dirty,
 // fault}; "check" and "state" add the warnings, "state" the level's settings
@@ -64,6 +75,7 @@ class EditorScript {
   bool Source(int nLevel);
 
   bool Solve(nlohmann::ordered_json& rFields);
+  bool View(const std::vector<std::string>& rArgs, nlohmann::ordered_json& rFields);
 
   LevelEditor mEditor;
   std::unique_ptr<SolverJob> mSolver;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Text.h"
@@ -20,6 +21,7 @@
 #include "game/editor/LevelEditor.h"
 #include "game/editor/PieceShape.h"
 #include "game/editor/SolverJob.h"
+#include "game/play/BoardParts.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
 #include "game/ui/CommonButton.h"
@@ -43,12 +45,25 @@ constexpr float kBottomBar = 220;
 constexpr int kOrderOverlay = Tuning::kOrderShotLine + 10;
 constexpr float kNudge = 0.1f;  // an arrow key's step with the grid off
 constexpr int kSolveDelayFrames = 30;
+// Grips, as shares of the screen's width: drawn this wide, and taken by a
+// press within the reach of their middle, about 9 mm across on a phone.
+constexpr float kHandleDrawn = 0.05f;
+constexpr float kHandleReach = 0.07f;
+constexpr float kRotateStandOff = 0.11f;
+constexpr float kMinZoom = 0.8f;
+constexpr float kMaxZoom = 8;
+constexpr float kWheelStep = 1.2f;  // a wheel notch zooms by this much
 
 const engine::Color kSelected{0.2f, 0.9f, 1, 1};
 const engine::Color kFaultColor{1, 0.25f, 0.2f, 1};
 const engine::Color kWarningColor{1, 0.75f, 0.1f, 1};
 const engine::Color kAimColor{0.4f, 1, 0.45f, 0.9f};
 const engine::Color kBoxColor{1, 1, 1, 0.8f};
+// The bars are opaque: a zoomed board runs on under them.
+const engine::Color kBarColor = engine::Color::FromBytes(0x10, 0x14, 0x30, 0xff);
+const engine::Color kGripRim{0.02f, 0.06f, 0.12f, 0.95f};
+const engine::Color kGripPoint{1, 1, 1, 1};
+const engine::Color kGripRotate{1, 0.8f, 0.2f, 1};
 
 // The board sprite that stands for a palette kind.
 const char* PaletteSprite(const std::string& rKind) {
@@ -69,9 +84,9 @@ const char* PaletteSprite(const std::string& rKind) {
       {"drain", "drain"},
       {"stopper", "stopper"},
       {"wall", "wall"},
-      {"slope", "slope"},
+      {"slope", "wall_line"},
       {"polygon", "wall"},
-      {"edge", "slope"},
+      {"edge", "wall_line"},
   };
   for (const Entry& e : entries) {
     if (rKind == e.Kind) return e.Sprite;
@@ -104,6 +119,12 @@ void SetButtonStyle(CommonButton& rButton, const char* pStyle) {
   auto* image = rButton.GetGameObject().GetComponent<engine::Image>();
   const engine::Sprite* sprite = SpriteManager::Instance().GetSprite("UI", pStyle);
   if (image && sprite) image->SetSprite(sprite);
+}
+
+// A refusal without the file and the place in it that lead the loader's words.
+std::string Reason(const std::string& rWhy) {
+  const size_t colon = rWhy.rfind(": ");
+  return colon == std::string::npos ? rWhy : rWhy.substr(colon + 2);
 }
 
 // The main number of a piece, which the steppers change.
@@ -172,7 +193,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The top bar: the tools, the selection's properties, the status line.
   GameObject& top = UiFactory::Node(panels, "Top", {0.5f, 1}, {0, -kTopBar * 0.5f}, {1080, kTopBar});
   auto& topBack = top.AddComponent<engine::Image>();
-  topBack.SetColor(UiFactory::kDim);
+  topBack.SetColor(kBarColor);
   top.AddComponent<engine::Selectable>();  // a press on the bar never reaches the board
   struct Tool {
     const char* Name;
@@ -215,7 +236,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The status line, and the solver's progress under it.
   GameObject& status = UiFactory::Node(top, "Status", {0.5f, 1}, {0, -178}, {1040, 44});
   rView.mStatus = &Caption(status, "", 26, engine::TextAlign::Left);
-  rView.mStatus->SetSingleLine(true);  // a long verdict shrinks rather than runs onto the bar
+  rView.mStatus->SetSingleLine(true);  // a long line shrinks rather than covering the progress bar
   GameObject& track = UiFactory::Node(top, "ProgressTrack", {0.5f, 1}, {0, -215}, {1040, 14});
   track.AddComponent<engine::Image>().SetColor({1, 1, 1, 0.15f});
   GameObject& bar = UiFactory::Node(track, "Progress", {0, 0.5f}, {0, 0}, {0, 14});
@@ -227,7 +248,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The bottom bar: the palette. A tap arms a kind for the next press on
   // the board; a drag from it drops the piece where it is let go.
   GameObject& bottom = UiFactory::Node(panels, "Palette", {0.5f, 0}, {0, kBottomBar * 0.5f}, {1080, kBottomBar});
-  bottom.AddComponent<engine::Image>().SetColor(UiFactory::kDim);
+  bottom.AddComponent<engine::Image>().SetColor(kBarColor);
   bottom.AddComponent<engine::Selectable>();
   const auto& kinds = LevelEditor::PaletteKinds();
   const int columns = 8;
@@ -241,7 +262,11 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
     button.SetSoundName("");
     GameObject& icon =
         UiFactory::Node(button.GetGameObject(), "Icon", {0.5f, 0.5f}, {0, 12}, {cellW * 0.6f, cellH * 0.42f});
-    UiFactory::Picture(icon, PaletteSprite(kind), false, "Board").SetPreserveAspect(true);
+    engine::Image& picture = UiFactory::Picture(icon, PaletteSprite(kind), false, "Board");
+    picture.SetPreserveAspect(true);
+    // Walls and slopes are drawn in a white material the board tints.
+    if (kind == "wall" || kind == "slope" || kind == "polygon" || kind == "edge")
+      picture.SetColor(BoardParts::WallTint());
     if (engine::Text* caption = UiFactory::Caption(button.GetGameObject())) {
       caption->SetText(kind);
       caption->SetFontSize(21);
@@ -257,6 +282,12 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
     });
     rView.mPalette.emplace_back(kind, &button);
   }
+
+  // Back to the whole board after a zoom (also F).
+  CommonButton& fit = Button(panels, "BtnFit", UiFactory::kBlue, "Fit", {1, 1}, {-84, -kTopBar - 56}, {136, 84});
+  fit.SetSoundName("");
+  fit.OnClick().Add(view, [view] { view->Fit(); });
+  rView.mFitButton = &fit.GetGameObject();
 
   // In a play-test only this shows, over the game's own panel.
   CommonButton& back = Button(rCanvas, "BtnBackToEdit", UiFactory::kOrange, "Edit", {1, 1}, {-90, -60}, {150, 90});
@@ -282,6 +313,49 @@ Vector2 EditorView::WorldAt(Vector2 rScreen) const {
   return camera ? camera->ScreenToWorldPoint({rScreen.x, rScreen.y, 0}).XY() : rScreen;
 }
 
+Vector2 EditorView::ScreenAt(Vector2 rWorld) const {
+  engine::Camera* camera = engine::Camera::Main();
+  return camera ? camera->WorldToScreenPoint({rWorld.x, rWorld.y, 0}).XY() : rWorld;
+}
+
+float EditorView::PixelsPerUnit() const {
+  engine::Camera* camera = engine::Camera::Main();
+  return camera ? static_cast<float>(engine::Screen::Height()) / (2 * camera->OrthographicSize()) : 1;
+}
+
+void EditorView::ApplyView() {
+  engine::Camera* camera = engine::Camera::Main();
+  if (!camera || mCameraSize <= 0) return;
+  const float size = mCameraSize * kZoomOut;
+  camera->SetOrthographicSize(size / mZoom);
+  // The view never leaves the board wholly: its middle stays on the board's view at fit.
+  const float width = size * static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
+  mPan = {std::clamp(mPan.x, -width, width), std::clamp(mPan.y, -size, size)};
+  camera->GetTransform().SetPosition(mCameraHome + engine::Vector3{mPan.x, mPan.y, 0});
+}
+
+void EditorView::ZoomAt(float rFactor, Vector2 rScreen) {
+  if (!(rFactor > 0)) return;
+  const Vector2 before = WorldAt(rScreen);
+  mZoom = std::clamp(mZoom * rFactor, kMinZoom, kMaxZoom);
+  ApplyView();
+  // The point under the pointer stays under it.
+  const Vector2 after = WorldAt(rScreen);
+  mPan = mPan + (before - after);
+  ApplyView();
+}
+
+void EditorView::PanBy(Vector2 rScreen) {
+  mPan = mPan - rScreen / PixelsPerUnit();
+  ApplyView();
+}
+
+void EditorView::Fit() {
+  mZoom = 1;
+  mPan = {};
+  ApplyView();
+}
+
 bool EditorView::OverPanels(Vector2 rScreen) const {
   engine::Selectable* control = engine::UIEventSystem::ControlAt(GetGameObject().GetScene(), rScreen);
   return control != nullptr;
@@ -296,9 +370,13 @@ void EditorView::EnterEditing() {
   // The game's screens (the panel, the ball icons) are put away while editing.
   if (GameObject* canvas = GetGameObject().GetScene().Find("Canvas")) canvas->SetActive(false);
   if (engine::Camera* camera = engine::Camera::Main()) {
-    if (mCameraSize <= 0) mCameraSize = camera->OrthographicSize();
-    camera->SetOrthographicSize(mCameraSize * kZoomOut);
+    if (mCameraSize <= 0) {
+      mCameraSize = camera->OrthographicSize();
+      mCameraHome = camera->GetTransform().Position();
+    }
   }
+  // Back from a play-test the view is as the designer left it.
+  ApplyView();
   mPanels->SetActive(true);
   mBackButton->SetActive(false);
   mEditing = true;
@@ -317,7 +395,10 @@ void EditorView::PlayTest() {
   mPreview = nullptr;
   mOverlay->SetActive(false);
   if (GameObject* canvas = GetGameObject().GetScene().Find("Canvas")) canvas->SetActive(true);
-  if (engine::Camera* camera = engine::Camera::Main()) camera->SetOrthographicSize(mCameraSize);
+  if (engine::Camera* camera = engine::Camera::Main()) {
+    camera->SetOrthographicSize(mCameraSize);
+    camera->GetTransform().SetPosition(mCameraHome);
+  }
   mPanels->SetActive(false);
   mBackButton->SetActive(true);
   game->ReloadLevel(mEditor->LevelNumber() > 0 ? mEditor->LevelNumber() : 1);
@@ -383,7 +464,9 @@ void EditorView::Update() {
     return;
   }
   HandleKeys();
-  HandlePointer();
+  // The rotate and radius grips stand a finger's width off their piece at every zoom.
+  mEditor->SetStandOff(kRotateStandOff * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit());
+  if (!HandleView()) HandlePointer();
   Refresh();
 }
 
@@ -407,6 +490,12 @@ void EditorView::HandleKeys() {
       Arm("");
     } else if (k == "R") {
       mEditor->Rotate(key.Shift ? -15 : 15);
+    } else if (k == "F") {
+      Fit();
+    } else if (k == "=" || k == "-" || k == "Keypad +" || k == "Keypad -") {
+      // Zoom keys, about the middle of the screen.
+      const bool in = k == "=" || k == "Keypad +";
+      ZoomAt(in ? kWheelStep : 1 / kWheelStep, {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
     } else if (k == "G") {
       mEditor->SetSnap(!mEditor->Snap());
     } else if (k == "P" || k == "F5") {
@@ -424,6 +513,92 @@ void EditorView::HandleKeys() {
   }
 }
 
+std::vector<LevelEditor::Handle> EditorView::VisibleHandles() const {
+  std::vector<LevelEditor::Handle> handles = mEditor->Handles();
+  // An edge grip needs room between the corners beside it.
+  auto place = [&](const char* pName) {
+    for (const auto& h : handles) {
+      if (h.Name == pName) return h.At;
+    }
+    return Vector2{};
+  };
+  const float room = 2.2f * kHandleDrawn * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit();
+  const float wide = (place("ne") - place("nw")).Magnitude(), high = (place("ne") - place("se")).Magnitude();
+  // Grips on opposite sides need room between them: a thin box keeps the
+  // ends of its length, one small both ways a corner. Zooming in gives the rest.
+  const bool corners = wide >= room && high >= room;
+  std::erase_if(handles, [&](const LevelEditor::Handle& h) {
+    if (h.Name == "rotate" || h.Name == "radius" || h.Name[0] == 'p' || mEditor->Selection().size() > 1) {
+      return false;
+    }
+    if (h.Name.size() == 2) return !corners && !(wide < room && high < room && h.Name == "ne");
+    return h.Name == "n" || h.Name == "s" ? high < room : wide < room;
+  });
+  return handles;
+}
+
+bool EditorView::HandleAt(Vector2 rWorld, float rReachPixels, std::string& rName) const {
+  float best = rReachPixels / PixelsPerUnit();
+  bool found = false;
+  for (const LevelEditor::Handle& h : VisibleHandles()) {
+    const float distance = (h.At - rWorld).Magnitude();
+    if (distance <= best) {
+      best = distance;
+      rName = h.Name;
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool EditorView::HandleView() {
+  using engine::Input;
+  const Vector2 screen = Input::PointerPosition();
+  if (Input::WheelNotches() != 0 && !OverPanels(Input::WheelPosition())) {
+    ZoomAt(std::pow(kWheelStep, Input::WheelNotches()), Input::WheelPosition());
+  }
+  // Two fingers: the board follows their middle and their spread. The first
+  // finger's edit under way is dropped, the board as it was.
+  const auto& fingers = Input::Fingers();
+  if (fingers.size() >= 2) {
+    if (mGesture != Gesture::Pinch) {
+      mEditor->CancelDrag();
+      mGesture = Gesture::Pinch;
+      mPinchDistance = 0;
+    }
+    const Vector2 a = fingers[0].Position, b = fingers[1].Position;
+    const Vector2 centre = (a + b) * 0.5f;
+    const float distance = (a - b).Magnitude();
+    if (mPinchDistance > 0 && distance > 0) {
+      PanBy(centre - mPinchCentre);
+      ZoomAt(distance / mPinchDistance, centre);
+    }
+    mPinchCentre = centre;
+    mPinchDistance = distance;
+    return true;
+  }
+  if (mGesture == Gesture::Pinch) {
+    // One finger left of a pinch does not edit until it lifts.
+    mPinchDistance = 0;
+    if (!Input::PointerHeld()) mGesture = Gesture::None;
+    return true;
+  }
+  // The middle button, or the main one with Space held, drags the view.
+  const bool pressed = Input::ButtonDown(2) || (Input::PointerDown() && Input::KeyHeld("Space"));
+  if (pressed && mGesture == Gesture::None && !OverPanels(screen)) {
+    mGesture = Gesture::Pan;
+    mPanLast = screen;
+    return true;
+  }
+  if (mGesture == Gesture::Pan) {
+    PanBy(screen - mPanLast);
+    mPanLast = screen;
+    if (!Input::ButtonHeld(2) && !Input::PointerHeld()) mGesture = Gesture::None;
+    return true;
+  }
+  return false;
+}
+
 void EditorView::HandlePointer() {
   using engine::Input;
   const Vector2 screen = Input::PointerPosition();
@@ -438,16 +613,37 @@ void EditorView::HandlePointer() {
       mGesture = Gesture::None;
       return;
     }
+    const float width = static_cast<float>(engine::Screen::Width());
+    auto grip = [&](float rReach) {
+      if (add || !HandleAt(mPointerWorld, rReach, mHandle)) return false;
+      mRefused.clear();
+      mEditor->BeginDrag();
+      mGesture = Gesture::Handle;
+      return true;
+    };
+    // A press on a grip's dot takes the grip; near one, the piece under it
+    // comes first, so that a small piece can still be dragged whole.
+    if (grip(kHandleDrawn * width * 0.6f)) return;
     int item = 0;
     // A portal's exit is a handle of its own, picked before what lies under it.
-    constexpr float kExitReach = 0.45f;
-    if (!add && mEditor->ExitAt(mPointerWorld, kExitReach, mExitPiece)) {
+    const float exitReach = 0.45f / mZoom;
+    if (!add && mEditor->ExitAt(mPointerWorld, exitReach, mExitPiece)) {
       mEditor->SelectItems({mExitPiece});
       mEditor->BeginDrag();
       mGesture = Gesture::Exit;
       return;
     }
-    if (mEditor->ItemAt(mPointerWorld, item)) {
+    Vector2 low, high;
+    const bool inGroup = !add && mEditor->Selection().size() > 1 && mEditor->SelectionBounds(low, high) &&
+                         mPointerWorld.x >= low.x && mPointerWorld.x <= high.x && mPointerWorld.y >= low.y &&
+                         mPointerWorld.y <= high.y;
+    const bool onItem = mEditor->ItemAt(mPointerWorld, item);
+    if (!onItem && grip(kHandleReach * width)) return;
+    if (inGroup) {
+      // Inside a multi-selection's box the lot moves.
+      mGesture = Gesture::Drag;
+      mEditor->BeginDrag();
+    } else if (onItem) {
       if (add) {
         mEditor->SelectAt(mPointerWorld, true);
       } else if (!mEditor->IsSelected(item)) {
@@ -463,6 +659,16 @@ void EditorView::HandlePointer() {
   if (mGesture == Gesture::Drag && (Input::PointerHeld() || Input::PointerUp())) {
     const Vector2 by = mPointerWorld - mPressWorld;
     if (by.Magnitude() > 0.02f) mEditor->DragBy(by);
+    if (Input::PointerUp()) {
+      mEditor->EndDrag();
+      mGesture = Gesture::None;
+    }
+  } else if (mGesture == Gesture::Handle && (Input::PointerHeld() || Input::PointerUp())) {
+    if ((mPointerWorld - mPressWorld).Magnitude() > 0) {
+      const bool ok = mEditor->DragHandle(mHandle, mPointerWorld - mPressWorld);
+      // The refusal is shown where the grip is; the board keeps its last good shape.
+      mRefused = ok ? "" : mEditor->LastError();
+    }
     if (Input::PointerUp()) {
       mEditor->EndDrag();
       mGesture = Gesture::None;
@@ -525,7 +731,9 @@ void EditorView::Refresh() {
   const uint64_t solver = mSolver ? mSolver->Generation() : 0;
   // The marks are remade only when what they show changed.
   if (redraw || solver != mShownSolver || mEditor->Selection() != mShownSelection || mGesture == Gesture::Box ||
-      mGesture != mShownGesture) {
+      mGesture != mShownGesture || mZoom != mShownZoom || mPan.x != mShownPan.x || mPan.y != mShownPan.y) {
+    mShownZoom = mZoom;
+    mShownPan = mPan;
     mShownSolver = solver;
     mShownSelection = mEditor->Selection();
     mShownGesture = mGesture;
@@ -569,6 +777,9 @@ engine::LineRenderer& EditorView::Outline(size_t nIndex) {
   }
   engine::LineRenderer& line = *mOutlines[nIndex];
   line.GetGameObject().SetActive(true);
+  // As wide on the screen at every zoom.
+  line.SetWidth(0.11f / mZoom);
+  line.SetSortingOrder(kOrderOverlay);
   return line;
 }
 
@@ -577,7 +788,7 @@ namespace {
 // Dots round a shape, about every rSpacing world units.
 void Trace(engine::LineRenderer& rLine, const PieceShape& rShape, float rGrow, engine::Color rColor) {
   std::vector<Vector2> points;
-  constexpr float kSpacing = 0.16f;
+  const float kSpacing = rLine.Width() * 1.45f;
   if (rShape.Kind == PieceShape::Form::Circle) {
     const float radius = rShape.Radius + rGrow;
     const int count = std::max(8, static_cast<int>(6.2832f * radius / kSpacing));
@@ -630,14 +841,15 @@ void EditorView::DrawOverlay() {
     return nItem == LevelEditor::kTarget ? PieceShape::OfTarget(mEditor->Document().Root().value("Target", Json()))
                                          : PieceShape::Of(pieces[static_cast<size_t>(nItem)]);
   };
+  const float z = 1 / mZoom;  // marks keep their size on the screen
   for (int item : mEditor->Selection()) {
-    Trace(Outline(used++), shapeOf(item), 0.08f, kSelected);
+    Trace(Outline(used++), shapeOf(item), 0.08f * z, kSelected);
     // A selected portal shows where it leads: a ring on its exit (a handle
     // to drag) and dots from the entry to it.
     if (item == LevelEditor::kTarget || !pieces[static_cast<size_t>(item)].contains("exit")) continue;
     const Vector2 entry = shapeOf(item).Centre;
     const Vector2 exit = PieceShape::ReadPoint(pieces[static_cast<size_t>(item)]["exit"]);
-    Trace(Outline(used++), Ring(exit, 0.45f), 0, kSelected);
+    Trace(Outline(used++), Ring(exit, 0.45f * z), 0, kSelected);
     PieceShape link;
     link.Kind = PieceShape::Form::Polyline;
     link.Points = {entry, exit};
@@ -645,11 +857,15 @@ void EditorView::DrawOverlay() {
   }
   // A mark with a line of text where something is wrong.
   auto mark = [&](Vector2 rAt, const std::string& rText, engine::Color rColor) {
-    Trace(Outline(used++), Ring(rAt, 0.35f), 0, rColor);
-    Note({std::clamp(rAt.x, -3.0f, 3.0f), rAt.y + 0.55f}, rText, 0.32f, rColor);
+    Trace(Outline(used++), Ring(rAt, 0.35f * z), 0, rColor);
+    Note({std::clamp(rAt.x, -3.0f, 3.0f), rAt.y + 0.55f * z}, rText, 0.32f * z, rColor);
   };
+  DrawHandles(used);
+  if (mGesture == Gesture::Handle && !mRefused.empty()) {
+    mark(mPointerWorld, Reason(mRefused), kFaultColor);
+  }
   if (const int fault = mEditor->FaultPiece(); fault >= 0 && fault < static_cast<int>(pieces.size())) {
-    Trace(Outline(used++), PieceShape::Of(pieces[static_cast<size_t>(fault)]), 0.12f, kFaultColor);
+    Trace(Outline(used++), PieceShape::Of(pieces[static_cast<size_t>(fault)]), 0.12f * z, kFaultColor);
     mark(PieceShape::Of(pieces[static_cast<size_t>(fault)]).Centre,
          mEditor->Fault().substr(mEditor->Fault().find(": ") + 2), kFaultColor);
   }
@@ -687,7 +903,7 @@ void EditorView::DrawOverlay() {
           ray.SetPosition(k, {p.x, p.y, 0});
         }
         ray.SetColor(kAimColor);
-        Note(at(kFlight * 1.12f), numbers, 0.4f, kAimColor);
+        Note(at(kFlight * 1.12f), numbers, 0.4f * z, kAimColor);
       }
     }
   }
@@ -701,12 +917,49 @@ void EditorView::DrawOverlay() {
   for (size_t i = used; i < mOutlines.size(); ++i) mOutlines[i]->GetGameObject().SetActive(false);
 }
 
+void EditorView::DrawHandles(size_t& rUsed) {
+  const std::vector<LevelEditor::Handle> handles = VisibleHandles();
+  if (handles.empty()) return;
+  // Several items: the box round them, whose corners scale the lot.
+  Vector2 low, high;
+  if (mEditor->Selection().size() > 1 && mEditor->SelectionBounds(low, high)) {
+    PieceShape box;
+    box.Kind = PieceShape::Form::Polygon;
+    box.Points = {low, {high.x, low.y}, high, {low.x, high.y}};
+    Trace(Outline(rUsed++), box, 0, {kSelected.r, kSelected.g, kSelected.b, 0.6f});
+  }
+  const float drawn = kHandleDrawn * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit();
+  for (const LevelEditor::Handle& h : handles) {
+    const bool rotate = h.Name == "rotate", point = h.Name[0] == 'p';
+    if ((h.At - h.Base).Magnitude() > 0) {
+      PieceShape stem;
+      stem.Kind = PieceShape::Form::Polyline;
+      stem.Points = {h.Base, h.At};
+      Trace(Outline(rUsed++), stem, 0, rotate ? kGripRotate : kSelected);
+    }
+    // A dark rim under a bright dot reads on every board colour.
+    for (int layer = 0; layer < 2; ++layer) {
+      engine::LineRenderer& dot = Outline(rUsed++);
+      dot.SetPositionCount(1);
+      dot.SetPosition(0, {h.At.x, h.At.y, 0});
+      dot.SetWidth(layer == 0 ? drawn : drawn * 0.7f);
+      dot.SetColor(layer == 0 ? kGripRim : rotate ? kGripRotate : point ? kGripPoint : kSelected);
+      dot.SetSortingOrder(kOrderOverlay + 2 + layer);
+    }
+  }
+}
+
 std::string EditorView::StatusText() const {
   std::string file = mEditor->File().empty() ? "new board" : mEditor->File();
   file = file.substr(file.find_last_of('/') + 1);
   std::string text = file + (mEditor->Dirty() ? " *" : "") + "   grid " + (mEditor->Snap() ? "on" : "off");
+  if (mZoom != 1) {
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "   zoom %.0f%%", mZoom * 100);
+    text += zoom;
+  }
   if (!mEditor->Fault().empty()) return text + "   FAULT " + mEditor->Fault().substr(mEditor->Fault().find(": ") + 2);
-  if (!mEditor->LastError().empty()) text += "   (" + mEditor->LastError() + ")";
+  if (!mEditor->LastError().empty()) text += "   (" + Reason(mEditor->LastError()) + ")";
   if (!mSolver) return text;
   const SolverJob::Verdict v = mSolver->Current();
   char line[200];
@@ -752,4 +1005,6 @@ void EditorView::UpdatePanels() {
   mProgress->GetGameObject().GetComponent<engine::RectTransform>()->SetSizeDelta({1040 * progress, 14});
   SetButtonStyle(*mSnapButton, mEditor->Snap() ? UiFactory::kGreen : UiFactory::kGrey);
   SetButtonStyle(*mMultiButton, mMulti ? UiFactory::kGreen : UiFactory::kGrey);
+  const bool fitted = mZoom == 1 && mPan.x == 0 && mPan.y == 0;
+  if (mFitButton->ActiveSelf() == fitted) mFitButton->SetActive(!fitted);
 }

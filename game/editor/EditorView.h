@@ -4,7 +4,9 @@
 // row, the selection's properties with steppers, and the checks' and the
 // solver's findings drawn where they occur. Mouse, touch and keys (Ctrl+Z,
 // Ctrl+Y, Ctrl+S, Delete, arrows) edit through LevelEditor, so a click does
-// what a scripted "edit" line does.
+// what a scripted "edit" line does. The selection's grips are drawn a set
+// share of the screen wide at every zoom, and the view zooms and pans by
+// moving the main camera alone, so picking and drawing share one mapping.
 //
 // While editing, the game's own screens are put away and the camera steps
 // back so that the bars round the board leave it whole; a play-test brings
@@ -17,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/editor/LevelEditor.h"
 
 namespace engine {
 class GameObject;
@@ -26,7 +29,6 @@ class Text;
 class Image;
 }  // namespace engine
 class CommonButton;
-class LevelEditor;
 class SolverJob;
 
 class EditorView : public engine::Component {
@@ -55,6 +57,17 @@ class EditorView : public engine::Component {
   // What the status line says, for tests and scripts.
   std::string StatusText() const;
 
+  // The view of the board while editing: 1 shows it whole ("fit"), more
+  // comes closer. Zooming keeps the board point under rScreen where it is;
+  // panning moves the board by rScreen pixels. The palette and tools stay.
+  float Zoom() const { return mZoom; }
+  void ZoomAt(float rFactor, engine::Vector2 rScreen);
+  void PanBy(engine::Vector2 rScreen);
+  void Fit();
+  // Board to screen and back, exact at every zoom (the camera's own mapping).
+  engine::Vector2 WorldAt(engine::Vector2 rScreen) const;
+  engine::Vector2 ScreenAt(engine::Vector2 rWorld) const;
+
   ~EditorView() override;
 
  protected:
@@ -68,12 +81,20 @@ class EditorView : public engine::Component {
   void Refresh();
   void RebuildBoard();
   void DrawOverlay();
+  void DrawHandles(size_t& rUsed);
   void UpdatePanels();
   void HandleKeys();
   void HandlePointer();
+  // Wheel, pinch and pan; true while they hold the pointer.
+  bool HandleView();
+  void ApplyView();
+  float PixelsPerUnit() const;
+  // The selection's grips worth showing at this zoom (edge grips of a box
+  // too small on screen for them are left out).
+  std::vector<LevelEditor::Handle> VisibleHandles() const;
+  bool HandleAt(engine::Vector2 rWorld, float rReachPixels, std::string& rName) const;
   void Step(int nDirection);
   void AutoAim();
-  engine::Vector2 WorldAt(engine::Vector2 rScreen) const;
   bool OverPanels(engine::Vector2 rScreen) const;
   engine::LineRenderer& Outline(size_t nIndex);
   // A line of text on the board, gone at the next redraw.
@@ -93,6 +114,7 @@ class EditorView : public engine::Component {
   std::vector<std::pair<std::string, CommonButton*>> mPalette;
   CommonButton* mSnapButton = nullptr;
   CommonButton* mMultiButton = nullptr;
+  engine::GameObject* mFitButton = nullptr;
   engine::GameObject* mPreview = nullptr;
   uint64_t mShownRevision = 0;
   uint64_t mShownSolver = 0;
@@ -104,14 +126,26 @@ class EditorView : public engine::Component {
   bool mAutoSolve = true;
   int mSolveCountdown = 0;  // frames until the solver starts on the changed board
   float mCameraSize = 0;
+  engine::Vector3 mCameraHome;
+  float mZoom = 1;
+  engine::Vector2 mPan;  // the camera's offset from its home, world units
+  float mShownZoom = 0;
+  engine::Vector2 mShownPan;
   std::string mArmed;
   std::vector<double> mAutoAims;  // the solver's aims still to shoot in a play-test
   int mAimFrame = 0;
   // A press on the board: dragging the selection, or a selection box.
-  enum class Gesture { None, Drag, Box, Exit };
+  // A pan (middle button, Space+drag) or a pinch (two fingers) moves the
+  // view; a pinch holds until the first finger lifts.
+  enum class Gesture { None, Drag, Box, Exit, Handle, Pan, Pinch };
   Gesture mGesture = Gesture::None;
   Gesture mShownGesture = Gesture::None;
   engine::Vector2 mPressWorld;
   int mExitPiece = -1;  // the portal whose exit is being dragged
   engine::Vector2 mPointerWorld;
+  std::string mHandle;           // the grip being dragged
+  std::string mRefused;          // why the grip's last step was refused
+  engine::Vector2 mPanLast;      // screen
+  engine::Vector2 mPinchCentre;  // screen
+  float mPinchDistance = 0;      // 0: the pinch's first frame
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -362,26 +363,38 @@ void LevelEditor::BeginDrag() {
 }
 
 template <typename Edit>
-void LevelEditor::DragStep(Edit rEdit) {
+bool LevelEditor::DragStep(Edit rEdit) {
   if (!mDragging) BeginDrag();
-  // An edit from where the drag started, as its own step, then folded into the drag's one.
+  // An edit from where the drag started, as its own step, then folded into
+  // the drag's one; a refused one leaves the last shape the drag reached.
+  Json last = mDocument.Root();
   mDocument.Root() = mDragStart.Root;
   const size_t undo = mUndo.size();
-  if (Change(rEdit) && mUndo.size() > undo) {
+  const bool ok = Change(rEdit);
+  if (ok && mUndo.size() > undo) {
     mUndo.pop_back();
-  } else {
-    mDocument.Root() = mDragStart.Root;
+  } else if (!ok) {
+    mDocument.Root() = std::move(last);
     mFault = mDocument.Fault(mFile.empty() ? "new board" : mFile);
   }
   ++mRevision;
+  return ok;
+}
+
+void LevelEditor::CancelDrag() {
+  if (!mDragging) return;
+  mDragging = false;
+  mDocument.Root() = mDragStart.Root;
+  mSelection = mDragStart.Selection;
+  Changed();
 }
 
 void LevelEditor::DragBy(Vector2 rBy) {
-  DragStep([&] { return MoveBy(rBy); });
+  (void)DragStep([&] { return MoveBy(rBy); });
 }
 
 void LevelEditor::DragExit(int nPiece, Vector2 rTo) {
-  DragStep([&] {
+  (void)DragStep([&] {
     Json* piece = Item(nPiece);
     if (!piece || !piece->contains("exit")) return Refuse("not a portal");
     (*piece)["exit"] = Pair({SnapValue(rTo.x), SnapValue(rTo.y)});
@@ -410,29 +423,241 @@ void LevelEditor::EndDrag() {
   mRedo.clear();
 }
 
+// Handles.
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kMinSize = 0.05f;
+constexpr float kMaxRadius = 2;
+const Vector2 kDiagonal{0.70710678f, 0.70710678f};  // where a circle's radius grip stands
+
+Vector2 Turn(Vector2 rVector, float rRadians) {
+  const float c = std::cos(rRadians), s = std::sin(rRadians);
+  return {rVector.x * c - rVector.y * s, rVector.x * s + rVector.y * c};
+}
+
+float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+
+// A piece's turn in degrees; a file opened with a fault may hold anything there.
+double Rotation(const Json& rItem) {
+  auto it = rItem.find("rotation");
+  return it != rItem.end() && it->is_number() ? it->get<double>() : 0;
+}
+
+// A box grip's side in the piece's own axes: "ne" is (1, 1), "w" (-1, 0).
+bool BoxSide(const std::string& rName, Vector2& rSide) {
+  static const char* const kNames[] = {"n", "s", "e", "w", "ne", "nw", "se", "sw"};
+  if (std::find(std::begin(kNames), std::end(kNames), rName) == std::end(kNames)) return false;
+  rSide = {0, 0};
+  for (char c : rName) {
+    if (c == 'n') rSide.y = 1;
+    if (c == 's') rSide.y = -1;
+    if (c == 'e') rSide.x = 1;
+    if (c == 'w') rSide.x = -1;
+  }
+  return true;
+}
+
+// Degrees in (-180, 180], to the thousandth as files hold them.
+double Degrees(double rDegrees) {
+  double degrees = std::remainder(rDegrees, 360.0);
+  return degrees == -180 ? 180 : degrees;
+}
+
+void SetRotation(Json& rItem, double rDegrees) {
+  const Json value = Number(Degrees(rDegrees));
+  if (value == 0) {
+    rItem.erase("rotation");
+  } else {
+    rItem["rotation"] = value;
+  }
+}
+
+}  // namespace
+
+bool LevelEditor::SelectionBounds(Vector2& rMin, Vector2& rMax) const {
+  bool any = false;
+  for (int item : mSelection) {
+    const PieceShape shape = item == kTarget ? PieceShape::OfTarget(mDocument.Root().value("Target", Json()))
+                                             : PieceShape::Of(mDocument.Pieces()[static_cast<size_t>(item)]);
+    if (shape.Kind == PieceShape::Form::None) continue;
+    Vector2 low, high;
+    shape.Bounds(low, high);
+    rMin = any ? Vector2{std::min(rMin.x, low.x), std::min(rMin.y, low.y)} : low;
+    rMax = any ? Vector2{std::max(rMax.x, high.x), std::max(rMax.y, high.y)} : high;
+    any = true;
+  }
+  return any;
+}
+
+std::vector<LevelEditor::Handle> LevelEditor::Handles() const {
+  std::vector<Handle> handles;
+  if (mSelection.size() > 1) {
+    Vector2 low, high;
+    if (!SelectionBounds(low, high)) return handles;
+    for (const char* name : {"ne", "nw", "se", "sw"}) {
+      Vector2 side;
+      BoxSide(name, side);
+      const Vector2 at{side.x > 0 ? high.x : low.x, side.y > 0 ? high.y : low.y};
+      handles.push_back({name, at, at});
+    }
+    return handles;
+  }
+  if (mSelection.empty()) return handles;
+  const int item = mSelection.front();
+  const Json& json = item == kTarget ? mDocument.Root().value("Target", Json()) : mDocument.Pieces()[item];
+  if (!json.is_object()) return handles;
+  if (json.contains("points") && json["points"].is_array()) {
+    const PieceShape shape = PieceShape::Of(json);
+    for (size_t i = 0; i < shape.Points.size(); ++i) {
+      handles.push_back({"p" + std::to_string(i), shape.Points[i], shape.Points[i]});
+    }
+    Vector2 low, high;
+    shape.Bounds(low, high);
+    const Vector2 top{shape.Centre.x, high.y};
+    handles.push_back({"rotate", top + Vector2{0, mStandOff}, top});
+    return handles;
+  }
+  if (const PieceShape shape = PieceShape::Of(json); shape.Kind == PieceShape::Form::Circle) {
+    const Vector2 edge = shape.Centre + kDiagonal * shape.Radius;
+    handles.push_back({"radius", edge + kDiagonal * mStandOff, edge});
+    return handles;
+  }
+  if (!json.contains("size")) return handles;
+  const Vector2 centre = PieceShape::ReadPoint(json.value("position", Json()));
+  const Vector2 half = PieceShape::ReadPoint(json["size"], {1, 1}) * 0.5f;
+  const float radians = item == kTarget ? 0 : static_cast<float>(Rotation(json)) * kPi / 180;
+  for (const char* name : {"ne", "nw", "se", "sw", "n", "s", "e", "w"}) {
+    Vector2 side;
+    BoxSide(name, side);
+    const Vector2 at = centre + Turn({side.x * half.x, side.y * half.y}, radians);
+    handles.push_back({name, at, at});
+  }
+  if (item != kTarget) {
+    const Vector2 top = centre + Turn({0, half.y}, radians);
+    handles.push_back({"rotate", top + Turn({0, mStandOff}, radians), top});
+  }
+  return handles;
+}
+
+bool LevelEditor::DragHandle(const std::string& rName, Vector2 rBy) {
+  return DragStep([&] {
+    // The grips as they were when the drag began (the document is back there now).
+    for (const Handle& handle : Handles()) {
+      if (handle.Name == rName) return HandleEdit(handle, handle.At + rBy);
+    }
+    return Refuse(mSelection.empty() ? "nothing selected" : "the selection has no handle \"" + rName + "\"");
+  });
+}
+
+bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
+  Vector2 side;
+  if (mSelection.size() > 1) {
+    // The lot scales about the opposite corner, to where the grip's diagonal lands.
+    Vector2 low, high;
+    SelectionBounds(low, high);
+    BoxSide(rHandle.Name, side);
+    const Vector2 anchor{side.x > 0 ? low.x : high.x, side.y > 0 ? low.y : high.y};
+    const Vector2 diagonal = rHandle.At - anchor;
+    const float length = Dot(diagonal, diagonal);
+    if (length <= 0) return Refuse("the selection has no size to scale");
+    float factor = Dot(rTo - anchor, diagonal) / length;
+    // With the grid on, the box's wider side lands on it.
+    const float wide = std::max(high.x - low.x, high.y - low.y);
+    if (mSnap && wide > 0) factor = std::max(SnapValue(wide * factor), mGrid) / wide;
+    return ScaleSelection(anchor, std::max(factor, 0.05f));
+  }
+  const int item = mSelection.front();
+  Json* found = Item(item);
+  if (!found) return Refuse("nothing selected");
+  Json& json = *found;
+  if (rHandle.Name.size() > 1 && rHandle.Name[0] == 'p') {
+    const size_t index = std::strtoul(rHandle.Name.c_str() + 1, nullptr, 10);
+    json["points"][index] = Pair({SnapValue(rTo.x), SnapValue(rTo.y)});
+    return true;
+  }
+  if (rHandle.Name == "rotate") {
+    const Vector2 centre = ItemCentre(item);
+    const float from = std::atan2(rHandle.At.y - centre.y, rHandle.At.x - centre.x);
+    float turn = (std::atan2(rTo.y - centre.y, rTo.x - centre.x) - from) * 180 / kPi;
+    turn = static_cast<float>(Degrees(turn));
+    if (json.contains("points")) {
+      if (mSnap) turn = std::round(turn / 15) * 15;
+      for (Json& point : json["points"]) {
+        point = Pair(centre + Turn(PieceShape::ReadPoint(point) - centre, turn * kPi / 180));
+      }
+    } else {
+      // A box takes the angle itself, on the 15° steps with the grid on.
+      double degrees = Rotation(json) + turn;
+      if (mSnap) degrees = std::round(degrees / 15) * 15;
+      SetRotation(json, degrees);
+    }
+    return true;
+  }
+  if (rHandle.Name == "radius") {
+    // Along the grip's diagonal; the diameter lands on the grid.
+    const float wanted = PieceShape::Of(json).Radius + Dot(rTo - rHandle.At, kDiagonal);
+    const float radius = mSnap ? SnapValue(2 * wanted) / 2 : wanted;
+    json["radius"] = Number(std::clamp(radius, kMinSize, kMaxRadius));
+    return true;
+  }
+  if (!BoxSide(rHandle.Name, side) || !json.contains("size")) return Refuse("no handle \"" + rHandle.Name + "\"");
+  // Along the piece's own axes: the grip's side follows the pointer, the opposite side stays.
+  const float radians = item == kTarget ? 0 : static_cast<float>(Rotation(json)) * kPi / 180;
+  const Vector2 axisX = Turn({1, 0}, radians), axisY = Turn({0, 1}, radians);
+  const Vector2 size = PieceShape::ReadPoint(json["size"], {1, 1});
+  auto grow = [&](float rSize, float rSide, float rAlong) {
+    if (rSide == 0) return rSize;
+    const float wanted = rSize + rSide * rAlong;
+    return mSnap ? std::max(SnapValue(wanted), mGrid) : std::max(wanted, kMinSize);
+  };
+  // The pointer unsnapped: the size, not the grip's place, lands on the grid.
+  const Vector2 raw = rTo - rHandle.At;
+  const Vector2 grown{grow(size.x, side.x, Dot(raw, axisX)), grow(size.y, side.y, Dot(raw, axisY))};
+  const Vector2 centre = PieceShape::ReadPoint(json.value("position", Json()));
+  json["size"] = Pair(grown);
+  json["position"] =
+      Pair(centre + axisX * (side.x * (grown.x - size.x) * 0.5f) + axisY * (side.y * (grown.y - size.y) * 0.5f));
+  return true;
+}
+
+bool LevelEditor::ScaleSelection(Vector2 rAnchor, float rFactor) {
+  auto scaled = [&](Vector2 p) { return rAnchor + (p - rAnchor) * rFactor; };
+  for (int item : mSelection) {
+    Json* json = Item(item);
+    if (!json) continue;
+    for (const char* key : {"position", "exit"}) {
+      if (json->contains(key)) (*json)[key] = Pair(scaled(PieceShape::ReadPoint((*json)[key])));
+    }
+    if (json->contains("points") && (*json)["points"].is_array()) {
+      for (Json& point : (*json)["points"]) point = Pair(scaled(PieceShape::ReadPoint(point)));
+    }
+    if (json->contains("size")) {
+      const Vector2 size = PieceShape::ReadPoint((*json)["size"], {1, 1}) * rFactor;
+      (*json)["size"] = Pair({std::max(size.x, kMinSize), std::max(size.y, kMinSize)});
+    }
+    if (json->contains("radius") && (*json)["radius"].is_number()) {
+      (*json)["radius"] = Number(std::clamp((*json)["radius"].get<float>() * rFactor, kMinSize, kMaxRadius));
+    }
+  }
+  return true;
+}
+
 bool LevelEditor::Rotate(float rDegrees) {
   return Change([&] {
     bool turned = false;
-    const float radians = rDegrees * 3.14159265f / 180.0f;
-    const float c = std::cos(radians), s = std::sin(radians);
     for (int item : mSelection) {
       Json* json = Item(item);
       if (!json || item == kTarget) continue;
       if (json->contains("points") && (*json)["points"].is_array()) {
         const Vector2 centre = ItemCentre(item);
         for (Json& point : (*json)["points"]) {
-          Vector2 d = PieceShape::ReadPoint(point) - centre;
-          point = Pair(centre + Vector2{d.x * c - d.y * s, d.x * s + d.y * c});
+          point = Pair(centre + Turn(PieceShape::ReadPoint(point) - centre, rDegrees * kPi / 180));
         }
         turned = true;
       } else if (json->contains("size")) {
-        double degrees = json->value("rotation", 0.0) + rDegrees;
-        degrees = std::remainder(degrees, 360.0);
-        if (degrees == 0) {
-          json->erase("rotation");
-        } else {
-          (*json)["rotation"] = Number(degrees);
-        }
+        SetRotation(*json, Rotation(*json) + rDegrees);
         turned = true;
       }
     }

@@ -89,8 +89,35 @@ class LevelEditor {
   void BeginDrag();
   void DragBy(engine::Vector2 rBy);
   void EndDrag();
+  // Leaves a drag with the board as it was when the drag began (a second
+  // finger landed: the gesture is a pinch, not an edit).
+  void CancelDrag();
+  bool Dragging() const { return mDragging; }
   // Within a drag: a portal's exit to a point (snapped), its entry where it is.
   void DragExit(int nPiece, engine::Vector2 rTo);
+
+  // The grips on the selection. A box-shaped piece (a size in the file) has
+  // corners "ne" "nw" "se" "sw" and edges "n" "s" "e" "w" in its own turned
+  // axes, and "rotate" beyond its top edge; a polygon or polyline has its
+  // points "p0", "p1", ... and "rotate"; a pin or a star has "radius" out
+  // from its upper right; several items share the corners of their bounding
+  // box, which scale the lot. Base is where the grip's stem starts (the
+  // rotate and radius grips stand off their piece), else its own place.
+  struct Handle {
+    std::string Name;
+    engine::Vector2 At;
+    engine::Vector2 Base;
+  };
+  std::vector<Handle> Handles() const;
+  // How far the rotate and radius grips stand off the piece, in world units
+  // (the window keeps it a finger's width at every zoom).
+  void SetStandOff(float rReach) { mStandOff = rReach; }
+  // Within a drag: the grip moved by rBy from where it was when the drag
+  // began. Refused (LastError) when the board would not load; the board
+  // keeps its last accepted shape.
+  bool DragHandle(const std::string& rName, engine::Vector2 rBy);
+  // The upright box round the selection: {min, max}; false when empty.
+  bool SelectionBounds(engine::Vector2& rMin, engine::Vector2& rMax) const;
   // The portal whose exit lies within rReach of a point, or none.
   bool ExitAt(engine::Vector2 rPoint, float rReach, int& rPiece) const;
   bool Rotate(float rDegrees);
@@ -135,7 +162,9 @@ class LevelEditor {
   template <typename Edit>
   bool Change(Edit rEdit);
   template <typename Edit>
-  void DragStep(Edit rEdit);
+  bool DragStep(Edit rEdit);
+  bool HandleEdit(const Handle& rHandle, engine::Vector2 rTo);
+  bool ScaleSelection(engine::Vector2 rAnchor, float rFactor);
   bool MoveBy(engine::Vector2 rBy);  // inside an edit
   bool Step(std::deque<Snapshot>& rFrom, std::deque<Snapshot>& rTo, const char* pNone);
   void Changed();
@@ -155,6 +184,7 @@ class LevelEditor {
   bool mSnap = true;
   float mGrid = 0.1f;
   bool mDragging = false;
+  float mStandOff = 0.8f;
   Snapshot mDragStart;
   Writer mWriter;
 };

@@ -6,7 +6,8 @@
 
 namespace {
 
-std::string Number(double rValue) {
+// A wait is a count of frames, so four decimals bring it back whole.
+std::string Seconds(double rValue) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4f", rValue);
   std::string s = text;
@@ -15,7 +16,16 @@ std::string Number(double rValue) {
   return s;
 }
 
-std::string At(engine::Vector2 rPosition) { return Number(rPosition.x) + " " + Number(rPosition.y); }
+// A point takes nine significant digits to bring its float back to itself,
+// so that a replayed drag ends on the very point recorded: fewer drift a
+// shot that meets a multiplier.
+std::string Coordinate(float rValue) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(rValue));
+  return text;
+}
+
+std::string At(engine::Vector2 rPosition) { return Coordinate(rPosition.x) + " " + Coordinate(rPosition.y); }
 
 }  // namespace
 
@@ -58,7 +68,7 @@ void ScriptRecorder::Frame(const std::vector<engine::PointerEvent>& rEvents) {
 }
 
 std::string ScriptRecorder::WaitLine(uint64_t nFrames) {
-  return "wait " + Number(static_cast<double>(nFrames) / engine::Time::kFrameRate);
+  return "wait " + Seconds(static_cast<double>(nFrames) / engine::Time::kFrameRate);
 }
 
 void ScriptRecorder::FlushWait() {

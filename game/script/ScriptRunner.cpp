@@ -219,6 +219,47 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
          engine::Input::PushUp(Point(a));
          r.Step();
        }},
+      {"finger",
+       P::Play,
+       {4, 4},
+       false,
+       false,
+       [](const Args& a) -> std::string {
+         long long id = 0;
+         if (!engine::NumberText::ToInt(a[0], 0, INT32_MAX, id))
+           return "bad finger " + engine::NumberText::Quoted(a[0]);
+         if (a[1] != "down" && a[1] != "move" && a[1] != "up") return "expected down, move or up";
+         return CheckEach(a, 2, IsNumber, "coordinate");
+       },
+       [](ScriptRunner& r, const Args& a) {
+         // As the window's front-end tells them: every finger, and the first one down as the pointer.
+         using Kind = engine::PointerEvent::Kind;
+         const long long id = std::atoll(a[0].c_str());
+         const engine::Vector2 at{static_cast<float>(Number(a, 2)), static_cast<float>(Number(a, 3))};
+         const Kind kind = a[1] == "down" ? Kind::Down : a[1] == "up" ? Kind::Up : Kind::Move;
+         engine::Input::PushFinger(id, kind, at);
+         if (kind == Kind::Down && r.mPrimaryFinger < 0) {
+           r.mPrimaryFinger = id;
+           engine::Input::PushDown(at);
+         } else if (id == r.mPrimaryFinger && kind == Kind::Move) {
+           engine::Input::PushMove(at);
+         } else if (id == r.mPrimaryFinger && kind == Kind::Up) {
+           engine::Input::PushUp(at);
+           r.mPrimaryFinger = -1;
+         }
+         r.Step();
+       }},
+      {"wheel",
+       P::Play,
+       {3, 3},
+       false,
+       false,
+       Coordinates,
+       [](ScriptRunner& r, const Args& a) {
+         engine::Input::PushMove(Point(a));
+         engine::Input::PushWheel(Point(a), static_cast<float>(Number(a, 2)));
+         r.Step();
+       }},
       {"aim",
        P::Play,
        {1, 1},

@@ -14,6 +14,9 @@
 //                             unless given a place
 //   tap X Y                   press and release within one frame (a tap
 //                             shorter than a frame, as a recording gives it)
+//   finger ID down|move|up X Y   a finger on a touch screen, one frame; the
+//                             first one down is also the primary pointer
+//   wheel X Y NOTCHES         the mouse wheel turned at X Y (up positive)
 //   key NAME [ctrl] [shift]   a key pressed for one frame ("Z ctrl", "Delete",
 //                             "Left")
 //   aim DEGREES               press at the spawn point, move 200 px towards
@@ -170,6 +173,7 @@ class ScriptRunner {
   std::string mToastShown;
   bool mWonSeen = false;
   bool mFailHeard = false;
+  long long mPrimaryFinger = -1;  // the "finger" that is the pointer
   // A handle, not a pointer: the next level may be built where the last one was.
   engine::Ref<Level> mLastLevel;
 };

@@ -173,14 +173,15 @@ TEST_F(WindowFixture, OtherMouseButtonsAreReportedApart) {
   EXPECT_TRUE(Input::ButtonDown(1));
 }
 
-TEST_F(WindowFixture, TheFirstFingerIsThePointerAndOthersAreIgnored) {
+TEST_F(WindowFixture, TheFirstFingerIsThePointerAndEveryFingerIsTold) {
   int w = 0, h = 0;
   SDL_GetWindowSize(mApp->Window(), &w, &h);
   ASSERT_GT(w, 0);
-  SDL_Point p = At(540, 960);
-  float fx = static_cast<float>(p.x) / w, fy = static_cast<float>(p.y) / h;
-  Send(Finger(SDL_FINGERDOWN, 7, fx, fy));
-  Send(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));
+  auto fraction = [&](SDL_Point p) { return Vector2{static_cast<float>(p.x) / w, static_cast<float>(p.y) / h}; };
+  const Vector2 first = fraction(At(540, 960)), second = fraction(At(270, 480));
+  Send(Finger(SDL_FINGERDOWN, 7, first.x, first.y));
+  Send(Finger(SDL_FINGERDOWN, 8, second.x, second.y));
+  Send(Finger(SDL_FINGERDOWN, 9, 0.01f, 0.5f));  // in the bars beside the screen
   // The mouse copy SDL may make of a touch is not a second pointer.
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 3, 3, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
   Input::BeginFrame();
@@ -188,12 +189,49 @@ TEST_F(WindowFixture, TheFirstFingerIsThePointerAndOthersAreIgnored) {
   EXPECT_TRUE(Input::PointerDown());
   EXPECT_NEAR(Input::PointerPosition().x, 540, 3);
   EXPECT_NEAR(Input::PointerPosition().y, 960, 3);
-  Send(Finger(SDL_FINGERUP, 8, 0.1f, 0.1f));
+  // Every finger on the screen, for a pinch, in the order they landed.
+  ASSERT_EQ(Input::Fingers().size(), 2u);
+  EXPECT_EQ(Input::Fingers()[1].Id, 8);
+  EXPECT_NEAR(Input::Fingers()[1].Position.x, 270, 3);
+  EXPECT_NEAR(Input::Fingers()[1].Position.y, 480, 3);
+  Send(Finger(SDL_FINGERUP, 8, second.x, second.y));
+  Send(Finger(SDL_FINGERUP, 9, 0.01f, 0.5f));
   Input::BeginFrame();
   EXPECT_TRUE(Input::PointerHeld()) << "another finger lifting is not the release";
-  Send(Finger(SDL_FINGERUP, 7, fx, fy));
+  ASSERT_EQ(Input::Fingers().size(), 1u);
+  EXPECT_EQ(Input::Fingers()[0].Id, 7);
+  Send(Finger(SDL_FINGERUP, 7, first.x, first.y));
   Input::BeginFrame();
   EXPECT_TRUE(Input::PointerUp());
+  EXPECT_TRUE(Input::Fingers().empty());
+}
+
+TEST_F(WindowFixture, TheWheelAndHeldKeysAreTold) {
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 2;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+  wheel.wheel.preciseY = 2;
+#endif
+  Send(wheel);
+  Send(wheel);
+  Input::BeginFrame();
+  EXPECT_FLOAT_EQ(Input::WheelNotches(), 4);
+  Input::BeginFrame();
+  EXPECT_FLOAT_EQ(Input::WheelNotches(), 0) << "a frame's notches only";
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_SPACE;
+  Send(key);
+  EXPECT_TRUE(Input::KeyHeld("Space"));
+  key.type = SDL_KEYUP;
+  Send(key);
+  EXPECT_FALSE(Input::KeyHeld("Space"));
+  key.type = SDL_KEYDOWN;
+  Send(key);
+  Send(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_FALSE(Input::KeyHeld("Space")) << "no key-up comes to a window without focus";
 }
 
 TEST_F(WindowFixture, LosingFocusStopsTimeAndLetsGoOfAHeldPress) {

@@ -142,6 +142,19 @@ edit back
   EXPECT_EQ(bad.Status, ScriptRunner::kBadScript);
   EXPECT_EQ(bad.Errors, "test:1: \"edit place\" takes the wrong number of arguments\n");
   EXPECT_EQ(Play("edit fly\n").Errors, "test:1: unknown edit operation \"fly\"\n");
+  EXPECT_EQ(Play("edit zoom 0\n").Errors, "test:1: a zoom factor must be above 0\n");
+  EXPECT_EQ(Play("edit handle ne 1 up\n").Errors, "test:1: bad point\n");
+
+  // A grip the selection lacks, and the view's commands without the view.
+  std::vector<json> grips = Play(
+                                "edit open 1\nedit select none\nedit handle ne 1 0\nedit pick 0 -8\n"
+                                "edit handle rotate 1 0\nedit handle e 1 0\nedit zoom 2\n")
+                                .Of("edit");
+  ASSERT_EQ(grips.size(), 7u);
+  EXPECT_EQ(grips[2]["error"], "nothing selected");
+  EXPECT_EQ(grips[4]["error"], "the selection has no handle \"rotate\"") << "the target does not turn";
+  EXPECT_EQ(grips[5]["ok"], true);
+  EXPECT_EQ(grips[6]["error"], "\"edit zoom\" needs \"edit view\"");
 }
 
 // The solver's verdicts on small crafted boards, through the editor's own

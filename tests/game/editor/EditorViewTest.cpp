@@ -23,7 +23,79 @@ std::string At(float rX, float rY) {
   return std::to_string(540 + rX * pixels) + " " + std::to_string(960 + rY * pixels);
 }
 
+// The same at a zoom, the world point rAnchor held where it shows at fit
+// (a zoom about it), the board then moved by rPan world units at fit scale.
+std::string Zoomed(float rX, float rY, float rZoom, float rAnchorX, float rAnchorY) {
+  return At(rAnchorX + (rX - rAnchorX) * rZoom, rAnchorY + (rY - rAnchorY) * rZoom);
+}
+
+std::vector<json> RunEdits(const std::string& rScript, const char* pName) {
+  std::ostringstream out, err;
+  {
+    ScriptRunner runner(out, err, {});
+    std::istringstream in(rScript);
+    EXPECT_EQ(runner.Run(in, pName), 0) << err.str();
+  }
+  std::vector<json> events;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    json e = json::parse(line);
+    if (e["event"] == "log") {
+      EXPECT_NE(e["level"], "error") << line;
+    }
+    if (e["event"] == "edit" && (e["op"] == "state" || e["op"] == "zoom")) events.push_back(e);
+  }
+  return events;
+}
+
 }  // namespace
+
+TEST(EditorViewTest, PicksAndGripsLandOnThePieceUnderThePointerAtEveryZoom) {
+  const std::string script =
+      "start\ncomply 500\nuntil level 5\nedit new\n"
+      "edit place pin 2 3\nedit place pin 2.6 3\nedit place wall -2 -2\nedit select none\nedit view\n"
+      // Four times closer about the first pin: it stays put, its neighbour
+      // moves out by four times their distance.
+      "edit zoom 4 2 3\ntap " +
+      At(2, 3) + "\nedit state\ntap " + Zoomed(2.6f, 3, 4, 2, 3) +
+      "\nedit state\n"
+      // The board moved left by the pins' distance: the second pin where the first was.
+      "edit pan -0.6 0\ntap " +
+      At(2, 3) +
+      "\nedit state\n"
+      // The wheel zooms about the pointer: two notches over the wall's middle.
+      "edit fit\nwheel " +
+      At(-2, -2) + " 2\ntap " + Zoomed(-1.2f, -2, 1.44f, -2, -2) +
+      "\nedit state\nedit zoom 1\n"
+      // The wall's end grip pulled one unit out, in three moves: one undo step.
+      "press " +
+      Zoomed(-1, -2, 1.44f, -2, -2) + "\nmove " + Zoomed(-0.6f, -2.1f, 1.44f, -2, -2) + "\nmove " +
+      Zoomed(-0.2f, -2, 1.44f, -2, -2) + "\nmove " + Zoomed(0, -2, 1.44f, -2, -2) +
+      "\nrelease\nedit state\n"
+      // A pinch that begins while the first finger drags a pin: the drag is
+      // dropped, the view doubles and the board follows the fingers' middle.
+      "edit fit\nfinger 1 down " +
+      At(2, 3) + "\nfinger 1 move " + At(2.5f, 3) + "\nfinger 2 down " + At(-2, 3) + "\nfinger 2 move " + At(-4.5f, 3) +
+      "\nfinger 1 move " + At(4.5f, 3) + "\nfinger 2 up " + At(-4.5f, 3) + "\nfinger 1 move " + At(3, 3) +
+      "\nfinger 1 up " + At(3, 3) + "\nedit zoom 1\nedit select none\ntap " + Zoomed(2, 3, 2, 0.25f, 3) +
+      "\nedit state\n";
+  std::vector<json> events = RunEdits(script, "zoom");
+  ASSERT_EQ(events.size(), 9u);
+  EXPECT_EQ(events[0]["zoom"], 4);
+  events.erase(events.begin());
+  EXPECT_EQ(events[0]["selection"], json::array({5})) << "under the zoom's anchor";
+  EXPECT_EQ(events[1]["selection"], json::array({6})) << "four times as far out";
+  EXPECT_EQ(events[2]["selection"], json::array({6})) << "panned";
+  EXPECT_EQ(events[3]["selection"], json::array({7})) << "the wall, found 1.2 units out only when zoomed";
+  EXPECT_EQ(events[4]["zoom"], 1.44);
+  EXPECT_EQ(events[5]["items"],
+            json::parse(R"([{"kind": "wall", "shape": "box", "position": [-1.5, -2], "size": [3, 0.3]}])"));
+  EXPECT_EQ(events[5]["undo"], events[3]["undo"].get<int>() + 1) << "the grip's drag is one step";
+  EXPECT_EQ(events[6]["zoom"], 2);
+  EXPECT_EQ(events[7]["selection"], json::array({5}));
+  EXPECT_EQ(events[7]["items"], json::parse(R"([{"kind": "pin", "position": [2, 3]}])")) << "the drag dropped";
+  EXPECT_EQ(events[7]["undo"], events[5]["undo"]);
+}
 
 TEST(EditorViewTest, PointerAndKeysEditAndAPlayTestLeavesTheBoardAsItWas) {
   const std::string script =

@@ -4,6 +4,7 @@
 // guards the file and the unsaved changes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -207,6 +208,182 @@ TEST_F(LevelEditorTest, PickingAndBoxSelection) {
   EXPECT_EQ(mEditor.UndoCount(), undo + 1);
   EXPECT_EQ(mEditor.Document().Pieces()[first]["position"].dump(), "[1.9,4]");
   EXPECT_EQ(mEditor.Document().Pieces()[second]["position"].dump(), "[2.9,4]");
+}
+
+// Grips: where one is now, by name.
+engine::Vector2 Grip(const LevelEditor& rEditor, const std::string& rName) {
+  for (const LevelEditor::Handle& h : rEditor.Handles()) {
+    if (h.Name == rName) return h.At;
+  }
+  ADD_FAILURE() << "no grip " << rName;
+  return {};
+}
+
+// The grip across the box from another: "ne" from "sw", "w" from "e".
+std::string Opposite(const std::string& rName) {
+  std::string name = rName;
+  for (char& c : name) c = c == 'n' ? 's' : c == 's' ? 'n' : c == 'e' ? 'w' : 'e';
+  return name;
+}
+
+TEST_F(LevelEditorTest, BoxGripsResizeAlongTheBoxsOwnTurnedAxes) {
+  // Grid off: the grip goes where it is dragged (an edge grip only along its
+  // axis) and the opposite one stays put, at any turn of the box.
+  struct Case {
+    float Degrees;
+    const char* Grip;
+    engine::Vector2 By;
+  };
+  const Case cases[] = {{0, "e", {1, 0.4f}},        {0, "ne", {0.5f, 0.5f}},   {90, "n", {-0.7f, 0.2f}},
+                        {30, "sw", {-0.3f, -0.6f}}, {-135, "w", {0.4f, 0.4f}}, {60, "se", {1.2f, -0.3f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Degrees) + " " + c.Grip);
+    ASSERT_TRUE(mEditor.New(true));
+    mEditor.SetSnap(false);
+    ASSERT_TRUE(mEditor.Place("wall", {1, 2}));
+    ASSERT_TRUE(mEditor.SetProperty("size", Json::array({2, 0.6})));
+    if (c.Degrees != 0) {
+      ASSERT_TRUE(mEditor.SetProperty("rotation", c.Degrees));
+    }
+    const engine::Vector2 grip = Grip(mEditor, c.Grip), fixed = Grip(mEditor, Opposite(c.Grip));
+    const engine::Vector2 axis = grip - fixed;
+    mEditor.BeginDrag();
+    ASSERT_TRUE(mEditor.DragHandle(c.Grip, c.By)) << mEditor.LastError();
+    mEditor.EndDrag();
+    const engine::Vector2 still = Grip(mEditor, Opposite(c.Grip)), moved = Grip(mEditor, c.Grip);
+    EXPECT_NEAR(still.x, fixed.x, 2e-3f);
+    EXPECT_NEAR(still.y, fixed.y, 2e-3f);
+    // Corners follow the pointer; an edge follows its part along the axis.
+    const engine::Vector2 wanted =
+        std::string(c.Grip).size() == 2
+            ? grip + c.By
+            : grip + axis * ((c.By.x * axis.x + c.By.y * axis.y) / (axis.x * axis.x + axis.y * axis.y));
+    EXPECT_NEAR(moved.x, wanted.x, 2e-3f);
+    EXPECT_NEAR(moved.y, wanted.y, 2e-3f);
+    EXPECT_EQ(mEditor.Document().Pieces()[5].value("rotation", 0.0), c.Degrees) << "a resize never turns";
+  }
+
+  // Grid on: the size lands on it and never below one step, however far
+  // past the other side the grip goes; the target resizes too.
+  ASSERT_TRUE(mEditor.New(true));
+  mEditor.SetSnap(true);
+  ASSERT_TRUE(mEditor.Place("wall", {0, 0}));  // 2 x 0.3
+  ASSERT_TRUE(mEditor.Rotate(30));
+  mEditor.BeginDrag();
+  ASSERT_TRUE(mEditor.DragHandle("e", {1, 0}));  // 0.87 along the turned axis
+  mEditor.EndDrag();
+  EXPECT_EQ(mEditor.Document().Pieces()[5]["size"].dump(), "[2.9,0.3]");
+  mEditor.BeginDrag();
+  ASSERT_TRUE(mEditor.DragHandle("n", {0, -5}));
+  mEditor.EndDrag();
+  EXPECT_EQ(mEditor.Document().Pieces()[5]["size"].dump(), "[2.9,0.1]");
+  mEditor.SelectItems({LevelEditor::kTarget});
+  mEditor.BeginDrag();
+  ASSERT_TRUE(mEditor.DragHandle("w", {-0.5f, 0}));
+  mEditor.EndDrag();
+  EXPECT_EQ(mEditor.Document().Root()["Target"]["size"].dump(), "[2.7,1.2]");
+  EXPECT_EQ(mEditor.Document().Root()["Target"]["position"].dump(), "[-0.25,-8]");
+  EXPECT_EQ(mEditor.UndoCount(), 5u) << "each drag one step";
+}
+
+TEST_F(LevelEditorTest, TheRotateGripTurnsInFifteenDegreeStepsOnTheGrid) {
+  ASSERT_TRUE(mEditor.New());
+  ASSERT_TRUE(mEditor.Place("wall", {0, 0}));
+  auto dragTo = [&](engine::Vector2 rTo) {
+    const engine::Vector2 grip = Grip(mEditor, "rotate");
+    mEditor.BeginDrag();
+    EXPECT_TRUE(mEditor.DragHandle("rotate", rTo - grip)) << mEditor.LastError();
+    mEditor.EndDrag();
+    return mEditor.Document().Pieces()[static_cast<size_t>(mEditor.Selection().front())];
+  };
+  // The grip stands above the box; pulled towards 40 degrees to the left of up.
+  const float radians = 40 * 3.14159265f / 180;
+  const engine::Vector2 at40{-std::sin(radians) * 2, std::cos(radians) * 2};
+  EXPECT_EQ(dragTo(at40)["rotation"], 45);
+  mEditor.SetSnap(false);
+  EXPECT_EQ(dragTo(at40)["rotation"], 40);
+  EXPECT_FALSE(dragTo({0, 2}).contains("rotation")) << "straight again drops the key";
+  EXPECT_EQ(dragTo({0, -2})["rotation"], 180);
+
+  // A polygon turns its points about their middle.
+  mEditor.SetSnap(true);
+  ASSERT_TRUE(mEditor.Place("polygon", {2, 3}));
+  const engine::Vector2 centre = mEditor.ItemCentre(mEditor.Selection().front());
+  const Json turned = dragTo(centre + engine::Vector2{-3, 0.2f});  // a quarter turn, snapped
+  EXPECT_EQ(turned["points"].dump(), "[[2.4,2.1],[2.4,3.7],[1.2,2.9]]");
+}
+
+TEST_F(LevelEditorTest, APinsRadiusGripSizesItsDiameterOnTheGrid) {
+  ASSERT_TRUE(mEditor.New());
+  ASSERT_TRUE(mEditor.Place("pin", {0, 0}));    // radius 0.18
+  const engine::Vector2 out{0.1414f, 0.1414f};  // 0.2 further out along the grip's diagonal
+  auto drag = [&](engine::Vector2 rBy) {
+    mEditor.BeginDrag();
+    EXPECT_TRUE(mEditor.DragHandle("radius", rBy)) << mEditor.LastError();
+    mEditor.EndDrag();
+    return mEditor.Document().Pieces()[5]["radius"];
+  };
+  EXPECT_EQ(drag(out), 0.4);
+  mEditor.SetSnap(false);
+  EXPECT_EQ(drag(out), 0.6);
+  EXPECT_EQ(drag(out * -20), 0.05) << "never below the loader's least";
+}
+
+TEST_F(LevelEditorTest, APointDragTheLoaderRefusesLeavesTheBoardAsItWas) {
+  ASSERT_TRUE(mEditor.New());
+  ASSERT_TRUE(mEditor.Place("polygon", {0, 3}));
+  ASSERT_TRUE(mEditor.SetProperty("points", Json::parse("[[-1, 2], [1, 2], [1, 4], [-1, 4]]")));
+  const std::string before = mEditor.Document().Text();
+  const size_t undo = mEditor.UndoCount();
+  // A corner pulled inside the square: no longer convex.
+  mEditor.BeginDrag();
+  EXPECT_FALSE(mEditor.DragHandle("p2", {-1.5f, -1.5f}));
+  mEditor.EndDrag();
+  EXPECT_NE(mEditor.LastError().find("convex"), std::string::npos) << mEditor.LastError();
+  EXPECT_EQ(mEditor.Document().Text(), before);
+  EXPECT_EQ(mEditor.Fault(), "");
+  EXPECT_EQ(mEditor.UndoCount(), undo) << "nothing changed, no step";
+
+  // Within one drag: good steps, then a refused one, which leaves the last
+  // good shape; the drag is one step that undoes to where it began.
+  mEditor.BeginDrag();
+  ASSERT_TRUE(mEditor.DragHandle("p2", {0.2f, 0.2f}));
+  ASSERT_TRUE(mEditor.DragHandle("p2", {0.5f, 0.5f}));
+  EXPECT_FALSE(mEditor.DragHandle("p2", {-1.5f, -1.5f}));
+  mEditor.EndDrag();
+  EXPECT_EQ(mEditor.Document().Pieces()[5]["points"][2].dump(), "[1.5,4.5]");
+  EXPECT_EQ(mEditor.UndoCount(), undo + 1);
+  ASSERT_TRUE(mEditor.Undo());
+  EXPECT_EQ(mEditor.Document().Text(), before);
+
+  // A drag given up (a pinch began) leaves no trace.
+  mEditor.BeginDrag();
+  ASSERT_TRUE(mEditor.DragHandle("p0", {-1, 0}));
+  mEditor.CancelDrag();
+  mEditor.EndDrag();
+  EXPECT_EQ(mEditor.Document().Text(), before);
+  EXPECT_EQ(mEditor.UndoCount(), undo);
+}
+
+TEST_F(LevelEditorTest, AMultiSelectionScalesFromItsBoxsOppositeCorner) {
+  ASSERT_TRUE(mEditor.New());
+  mEditor.SetSnap(false);
+  ASSERT_TRUE(mEditor.Place("wall", {0, 0}));        // 2 x 0.3: from -1 to 1
+  ASSERT_TRUE(mEditor.Place("portal", {3, 1.65f}));  // 1.4 x 0.7: up to 3.7, 2
+  mEditor.SelectItems({5, 6});
+  ASSERT_EQ(mEditor.Handles().size(), 4u) << "the box's corners";
+  const engine::Vector2 sw = Grip(mEditor, "sw");
+  mEditor.BeginDrag();
+  ASSERT_TRUE(mEditor.DragHandle("ne", Grip(mEditor, "ne") - sw));  // twice as far from the corner
+  mEditor.EndDrag();
+  const Json& pieces = mEditor.Document().Pieces();
+  EXPECT_EQ(pieces[5]["size"].dump(), "[4,0.6]");
+  EXPECT_EQ(pieces[5]["position"].dump(), "[1,0.15]");
+  EXPECT_EQ(pieces[6]["size"].dump(), "[2.8,1.4]");
+  EXPECT_EQ(pieces[6]["position"].dump(), "[7,3.45]");
+  EXPECT_EQ(pieces[6]["exit"].dump(), "[7,-2.55]") << "the exit keeps its place in the lot";
+  EXPECT_NEAR(Grip(mEditor, "sw").x, sw.x, 1e-3f);
+  EXPECT_NEAR(Grip(mEditor, "sw").y, sw.y, 1e-3f);
 }
 
 TEST_F(LevelEditorTest, ABrokenFileOpensWithItsFaultAtItsPiece) {

@@ -211,9 +211,10 @@ TEST(ScriptedPlayTest, ARecordedRunReplaysToTheSameEvents) {
   ScriptRunner::Settings settings;
   settings.Seed = 7;
   settings.RecordPath = folder.Path() + "/run.script";
-  // Level 25 multiplies a ball, which draws from the seeded generator; a
-  // press and a drag by hand and a restart mix pointer input and calls.
-  std::string script = Opening(25) +
+  // On level 30 a press and a drag by hand and a restart mix pointer input
+  // and calls, and the shots meet a multiplier, whose copies scatter from
+  // where the ball flew: a replayed drag must end on the very point recorded.
+  std::string script = Opening(30) +
                        "press 540 1100\nmove 400 1000\nwait 0.2\nmove 380 950\nrelease 370 940\nwait 3\n"
                        "call DropGame.AddBall\nstate\ntap 540 1000\nwait 0.2\naim 20\nwait 3\n"
                        "call DropGame.RestartLevel\nwait 0.5\n"
