@@ -331,7 +331,7 @@ function nativeVerdict(board, level) {
   }
 }
 
-test("the editor by touch: place, select, move, undo; the solver judges as levelsolve; the draft outlives a reload; a file opens", async (t) => {
+test("the editor by touch: place, select, move, undo; the solver judges as levelsolve; the draft outlives a reload; a file opens; a pinch zooms", async (t) => {
   const context = await browser.newContext({ ...phone, acceptDownloads: true });
   const page = await open(context, url + "?edit=1");
   const state = () => page.evaluate(() => dropgame.editorState());
@@ -453,6 +453,27 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
   await untilEditing();
   s = await state();
   assert.deepEqual([s.status.split(" ")[0], s.pieces, s.dirty], ["other.json", 5, true]);
+  // Two fingers spreading zoom the board in, as on the desktop's touch screen.
+  const unit = async () => {
+    const [a, b] = [await at("", 0, 0), await at("", 1, 0)];
+    return b.x - a.x;
+  };
+  const near = await unit();
+  const centre = await at("", 0, 0);
+  const pinch = (k) => [
+    { x: centre.x - 30 - 10 * k, y: centre.y, id: 1 },
+    { x: centre.x + 30 + 10 * k, y: centre.y, id: 2 },
+  ];
+  await send("touchStart", pinch(0));
+  for (let k = 1; k <= 6; ++k) {
+    await page.waitForTimeout(30);
+    await send("touchMove", pinch(k));
+  }
+  await send("touchEnd", []);
+  await settle();
+  const far = await unit();
+  assert.ok(far > near * 1.5, `a pinch zooms in (${near.toFixed(1)} to ${far.toFixed(1)} px a unit)`);
+  assert.equal((await state()).pieces, 5, "and edits nothing");
   assert.deepEqual(page.errors, []);
   await context.close();
 });
