@@ -25,6 +25,7 @@
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
 #include "game/ui/CommonButton.h"
+#include "game/ui/GameView.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SpriteManager.h"
@@ -455,7 +456,13 @@ void EditorView::Update() {
   if (mTesting) {
     if (mAwaitStart && game && game->CurLevel && game->LiveBallCount() > 0 && game->RemainBallCount() > 0) {
       mAwaitStart = false;
-      game->StartGame();
+      // As the panel's Play does: its cover (and a piece's first-time card
+      // on it) goes, or it stays over the board being played.
+      if (GameView* view = UiFactory::FindView<GameView>()) {
+        view->OnBtnPlay_Clicked();
+      } else {
+        game->StartGame();
+      }
     }
     AutoAim();
     for (const engine::KeyEvent& key : engine::Input::FrameKeys()) {
