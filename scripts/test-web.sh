@@ -2,7 +2,7 @@
 # The web build's tests (also run by scripts/test.sh): builds the web game
 # (scripts/web.sh --build) and the native one (release preset, unless
 # DROPGAME_NATIVE names one), for the native renders and event streams the
-# page is compared with, then drives Debian's chromium headless as a phone
+# page is compared with (and its levelsolve, for the editor's solver), then drives Debian's chromium headless as a phone
 # with playwright-core (pinned in tests/web/package-lock.json).
 #
 #   scripts/test-web.sh            all tests
@@ -25,7 +25,7 @@ scripts/web.sh --build
 native="${DROPGAME_NATIVE:-}"
 if [[ -z "$native" ]]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release --target dropgame
+  cmake --build --preset release --target dropgame levelsolve
   native="$PWD/build/release/app/dropgame"
 fi
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)

@@ -123,15 +123,22 @@ cmake --build "$build" -j "$jobs"
 # --- the site --------------------------------------------------------------------
 # Copied only when changed, so an unchanged build keeps its version.
 mkdir -p "$site/icons"
-for f in index.html page.js manifest.webmanifest; do cp -u "web/$f" "$site/$f"; done
-for f in dropgame.js dropgame.wasm dropgame.data; do cp -u "$build/app/web/$f" "$site/$f"; done
+for f in index.html page.js manifest.webmanifest solver-worker.js; do cp -u "web/$f" "$site/$f"; done
+# The game, and the editor's solver (levelsolve, run in a Web Worker).
+for f in dropgame.js dropgame.wasm dropgame.data levelsolve.js levelsolve.wasm levelsolve.data; do
+  cp -u "$build/app/web/$f" "$site/$f"
+done
 # Drawn by tools/artgen (artgen --icons web/icons) and committed, as the atlases are.
 cp -u web/icons/*.png "$site/icons/"
 files=(./ index.html page.js manifest.webmanifest dropgame.js dropgame.wasm dropgame.data)
 for f in "$site"/icons/*.png; do [[ -f $f ]] && files+=("icons/$(basename "$f")"); done
-version=$(cd "$site" && cat "${files[@]:1}" | cat - "$root/web/sw.js" | sha256sum | cut -c1-16)
+# The editor's solver is kept once the editor first fetches it, not on
+# every player's first visit.
+lazy=(solver-worker.js levelsolve.js levelsolve.wasm levelsolve.data)
+version=$(cd "$site" && cat "${files[@]:1}" "${lazy[@]}" | cat - "$root/web/sw.js" | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
-sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" web/sw.js >"$site/sw.js.new"
+lazy_list=$(printf '"%s",' "${lazy[@]}")
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" -e "s|@LAZY@|[${lazy_list%,}]|" web/sw.js >"$site/sw.js.new"
 if cmp -s "$site/sw.js.new" "$site/sw.js"; then rm "$site/sw.js.new"; else mv "$site/sw.js.new" "$site/sw.js"; fi
 # The frame benchmark (web/bench.html), beside the game but not part of it.
 mkdir -p "$site/bench"

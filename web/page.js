@@ -7,11 +7,19 @@
 //                         JSON Lines of `dropgame --headless --script`;
 //   index.html?script=T   ... and runs the script text T at once, leaving its
 //                         output in dropgame.scriptOutput and <pre id=output>.
+//   index.html?edit=N     the level editor on level N (?edit=new: a new
+//                         board; ?edit=mine.json: the board of that name,
+//                         new until it has a draft); its draft is kept in
+//                         the store, saving
+//                         downloads the level file, Ctrl+O (or a file
+//                         dropped on the page) opens one, the solver runs
+//                         in a Web Worker (solver-worker.js)
 "use strict";
 
 (() => {
   const params = new URLSearchParams(location.search);
   const scriptMode = params.has("script");
+  const editMode = !scriptMode && params.has("edit");
   const message = document.getElementById("message");
   const canvas = document.getElementById("canvas");
 
@@ -27,16 +35,30 @@
     // Resolves when every write handed to IndexedDB has committed.
     storeIdle: () => store.idle(),
     gameSeconds: () => Module._dropgame_game_seconds(),
+    // The editor: {status, pieces, selection, dirty, board, editing,
+    // fingers}; the last verdict line its solver gave; where a control (by
+    // name) or a world point is, in CSS pixels of the page (null when there
+    // is none).
+    editorState: () => JSON.parse(Module.ccall("dropgame_editor_state", "string", [], [])),
+    solverVerdict: null,
+    editorPoint(name, x = 0, y = 0) {
+      const text = Module.ccall("dropgame_editor_point", "string", ["string", "number", "number"], [name, x, y]);
+      return text ? pagePoint(text) : null;
+    },
     // Where the ball is shot from, in CSS pixels of the page; null before
     // the board is built.
     spawnPoint() {
       const text = Module.ccall("dropgame_spawn_point", "string", [], []);
-      if (!text) return null;
-      const [x, y] = text.split(" ").map(Number);
-      const rect = canvas.getBoundingClientRect();
-      return { x: x + rect.left, y: y + rect.top };
+      return text ? pagePoint(text) : null;
     },
   });
+
+  // "x y" inside the canvas, in the page.
+  function pagePoint(text) {
+    const [x, y] = text.split(" ").map(Number);
+    const rect = canvas.getBoundingClientRect();
+    return { x: x + rect.left, y: y + rect.top };
+  }
 
   function refuse(text) {
     message.textContent = text;
@@ -186,7 +208,8 @@
     const dpr = window.devicePixelRatio || 1;
     const cssWidth = Math.max(1, Math.round(window.innerWidth));
     const cssHeight = Math.max(1, Math.round(window.innerHeight));
-    const cfg = { mode: scriptMode ? "script" : "play", cssWidth, cssHeight };
+    const cfg = { mode: scriptMode ? "script" : editMode ? "edit" : "play", cssWidth, cssHeight };
+    if (editMode) cfg.edit = params.get("edit") || "new";
     // Held upright, the phone's own screen is the game's screen; a wider
     // window (a desktop) shows a 1080 x 1920 phone letterboxed.
     if (cssHeight >= cssWidth * 1.25) {
@@ -259,12 +282,104 @@
     });
   }
 
+  // --- the editor --------------------------------------------------------------------
+  // The solver: one Web Worker per run of levelsolve, its lines handed to
+  // the game as they come; a cancel (or a new run) terminates the worker.
+  const solver = {
+    workers: new Map(),
+    start(job, run, script, options, text, level) {
+      this.stop(job);
+      dropgame.solverVerdict = null;
+      const worker = new Worker(script);
+      this.workers.set(job, worker);
+      const send = (line, error) => {
+        if (this.workers.get(job) !== worker) return;
+        Module.ccall("dropgame_solver_line", null, ["number", "number", "string", "string"], [job, run, line, error]);
+      };
+      worker.onmessage = ({ data }) => {
+        if (typeof data.line === "string") {
+          if (data.line.startsWith('{"verdict"')) dropgame.solverVerdict = data.line;
+          send(data.line, null);
+        } else {
+          send(null, data.error || null);
+          this.stop(job);
+        }
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        send(null, "the solver failed: " + (event.message || "no worker"));
+        this.stop(job);
+      };
+      worker.postMessage({ options, text, level });
+    },
+    stop(job) {
+      const worker = this.workers.get(job);
+      if (!worker) return;
+      worker.terminate();
+      this.workers.delete(job);
+    },
+  };
+
+  // Saving: the level file as a download, the bytes the desktop writes.
+  function download(name, text) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([text], { type: "application/json" }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  function attachEditor() {
+    // Unsaved changes are asked about before the page goes; the draft is
+    // kept whatever the answer.
+    window.addEventListener("beforeunload", (event) => {
+      Module._dropgame_editor_keep();
+      if (!Module._dropgame_editor_dirty()) return;
+      event.preventDefault();
+      event.returnValue = "";
+    });
+    // A level file of one's own opens in place of the board: Ctrl+O, or
+    // dropped on the page.
+    const picker = document.getElementById("level-file");
+    const openFile = async (file) => {
+      if (!file) return;
+      const text = await file.text();
+      if (Module._dropgame_editor_dirty() && !confirm("The board has unsaved changes. Open " + file.name + " instead?"))
+        return;
+      Module.ccall("dropgame_editor_open", null, ["string", "string"], [file.name, text]);
+    };
+    picker.addEventListener("change", () => {
+      openFile(picker.files[0]);
+      picker.value = "";
+    });
+    window.addEventListener("keydown", (event) => {
+      if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "o") {
+        event.preventDefault();
+        picker.click();
+      }
+    });
+    document.addEventListener("dragover", (event) => event.preventDefault());
+    document.addEventListener("drop", (event) => {
+      event.preventDefault();
+      openFile(event.dataTransfer && event.dataTransfer.files[0]);
+    });
+    // Where beforeunload never comes (Safari on a phone), these do.
+    document.addEventListener("visibilitychange", () => {
+      if (document.hidden) Module._dropgame_editor_keep();
+    });
+    window.addEventListener("pagehide", () => Module._dropgame_editor_keep());
+  }
+
   // --- start -------------------------------------------------------------------------
   function load() {
     window.Module = {
       canvas,
       dropgameConfig: config(),
       dropgameStore: scriptMode ? null : store,
+      dropgameSolver: editMode ? solver : null,
+      dropgameDownload: download,
       preRun: [
         () => {
           ENV.DROPGAME_ASSETS = "/assets";
@@ -277,6 +392,7 @@
       },
       onRuntimeInitialized() {
         if (!scriptMode) attachInput();
+        if (editMode) attachEditor();
         resolveReady();
         const text = params.get("script");
         if (scriptMode && text) {
@@ -306,9 +422,15 @@
   if (scriptMode) {
     load();
   } else if (navigator.locks) {
-    navigator.locks.request("dropgame-player", { ifAvailable: true }, (lock) => {
+    // The editor keeps only its drafts, none of the player's progress: it
+    // may be open beside the game, once.
+    navigator.locks.request(editMode ? "dropgame-editor" : "dropgame-player", { ifAvailable: true }, (lock) => {
       if (!lock) {
-        refuse("Drop Game is already open in another tab or window. Play on there, or close it and reload this one.");
+        refuse(
+          editMode
+            ? "The level editor is already open in another tab or window. Edit on there, or close it and reload this one."
+            : "Drop Game is already open in another tab or window. Play on there, or close it and reload this one.",
+        );
         return;
       }
       return play();

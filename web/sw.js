@@ -5,6 +5,11 @@
 // old cache goes then: a page never mixes files of two builds.
 const VERSION = "@VERSION@";
 const FILES = @FILES@;
+// Kept in the same cache when first fetched: the editor's solver, which
+// players who never edit need not download. (A program of its own that the
+// page talks to in text lines, so one fetched after a newer build went up
+// still judges alike.)
+const LAZY = @LAZY@;
 const CACHE = "dropgame-" + VERSION;
 
 self.addEventListener("install", (event) => {
@@ -34,7 +39,10 @@ self.addEventListener("fetch", (event) => {
         const page = await cache.match("./");
         if (page) return page;
       }
-      return fetch(request);
+      const response = await fetch(request);
+      const name = new URL(request.url).pathname.split("/").pop();
+      if (response.ok && LAZY.includes(name)) await cache.put(request, response.clone());
+      return response;
     }),
   );
 });

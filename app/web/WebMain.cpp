@@ -4,16 +4,22 @@
 // iteration per animation frame; in script mode (?script in the address)
 // nothing runs until the page calls dropgame_run_script, which plays a
 // script headless and returns the JSON Lines that `dropgame --headless
-// --script` prints.
+// --script` prints. In edit mode (?edit=N, ?edit=new) the level editor
+// opens on the board, as `dropgame --edit` does on the desktop; its draft is
+// kept in the page's store and saving offers the level file as a download.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/SoundBank.h"
 #include "app/StartClock.h"
@@ -21,16 +27,30 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/sdl/SdlApplication.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlDevice.h"
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/editor/EditorView.h"
+#include "game/editor/LevelEditor.h"
+#include "game/editor/SolverJob.h"
 #include "game/play/DropGame.h"
 #include "game/scene/MainScene.h"
 #include "game/script/ScriptRunner.h"
 #include "game/services/DesktopServices.h"
+
+// SDL's own touch input (its SDL_touch_c.h): the page's fingers enter
+// SDL as its emscripten back-end's would, had the page not taken them.
+extern "C" {
+int SDL_AddTouch(SDL_TouchID id, SDL_TouchDeviceType type, const char* name);
+int SDL_SendTouch(SDL_TouchID id, SDL_FingerID fingerid, SDL_Window* window, SDL_bool down, float x, float y,
+                  float pressure);
+int SDL_SendTouchMotion(SDL_TouchID id, SDL_FingerID fingerid, SDL_Window* window, float x, float y, float pressure);
+}
 
 namespace {
 
@@ -51,6 +71,20 @@ EM_JS(void, dropgame_vibrate, (int nMilliseconds), {
 });
 EM_JS(void, dropgame_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(char*, dropgame_kept_text, (const char* pKey), {
+  const entry = Module.dropgameStore && Module.dropgameStore.entries.get(UTF8ToString(pKey));
+  const text = entry && entry[0] === 2 ? entry[1] : "";
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(void, dropgame_keep_text, (const char* pKey, const char* pText), {
+  if (Module.dropgameStore) Module.dropgameStore.putAll([[UTF8ToString(pKey), UTF8ToString(pText), 2]]);
+});
+EM_JS(void, dropgame_download, (const char* pName, const char* pText), {
+  Module.dropgameDownload(UTF8ToString(pName), UTF8ToString(pText));
 });
 // clang-format on
 
@@ -82,13 +116,35 @@ class WebDevice : public engine::SdlDevice {
   static constexpr const char* kIdKey = "device_id";
 };
 
+// The editor in the page. Its board (and what was last saved of it) is kept
+// in the page's store under one key per board, so that a reload, a closed
+// tab or a crash does not lose the work; play-tests use a store of their own
+// in memory, away from the player's progress.
+struct Editing {
+  LevelEditor Editor;
+  std::unique_ptr<SolverJob> Solver;
+  std::string DraftKey;
+  uint64_t KeptRevision = 0;
+  bool KeptDirty = false;
+  int FramesToKeep = 0;  // a change is kept once the board has held still a moment
+
+  void Open(const std::string& rWhat);
+  // A level file of the player's own, in place of the board.
+  void OpenFile(const std::string& rName, const std::string& rText);
+  void Keep();
+  void AfterFrame();
+};
+
 struct Game {
+  std::unique_ptr<Editing> Edit;
   std::unique_ptr<engine::SdlApplication> App;
   engine::SdlAudio* Audio = nullptr;
   std::unique_ptr<engine::Scene> Scene;
   bool FirstFrame = true;
 };
 Game* gGame = nullptr;
+// The touch device the page's fingers are in the editor.
+constexpr SDL_TouchID kPageTouch = 1;
 
 void Tick() {
   if (!gGame || !gGame->Scene) return;
@@ -114,6 +170,68 @@ void DetachSdlPointerAndFocus() {
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
 }
 
+// Level N, or a board of the browser's by its file name ("mine.json"; a
+// new one until it has a draft; "new" is "NewLevel.json"), with the draft
+// the page kept for it: as `dropgame --edit N|FILE`.
+void Editing::Open(const std::string& rWhat) {
+  char* end = nullptr;
+  const long level = std::strtol(rWhat.c_str(), &end, 10);
+  if (*end == '\0' && level > 0 && Editor.OpenLevel(static_cast<int>(level))) {
+    DraftKey = "editor_draft_level" + std::to_string(level);
+  } else {
+    std::string name = rWhat.substr(rWhat.find_last_of("/\\") + 1);
+    if (name.empty() || name == "new" || *end == '\0') name = "NewLevel";
+    if (name.size() < 5 || name.compare(name.size() - 5, 5, ".json") != 0) name += ".json";
+    Editor.New();
+    Editor.SetFile(name);
+    DraftKey = name == "NewLevel.json" ? "editor_draft_new" : "editor_draft_" + name;
+  }
+  // Saving offers the file as a download, the same bytes the desktop writes.
+  Editor.SetWriter([](const std::string& rFile, const std::string& rText, std::string&) {
+    dropgame_download(rFile.substr(rFile.find_last_of('/') + 1).c_str(), rText.c_str());
+    return true;
+  });
+  char* kept = dropgame_kept_text(DraftKey.c_str());
+  const nlohmann::json draft = nlohmann::json::parse(kept, nullptr, false);
+  free(kept);
+  if (draft.is_object() && draft.value("board", nlohmann::json()).is_string()) {
+    const std::string board = draft["board"].get<std::string>(), saved = draft.value("saved", std::string());
+    // A file opened in this board's place comes back as that file.
+    const std::string file = draft.value("file", std::string());
+    if (!file.empty() && file != Editor.File()) Editor.OpenText(saved.empty() ? board : saved, file, true);
+    if (!Editor.Restore(board, saved))
+      engine::Log::Error("Editor: the kept draft does not open: " + Editor.LastError());
+  }
+  KeptRevision = Editor.Revision();
+  KeptDirty = Editor.Dirty();
+}
+
+void Editing::OpenFile(const std::string& rName, const std::string& rText) {
+  // Not JSON at all: the board stays, the status line says why.
+  if (Editor.OpenText(rText, rName, true)) Keep();
+}
+
+void Editing::Keep() {
+  FramesToKeep = 0;
+  KeptRevision = Editor.Revision();
+  KeptDirty = Editor.Dirty();
+  const LevelDocument& saved = Editor.Saved();
+  const nlohmann::json draft = {{"board", Editor.Document().Text()},
+                                {"saved", saved.Root().empty() ? std::string() : saved.Text()},
+                                {"file", Editor.File()}};
+  dropgame_keep_text(DraftKey.c_str(), draft.dump().c_str());
+}
+
+void Editing::AfterFrame() {
+  constexpr int kKeepDelayFrames = 20;
+  if (Editor.Revision() != KeptRevision || Editor.Dirty() != KeptDirty) {
+    if (FramesToKeep == 0) FramesToKeep = kKeepDelayFrames;
+    KeptRevision = Editor.Revision();
+    KeptDirty = Editor.Dirty();
+  }
+  if (FramesToKeep > 0 && --FramesToKeep == 0) Keep();
+}
+
 void StartGame() {
   engine::Log::SetTimeSource([] { return engine::Time::Seconds(); });
   engine::SdlApplication::Options options;
@@ -128,6 +246,7 @@ void StartGame() {
   options.WindowHeight = dropgame_config_int("cssHeight");
 
   gGame = new Game;
+  const bool editing = ConfigText("mode") == "edit";
   gGame->App = std::make_unique<engine::SdlApplication>(options);
   if (!gGame->App->Open()) {
     engine::Log::Error("Web: no canvas to draw on");
@@ -144,8 +263,16 @@ void StartGame() {
   engine::Services::SetAudio(std::move(audio));
   engine::Random::Shared().Seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
+  if (editing) engine::Services::SetStore(std::make_unique<engine::KeyValueStore>("/tmp/editor-store.db"));
+
   gGame->Scene = std::make_unique<engine::Scene>();
   MainScene::Build(*gGame->Scene);
+  if (editing) {
+    gGame->Edit = std::make_unique<Editing>();
+    gGame->Edit->Open(ConfigText("edit"));
+    gGame->Edit->Solver = std::make_unique<SolverJob>(SolverJob::FindTool());
+    EditorView::Build(*gGame->Scene, gGame->Edit->Editor, gGame->Edit->Solver.get());
+  }
   DesktopServices::Install();
   gGame->App->SetAfterFrame([] {
     if (gGame->FirstFrame) {
@@ -154,11 +281,23 @@ void StartGame() {
                         " ms after start");
       dropgame_first_frame();
     }
+    if (gGame->Edit) gGame->Edit->AfterFrame();
   });
   gGame->App->SetBetweenFrames([] { gGame->Audio->LoadNext(); });
   gGame->App->SetPauseListener([](bool bPaused) { gGame->Audio->SetPaused(bPaused); });
   gGame->App->BeginRun(*gGame->Scene);
   emscripten_set_main_loop(Tick, 0, 0);
+}
+
+// A point of the screen (pixels, origin bottom left) in CSS pixels inside
+// the canvas ("x y").
+std::string PagePoint(engine::Vector2 rScreen) {
+  // Screen pixels have their origin bottom left; the output's is top left.
+  const engine::Vector2 output = gGame->App->CurrentView().ToOutput(rScreen);
+  int width = 1, height = 1, outW = 1, outH = 1;
+  SDL_GetWindowSize(gGame->App->Window(), &width, &height);
+  SDL_GetRendererOutputSize(SDL_GetRenderer(gGame->App->Window()), &outW, &outH);
+  return std::to_string(output.x * width / outW) + " " + std::to_string(output.y * height / outH);
 }
 
 }  // namespace
@@ -167,21 +306,50 @@ extern "C" {
 
 // A pointer event from the page, in CSS pixels inside the canvas: kind 0
 // down, 1 move, 2 up (or cancel). It reaches the game as a finger, whose
-// first one down drives the pointer until it lifts.
+// first one down drives the pointer until it lifts. In the editor every
+// finger is SDL's own touch, as on a phone (SDL's finger state and its
+// gestures see them all), for gestures of more than one finger.
 EMSCRIPTEN_KEEPALIVE void dropgame_pointer(int nKind, int nId, float rX, float rY) {
   if (!gGame || !gGame->App || !gGame->App->Window()) return;
   int width = 1, height = 1;
   SDL_GetWindowSize(gGame->App->Window(), &width, &height);
+  const float x = rX / static_cast<float>(std::max(width, 1)), y = rY / static_cast<float>(std::max(height, 1));
+  if (gGame->Edit) {
+    static const bool added = SDL_AddTouch(kPageTouch, SDL_TOUCH_DEVICE_DIRECT, "page") >= 0;
+    if (!added) return;
+    SDL_Window* window = gGame->App->Window();
+    if (nKind == 1) {
+      SDL_SendTouchMotion(kPageTouch, nId, window, x, y, 1.0f);
+    } else {
+      SDL_SendTouch(kPageTouch, nId, window, nKind == 0 ? SDL_TRUE : SDL_FALSE, x, y, nKind == 0 ? 1.0f : 0.0f);
+    }
+    return;
+  }
   SDL_Event event{};
   event.type = nKind == 0 ? SDL_FINGERDOWN : nKind == 1 ? SDL_FINGERMOTION : SDL_FINGERUP;
   event.tfinger.timestamp = SDL_GetTicks();
   event.tfinger.touchId = 1;
   event.tfinger.fingerId = nId;
-  event.tfinger.x = rX / static_cast<float>(std::max(width, 1));
-  event.tfinger.y = rY / static_cast<float>(std::max(height, 1));
+  event.tfinger.x = x;
+  event.tfinger.y = y;
   event.tfinger.pressure = nKind == 2 ? 0.0f : 1.0f;
   event.tfinger.windowID = SDL_GetWindowID(gGame->App->Window());
   SDL_PushEvent(&event);
+}
+
+// The editor's board has changes not saved (downloaded): the page asks
+// before it is left.
+EMSCRIPTEN_KEEPALIVE int dropgame_editor_dirty() { return gGame && gGame->Edit && gGame->Edit->Editor.Dirty(); }
+
+// Opens a level file the page read (Ctrl+O, or dropped on it) in place of
+// the editor's board; the page has asked about unsaved changes.
+EMSCRIPTEN_KEEPALIVE void dropgame_editor_open(const char* pName, const char* pText) {
+  if (gGame && gGame->Edit) gGame->Edit->OpenFile(pName, pText);
+}
+
+// Keeps the editor's draft now (the page is being hidden or left).
+EMSCRIPTEN_KEEPALIVE void dropgame_editor_keep() {
+  if (gGame && gGame->Edit) gGame->Edit->Keep();
 }
 
 // Game time in seconds (it stops while the page is hidden).
@@ -194,13 +362,53 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_spawn_point() {
   result.clear();
   engine::Camera* camera = engine::Camera::Main();
   if (!gGame || !gGame->App || !camera || !DropGame::Instance || !DropGame::Instance->SpawnPoint) return "";
-  const engine::Vector2 screen = camera->WorldToScreenPoint(DropGame::Instance->SpawnPoint->Position()).XY();
-  // Screen pixels have their origin bottom left; the output's is top left.
-  const engine::Vector2 output = gGame->App->CurrentView().ToOutput(screen);
-  int width = 1, height = 1, outW = 1, outH = 1;
-  SDL_GetWindowSize(gGame->App->Window(), &width, &height);
-  SDL_GetRendererOutputSize(SDL_GetRenderer(gGame->App->Window()), &outW, &outH);
-  result = std::to_string(output.x * width / outW) + " " + std::to_string(output.y * height / outH);
+  result = PagePoint(camera->WorldToScreenPoint(DropGame::Instance->SpawnPoint->Position()).XY());
+  return result.c_str();
+}
+
+// For tests that edit by touch, in CSS pixels inside the canvas ("x y"):
+// the middle of the control named pName (a palette cell "Palette_pin", a
+// tool "BtnUndo"), or, with pName empty, the world point (rX, rY); "" when
+// there is none.
+EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_point(const char* pName, float rX, float rY) {
+  static std::string result;
+  result.clear();
+  engine::Camera* camera = engine::Camera::Main();
+  if (!gGame || !gGame->Edit || !camera) return "";
+  if (!*pName) {
+    result = PagePoint(camera->WorldToScreenPoint({rX, rY, 0}).XY());
+    return result.c_str();
+  }
+  // The editor's own controls (the game's screens have a "BtnPlay" too).
+  engine::GameObject* object = nullptr;
+  std::vector<engine::GameObject*> open{gGame->Scene->Find("EditorCanvas")};
+  while (!object && !open.empty() && open.back()) {
+    engine::GameObject* at = open.back();
+    open.pop_back();
+    if (at->Name() == pName) object = at;
+    for (size_t i = 0; i < at->ChildCount(); ++i) open.push_back(&at->Child(i));
+  }
+  const engine::RectTransform* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect || !object->ActiveInHierarchy()) return "";
+  const engine::Rect r = rect->ScreenRect();
+  result = PagePoint({r.x + r.width / 2, r.y + r.height / 2});
+  return result.c_str();
+}
+
+// The editor as tests see it: {status, pieces, selection, dirty, board,
+// editing, fingers (down, as SDL sees them)}.
+EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_state() {
+  static std::string result;
+  if (!gGame || !gGame->Edit) return "{}";
+  const LevelEditor& editor = gGame->Edit->Editor;
+  result = nlohmann::json{{"status", EditorView::Instance ? EditorView::Instance->StatusText() : ""},
+                          {"pieces", editor.Document().PieceCount()},
+                          {"selection", editor.Selection()},
+                          {"dirty", editor.Dirty()},
+                          {"board", editor.Document().Text()},
+                          {"editing", EditorView::Instance && EditorView::Instance->Editing()},
+                          {"fingers", SDL_GetNumTouchFingers(kPageTouch)}}
+               .dump();
   return result.c_str();
 }
 

@@ -25,6 +25,8 @@
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
 #include "game/ui/CommonButton.h"
+#include "game/ui/GameView.h"
+#include "game/ui/SafeArea.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SpriteManager.h"
 
@@ -186,6 +188,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   EditorView* view = &rView;
   LevelEditor* editor = rView.mEditor;
   GameObject& panels = UiFactory::Fill(rCanvas, "Panels");
+  panels.AddComponent<SafeArea>();  // the bars clear of a notch and the home bar
   rView.mPanels = &panels;
 
   // The top bar: the tools, the selection's properties, the status line.
@@ -224,6 +227,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The properties line with its steppers.
   GameObject& properties = UiFactory::Node(top, "Properties", {0.5f, 1}, {-110, -124}, {840, 44});
   rView.mProperties = &Caption(properties, "", 30, engine::TextAlign::Left);
+  rView.mProperties->SetSingleLine(true);
   CommonButton& less = Button(top, "BtnLess", UiFactory::kBlue, "\u2212", {0.5f, 1}, {400, -126}, {80, 56});
   less.SetSoundName("");
   less.OnClick().Add(view, [view] { view->Step(-1); });
@@ -233,7 +237,7 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   // The status line, and the solver's progress under it.
   GameObject& status = UiFactory::Node(top, "Status", {0.5f, 1}, {0, -178}, {1040, 44});
   rView.mStatus = &Caption(status, "", 26, engine::TextAlign::Left);
-  rView.mStatus->SetSingleLine(true);  // a long refusal shrinks rather than covering the progress bar
+  rView.mStatus->SetSingleLine(true);  // a long line shrinks rather than covering the progress bar
   GameObject& track = UiFactory::Node(top, "ProgressTrack", {0.5f, 1}, {0, -215}, {1040, 14});
   track.AddComponent<engine::Image>().SetColor({1, 1, 1, 0.15f});
   GameObject& bar = UiFactory::Node(track, "Progress", {0, 0.5f}, {0, 0}, {0, 14});
@@ -452,7 +456,13 @@ void EditorView::Update() {
   if (mTesting) {
     if (mAwaitStart && game && game->CurLevel && game->LiveBallCount() > 0 && game->RemainBallCount() > 0) {
       mAwaitStart = false;
-      game->StartGame();
+      // As the panel's Play does: its cover (and a piece's first-time card
+      // on it) goes, or it stays over the board being played.
+      if (GameView* view = UiFactory::FindView<GameView>()) {
+        view->OnBtnPlay_Clicked();
+      } else {
+        game->StartGame();
+      }
     }
     AutoAim();
     for (const engine::KeyEvent& key : engine::Input::FrameKeys()) {

@@ -40,6 +40,9 @@ class EditorView : public engine::Component {
   static EditorView& Build(engine::Scene& rScene, LevelEditor& rEditor, SolverJob* pSolver = nullptr);
 
   bool PlayTesting() const { return mTesting; }
+  // The board is being edited (the game's first level load is over, and no
+  // play-test is under way).
+  bool Editing() const { return mEditing && !mTesting; }
   // The solver starts afresh on each change (the window); unset, only on
   // Solve() (scripts, which must not depend on a worker's timing).
   void SetAutoSolve(bool bAuto) { mAutoSolve = bAuto; }

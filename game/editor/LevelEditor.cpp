@@ -150,6 +150,23 @@ bool LevelEditor::OpenText(const std::string& rText, const std::string& rFile, b
   return true;
 }
 
+bool LevelEditor::Restore(const std::string& rBoard, const std::string& rSaved) {
+  std::string error;
+  std::optional<LevelDocument> board = LevelDocument::Parse(rBoard, mFile, error);
+  std::optional<LevelDocument> saved =
+      rSaved.empty() ? std::optional<LevelDocument>(LevelDocument()) : LevelDocument::Parse(rSaved, mFile, error);
+  if (!board || !saved) return Refuse(error);
+  if (!rSaved.empty()) {
+    const int level = mLevel;
+    Replace(*saved, mFile, level);
+  }
+  mSaved = std::move(*saved);
+  return Change([&] {
+    mDocument = std::move(*board);
+    return true;
+  });
+}
+
 void LevelEditor::Changed() {
   ++mRevision;
   mFault = mDocument.Fault(mFile.empty() ? "new board" : mFile);
@@ -741,7 +758,8 @@ bool LevelEditor::Save(const std::string& rFile) {
   const std::string file = rFile.empty() ? mFile : rFile;
   if (file.empty()) return Refuse("a new board needs a file name");
   if (!mFault.empty()) return Refuse("not saved: " + mFault);
-  if (!WriteAtomically(file, mDocument.Text(), mError)) return false;
+  if (!(mWriter ? mWriter(file, mDocument.Text(), mError) : WriteAtomically(file, mDocument.Text(), mError)))
+    return false;
   mFile = file;
   mSaved = mDocument;
   return true;

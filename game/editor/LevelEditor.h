@@ -8,6 +8,7 @@
 // target box. Points and sizes are world units, angles degrees.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ class LevelEditor {
   int FaultPiece() const { return LevelDocument::FaultPiece(mFault); }
   // The board differs from the file it was opened from or last saved to.
   bool Dirty() const { return !(mDocument == mSaved); }
+  // The board as it was opened or last saved (empty for a new one).
+  const LevelDocument& Saved() const { return mSaved; }
+  // A draft the browser kept over a reload: rSaved (a file's text, "" for
+  // a board never saved) as what was last saved, and rBoard on it as one
+  // undo step; the file and the level number stay.
+  bool Restore(const std::string& rBoard, const std::string& rSaved);
   // Counts every change to the board, undo and redo included.
   uint64_t Revision() const { return mRevision; }
   // Why the last refused operation was refused.
@@ -133,6 +140,11 @@ class LevelEditor {
   // a rename, so that a crash leaves the old file or the new, never half of
   // one. Refuses a board the loader refuses.
   bool Save(const std::string& rFile = "");
+  // What Save writes with, instead of the temporary file and the rename
+  // (the browser, which has no level folder, offers a download); rError
+  // says why it did not write.
+  using Writer = std::function<bool(const std::string& rFile, const std::string& rText, std::string& rError)>;
+  void SetWriter(Writer rWriter) { mWriter = std::move(rWriter); }
 
   // The centre of an item (a piece's position or its points' middle).
   engine::Vector2 ItemCentre(int nItem) const;
@@ -174,4 +186,5 @@ class LevelEditor {
   bool mDragging = false;
   float mStandOff = 0.8f;
   Snapshot mDragStart;
+  Writer mWriter;
 };

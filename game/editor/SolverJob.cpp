@@ -6,7 +6,11 @@
 
 #include "engine/core/Paths.h"
 
-#if !defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <set>
+#else
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,25 +24,6 @@ using nlohmann::json;
 
 SolverJob::SolverJob(std::string rTool, std::vector<std::string> rOptions)
     : mTool(std::move(rTool)), mOptions(std::move(rOptions)) {}
-
-SolverJob::~SolverJob() {
-  Cancel();
-  if (!mFolder.empty()) {
-    std::error_code ignored;
-    fs::remove_all(mFolder, ignored);
-  }
-}
-
-std::string SolverJob::FindTool() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return "levelsolve";
-  for (const fs::path& candidate :
-       {self.parent_path() / "levelsolve", self.parent_path().parent_path() / "tools/levelsolve"}) {
-    if (fs::exists(candidate)) return candidate.string();
-  }
-  return "levelsolve";
-}
 
 SolverJob::Verdict SolverJob::Current() const {
   std::lock_guard<std::mutex> lock(mMutex);
@@ -71,6 +56,115 @@ void SolverJob::Read(const json& rLine, Verdict& rVerdict) {
   if (!v.value("targetReached", true)) rVerdict.Findings.push_back({"no shot reaches the target", at(v["target"])});
 }
 
+#if defined(__EMSCRIPTEN__)
+// In the browser there are no processes: the page runs levelsolve, built for
+// the browser, in a Web Worker (web/solver-worker.js) and hands its --json
+// lines back between frames (dropgame_solver_line below); a cancel
+// terminates the worker. Nothing here blocks, and no thread is started.
+
+namespace {
+
+// The jobs alive, so that a line for one already gone is dropped.
+std::set<SolverJob*>& Jobs() {
+  static std::set<SolverJob*> jobs;
+  return jobs;
+}
+
+// clang-format off
+EM_JS(void, dropgame_solver_start, (void* pJob, double nRun, const char* pWorker, const char* pOptions,
+                                   const char* pText, int nLevel), {
+  Module.dropgameSolver.start(pJob, nRun, UTF8ToString(pWorker), JSON.parse(UTF8ToString(pOptions)),
+                              UTF8ToString(pText), nLevel);
+});
+EM_JS(void, dropgame_solver_stop, (void* pJob), {
+  if (Module.dropgameSolver) Module.dropgameSolver.stop(pJob);
+});
+EM_JS(int, dropgame_solver_available, (), {
+  return Module.dropgameSolver ? 1 : 0;
+});
+// clang-format on
+
+}  // namespace
+
+SolverJob::~SolverJob() {
+  Cancel();
+  Jobs().erase(this);
+}
+
+// The worker's script, beside the page.
+std::string SolverJob::FindTool() { return "solver-worker.js"; }
+
+void SolverJob::Start(const std::string& rLevelText, int nLevel) {
+  Cancel();
+  Jobs().insert(this);
+  const uint64_t run = ++mRun;
+  mVerdict = Verdict();
+  if (!dropgame_solver_available()) {
+    mVerdict.Error = "no solver in this page";
+  } else {
+    mVerdict.Running = true;
+    dropgame_solver_start(this, static_cast<double>(run), mTool.c_str(), json(mOptions).dump().c_str(),
+                          rLevelText.c_str(), nLevel);
+  }
+  ++mGeneration;
+}
+
+void SolverJob::Cancel() {
+  ++mRun;
+  dropgame_solver_stop(this);
+  mVerdict = Verdict();
+  ++mGeneration;
+}
+
+// A browser's page cannot wait for its worker: the run is given up.
+void SolverJob::Wait() {
+  if (!mVerdict.Running) return;
+  Cancel();
+  mVerdict.Error = "the browser's solver cannot be waited for";
+}
+
+// A line from the worker (pText: one line of levelsolve --json output, or
+// none when the worker ended; pError: why it failed, or none).
+extern "C" EMSCRIPTEN_KEEPALIVE void dropgame_solver_line(SolverJob* pJob, double nRun, const char* pText,
+                                                          const char* pError) {
+  if (!Jobs().count(pJob)) return;
+  pJob->Receive(static_cast<uint64_t>(nRun), pText ? pText : "", pError ? pError : "");
+}
+
+void SolverJob::Receive(uint64_t nRun, const std::string& rLine, const std::string& rError) {
+  if (mRun.load() != nRun || !mVerdict.Running) return;
+  if (!rError.empty() || rLine.empty()) {
+    mVerdict.Error = rError.empty() ? "levelsolve gave no verdict" : rError;
+    mVerdict.Running = false;
+  } else {
+    const json parsed = json::parse(rLine, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return;
+    Read(parsed, mVerdict);
+  }
+  ++mGeneration;
+}
+
+#else
+
+SolverJob::~SolverJob() {
+  Cancel();
+  if (!mFolder.empty()) {
+    std::error_code ignored;
+    fs::remove_all(mFolder, ignored);
+  }
+}
+
+std::string SolverJob::FindTool() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return "levelsolve";
+  for (const fs::path& candidate :
+       {self.parent_path() / "levelsolve", self.parent_path().parent_path() / "tools/levelsolve"}) {
+    if (fs::exists(candidate)) return candidate.string();
+  }
+  return "levelsolve";
+}
+
 void SolverJob::Start(const std::string& rLevelText, int nLevel) {
   Cancel();
   if (mFolder.empty()) mFolder = engine::Paths::TempFolder("dropgame-solver-");
@@ -88,14 +182,12 @@ void SolverJob::Start(const std::string& rLevelText, int nLevel) {
 
 void SolverJob::Cancel() {
   ++mRun;
-#if !defined(__EMSCRIPTEN__)
   {
     std::lock_guard<std::mutex> lock(mMutex);
     // The whole group: a solver that forks its trials leaves none behind
     // holding the pipe open.
     if (mChild > 0) kill(-mChild, SIGTERM);
   }
-#endif
   if (mWorker.joinable()) mWorker.join();
   std::lock_guard<std::mutex> lock(mMutex);
   mVerdict = Verdict();
@@ -114,11 +206,6 @@ void SolverJob::Run(std::string rFile, int nLevel, uint64_t nRun) {
     mVerdict.Running = false;
     ++mGeneration;
   };
-#if defined(__EMSCRIPTEN__)
-  (void)rFile;
-  (void)nLevel;
-  fail("not in this build");
-#else
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return fail("no pipe");
   posix_spawn_file_actions_t actions;
@@ -180,5 +267,6 @@ void SolverJob::Run(std::string rFile, int nLevel, uint64_t nRun) {
   std::error_code ignored;
   fs::remove(rFile, ignored);
   if (!verdict) fail("levelsolve gave no verdict");
-#endif
 }
+
+#endif

@@ -6,6 +6,8 @@
 // play a second board in the same process; a child plays it exactly as
 // levelsolve does from the command line, so both judge alike by
 // construction. A new board cancels the run under way and starts again.
+// In the browser, which has no processes, levelsolve runs in a Web Worker
+// instead and its lines come back between frames (SolverJob.cpp).
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -47,20 +49,30 @@ class SolverJob {
   void Start(const std::string& rLevelText, int nLevel = 1);
   // Stops the run under way and forgets its verdict.
   void Cancel();
-  // Blocks until the run under way is over (tests).
+  // Blocks until the run under way is over (tests). The browser cannot
+  // block: there the run is given up, with an error.
   void Wait();
 
   Verdict Current() const;
   // Counts every change of Current().
   uint64_t Generation() const { return mGeneration.load(); }
 
-  // levelsolve beside the running executable, or in its tools folder.
+  // levelsolve beside the running executable, or in its tools folder (the
+  // browser: the worker's script).
   static std::string FindTool();
   // One line of levelsolve --json output read into a verdict.
   static void Read(const nlohmann::json& rLine, Verdict& rVerdict);
 
+#if defined(__EMSCRIPTEN__)
+  // A line of run nRun from the worker; an empty line when it ended,
+  // rError when it failed.
+  void Receive(uint64_t nRun, const std::string& rLine, const std::string& rError);
+#endif
+
  private:
+#if !defined(__EMSCRIPTEN__)
   void Run(std::string rFile, int nLevel, uint64_t nRun);
+#endif
 
   std::string mTool;
   std::vector<std::string> mOptions;
@@ -70,5 +82,7 @@ class SolverJob {
   Verdict mVerdict;
   std::atomic<uint64_t> mGeneration{0};
   std::atomic<uint64_t> mRun{0};
+#if !defined(__EMSCRIPTEN__)
   int mChild = 0;  // the child's process id while it runs
+#endif
 };

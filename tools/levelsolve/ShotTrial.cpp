@@ -148,9 +148,13 @@ ShotTrial::Result PlayOn(engine::Scene& rScene, const std::vector<double>& rAngl
 // --- trials in forked processes --------------------------------------------
 
 int Workers() {
+#if defined(__EMSCRIPTEN__)
+  return 1;  // never forks there (Sequential)
+#else
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
   return std::max(1, CPU_COUNT(&set));
+#endif
 }
 
 struct WireHeader {
@@ -389,6 +393,18 @@ std::vector<ShotTrial::Result> ShotTrial::PlayAll(int nLevel, const std::vector<
 }
 
 void ShotTrial::WithLevel(int nLevel, const std::function<void(const Batch&)>& rBody, uint64_t nSeed) {
+  if (Sequential) {
+    const Batch play = [nLevel, nSeed](const std::vector<std::vector<double>>& rLists) {
+      std::vector<Result> results;
+      for (const std::vector<double>& angles : rLists) {
+        results.push_back(Play(nLevel, angles, nSeed));
+        if (OnTrialDone) OnTrialDone();
+      }
+      return results;
+    };
+    rBody(play);
+    return;
+  }
   WithBoard(nLevel, nSeed, [&](engine::Scene& rScene) {
     const Batch play = [&rScene](const std::vector<std::vector<double>>& rLists) {
       std::vector<Result> results(rLists.size());
@@ -402,6 +418,10 @@ void ShotTrial::WithLevel(int nLevel, const std::function<void(const Batch&)>& r
 std::vector<ShotTrial::Result> ShotTrial::PlayOnSeeds(int nLevel, const std::vector<double>& rAngles,
                                                       uint64_t nFirstSeed, int nCount) {
   std::vector<Result> results(static_cast<size_t>(std::max(nCount, 0)));
+  if (Sequential) {
+    for (size_t i = 0; i < results.size(); ++i) results[i] = Play(nLevel, rAngles, nFirstSeed + i);
+    return results;
+  }
   ForEachForked(
       results.size(), [&](size_t i, int nFd) { return Send(nFd, Play(nLevel, rAngles, nFirstSeed + i)); },
       [&](size_t i, int nFd) { return Receive(nFd, results[i]); });
@@ -442,6 +462,11 @@ bool ShotTrial::ScriptWins(const std::string& rScript, std::string& rWhy) {
 }
 
 std::string ShotTrial::LevelFile;
+#if defined(__EMSCRIPTEN__)
+bool ShotTrial::Sequential = true;
+#else
+bool ShotTrial::Sequential = false;
+#endif
 std::function<void()> ShotTrial::OnTrialDone;
 
 int ShotTrial::BallBudget(int nLevel) {

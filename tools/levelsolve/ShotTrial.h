@@ -9,6 +9,9 @@
 // from that moment, up to one per core at a time. A fork is the same
 // process state a fresh start reaches there, so the results are those of
 // fresh starts; the store lives in memory, so each fork has its own.
+// Where no process can be forked (the browser), Sequential plays each
+// attempt from a fresh start of its own, one after another: what the forks
+// stand for, so the results are the same, only slower.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -81,6 +84,10 @@ class ShotTrial {
   // Set: every trial plays this level file instead of a shipped level (as
   // the editor's play-test does), whatever level number it is given.
   static std::string LevelFile;
+
+  // Each trial from a fresh start of its own, one at a time (no forks);
+  // always so in the browser.
+  static bool Sequential;
 
   // Called in this process as each trial of PlayAll or WithLevel's batches
   // comes back from the process it was played in (for a progress line).

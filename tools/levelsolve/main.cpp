@@ -10,6 +10,8 @@
 //                    grid from -DEG to +DEG, and print the aims that win
 //   levelsolve [options] --file PATH [LEVEL]    a level file played as level
 //                  LEVEL (default 1) would be: the editor's solver
+//     --sequential   play each trial from a fresh start of its own, one at
+//                    a time, as the browser's build does (no forks)
 //     --json         print progress lines {"progress": 0.42} and, per level,
 //                    {"verdict": {...}} instead of the text line (the editor
 //                    reads these)
@@ -29,6 +31,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +59,7 @@ struct Options {
   std::string WriteFolder;
   std::string File;
   bool Json = false;
+  bool Sequential = false;
   double Constant = -1;  // below 0: no constant-aim check
   std::vector<int> Levels;
 };
@@ -189,13 +193,30 @@ void Search(int nBudget, const Options& rOptions, Report& rReport, const ShotTri
   }
 }
 
+// An index below nCount, drawn as GCC's standard library draws
+// uniform_int_distribution(0, nCount - 1) from a 32-bit generator (Lemire's
+// method). Written out: distributions differ between standard libraries,
+// and the browser's build (libc++) must sample the very aims the desktop's
+// does.
+size_t PickIndex(std::mt19937& rRandom, uint32_t nCount) {
+  uint64_t product = static_cast<uint64_t>(static_cast<uint32_t>(rRandom())) * nCount;
+  uint32_t low = static_cast<uint32_t>(product);
+  if (low < nCount) {
+    const uint32_t threshold = (0u - nCount) % nCount;
+    while (low < threshold) {
+      product = static_cast<uint64_t>(static_cast<uint32_t>(rRandom())) * nCount;
+      low = static_cast<uint32_t>(product);
+    }
+  }
+  return static_cast<size_t>(product >> 32);
+}
+
 void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
   const std::vector<double> grid = Grid(rOptions);
   std::mt19937 random(static_cast<unsigned>(nLevel) * 7919u + 17u);
-  std::uniform_int_distribution<size_t> pick(0, grid.size() - 1);
   std::vector<std::vector<double>> samples(static_cast<size_t>(rOptions.Samples));
   for (std::vector<double>& angles : samples) {
-    for (int b = 0; b < nBudget; ++b) angles.push_back(grid[pick(random)]);
+    for (int b = 0; b < nBudget; ++b) angles.push_back(grid[PickIndex(random, static_cast<uint32_t>(grid.size()))]);
   }
   const std::vector<ShotTrial::Result> results = rPlay(samples);
   for (size_t i = 0; i < samples.size(); ++i) {
@@ -240,7 +261,7 @@ std::string Angles(const std::vector<double>& rAngles) {
 
 constexpr const char* kUsage =
     "usage: levelsolve [--step DEG] [--range DEG] [--beam N] [--samples N] [--write DIR] [--constant DEG]\n"
-    "                  [--json]\n"
+    "                  [--json] [--sequential]\n"
     "                  LEVEL... | --file PATH [LEVEL]\n";
 constexpr long long kMaxLevelNumber = 1000;
 
@@ -289,6 +310,8 @@ std::string ParseOptions(int argc, char** argv, Options& rOptions) {
       rOptions.File = argv[++i];
     } else if (arg == "--json") {
       rOptions.Json = true;
+    } else if (arg == "--sequential") {
+      rOptions.Sequential = true;
     } else if (arg.rfind("-", 0) == 0) {
       return "unknown option " + NumberText::Quoted(arg);
     } else if (!ParseLevels(arg, rOptions.Levels)) {
@@ -354,6 +377,7 @@ int main(int argc, char** argv) {
   }
   engine::Log::SetStderrEnabled(false);
   ShotTrial::LevelFile = options.File;
+  ShotTrial::Sequential = ShotTrial::Sequential || options.Sequential;
   gProgress.Enabled = options.Json;
   ShotTrial::OnTrialDone = [] { gProgress.Played(); };
   // Every sequence starts from a fresh store; in memory they cost far less

@@ -442,6 +442,52 @@ TEST_F(LevelEditorTest, SavingGuardsTheFileAndTheUnsavedChanges) {
   EXPECT_EQ(names, (std::vector<std::string>{"a.json", "locked"}));
 }
 
+// The browser keeps a draft (the board and what was last saved of it) over
+// a reload and saves through a writer of its own, a download.
+TEST_F(LevelEditorTest, ADraftComesBackAsItWasLeft) {
+  std::vector<std::string> written;
+  auto writeTo = [&written](LevelEditor& rEditor) {
+    rEditor.SetWriter([&written](const std::string& rFile, const std::string& rText, std::string&) {
+      written.push_back(rFile + "\n" + rText);
+      return true;
+    });
+  };
+  ASSERT_TRUE(mEditor.OpenLevel(3));
+  writeTo(mEditor);
+  const std::string shipped = mEditor.Document().Text();
+  ASSERT_TRUE(mEditor.Place("star", {1, 1}));
+  ASSERT_TRUE(mEditor.Save());
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0], mEditor.File() + "\n" + mEditor.Document().Text()) << "the bytes a file save writes";
+  ASSERT_TRUE(mEditor.Place("star", {-1, 1}));
+  const std::string board = mEditor.Document().Text(), saved = mEditor.Saved().Text();
+
+  for (const bool bSavedLast : {false, true}) {
+    SCOPED_TRACE(bSavedLast);
+    LevelEditor reloaded;
+    ASSERT_TRUE(reloaded.OpenLevel(3));
+    ASSERT_TRUE(reloaded.Restore(bSavedLast ? saved : board, saved));
+    EXPECT_EQ(reloaded.Document().Text(), bSavedLast ? saved : board);
+    EXPECT_EQ(reloaded.Dirty(), !bSavedLast);
+    EXPECT_EQ(reloaded.LevelNumber(), 3);
+    EXPECT_EQ(reloaded.File(), mEditor.File());
+    if (!bSavedLast) {
+      ASSERT_TRUE(reloaded.Undo());
+      EXPECT_EQ(reloaded.Document().Text(), saved) << "undo goes back to what was saved";
+      EXPECT_FALSE(reloaded.Undo()) << "not to the shipped level";
+      EXPECT_NE(reloaded.Document().Text(), shipped);
+    }
+  }
+  // A new board never saved stays unsaved; a draft that is not JSON is refused.
+  LevelEditor fresh;
+  ASSERT_TRUE(fresh.New());
+  ASSERT_TRUE(fresh.Restore(board, ""));
+  EXPECT_TRUE(fresh.Dirty());
+  EXPECT_EQ(fresh.Document().Text(), board);
+  EXPECT_FALSE(fresh.Restore("{\"BallCount\": ", ""));
+  EXPECT_EQ(fresh.Document().Text(), board);
+}
+
 TEST(LevelChecksTest, WarnsOfPiecesInOneAnotherAndPortalsThatLeadNowhere) {
   struct Case {
     const char* Pieces;
