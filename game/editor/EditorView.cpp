@@ -601,15 +601,22 @@ void EditorView::HandlePointer() {
   const Vector2 screen = Input::PointerPosition();
   mPointerWorld = WorldAt(screen);
   const bool add = mMulti || Input::ModifierHeld();
-  if (Input::PointerDown() && !engine::UIEventSystem::PressedControl(0) && !OverPanels(screen)) {
-    mPressWorld = mPointerWorld;
-    if (!mArmed.empty()) {
-      // One piece a tap; with Shift or Ctrl held the kind stays armed for more.
-      mEditor->Place(mArmed, mPointerWorld);
-      if (!add) Arm("");
-      mGesture = Gesture::None;
-      return;
-    }
+  const bool pressed = Input::PointerDown() && !engine::UIEventSystem::PressedControl(0) && !OverPanels(screen);
+  if (pressed) mPressWorld = mPointerWorld;
+  // An armed piece goes down where the press lifts: a second finger may yet
+  // land and make this a pinch, which places nothing.
+  if (pressed && !mArmed.empty()) mGesture = Gesture::Place;
+  if (mGesture == Gesture::Place) {
+    if (!Input::PointerUp()) return;
+    mGesture = Gesture::None;
+    // Let go over the bars: nothing placed, the kind still armed.
+    if (mArmed.empty() || OverPanels(screen)) return;
+    // One piece a tap; with Shift or Ctrl held the kind stays armed for more.
+    mEditor->Place(mArmed, mPointerWorld);
+    if (!add) Arm("");
+    return;
+  }
+  if (pressed) {
     const float width = static_cast<float>(engine::Screen::Width());
     auto grip = [&](float rReach) {
       if (add || !HandleAt(mPointerWorld, rReach, mHandle)) return false;

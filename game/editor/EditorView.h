@@ -131,10 +131,11 @@ class EditorView : public engine::Component {
   std::string mArmed;
   std::vector<double> mAutoAims;  // the solver's aims still to shoot in a play-test
   int mAimFrame = 0;
-  // A press on the board: dragging the selection, or a selection box.
+  // A press on the board: dragging the selection, a selection box, or an
+  // armed piece waiting for the press to lift.
   // A pan (middle button, Space+drag) or a pinch (two fingers) moves the
   // view; a pinch holds until the first finger lifts.
-  enum class Gesture { None, Drag, Box, Exit, Handle, Pan, Pinch };
+  enum class Gesture { None, Drag, Box, Exit, Handle, Pan, Pinch, Place };
   Gesture mGesture = Gesture::None;
   Gesture mShownGesture = Gesture::None;
   engine::Vector2 mPressWorld;
