@@ -1,5 +1,6 @@
 #include "game/script/ScriptRecorder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Time.h"
@@ -30,24 +31,70 @@ void ScriptRecorder::Command(const std::string& rLine) {
   Write(rLine);
 }
 
-void ScriptRecorder::Frame(const std::vector<engine::PointerEvent>& rEvents) {
-  // A frame's pointer input comes down to its press, its release and where
-  // the pointer ended; each script line below stands for one frame.
-  bool down = false, up = false, moved = false, upFirst = false;
-  engine::Vector2 position;
-  for (const engine::PointerEvent& e : rEvents) {
-    if (e.Button != 0) continue;
-    position = e.Position;
-    moved = true;
-    if (e.Type == engine::PointerEvent::Kind::Up && !down) upFirst = true;
-    down = down || e.Type == engine::PointerEvent::Kind::Down;
-    up = up || e.Type == engine::PointerEvent::Kind::Up;
-  }
-  if (!moved) {
+ScriptRecorder::FrameInput ScriptRecorder::FrameInput::Current() {
+  using engine::Input;
+  return {Input::FrameEvents(), Input::FrameFingers(), Input::FrameKeys(), Input::WheelNotches(),
+          Input::WheelPosition()};
+}
+
+void ScriptRecorder::Frame(const FrameInput& rInput) {
+  const bool pointer = std::any_of(rInput.Pointer.begin(), rInput.Pointer.end(),
+                                   [](const engine::PointerEvent& e) { return e.Button == 0; });
+  if (!pointer && rInput.Fingers.empty() && rInput.Keys.empty() && rInput.WheelNotches == 0) {
     ++mIdleFrames;
     return;
   }
   FlushWait();
+  for (const engine::KeyEvent& key : rInput.Keys) {
+    Write("key " + key.Key + (key.Ctrl ? " ctrl" : "") + (key.Shift ? " shift" : ""));
+  }
+  if (rInput.WheelNotches != 0) {
+    Write("wheel " + At(rInput.WheelAt) + " " + Number(rInput.WheelNotches));
+    // "wheel" takes the pointer to where it turned: a frame that only moved it there needs no more.
+    const engine::PointerEvent* last = nullptr;
+    bool movesOnly = true;
+    for (const engine::PointerEvent& e : rInput.Pointer) {
+      if (e.Button != 0) continue;
+      last = &e;
+      movesOnly = movesOnly && e.Type == engine::PointerEvent::Kind::Move;
+    }
+    const bool movedThere =
+        !last || (movesOnly && last->Position.x == rInput.WheelAt.x && last->Position.y == rInput.WheelAt.y);
+    if (movedThere && rInput.Fingers.empty()) return;
+  }
+  if (!rInput.Fingers.empty()) {
+    // The first finger down is the pointer too: "finger" replays both.
+    std::string line = "finger";
+    for (const engine::FingerEvent& f : rInput.Fingers) {
+      using Kind = engine::PointerEvent::Kind;
+      // The front-end's ids may be any number; a script's are small ones.
+      auto [it, added] = mFingerIds.try_emplace(f.Id, mNextFinger);
+      if (added) ++mNextFinger;
+      line += " " + std::to_string(it->second) +
+              (f.Type == Kind::Down ? " down "
+               : f.Type == Kind::Up ? " up "
+                                    : " move ") +
+              At(f.Position);
+      if (f.Type == Kind::Up) mFingerIds.erase(it);
+    }
+    Write(line);
+    return;
+  }
+  if (pointer) WritePointer(rInput.Pointer);
+}
+
+void ScriptRecorder::WritePointer(const std::vector<engine::PointerEvent>& rEvents) {
+  // A frame's pointer input comes down to its press, its release and where
+  // the pointer ended; each script line below stands for one frame.
+  bool down = false, up = false, upFirst = false;
+  engine::Vector2 position;
+  for (const engine::PointerEvent& e : rEvents) {
+    if (e.Button != 0) continue;
+    position = e.Position;
+    if (e.Type == engine::PointerEvent::Kind::Up && !down) upFirst = true;
+    down = down || e.Type == engine::PointerEvent::Kind::Down;
+    up = up || e.Type == engine::PointerEvent::Kind::Up;
+  }
   if (down && up && !upFirst) {
     Write("tap " + At(position));
     return;

@@ -4,12 +4,15 @@
 // comes back to it unchanged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Paths.h"
 #include "game/script/ScriptRunner.h"
 
 using nlohmann::json;
@@ -27,6 +30,13 @@ std::string At(float rX, float rY) {
 // (a zoom about it), the board then moved by rPan world units at fit scale.
 std::string Zoomed(float rX, float rY, float rZoom, float rAnchorX, float rAnchorY) {
   return At(rAnchorX + (rX - rAnchorX) * rZoom, rAnchorY + (rY - rAnchorY) * rZoom);
+}
+
+std::string ReadText(const std::string& rPath) {
+  std::ifstream in(rPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::vector<json> RunEdits(const std::string& rScript, const char* pName) {
@@ -113,6 +123,42 @@ TEST(EditorViewTest, APinchWithAPieceArmedPlacesNothing) {
   EXPECT_EQ(events[1]["pieces"], 6);
   EXPECT_EQ(events[1]["undo"], 1);
   EXPECT_EQ(events[1]["items"], json::parse(R"([{"kind": "pin", "position": [1.5, 1]}])")) << "where it lifted";
+}
+
+// A recorded editing session replays to the same board: the pinch and the
+// wheel that set the view where the next tap lands, and the shortcuts.
+TEST(EditorViewTest, ARecordedSessionReplaysToTheSameLevelText) {
+  const std::string folder = engine::Paths::TempFolder("dropgame-editor-record-");
+  const std::string saved = folder + "/board.json";
+  const std::string script = "start\ncomply 500\nuntil level 5\nedit new\nedit view\ntap 78 164\ntap " + At(1, 2) +
+                             // Two fingers moving in one frame, as the window tells them.
+                             "\nfinger 1 down " + At(1, 3) + "\nfinger 2 down " + At(-1, 3) + "\nfinger 1 move " +
+                             At(2, 3) + " 2 move " + At(-2, 3) + "\nfinger 1 up " + At(2, 3) + " 2 up " + At(-2, 3) +
+                             "\nwheel " + At(-2, -3) + " 1.5\ntap 78 164\ntap " + At(-2.5f, -2) +
+                             "\nkey D ctrl\nkey Right shift\nkey Keypad -\nedit save " + saved + "\n";
+  auto run = [&](const std::string& rScript, const std::string& rRecord) {
+    std::ostringstream out, err;
+    ScriptRunner::Settings settings;
+    settings.RecordPath = rRecord;
+    ScriptRunner runner(out, err, settings);
+    std::istringstream in(rScript);
+    EXPECT_EQ(runner.Run(in, "record"), 0) << err.str();
+    return out.str();
+  };
+  const std::string first = run(script, folder + "/session.script");
+  const std::string board = ReadText(saved);
+  const json pieces = json::parse(board)["pieces"];
+  ASSERT_EQ(pieces.size(), 8u) << board;
+  // The zoomed tap's pin and its copy, pushed a grid step of ten to the right.
+  EXPECT_NE(pieces[6], pieces[5]);
+  const std::string recording = ReadText(folder + "/session.script");
+  for (const char* line : {"\nfinger 1 move ", " 2 move ", "\nwheel ", "\nkey D ctrl\n", "\nkey Keypad -\n"}) {
+    EXPECT_NE(recording.find(line), std::string::npos) << line << "\n" << recording;
+  }
+  std::filesystem::remove(saved);
+  EXPECT_EQ(run(recording, ""), first) << recording;
+  EXPECT_EQ(ReadText(saved), board);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(EditorViewTest, PointerAndKeysEditAndAPlayTestLeavesTheBoardAsItWas) {

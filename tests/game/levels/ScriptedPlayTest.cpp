@@ -237,18 +237,19 @@ TEST(ScriptedPlayTest, TheRecorderWritesEachFramesPointerInputAsOneLine) {
   const std::string file = folder.Path() + "/played.script";
   {
     ScriptRecorder recorder(file);
+    auto frame = [&](std::vector<engine::PointerEvent> rEvents) { recorder.Frame({std::move(rEvents)}); };
     recorder.Command("start");
-    recorder.Frame({});
-    recorder.Frame({});
-    recorder.Frame({{Kind::Move, 0, {10, 20}}, {Kind::Down, 0, {10, 20}}});
-    recorder.Frame({{Kind::Move, 0, {15.25f, 30}}});
-    recorder.Frame({{Kind::Move, 0, {16, 31}}, {Kind::Up, 0, {16, 31}}});
-    recorder.Frame({{Kind::Down, 1, {5, 5}}});  // the right button is not the pointer
-    recorder.Frame({{Kind::Down, 0, {200, 300}}, {Kind::Up, 0, {200, 300}}});
+    frame({});
+    frame({});
+    frame({{Kind::Move, 0, {10, 20}}, {Kind::Down, 0, {10, 20}}});
+    frame({{Kind::Move, 0, {15.25f, 30}}});
+    frame({{Kind::Move, 0, {16, 31}}, {Kind::Up, 0, {16, 31}}});
+    frame({{Kind::Down, 1, {5, 5}}});  // the right button is not the pointer
+    frame({{Kind::Down, 0, {200, 300}}, {Kind::Up, 0, {200, 300}}});
     recorder.Command("call DropGame.AddBall");
-    recorder.Frame({{Kind::Down, 0, {1, 2}}});
-    recorder.Frame({{Kind::Up, 0, {1, 2}}, {Kind::Down, 0, {3, 4}}});
-    recorder.Frame({});
+    frame({{Kind::Down, 0, {1, 2}}});
+    frame({{Kind::Up, 0, {1, 2}}, {Kind::Down, 0, {3, 4}}});
+    frame({});
   }
   EXPECT_EQ(ReadText(file),
             "# dropgame recording: replay with dropgame --headless --script FILE\n"
