@@ -525,9 +525,7 @@ std::vector<LevelEditor::Handle> EditorView::VisibleHandles() const {
   // ends of its length, one small both ways a corner. Zooming in gives the rest.
   const bool corners = wide >= room && high >= room;
   std::erase_if(handles, [&](const LevelEditor::Handle& h) {
-    if (h.Name == "rotate" || h.Name == "radius" || h.Name[0] == 'p' || mEditor->Selection().size() > 1) {
-      return false;
-    }
+    if (h.Name == "rotate" || h.Name == "radius" || h.Name[0] == 'p') return false;
     if (h.Name.size() == 2) return !corners && !(wide < room && high < room && h.Name == "ne");
     return h.Name == "n" || h.Name == "s" ? high < room : wide < room;
   });

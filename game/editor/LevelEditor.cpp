@@ -479,12 +479,20 @@ std::vector<LevelEditor::Handle> LevelEditor::Handles() const {
   if (mSelection.size() > 1) {
     Vector2 low, high;
     if (!SelectionBounds(low, high)) return handles;
-    for (const char* name : {"ne", "nw", "se", "sw"}) {
+    const Vector2 middle = (low + high) * 0.5f;
+    for (const char* name : {"ne", "nw", "se", "sw", "n", "s", "e", "w"}) {
       Vector2 side;
       BoxSide(name, side);
-      const Vector2 at{side.x > 0 ? high.x : low.x, side.y > 0 ? high.y : low.y};
+      const Vector2 at{side.x > 0   ? high.x
+                       : side.x < 0 ? low.x
+                                    : middle.x,
+                       side.y > 0   ? high.y
+                       : side.y < 0 ? low.y
+                                    : middle.y};
       handles.push_back({name, at, at});
     }
+    const Vector2 top{middle.x, high.y};
+    handles.push_back({"rotate", top + Vector2{0, mStandOff}, top});
     return handles;
   }
   if (mSelection.empty()) return handles;
@@ -537,19 +545,36 @@ bool LevelEditor::DragHandle(const std::string& rName, Vector2 rBy) {
 bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
   Vector2 side;
   if (mSelection.size() > 1) {
-    // The lot scales about the opposite corner, to where the grip's diagonal lands.
     Vector2 low, high;
     SelectionBounds(low, high);
-    BoxSide(rHandle.Name, side);
-    const Vector2 anchor{side.x > 0 ? low.x : high.x, side.y > 0 ? low.y : high.y};
+    const Vector2 middle = (low + high) * 0.5f;
+    if (rHandle.Name == "rotate") {
+      // The lot turns about the box's middle, on 15° steps with the grid on.
+      const float from = std::atan2(rHandle.At.y - middle.y, rHandle.At.x - middle.x);
+      float turn = static_cast<float>(Degrees((std::atan2(rTo.y - middle.y, rTo.x - middle.x) - from) * 180 / kPi));
+      if (mSnap) turn = std::round(turn / 15) * 15;
+      return TurnSelection(middle, turn);
+    }
+    if (!BoxSide(rHandle.Name, side)) return Refuse("the selection has no handle \"" + rHandle.Name + "\"");
+    // The lot scales about the opposite corner or edge: a corner to where
+    // its diagonal lands, an edge along its own axis alone.
+    const Vector2 anchor{side.x > 0   ? low.x
+                         : side.x < 0 ? high.x
+                                      : middle.x,
+                         side.y > 0   ? low.y
+                         : side.y < 0 ? high.y
+                                      : middle.y};
     const Vector2 diagonal = rHandle.At - anchor;
     const float length = Dot(diagonal, diagonal);
-    if (length <= 0) return Refuse("the selection has no size to scale");
+    if (length <= 0) return Refuse("the selection has no size to scale that way");
     float factor = Dot(rTo - anchor, diagonal) / length;
-    // With the grid on, the box's wider side lands on it.
-    const float wide = std::max(high.x - low.x, high.y - low.y);
+    // With the grid on, the box's side that changes (the wider, at a corner) lands on it.
+    const float wide = side.x == 0   ? high.y - low.y
+                       : side.y == 0 ? high.x - low.x
+                                     : std::max(high.x - low.x, high.y - low.y);
     if (mSnap && wide > 0) factor = std::max(SnapValue(wide * factor), mGrid) / wide;
-    return ScaleSelection(anchor, std::max(factor, 0.05f));
+    factor = std::max(factor, 0.05f);
+    return ScaleSelection(anchor, {side.x == 0 ? 1 : factor, side.y == 0 ? 1 : factor});
   }
   const int item = mSelection.front();
   Json* found = Item(item);
@@ -605,8 +630,12 @@ bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
   return true;
 }
 
-bool LevelEditor::ScaleSelection(Vector2 rAnchor, float rFactor) {
-  auto scaled = [&](Vector2 p) { return rAnchor + (p - rAnchor) * rFactor; };
+bool LevelEditor::ScaleSelection(Vector2 rAnchor, Vector2 rFactor) {
+  auto scaled = [&](Vector2 p) {
+    return rAnchor + Vector2{(p.x - rAnchor.x) * rFactor.x, (p.y - rAnchor.y) * rFactor.y};
+  };
+  // A stretch along one axis spreads pins and stars; only scaling both ways grows them.
+  const float round = rFactor.x == rFactor.y ? rFactor.x : 1;
   for (int item : mSelection) {
     Json* json = Item(item);
     if (!json) continue;
@@ -617,12 +646,36 @@ bool LevelEditor::ScaleSelection(Vector2 rAnchor, float rFactor) {
       for (Json& point : (*json)["points"]) point = Pair(scaled(PieceShape::ReadPoint(point)));
     }
     if (json->contains("size")) {
-      const Vector2 size = PieceShape::ReadPoint((*json)["size"], {1, 1}) * rFactor;
-      (*json)["size"] = Pair({std::max(size.x, kMinSize), std::max(size.y, kMinSize)});
+      // A turned box stretches along its own axes by as much as each of them
+      // is stretched (exact for right angles); it keeps its turn.
+      const float radians = item == kTarget ? 0 : static_cast<float>(Rotation(*json)) * kPi / 180;
+      const Vector2 axisX = Turn({1, 0}, radians), axisY = Turn({0, 1}, radians);
+      const Vector2 by{Vector2{axisX.x * rFactor.x, axisX.y * rFactor.y}.Magnitude(),
+                       Vector2{axisY.x * rFactor.x, axisY.y * rFactor.y}.Magnitude()};
+      const Vector2 size = PieceShape::ReadPoint((*json)["size"], {1, 1});
+      (*json)["size"] = Pair({std::max(size.x * by.x, kMinSize), std::max(size.y * by.y, kMinSize)});
     }
     if (json->contains("radius") && (*json)["radius"].is_number()) {
-      (*json)["radius"] = Number(std::clamp((*json)["radius"].get<float>() * rFactor, kMinSize, kMaxRadius));
+      (*json)["radius"] = Number(std::clamp((*json)["radius"].get<float>() * round, kMinSize, kMaxRadius));
     }
+  }
+  return true;
+}
+
+bool LevelEditor::TurnSelection(Vector2 rCentre, float rDegrees) {
+  const float radians = rDegrees * kPi / 180;
+  auto turned = [&](Vector2 p) { return rCentre + Turn(p - rCentre, radians); };
+  for (int item : mSelection) {
+    Json* json = Item(item);
+    if (!json) continue;
+    for (const char* key : {"position", "exit"}) {
+      if (json->contains(key)) (*json)[key] = Pair(turned(PieceShape::ReadPoint((*json)[key])));
+    }
+    if (json->contains("points") && (*json)["points"].is_array()) {
+      for (Json& point : (*json)["points"]) point = Pair(turned(PieceShape::ReadPoint(point)));
+    }
+    // A box turns with the lot; the target, which stands upright, only moves.
+    if (item != kTarget && json->contains("size")) SetRotation(*json, Rotation(*json) + rDegrees);
   }
   return true;
 }
