@@ -33,11 +33,22 @@ void ScriptRecorder::Command(const std::string& rLine) {
 
 ScriptRecorder::FrameInput ScriptRecorder::FrameInput::Current() {
   using engine::Input;
-  return {Input::FrameEvents(), Input::FrameFingers(), Input::FrameKeys(), Input::WheelNotches(),
-          Input::WheelPosition()};
+  return {Input::FrameEvents(),   Input::FrameFingers(), Input::FrameKeys(),     Input::WheelNotches(),
+          Input::WheelPosition(), Input::ModifierHeld(), Input::KeyHeld("Space")};
 }
 
 void ScriptRecorder::Frame(const FrameInput& rInput) {
+  // What is held takes no frame: written before the frame that saw it.
+  auto hold = [&](const char* pName, bool bOn) {
+    FlushWait();
+    Write(std::string("hold ") + pName + (bOn ? " on" : " off"));
+  };
+  if (rInput.Modifier != mModifier) hold("shift", mModifier = rInput.Modifier);
+  if (rInput.Space != mSpace) hold("space", mSpace = rInput.Space);
+  for (const engine::PointerEvent& e : rInput.Pointer) {
+    if (e.Button == 2 && e.Type != engine::PointerEvent::Kind::Move)
+      hold("middle", e.Type == engine::PointerEvent::Kind::Down);
+  }
   const bool pointer = std::any_of(rInput.Pointer.begin(), rInput.Pointer.end(),
                                    [](const engine::PointerEvent& e) { return e.Button == 0; });
   if (!pointer && rInput.Fingers.empty() && rInput.Keys.empty() && rInput.WheelNotches == 0) {

@@ -7,8 +7,8 @@
 // give two frames, and no frame holds input of two kinds (a key and a
 // click, the wheel and a finger), which replays a frame for each kind, keys
 // first; a press and its release in one frame (a tap shorter than a frame)
-// is written as "tap". Keys held down (Space for a pan, Shift or Ctrl for
-// an added selection) are not written.
+// is written as "tap". Shift or Ctrl held for the clicks, Space held and
+// the middle button are written as "hold" lines where they change.
 // A run on a named store ("store PATH") replays exactly only from that store
 // as it was when the run started: the run itself has written to it since;
 // an editing session's saves write their files again.
@@ -37,6 +37,8 @@ class ScriptRecorder {
     std::vector<engine::KeyEvent> Keys;
     float WheelNotches = 0;
     engine::Vector2 WheelAt;
+    bool Modifier = false;  // Shift or Ctrl held for the clicks
+    bool Space = false;
     // The frame engine::Input applied last.
     static FrameInput Current();
   };
@@ -55,4 +57,5 @@ class ScriptRecorder {
   uint64_t mIdleFrames = 0;
   std::map<long long, int> mFingerIds;  // the front-end's finger ids to the script's
   int mNextFinger = 1;
+  bool mModifier = false, mSpace = false;  // as the last "hold" lines left them
 };

@@ -269,6 +269,28 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
          engine::Input::PushWheel(Point(a), static_cast<float>(Number(a, 2)));
          r.Step();
        }},
+      {"hold",
+       P::Play,
+       {2, 2},
+       false,
+       false,
+       [](const Args& a) -> std::string {
+         if (a[0] != "shift" && a[0] != "space" && a[0] != "middle") return "expected shift, space or middle";
+         return a[1] == "on" || a[1] == "off" ? "" : "expected on or off";
+       },
+       [](ScriptRunner&, const Args& a) {
+         // No frame of its own: the next line's frame sees it held (the middle button's press or release with it).
+         const bool on = a[1] == "on";
+         if (a[0] == "shift") {
+           engine::Input::SetModifierHeld(on);
+         } else if (a[0] == "space") {
+           engine::Input::SetKeyHeld("Space", on);
+         } else if (on) {
+           engine::Input::PushDown(engine::Input::PointerPosition(), 2);
+         } else {
+           engine::Input::PushUp(engine::Input::PointerPosition(), 2);
+         }
+       }},
       {"aim",
        P::Play,
        {1, 1},

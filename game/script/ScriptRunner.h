@@ -20,6 +20,10 @@
 //   wheel X Y NOTCHES         the mouse wheel turned at X Y (up positive)
 //   key NAME [ctrl] [shift]   a key pressed for one frame ("Z ctrl", "Delete",
 //                             "Left", "Keypad +")
+//   hold shift|space|middle on|off   Shift or Ctrl held for the clicks (an
+//                             added selection), Space held (a pan), the
+//                             middle button pressed or let go; takes no
+//                             frame: the next line's frame sees it
 //   aim DEGREES               press at the spawn point, move 200 px towards
 //                             DEGREES from straight down (positive towards +x),
 //                             release: one frame each

@@ -134,8 +134,17 @@ TEST(EditorViewTest, ARecordedSessionReplaysToTheSameLevelText) {
                              // Two fingers moving in one frame, as the window tells them.
                              "\nfinger 1 down " + At(1, 3) + "\nfinger 2 down " + At(-1, 3) + "\nfinger 1 move " +
                              At(2, 3) + " 2 move " + At(-2, 3) + "\nfinger 1 up " + At(2, 3) + " 2 up " + At(-2, 3) +
-                             "\nwheel " + At(-2, -3) + " 1.5\ntap 78 164\ntap " + At(-2.5f, -2) +
-                             "\nkey D ctrl\nkey Right shift\nkey Keypad -\nedit save " + saved + "\n";
+                             "\nwheel " + At(-2, -3) +
+                             " 1.5\n"
+                             // Pans with Space held and with the middle button.
+                             "hold space on\npress " +
+                             At(0, 0) + "\nmove " + At(0.5f, 0) + "\nrelease " + At(1, 0) + "\nhold space off\nmove " +
+                             At(0, 0) + "\nhold middle on\nwait 0.02\nmove " + At(0, -1) +
+                             "\nhold middle off\nwait 0.05\n"
+                             // Shift held keeps the kind armed for a second pin.
+                             "hold shift on\ntap 78 164\ntap " +
+                             At(-2.5f, -2) + "\ntap " + At(-1.5f, -2) +
+                             "\nhold shift off\nkey D ctrl\nkey Right shift\nkey Keypad -\nedit save " + saved + "\n";
   auto run = [&](const std::string& rScript, const std::string& rRecord) {
     std::ostringstream out, err;
     ScriptRunner::Settings settings;
@@ -148,11 +157,12 @@ TEST(EditorViewTest, ARecordedSessionReplaysToTheSameLevelText) {
   const std::string first = run(script, folder + "/session.script");
   const std::string board = ReadText(saved);
   const json pieces = json::parse(board)["pieces"];
-  ASSERT_EQ(pieces.size(), 8u) << board;
-  // The zoomed tap's pin and its copy, pushed a grid step of ten to the right.
-  EXPECT_NE(pieces[6], pieces[5]);
+  ASSERT_EQ(pieces.size(), 9u) << board;
+  // The last pin's copy, pushed ten grid steps to the right.
+  EXPECT_NE(pieces[8], pieces[7]);
   const std::string recording = ReadText(folder + "/session.script");
-  for (const char* line : {"\nfinger 1 move ", " 2 move ", "\nwheel ", "\nkey D ctrl\n", "\nkey Keypad -\n"}) {
+  for (const char* line : {"\nfinger 1 move ", " 2 move ", "\nwheel ", "\nhold space on\n", "\nhold middle off\n",
+                           "\nhold shift on\n", "\nkey D ctrl\n", "\nkey Keypad -\n"}) {
     EXPECT_NE(recording.find(line), std::string::npos) << line << "\n" << recording;
   }
   std::filesystem::remove(saved);
