@@ -51,14 +51,18 @@ void ScriptRecorder::Frame(const FrameInput& rInput) {
   }
   const bool pointer = std::any_of(rInput.Pointer.begin(), rInput.Pointer.end(),
                                    [](const engine::PointerEvent& e) { return e.Button == 0; });
-  if (!pointer && rInput.Fingers.empty() && rInput.Keys.empty() && rInput.WheelNotches == 0) {
+  std::vector<std::string> keys;
+  for (const engine::KeyEvent& key : rInput.Keys) {
+    // A key a script line cannot name ("#" opens a comment; an unnamed one) does nothing in the game either.
+    if (key.Key.find_first_not_of(' ') == std::string::npos || key.Key.find('#') != std::string::npos) continue;
+    keys.push_back("key " + key.Key + (key.Ctrl ? " ctrl" : "") + (key.Shift ? " shift" : ""));
+  }
+  if (!pointer && rInput.Fingers.empty() && keys.empty() && rInput.WheelNotches == 0) {
     ++mIdleFrames;
     return;
   }
   FlushWait();
-  for (const engine::KeyEvent& key : rInput.Keys) {
-    Write("key " + key.Key + (key.Ctrl ? " ctrl" : "") + (key.Shift ? " shift" : ""));
-  }
+  for (const std::string& key : keys) Write(key);
   if (rInput.WheelNotches != 0) {
     Write("wheel " + At(rInput.WheelAt) + " " + Number(rInput.WheelNotches));
     // "wheel" takes the pointer to where it turned: a frame that only moved it there needs no more.
