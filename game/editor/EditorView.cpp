@@ -922,13 +922,17 @@ void EditorView::DrawOverlay() {
 void EditorView::DrawHandles(size_t& rUsed) {
   const std::vector<LevelEditor::Handle> handles = VisibleHandles();
   if (handles.empty()) return;
-  // Several items: the box round them, whose corners scale the lot.
-  Vector2 low, high;
-  if (mEditor->Selection().size() > 1 && mEditor->SelectionBounds(low, high)) {
+  // Several items: the box their grips stand on, a little out from them.
+  if (mEditor->Selection().size() > 1) {
     PieceShape box;
     box.Kind = PieceShape::Form::Polygon;
-    box.Points = {low, {high.x, low.y}, high, {low.x, high.y}};
-    Trace(Outline(rUsed++), box, 0, {kSelected.r, kSelected.g, kSelected.b, 0.6f});
+    for (const LevelEditor::Handle& h : mEditor->Handles()) {
+      if (h.Name.size() == 2) box.Points.push_back(h.At);  // ne nw se sw
+    }
+    if (box.Points.size() == 4) {
+      std::swap(box.Points[2], box.Points[3]);  // round the box: ne nw sw se
+      Trace(Outline(rUsed++), box, 0, {kSelected.r, kSelected.g, kSelected.b, 0.6f});
+    }
   }
   const float drawn = kHandleDrawn * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit();
   for (const LevelEditor::Handle& h : handles) {

@@ -414,6 +414,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kMinSize = 0.05f;
 constexpr float kMaxRadius = 2;
 const Vector2 kDiagonal{0.70710678f, 0.70710678f};  // where a circle's radius grip stands
+constexpr float kGroupMargin = 0.3f;                // a group's grips off its box, in stand-offs
 
 Vector2 Turn(Vector2 rVector, float rRadians) {
   const float c = std::cos(rRadians), s = std::sin(rRadians);
@@ -483,15 +484,16 @@ std::vector<LevelEditor::Handle> LevelEditor::Handles() const {
     for (const char* name : {"ne", "nw", "se", "sw", "n", "s", "e", "w"}) {
       Vector2 side;
       BoxSide(name, side);
-      const Vector2 at{side.x > 0   ? high.x
-                       : side.x < 0 ? low.x
-                                    : middle.x,
-                       side.y > 0   ? high.y
-                       : side.y < 0 ? low.y
-                                    : middle.y};
-      handles.push_back({name, at, at});
+      const Vector2 base{side.x > 0   ? high.x
+                         : side.x < 0 ? low.x
+                                      : middle.x,
+                         side.y > 0   ? high.y
+                         : side.y < 0 ? low.y
+                                      : middle.y};
+      // Out from the box a little, clear of the pieces on its edge.
+      handles.push_back({name, base + side * (mStandOff * kGroupMargin), base});
     }
-    const Vector2 top{middle.x, high.y};
+    const Vector2 top{middle.x, high.y + mStandOff * kGroupMargin};
     handles.push_back({"rotate", top + Vector2{0, mStandOff}, top});
     return handles;
   }
@@ -564,10 +566,11 @@ bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
                          side.y > 0   ? low.y
                          : side.y < 0 ? high.y
                                       : middle.y};
-    const Vector2 diagonal = rHandle.At - anchor;
+    // The box's own corner or edge (Base) follows the pointer, the grip its margin off it.
+    const Vector2 diagonal = rHandle.Base - anchor;
     const float length = Dot(diagonal, diagonal);
     if (length <= 0) return Refuse("the selection has no size to scale that way");
-    float factor = Dot(rTo - anchor, diagonal) / length;
+    float factor = Dot(rTo - (rHandle.At - rHandle.Base) - anchor, diagonal) / length;
     // With the grid on, the box's side that changes (the wider, at a corner) lands on it.
     const float wide = side.x == 0   ? high.y - low.y
                        : side.y == 0 ? high.x - low.x

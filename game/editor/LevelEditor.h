@@ -94,9 +94,11 @@ class LevelEditor {
   // axes, and "rotate" beyond its top edge; a polygon or polyline has its
   // points "p0", "p1", ... and "rotate"; a pin or a star has "radius" out
   // from its upper right; several items share the grips of their bounding
-  // box: its corners scale the lot, its edges stretch it along one axis,
-  // "rotate" turns it about the box's middle. Base is where the grip's stem starts (the
-  // rotate and radius grips stand off their piece), else its own place.
+  // box, a little out from it: its corners scale the lot, its edges stretch
+  // it along one axis, "rotate" turns it about the box's middle. Base is
+  // where the grip's stem starts (the rotate and radius grips stand off
+  // their piece; a group's grips stand off the box's corner or edge),
+  // else its own place.
   struct Handle {
     std::string Name;
     engine::Vector2 At;

@@ -375,8 +375,13 @@ TEST_F(LevelEditorTest, AMultiSelectionScalesFromItsBoxsOppositeCorner) {
   mEditor.SelectItems({5, 6});
   ASSERT_EQ(mEditor.Handles().size(), 9u) << "the box's corners, edges and rotate grip";
   const engine::Vector2 sw = Grip(mEditor, "sw");
+  Vector2 low, high;
+  ASSERT_TRUE(mEditor.SelectionBounds(low, high));
+  // The grips stand clear of the box, the same way out from each corner.
+  EXPECT_NEAR((Grip(mEditor, "ne") - high).x, (low - sw).x, 1e-3f);
+  EXPECT_GT((Grip(mEditor, "ne") - high).x, 0);
   mEditor.BeginDrag();
-  ASSERT_TRUE(mEditor.DragHandle("ne", Grip(mEditor, "ne") - sw));  // twice as far from the corner
+  ASSERT_TRUE(mEditor.DragHandle("ne", high - low));  // twice as far from the corner
   mEditor.EndDrag();
   const Json& pieces = mEditor.Document().Pieces();
   EXPECT_EQ(pieces[5]["size"].dump(), "[4,0.6]");
@@ -397,9 +402,14 @@ TEST_F(LevelEditorTest, AMultiSelectionsEdgeGripStretchesAlongOneAxis) {
   ASSERT_TRUE(mEditor.Place("pin", {1, 1}));
   ASSERT_TRUE(mEditor.Place("wall", {2, 2}));  // up to x 3
   mEditor.SelectItems({5, 6, 7});
+  auto bounds = [&] {
+    Vector2 low, high;
+    EXPECT_TRUE(mEditor.SelectionBounds(low, high));
+    return std::pair{low, high};
+  };
+  EXPECT_NEAR(bounds().first.x, -1.15f, 1e-3f);
+  EXPECT_NEAR(bounds().second.x, 3, 1e-3f);
   const Vector2 west = Grip(mEditor, "w");
-  EXPECT_NEAR(west.x, -1.15f, 1e-3f);
-  EXPECT_NEAR(Grip(mEditor, "e").x, 3, 1e-3f);
   mEditor.BeginDrag();
   // Twice as wide; the pull upwards is no stretch.
   ASSERT_TRUE(mEditor.DragHandle("e", {4.15f, 3})) << mEditor.LastError();
@@ -411,7 +421,7 @@ TEST_F(LevelEditorTest, AMultiSelectionsEdgeGripStretchesAlongOneAxis) {
   EXPECT_EQ(pieces[7]["position"].dump(), "[5.15,2]");
   EXPECT_EQ(pieces[7]["size"].dump(), "[4,0.3]");
   EXPECT_NEAR(Grip(mEditor, "w").x, west.x, 1e-3f);
-  EXPECT_NEAR(Grip(mEditor, "e").x, 7.15f, 1e-3f);
+  EXPECT_NEAR(bounds().second.x, 7.15f, 1e-3f) << "the box's edge went where it was pulled";
   EXPECT_EQ(mEditor.UndoCount(), 5u) << "one step";
 }
 
