@@ -443,10 +443,30 @@ bool BoxSide(const std::string& rName, Vector2& rSide) {
   return true;
 }
 
+// The point of an upright box on a side: a corner, an edge's middle.
+Vector2 BoxPoint(Vector2 rLow, Vector2 rHigh, Vector2 rSide) {
+  auto along = [](float rSide, float rLow, float rHigh) {
+    return rSide > 0 ? rHigh : rSide < 0 ? rLow : (rLow + rHigh) * 0.5f;
+  };
+  return {along(rSide.x, rLow.x, rHigh.x), along(rSide.y, rLow.y, rHigh.y)};
+}
+
 // Degrees in (-180, 180], to the thousandth as files hold them.
 double Degrees(double rDegrees) {
   double degrees = std::remainder(rDegrees, 360.0);
   return degrees == -180 ? 180 : degrees;
+}
+
+// Every place a piece holds (its position, a portal's exit, a shape's
+// points) to where rMove takes it.
+template <typename Move>
+void MovePoints(Json& rItem, const Move& rMove) {
+  for (const char* key : {"position", "exit"}) {
+    if (rItem.contains(key)) rItem[key] = Pair(rMove(PieceShape::ReadPoint(rItem[key])));
+  }
+  if (rItem.contains("points") && rItem["points"].is_array()) {
+    for (Json& point : rItem["points"]) point = Pair(rMove(PieceShape::ReadPoint(point)));
+  }
 }
 
 void SetRotation(Json& rItem, double rDegrees) {
@@ -484,12 +504,7 @@ std::vector<LevelEditor::Handle> LevelEditor::Handles() const {
     for (const char* name : {"ne", "nw", "se", "sw", "n", "s", "e", "w"}) {
       Vector2 side;
       BoxSide(name, side);
-      const Vector2 base{side.x > 0   ? high.x
-                         : side.x < 0 ? low.x
-                                      : middle.x,
-                         side.y > 0   ? high.y
-                         : side.y < 0 ? low.y
-                                      : middle.y};
+      const Vector2 base = BoxPoint(low, high, side);
       // Out from the box a little, clear of the pieces on its edge.
       handles.push_back({name, base + side * (mStandOff * kGroupMargin), base});
     }
@@ -560,12 +575,7 @@ bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
     if (!BoxSide(rHandle.Name, side)) return Refuse("the selection has no handle \"" + rHandle.Name + "\"");
     // The lot scales about the opposite corner or edge: a corner to where
     // its diagonal lands, an edge along its own axis alone.
-    const Vector2 anchor{side.x > 0   ? low.x
-                         : side.x < 0 ? high.x
-                                      : middle.x,
-                         side.y > 0   ? low.y
-                         : side.y < 0 ? high.y
-                                      : middle.y};
+    const Vector2 anchor = BoxPoint(low, high, side * -1);
     // The box's own corner or edge (Base) follows the pointer, the grip its margin off it.
     const Vector2 diagonal = rHandle.Base - anchor;
     const float length = Dot(diagonal, diagonal);
@@ -642,12 +652,7 @@ bool LevelEditor::ScaleSelection(Vector2 rAnchor, Vector2 rFactor) {
   for (int item : mSelection) {
     Json* json = Item(item);
     if (!json) continue;
-    for (const char* key : {"position", "exit"}) {
-      if (json->contains(key)) (*json)[key] = Pair(scaled(PieceShape::ReadPoint((*json)[key])));
-    }
-    if (json->contains("points") && (*json)["points"].is_array()) {
-      for (Json& point : (*json)["points"]) point = Pair(scaled(PieceShape::ReadPoint(point)));
-    }
+    MovePoints(*json, scaled);
     if (json->contains("size")) {
       // A turned box stretches along its own axes by as much as each of them
       // is stretched (exact for right angles); it keeps its turn.
@@ -671,12 +676,7 @@ bool LevelEditor::TurnSelection(Vector2 rCentre, float rDegrees) {
   for (int item : mSelection) {
     Json* json = Item(item);
     if (!json) continue;
-    for (const char* key : {"position", "exit"}) {
-      if (json->contains(key)) (*json)[key] = Pair(turned(PieceShape::ReadPoint((*json)[key])));
-    }
-    if (json->contains("points") && (*json)["points"].is_array()) {
-      for (Json& point : (*json)["points"]) point = Pair(turned(PieceShape::ReadPoint(point)));
-    }
+    MovePoints(*json, turned);
     // A box turns with the lot; the target, which stands upright, only moves.
     if (item != kTarget && json->contains("size")) SetRotation(*json, Rotation(*json) + rDegrees);
   }
