@@ -558,6 +558,9 @@ bool EditorView::HandleView() {
   if (fingers.size() >= 2) {
     if (mGesture != Gesture::Pinch) {
       mEditor->CancelDrag();
+      // Nor does the first finger's press pick anything.
+      if (mPressSelection) mEditor->SelectItems(*mPressSelection);
+      mPressSelection.reset();
       mGesture = Gesture::Pinch;
       mPinchDistance = 0;
     }
@@ -600,7 +603,11 @@ void EditorView::HandlePointer() {
   mPointerWorld = WorldAt(screen);
   const bool add = mMulti || Input::ModifierHeld();
   const bool pressed = Input::PointerDown() && !engine::UIEventSystem::PressedControl(0) && !OverPanels(screen);
-  if (pressed) mPressWorld = mPointerWorld;
+  if (!Input::PointerHeld() && !pressed) mPressSelection.reset();
+  if (pressed) {
+    mPressWorld = mPointerWorld;
+    mPressSelection = mEditor->Selection();
+  }
   // An armed piece goes down where the press lifts: a second finger may yet
   // land and make this a pinch, which places nothing.
   if (pressed && !mArmed.empty()) mGesture = Gesture::Place;

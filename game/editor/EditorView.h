@@ -13,6 +13,7 @@
 // them back and plays the board as it is, and the way back leaves the
 // document exactly as it was.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,8 @@ class EditorView : public engine::Component {
   Gesture mGesture = Gesture::None;
   Gesture mShownGesture = Gesture::None;
   engine::Vector2 mPressWorld;
-  int mExitPiece = -1;  // the portal whose exit is being dragged
+  std::optional<std::vector<int>> mPressSelection;  // before the press under way, for a pinch to restore
+  int mExitPiece = -1;                              // the portal whose exit is being dragged
   engine::Vector2 mPointerWorld;
   std::string mHandle;           // the grip being dragged
   std::string mRefused;          // why the grip's last step was refused

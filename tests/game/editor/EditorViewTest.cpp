@@ -109,15 +109,22 @@ TEST(EditorViewTest, PicksAndGripsLandOnThePieceUnderThePointerAtEveryZoom) {
 
 // A pinch is never an edit: with a palette piece armed, the first finger
 // down places nothing, however long the second takes to land, and the kind
-// stays armed for the finger that lifts alone.
+// stays armed for the finger that lifts alone; nor does it pick a piece.
 TEST(EditorViewTest, APinchWithAPieceArmedPlacesNothing) {
   const std::string script = "start\ncomply 500\nuntil level 5\nedit new\nedit view\ntap 78 164\nfinger 1 down " +
                              At(2, 3) + "\nwait 0.3\nfinger 2 down " + At(-2, 3) + "\nfinger 2 move " + At(-3, 3) +
                              "\nfinger 1 move " + At(3, 3) + "\nfinger 1 up " + At(3, 3) + "\nfinger 2 up " +
                              At(-3, 3) + "\nedit state\nedit fit\nfinger 1 down " + At(1, 1) + "\nfinger 1 move " +
-                             At(1.5f, 1) + "\nfinger 1 up " + At(1.5f, 1) + "\nedit state\n";
+                             At(1.5f, 1) + "\nfinger 1 up " + At(1.5f, 1) +
+                             "\nedit state\n"
+                             // Nothing armed: a pinch that lands on a piece does not pick it.
+                             "edit select none\nfinger 1 down " +
+                             At(1.5f, 1) + "\nfinger 2 down " + At(-2, 1) + "\nfinger 1 up " + At(1.5f, 1) +
+                             "\nfinger 2 up " + At(-2, 1) + "\nedit state\n";
   std::vector<json> events = RunEdits(script, "pinch");
-  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[2]["selection"], json::array());
+  EXPECT_EQ(events[2]["undo"], 1);
   EXPECT_EQ(events[0]["pieces"], 5);
   EXPECT_EQ(events[0]["undo"], 0) << "the pinch placed nothing";
   EXPECT_EQ(events[1]["pieces"], 6);
