@@ -205,8 +205,20 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
       if (recorder && engine::Time::Frame() == 1) {
         recorder->Command("comply 500");
         recordedCompliance->Answer(500);
+        // An editing session replays on the board it opened (a board new
+        // to a file is a new board, which a replay cannot save unasked).
+        if (editing) {
+          std::string open = "edit new";
+          if (editor.LevelNumber() > 0) {
+            open = "edit open " + std::to_string(editor.LevelNumber());
+          } else if (!editor.File().empty() && std::filesystem::exists(editor.File())) {
+            open = "edit open " + std::filesystem::absolute(editor.File()).string();
+          }
+          recorder->Command(open);
+          recorder->Command("edit view");
+        }
       } else if (recorder) {
-        recorder->Frame(engine::Input::FrameEvents());
+        recorder->Frame(ScriptRecorder::FrameInput::Current());
       }
       // The first game frame is drawn into the window (fast-forwarding draws
       // every fourth, starting with it).

@@ -16,12 +16,8 @@ struct State {
   std::vector<KeyEvent> KeyQueue;
   std::vector<KeyEvent> Keys;
   bool Modifier = false;
-  struct FingerEvent {
-    long long Id;
-    PointerEvent::Kind Type;
-    Vector2 Position;
-  };
   std::vector<FingerEvent> FingerQueue;
+  std::vector<FingerEvent> FingerFrame;
   std::vector<Touch> Fingers;
   float WheelQueue = 0;
   Vector2 WheelQueueAt;
@@ -59,6 +55,7 @@ void Input::PushFinger(long long nId, PointerEvent::Kind eKind, Vector2 rPositio
   S().FingerQueue.push_back({nId, eKind, rPosition});
 }
 const std::vector<Touch>& Input::Fingers() { return S().Fingers; }
+const std::vector<FingerEvent>& Input::FrameFingers() { return S().FingerFrame; }
 
 void Input::PushWheel(Vector2 rPosition, float rNotches) {
   S().WheelQueue += rNotches;
@@ -83,7 +80,7 @@ void Input::BeginFrame() {
   s.Wheel = s.WheelQueue;
   s.WheelAt = s.WheelQueueAt;
   s.WheelQueue = 0;
-  for (const State::FingerEvent& e : s.FingerQueue) {
+  for (const FingerEvent& e : s.FingerQueue) {
     auto it = std::find_if(s.Fingers.begin(), s.Fingers.end(), [&](const Touch& t) { return t.Id == e.Id; });
     if (e.Type == PointerEvent::Kind::Up) {
       if (it != s.Fingers.end()) s.Fingers.erase(it);
@@ -93,6 +90,7 @@ void Input::BeginFrame() {
       s.Fingers.push_back({e.Id, e.Position});
     }
   }
+  s.FingerFrame.swap(s.FingerQueue);
   s.FingerQueue.clear();
   s.Keys.swap(s.KeyQueue);
   s.KeyQueue.clear();

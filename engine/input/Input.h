@@ -27,6 +27,13 @@ struct Touch {
   Vector2 Position;
 };
 
+// A finger's change, as the front-end told it.
+struct FingerEvent {
+  long long Id = 0;
+  PointerEvent::Kind Type = PointerEvent::Kind::Move;
+  Vector2 Position;
+};
+
 struct KeyEvent {
   std::string Key;
   bool Ctrl = false;
@@ -64,6 +71,8 @@ class Input {
   // landed; queued like the pointer.
   static void PushFinger(long long nId, PointerEvent::Kind eKind, Vector2 rPosition);
   static const std::vector<Touch>& Fingers();
+  // This frame's finger changes in order (for a recording).
+  static const std::vector<FingerEvent>& FrameFingers();
 
   // The mouse wheel's notches this frame (up positive) and where it turned.
   static void PushWheel(Vector2 rPosition, float rNotches);

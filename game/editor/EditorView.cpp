@@ -535,9 +535,7 @@ std::vector<LevelEditor::Handle> EditorView::VisibleHandles() const {
   // ends of its length, one small both ways a corner. Zooming in gives the rest.
   const bool corners = wide >= room && high >= room;
   std::erase_if(handles, [&](const LevelEditor::Handle& h) {
-    if (h.Name == "rotate" || h.Name == "radius" || h.Name[0] == 'p' || mEditor->Selection().size() > 1) {
-      return false;
-    }
+    if (h.Name == "rotate" || h.Name == "radius" || h.Name[0] == 'p') return false;
     if (h.Name.size() == 2) return !corners && !(wide < room && high < room && h.Name == "ne");
     return h.Name == "n" || h.Name == "s" ? high < room : wide < room;
   });
@@ -570,6 +568,9 @@ bool EditorView::HandleView() {
   if (fingers.size() >= 2) {
     if (mGesture != Gesture::Pinch) {
       mEditor->CancelDrag();
+      // Nor does the first finger's press pick anything.
+      if (mPressSelection) mEditor->SelectItems(*mPressSelection);
+      mPressSelection.reset();
       mGesture = Gesture::Pinch;
       mPinchDistance = 0;
     }
@@ -611,15 +612,26 @@ void EditorView::HandlePointer() {
   const Vector2 screen = Input::PointerPosition();
   mPointerWorld = WorldAt(screen);
   const bool add = mMulti || Input::ModifierHeld();
-  if (Input::PointerDown() && !engine::UIEventSystem::PressedControl(0) && !OverPanels(screen)) {
+  const bool pressed = Input::PointerDown() && !engine::UIEventSystem::PressedControl(0) && !OverPanels(screen);
+  if (!Input::PointerHeld() && !pressed) mPressSelection.reset();
+  if (pressed) {
     mPressWorld = mPointerWorld;
-    if (!mArmed.empty()) {
-      // One piece a tap; with Shift or Ctrl held the kind stays armed for more.
-      mEditor->Place(mArmed, mPointerWorld);
-      if (!add) Arm("");
-      mGesture = Gesture::None;
-      return;
-    }
+    mPressSelection = mEditor->Selection();
+  }
+  // An armed piece goes down where the press lifts: a second finger may yet
+  // land and make this a pinch, which places nothing.
+  if (pressed && !mArmed.empty()) mGesture = Gesture::Place;
+  if (mGesture == Gesture::Place) {
+    if (!Input::PointerUp()) return;
+    mGesture = Gesture::None;
+    // Let go over the bars: nothing placed, the kind still armed.
+    if (mArmed.empty() || OverPanels(screen)) return;
+    // One piece a tap; with Shift or Ctrl held the kind stays armed for more.
+    mEditor->Place(mArmed, mPointerWorld);
+    if (!add) Arm("");
+    return;
+  }
+  if (pressed) {
     const float width = static_cast<float>(engine::Screen::Width());
     auto grip = [&](float rReach) {
       if (add || !HandleAt(mPointerWorld, rReach, mHandle)) return false;
@@ -927,13 +939,17 @@ void EditorView::DrawOverlay() {
 void EditorView::DrawHandles(size_t& rUsed) {
   const std::vector<LevelEditor::Handle> handles = VisibleHandles();
   if (handles.empty()) return;
-  // Several items: the box round them, whose corners scale the lot.
-  Vector2 low, high;
-  if (mEditor->Selection().size() > 1 && mEditor->SelectionBounds(low, high)) {
+  // Several items: the box their grips stand on, a little out from them.
+  if (mEditor->Selection().size() > 1) {
     PieceShape box;
     box.Kind = PieceShape::Form::Polygon;
-    box.Points = {low, {high.x, low.y}, high, {low.x, high.y}};
-    Trace(Outline(rUsed++), box, 0, {kSelected.r, kSelected.g, kSelected.b, 0.6f});
+    for (const LevelEditor::Handle& h : mEditor->Handles()) {
+      if (h.Name.size() == 2) box.Points.push_back(h.At);  // ne nw se sw
+    }
+    if (box.Points.size() == 4) {
+      std::swap(box.Points[2], box.Points[3]);  // round the box: ne nw sw se
+      Trace(Outline(rUsed++), box, 0, {kSelected.r, kSelected.g, kSelected.b, 0.6f});
+    }
   }
   const float drawn = kHandleDrawn * static_cast<float>(engine::Screen::Width()) / PixelsPerUnit();
   for (const LevelEditor::Handle& h : handles) {

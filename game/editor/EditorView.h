@@ -13,6 +13,7 @@
 // them back and plays the board as it is, and the way back leaves the
 // document exactly as it was.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,14 +135,16 @@ class EditorView : public engine::Component {
   std::string mArmed;
   std::vector<double> mAutoAims;  // the solver's aims still to shoot in a play-test
   int mAimFrame = 0;
-  // A press on the board: dragging the selection, or a selection box.
+  // A press on the board: dragging the selection, a selection box, or an
+  // armed piece waiting for the press to lift.
   // A pan (middle button, Space+drag) or a pinch (two fingers) moves the
   // view; a pinch holds until the first finger lifts.
-  enum class Gesture { None, Drag, Box, Exit, Handle, Pan, Pinch };
+  enum class Gesture { None, Drag, Box, Exit, Handle, Pan, Pinch, Place };
   Gesture mGesture = Gesture::None;
   Gesture mShownGesture = Gesture::None;
   engine::Vector2 mPressWorld;
-  int mExitPiece = -1;  // the portal whose exit is being dragged
+  std::optional<std::vector<int>> mPressSelection;  // before the press under way, for a pinch to restore
+  int mExitPiece = -1;                              // the portal whose exit is being dragged
   engine::Vector2 mPointerWorld;
   std::string mHandle;           // the grip being dragged
   std::string mRefused;          // why the grip's last step was refused

@@ -431,6 +431,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kMinSize = 0.05f;
 constexpr float kMaxRadius = 2;
 const Vector2 kDiagonal{0.70710678f, 0.70710678f};  // where a circle's radius grip stands
+constexpr float kGroupMargin = 0.3f;                // a group's grips off its box, in stand-offs
 
 Vector2 Turn(Vector2 rVector, float rRadians) {
   const float c = std::cos(rRadians), s = std::sin(rRadians);
@@ -459,10 +460,30 @@ bool BoxSide(const std::string& rName, Vector2& rSide) {
   return true;
 }
 
+// The point of an upright box on a side: a corner, an edge's middle.
+Vector2 BoxPoint(Vector2 rLow, Vector2 rHigh, Vector2 rSide) {
+  auto along = [](float rSide, float rLow, float rHigh) {
+    return rSide > 0 ? rHigh : rSide < 0 ? rLow : (rLow + rHigh) * 0.5f;
+  };
+  return {along(rSide.x, rLow.x, rHigh.x), along(rSide.y, rLow.y, rHigh.y)};
+}
+
 // Degrees in (-180, 180], to the thousandth as files hold them.
 double Degrees(double rDegrees) {
   double degrees = std::remainder(rDegrees, 360.0);
   return degrees == -180 ? 180 : degrees;
+}
+
+// Every place a piece holds (its position, a portal's exit, a shape's
+// points) to where rMove takes it.
+template <typename Move>
+void MovePoints(Json& rItem, const Move& rMove) {
+  for (const char* key : {"position", "exit"}) {
+    if (rItem.contains(key)) rItem[key] = Pair(rMove(PieceShape::ReadPoint(rItem[key])));
+  }
+  if (rItem.contains("points") && rItem["points"].is_array()) {
+    for (Json& point : rItem["points"]) point = Pair(rMove(PieceShape::ReadPoint(point)));
+  }
 }
 
 void SetRotation(Json& rItem, double rDegrees) {
@@ -496,12 +517,16 @@ std::vector<LevelEditor::Handle> LevelEditor::Handles() const {
   if (mSelection.size() > 1) {
     Vector2 low, high;
     if (!SelectionBounds(low, high)) return handles;
-    for (const char* name : {"ne", "nw", "se", "sw"}) {
+    const Vector2 middle = (low + high) * 0.5f;
+    for (const char* name : {"ne", "nw", "se", "sw", "n", "s", "e", "w"}) {
       Vector2 side;
       BoxSide(name, side);
-      const Vector2 at{side.x > 0 ? high.x : low.x, side.y > 0 ? high.y : low.y};
-      handles.push_back({name, at, at});
+      const Vector2 base = BoxPoint(low, high, side);
+      // Out from the box a little, clear of the pieces on its edge.
+      handles.push_back({name, base + side * (mStandOff * kGroupMargin), base});
     }
+    const Vector2 top{middle.x, high.y + mStandOff * kGroupMargin};
+    handles.push_back({"rotate", top + Vector2{0, mStandOff}, top});
     return handles;
   }
   if (mSelection.empty()) return handles;
@@ -554,19 +579,32 @@ bool LevelEditor::DragHandle(const std::string& rName, Vector2 rBy) {
 bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
   Vector2 side;
   if (mSelection.size() > 1) {
-    // The lot scales about the opposite corner, to where the grip's diagonal lands.
     Vector2 low, high;
     SelectionBounds(low, high);
-    BoxSide(rHandle.Name, side);
-    const Vector2 anchor{side.x > 0 ? low.x : high.x, side.y > 0 ? low.y : high.y};
-    const Vector2 diagonal = rHandle.At - anchor;
+    const Vector2 middle = (low + high) * 0.5f;
+    if (rHandle.Name == "rotate") {
+      // The lot turns about the box's middle, on 15° steps with the grid on.
+      const float from = std::atan2(rHandle.At.y - middle.y, rHandle.At.x - middle.x);
+      float turn = static_cast<float>(Degrees((std::atan2(rTo.y - middle.y, rTo.x - middle.x) - from) * 180 / kPi));
+      if (mSnap) turn = std::round(turn / 15) * 15;
+      return TurnSelection(middle, turn);
+    }
+    if (!BoxSide(rHandle.Name, side)) return Refuse("the selection has no handle \"" + rHandle.Name + "\"");
+    // The lot scales about the opposite corner or edge: a corner to where
+    // its diagonal lands, an edge along its own axis alone.
+    const Vector2 anchor = BoxPoint(low, high, side * -1);
+    // The box's own corner or edge (Base) follows the pointer, the grip its margin off it.
+    const Vector2 diagonal = rHandle.Base - anchor;
     const float length = Dot(diagonal, diagonal);
-    if (length <= 0) return Refuse("the selection has no size to scale");
-    float factor = Dot(rTo - anchor, diagonal) / length;
-    // With the grid on, the box's wider side lands on it.
-    const float wide = std::max(high.x - low.x, high.y - low.y);
+    if (length <= 0) return Refuse("the selection has no size to scale that way");
+    float factor = Dot(rTo - (rHandle.At - rHandle.Base) - anchor, diagonal) / length;
+    // With the grid on, the box's side that changes (the wider, at a corner) lands on it.
+    const float wide = side.x == 0   ? high.y - low.y
+                       : side.y == 0 ? high.x - low.x
+                                     : std::max(high.x - low.x, high.y - low.y);
     if (mSnap && wide > 0) factor = std::max(SnapValue(wide * factor), mGrid) / wide;
-    return ScaleSelection(anchor, std::max(factor, 0.05f));
+    factor = std::max(factor, 0.05f);
+    return ScaleSelection(anchor, {side.x == 0 ? 1 : factor, side.y == 0 ? 1 : factor});
   }
   const int item = mSelection.front();
   Json* found = Item(item);
@@ -622,24 +660,42 @@ bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
   return true;
 }
 
-bool LevelEditor::ScaleSelection(Vector2 rAnchor, float rFactor) {
-  auto scaled = [&](Vector2 p) { return rAnchor + (p - rAnchor) * rFactor; };
+bool LevelEditor::ScaleSelection(Vector2 rAnchor, Vector2 rFactor) {
+  auto scaled = [&](Vector2 p) {
+    return rAnchor + Vector2{(p.x - rAnchor.x) * rFactor.x, (p.y - rAnchor.y) * rFactor.y};
+  };
+  // A stretch along one axis spreads pins and stars; only scaling both ways grows them.
+  const float round = rFactor.x == rFactor.y ? rFactor.x : 1;
   for (int item : mSelection) {
     Json* json = Item(item);
     if (!json) continue;
-    for (const char* key : {"position", "exit"}) {
-      if (json->contains(key)) (*json)[key] = Pair(scaled(PieceShape::ReadPoint((*json)[key])));
-    }
-    if (json->contains("points") && (*json)["points"].is_array()) {
-      for (Json& point : (*json)["points"]) point = Pair(scaled(PieceShape::ReadPoint(point)));
-    }
+    MovePoints(*json, scaled);
     if (json->contains("size")) {
-      const Vector2 size = PieceShape::ReadPoint((*json)["size"], {1, 1}) * rFactor;
-      (*json)["size"] = Pair({std::max(size.x, kMinSize), std::max(size.y, kMinSize)});
+      // A turned box stretches along its own axes by as much as each of them
+      // is stretched (exact for right angles); it keeps its turn.
+      const float radians = item == kTarget ? 0 : static_cast<float>(Rotation(*json)) * kPi / 180;
+      const Vector2 axisX = Turn({1, 0}, radians), axisY = Turn({0, 1}, radians);
+      const Vector2 by{Vector2{axisX.x * rFactor.x, axisX.y * rFactor.y}.Magnitude(),
+                       Vector2{axisY.x * rFactor.x, axisY.y * rFactor.y}.Magnitude()};
+      const Vector2 size = PieceShape::ReadPoint((*json)["size"], {1, 1});
+      (*json)["size"] = Pair({std::max(size.x * by.x, kMinSize), std::max(size.y * by.y, kMinSize)});
     }
     if (json->contains("radius") && (*json)["radius"].is_number()) {
-      (*json)["radius"] = Number(std::clamp((*json)["radius"].get<float>() * rFactor, kMinSize, kMaxRadius));
+      (*json)["radius"] = Number(std::clamp((*json)["radius"].get<float>() * round, kMinSize, kMaxRadius));
     }
+  }
+  return true;
+}
+
+bool LevelEditor::TurnSelection(Vector2 rCentre, float rDegrees) {
+  const float radians = rDegrees * kPi / 180;
+  auto turned = [&](Vector2 p) { return rCentre + Turn(p - rCentre, radians); };
+  for (int item : mSelection) {
+    Json* json = Item(item);
+    if (!json) continue;
+    MovePoints(*json, turned);
+    // A box turns with the lot; the target, which stands upright, only moves.
+    if (item != kTarget && json->contains("size")) SetRotation(*json, Rotation(*json) + rDegrees);
   }
   return true;
 }

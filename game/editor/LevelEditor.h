@@ -100,9 +100,12 @@ class LevelEditor {
   // corners "ne" "nw" "se" "sw" and edges "n" "s" "e" "w" in its own turned
   // axes, and "rotate" beyond its top edge; a polygon or polyline has its
   // points "p0", "p1", ... and "rotate"; a pin or a star has "radius" out
-  // from its upper right; several items share the corners of their bounding
-  // box, which scale the lot. Base is where the grip's stem starts (the
-  // rotate and radius grips stand off their piece), else its own place.
+  // from its upper right; several items share the grips of their bounding
+  // box, a little out from it: its corners scale the lot, its edges stretch
+  // it along one axis, "rotate" turns it about the box's middle. Base is
+  // where the grip's stem starts (the rotate and radius grips stand off
+  // their piece; a group's grips stand off the box's corner or edge),
+  // else its own place.
   struct Handle {
     std::string Name;
     engine::Vector2 At;
@@ -164,7 +167,8 @@ class LevelEditor {
   template <typename Edit>
   bool DragStep(Edit rEdit);
   bool HandleEdit(const Handle& rHandle, engine::Vector2 rTo);
-  bool ScaleSelection(engine::Vector2 rAnchor, float rFactor);
+  bool ScaleSelection(engine::Vector2 rAnchor, engine::Vector2 rFactor);
+  bool TurnSelection(engine::Vector2 rCentre, float rDegrees);
   bool MoveBy(engine::Vector2 rBy);  // inside an edit
   bool Step(std::deque<Snapshot>& rFrom, std::deque<Snapshot>& rTo, const char* pNone);
   void Changed();

@@ -221,31 +221,40 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
        }},
       {"finger",
        P::Play,
-       {4, 4},
+       {4, kAnyCount},
        false,
        false,
        [](const Args& a) -> std::string {
-         long long id = 0;
-         if (!engine::NumberText::ToInt(a[0], 0, INT32_MAX, id))
-           return "bad finger " + engine::NumberText::Quoted(a[0]);
-         if (a[1] != "down" && a[1] != "move" && a[1] != "up") return "expected down, move or up";
-         return CheckEach(a, 2, IsNumber, "coordinate");
+         if (a.size() % 4 != 0) return "\"finger\" takes ID down|move|up X Y, once for each finger";
+         for (size_t i = 0; i < a.size(); i += 4) {
+           long long id = 0;
+           if (!engine::NumberText::ToInt(a[i], 0, INT32_MAX, id))
+             return "bad finger " + engine::NumberText::Quoted(a[i]);
+           if (a[i + 1] != "down" && a[i + 1] != "move" && a[i + 1] != "up") return "expected down, move or up";
+           for (size_t k = i + 2; k < i + 4; ++k) {
+             if (!IsNumber(a[k])) return "bad coordinate " + engine::NumberText::Quoted(a[k]);
+           }
+         }
+         return "";
        },
        [](ScriptRunner& r, const Args& a) {
-         // As the window's front-end tells them: every finger, and the first one down as the pointer.
+         // As the window's front-end tells them: every finger, and the first
+         // one down as the pointer; the fingers of one line share a frame.
          using Kind = engine::PointerEvent::Kind;
-         const long long id = std::atoll(a[0].c_str());
-         const engine::Vector2 at{static_cast<float>(Number(a, 2)), static_cast<float>(Number(a, 3))};
-         const Kind kind = a[1] == "down" ? Kind::Down : a[1] == "up" ? Kind::Up : Kind::Move;
-         engine::Input::PushFinger(id, kind, at);
-         if (kind == Kind::Down && r.mPrimaryFinger < 0) {
-           r.mPrimaryFinger = id;
-           engine::Input::PushDown(at);
-         } else if (id == r.mPrimaryFinger && kind == Kind::Move) {
-           engine::Input::PushMove(at);
-         } else if (id == r.mPrimaryFinger && kind == Kind::Up) {
-           engine::Input::PushUp(at);
-           r.mPrimaryFinger = -1;
+         for (size_t i = 0; i < a.size(); i += 4) {
+           const long long id = std::atoll(a[i].c_str());
+           const engine::Vector2 at{static_cast<float>(Number(a, i + 2)), static_cast<float>(Number(a, i + 3))};
+           const Kind kind = a[i + 1] == "down" ? Kind::Down : a[i + 1] == "up" ? Kind::Up : Kind::Move;
+           engine::Input::PushFinger(id, kind, at);
+           if (kind == Kind::Down && r.mPrimaryFinger < 0) {
+             r.mPrimaryFinger = id;
+             engine::Input::PushDown(at);
+           } else if (id == r.mPrimaryFinger && kind == Kind::Move) {
+             engine::Input::PushMove(at);
+           } else if (id == r.mPrimaryFinger && kind == Kind::Up) {
+             engine::Input::PushUp(at);
+             r.mPrimaryFinger = -1;
+           }
          }
          r.Step();
        }},
@@ -259,6 +268,28 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
          engine::Input::PushMove(Point(a));
          engine::Input::PushWheel(Point(a), static_cast<float>(Number(a, 2)));
          r.Step();
+       }},
+      {"hold",
+       P::Play,
+       {2, 2},
+       false,
+       false,
+       [](const Args& a) -> std::string {
+         if (a[0] != "shift" && a[0] != "space" && a[0] != "middle") return "expected shift, space or middle";
+         return a[1] == "on" || a[1] == "off" ? "" : "expected on or off";
+       },
+       [](ScriptRunner&, const Args& a) {
+         // No frame of its own: the next line's frame sees it held (the middle button's press or release with it).
+         const bool on = a[1] == "on";
+         if (a[0] == "shift") {
+           engine::Input::SetModifierHeld(on);
+         } else if (a[0] == "space") {
+           engine::Input::SetKeyHeld("Space", on);
+         } else if (on) {
+           engine::Input::PushDown(engine::Input::PointerPosition(), 2);
+         } else {
+           engine::Input::PushUp(engine::Input::PointerPosition(), 2);
+         }
        }},
       {"aim",
        P::Play,
@@ -319,21 +350,20 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
        P::Play,
        {1, kAnyCount},
        false,
-       true,
+       false,
        [](const Args& a) -> std::string {
-         if (a.size() > 3) return "\"key\" takes a key name and ctrl or shift";
-         for (size_t i = 1; i < a.size(); ++i) {
-           if (a[i] != "ctrl" && a[i] != "shift") return "expected ctrl or shift, got \"" + a[i] + "\"";
-         }
+         if (a[0] == "ctrl" || a[0] == "shift") return "\"key\" takes a key name, then ctrl or shift";
          return "";
        },
        [](ScriptRunner& r, const Args& a) {
+         // The name may be words ("Keypad +"); ctrl and shift close the line.
+         size_t end = a.size();
+         while (end > 1 && (a[end - 1] == "ctrl" || a[end - 1] == "shift")) --end;
          engine::KeyEvent key{a[0]};
-         for (size_t i = 1; i < a.size(); ++i) (a[i] == "ctrl" ? key.Ctrl : key.Shift) = true;
+         for (size_t i = 1; i < end; ++i) key.Key += " " + a[i];
+         for (size_t i = end; i < a.size(); ++i) (a[i] == "ctrl" ? key.Ctrl : key.Shift) = true;
          engine::Input::PushKey(key);
-         // Its frame is the recorded line itself, not an idle one.
-         r.mScene->Frame(false);
-         r.Poll();
+         r.Step();
        }},
       {"edit",
        P::Any,
@@ -520,7 +550,12 @@ void ScriptRunner::RunEdit(const std::vector<std::string>& rArgs) {
   if (!mEditor) mEditor = std::make_unique<EditorScript>();
   EditorScript::Host host;
   host.Emit = [this](const std::string& rEvent, ordered_json rFields) { Emit(rEvent, std::move(rFields)); };
-  if (mScene) host.Step = [this] { Step(); };
+  // The frames an edit runs (a play-test's load) belong to its recorded line.
+  if (mScene)
+    host.Step = [this] {
+      mScene->Frame(false);
+      Poll();
+    };
   host.Scene = mScene.get();
   mEditor->Execute(rArgs, host);
 }
@@ -605,7 +640,7 @@ void ScriptRunner::Stop() {
 
 void ScriptRunner::Step() {
   mScene->Frame(false);
-  if (mRecorder) mRecorder->Frame(engine::Input::FrameEvents());
+  if (mRecorder) mRecorder->Frame(ScriptRecorder::FrameInput::Current());
   Poll();
 }
 

@@ -14,11 +14,16 @@
 //                             unless given a place
 //   tap X Y                   press and release within one frame (a tap
 //                             shorter than a frame, as a recording gives it)
-//   finger ID down|move|up X Y   a finger on a touch screen, one frame; the
-//                             first one down is also the primary pointer
+//   finger ID down|move|up X Y [ID down|move|up X Y ...]   fingers on a touch
+//                             screen, one frame for the line; the first one
+//                             down is also the primary pointer
 //   wheel X Y NOTCHES         the mouse wheel turned at X Y (up positive)
 //   key NAME [ctrl] [shift]   a key pressed for one frame ("Z ctrl", "Delete",
-//                             "Left")
+//                             "Left", "Keypad +")
+//   hold shift|space|middle on|off   Shift or Ctrl held for the clicks (an
+//                             added selection), Space held (a pan), the
+//                             middle button pressed or let go; takes no
+//                             frame: the next line's frame sees it
 //   aim DEGREES               press at the spawn point, move 200 px towards
 //                             DEGREES from straight down (positive towards +x),
 //                             release: one frame each

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Paths.h"
@@ -88,6 +89,18 @@ TEST_F(ProgramScreenshotTest, AWindowRunRecordsAScriptThatReplaysToTheSameFrame)
   ASSERT_EQ(Run("--headless --script run.script", &out), 0);
   EXPECT_NE(out.find(R"({"t":3.0,"event":"shot","path":"b.png")"), std::string::npos) << out;
   EXPECT_NE(out.find(R"("event":"level","id":1,"loaded":true)"), std::string::npos) << out;
+}
+
+// An editing session's recording opens the board it edited, in the view.
+TEST_F(ProgramScreenshotTest, AnEditingSessionRecordsTheBoardItOpened) {
+  ASSERT_EQ(Run("--edit 3 --seed 5 --record edit.script --screenshot a.png --after 0.5"), 0);
+  std::ifstream recorded(mFolder + "/edit.script");
+  std::string recording((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
+  EXPECT_NE(recording.find("\ncomply 500\nedit open 3\nedit view\n"), std::string::npos) << recording;
+  std::string out;
+  ASSERT_EQ(Run("--headless --script edit.script", &out), 0);
+  EXPECT_NE(out.find(R"("event":"edit","op":"open","ok":true)"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("event":"edit","op":"view","ok":true)"), std::string::npos) << out;
 }
 
 TEST_F(ProgramScreenshotTest, RefusesOptionsThatCannotBeMet) {

@@ -4,12 +4,15 @@
 // comes back to it unchanged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Paths.h"
 #include "game/script/ScriptRunner.h"
 
 using nlohmann::json;
@@ -27,6 +30,13 @@ std::string At(float rX, float rY) {
 // (a zoom about it), the board then moved by rPan world units at fit scale.
 std::string Zoomed(float rX, float rY, float rZoom, float rAnchorX, float rAnchorY) {
   return At(rAnchorX + (rX - rAnchorX) * rZoom, rAnchorY + (rY - rAnchorY) * rZoom);
+}
+
+std::string ReadText(const std::string& rPath) {
+  std::ifstream in(rPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::vector<json> RunEdits(const std::string& rScript, const char* pName) {
@@ -95,6 +105,77 @@ TEST(EditorViewTest, PicksAndGripsLandOnThePieceUnderThePointerAtEveryZoom) {
   EXPECT_EQ(events[7]["selection"], json::array({5}));
   EXPECT_EQ(events[7]["items"], json::parse(R"([{"kind": "pin", "position": [2, 3]}])")) << "the drag dropped";
   EXPECT_EQ(events[7]["undo"], events[5]["undo"]);
+}
+
+// A pinch is never an edit: with a palette piece armed, the first finger
+// down places nothing, however long the second takes to land, and the kind
+// stays armed for the finger that lifts alone; nor does it pick a piece.
+TEST(EditorViewTest, APinchWithAPieceArmedPlacesNothing) {
+  const std::string script = "start\ncomply 500\nuntil level 5\nedit new\nedit view\ntap 78 164\nfinger 1 down " +
+                             At(2, 3) + "\nwait 0.3\nfinger 2 down " + At(-2, 3) + "\nfinger 2 move " + At(-3, 3) +
+                             "\nfinger 1 move " + At(3, 3) + "\nfinger 1 up " + At(3, 3) + "\nfinger 2 up " +
+                             At(-3, 3) + "\nedit state\nedit fit\nfinger 1 down " + At(1, 1) + "\nfinger 1 move " +
+                             At(1.5f, 1) + "\nfinger 1 up " + At(1.5f, 1) +
+                             "\nedit state\n"
+                             // Nothing armed: a pinch that lands on a piece does not pick it.
+                             "edit select none\nfinger 1 down " +
+                             At(1.5f, 1) + "\nfinger 2 down " + At(-2, 1) + "\nfinger 1 up " + At(1.5f, 1) +
+                             "\nfinger 2 up " + At(-2, 1) + "\nedit state\n";
+  std::vector<json> events = RunEdits(script, "pinch");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[2]["selection"], json::array());
+  EXPECT_EQ(events[2]["undo"], 1);
+  EXPECT_EQ(events[0]["pieces"], 5);
+  EXPECT_EQ(events[0]["undo"], 0) << "the pinch placed nothing";
+  EXPECT_EQ(events[1]["pieces"], 6);
+  EXPECT_EQ(events[1]["undo"], 1);
+  EXPECT_EQ(events[1]["items"], json::parse(R"([{"kind": "pin", "position": [1.5, 1]}])")) << "where it lifted";
+}
+
+// A recorded editing session replays to the same board: the pinch and the
+// wheel that set the view where the next tap lands, and the shortcuts.
+TEST(EditorViewTest, ARecordedSessionReplaysToTheSameLevelText) {
+  const std::string folder = engine::Paths::TempFolder("dropgame-editor-record-");
+  const std::string saved = folder + "/board.json";
+  const std::string script = "start\ncomply 500\nuntil level 5\nedit new\nedit view\ntap 78 164\ntap " + At(1, 2) +
+                             // Two fingers moving in one frame, as the window tells them.
+                             "\nfinger 1 down " + At(1, 3) + "\nfinger 2 down " + At(-1, 3) + "\nfinger 1 move " +
+                             At(2, 3) + " 2 move " + At(-2, 3) + "\nfinger 1 up " + At(2, 3) + " 2 up " + At(-2, 3) +
+                             "\nwheel " + At(-2, -3) +
+                             " 1.5\n"
+                             // Pans with Space held and with the middle button.
+                             "hold space on\npress " +
+                             At(0, 0) + "\nmove " + At(0.5f, 0) + "\nrelease " + At(1, 0) + "\nhold space off\nmove " +
+                             At(0, 0) + "\nhold middle on\nwait 0.02\nmove " + At(0, -1) +
+                             "\nhold middle off\nwait 0.05\n"
+                             // Shift held keeps the kind armed for a second pin.
+                             "hold shift on\ntap 78 164\ntap " +
+                             At(-2.5f, -2) + "\ntap " + At(-1.5f, -2) +
+                             "\nhold shift off\nkey D ctrl\nkey Right shift\nkey Keypad -\nedit save " + saved + "\n";
+  auto run = [&](const std::string& rScript, const std::string& rRecord) {
+    std::ostringstream out, err;
+    ScriptRunner::Settings settings;
+    settings.RecordPath = rRecord;
+    ScriptRunner runner(out, err, settings);
+    std::istringstream in(rScript);
+    EXPECT_EQ(runner.Run(in, "record"), 0) << err.str();
+    return out.str();
+  };
+  const std::string first = run(script, folder + "/session.script");
+  const std::string board = ReadText(saved);
+  const json pieces = json::parse(board)["pieces"];
+  ASSERT_EQ(pieces.size(), 9u) << board;
+  // The last pin's copy, pushed ten grid steps to the right.
+  EXPECT_NE(pieces[8], pieces[7]);
+  const std::string recording = ReadText(folder + "/session.script");
+  for (const char* line : {"\nfinger 1 move ", " 2 move ", "\nwheel ", "\nhold space on\n", "\nhold middle off\n",
+                           "\nhold shift on\n", "\nkey D ctrl\n", "\nkey Keypad -\n"}) {
+    EXPECT_NE(recording.find(line), std::string::npos) << line << "\n" << recording;
+  }
+  std::filesystem::remove(saved);
+  EXPECT_EQ(run(recording, ""), first) << recording;
+  EXPECT_EQ(ReadText(saved), board);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(EditorViewTest, PointerAndKeysEditAndAPlayTestLeavesTheBoardAsItWas) {

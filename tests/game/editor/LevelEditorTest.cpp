@@ -15,10 +15,12 @@
 #include "game/core/GameConst.h"
 #include "game/editor/LevelChecks.h"
 #include "game/editor/LevelEditor.h"
+#include "game/editor/PieceShape.h"
 #include "game/levels/SchemaValidator.h"
 
 namespace fs = std::filesystem;
 using Json = LevelEditor::Json;
+using engine::Vector2;
 
 namespace {
 
@@ -371,10 +373,15 @@ TEST_F(LevelEditorTest, AMultiSelectionScalesFromItsBoxsOppositeCorner) {
   ASSERT_TRUE(mEditor.Place("wall", {0, 0}));        // 2 x 0.3: from -1 to 1
   ASSERT_TRUE(mEditor.Place("portal", {3, 1.65f}));  // 1.4 x 0.7: up to 3.7, 2
   mEditor.SelectItems({5, 6});
-  ASSERT_EQ(mEditor.Handles().size(), 4u) << "the box's corners";
+  ASSERT_EQ(mEditor.Handles().size(), 9u) << "the box's corners, edges and rotate grip";
   const engine::Vector2 sw = Grip(mEditor, "sw");
+  Vector2 low, high;
+  ASSERT_TRUE(mEditor.SelectionBounds(low, high));
+  // The grips stand clear of the box, the same way out from each corner.
+  EXPECT_NEAR((Grip(mEditor, "ne") - high).x, (low - sw).x, 1e-3f);
+  EXPECT_GT((Grip(mEditor, "ne") - high).x, 0);
   mEditor.BeginDrag();
-  ASSERT_TRUE(mEditor.DragHandle("ne", Grip(mEditor, "ne") - sw));  // twice as far from the corner
+  ASSERT_TRUE(mEditor.DragHandle("ne", high - low));  // twice as far from the corner
   mEditor.EndDrag();
   const Json& pieces = mEditor.Document().Pieces();
   EXPECT_EQ(pieces[5]["size"].dump(), "[4,0.6]");
@@ -384,6 +391,99 @@ TEST_F(LevelEditorTest, AMultiSelectionScalesFromItsBoxsOppositeCorner) {
   EXPECT_EQ(pieces[6]["exit"].dump(), "[7,-2.55]") << "the exit keeps its place in the lot";
   EXPECT_NEAR(Grip(mEditor, "sw").x, sw.x, 1e-3f);
   EXPECT_NEAR(Grip(mEditor, "sw").y, sw.y, 1e-3f);
+}
+
+// An edge grip stretches the lot along its axis alone (pins spread, not
+// grow; a quarter-turned box takes the stretch on its own other axis).
+TEST_F(LevelEditorTest, AMultiSelectionsEdgeGripStretchesAlongOneAxis) {
+  ASSERT_TRUE(mEditor.New());
+  ASSERT_TRUE(mEditor.Place("wall", {-1, 0}));  // 2 x 0.3, turned upright: x from -1.15
+  ASSERT_TRUE(mEditor.Rotate(90));
+  ASSERT_TRUE(mEditor.Place("pin", {1, 1}));
+  ASSERT_TRUE(mEditor.Place("wall", {2, 2}));  // up to x 3
+  mEditor.SelectItems({5, 6, 7});
+  auto bounds = [&] {
+    Vector2 low, high;
+    EXPECT_TRUE(mEditor.SelectionBounds(low, high));
+    return std::pair{low, high};
+  };
+  EXPECT_NEAR(bounds().first.x, -1.15f, 1e-3f);
+  EXPECT_NEAR(bounds().second.x, 3, 1e-3f);
+  const Vector2 west = Grip(mEditor, "w");
+  mEditor.BeginDrag();
+  // Twice as wide; the pull upwards is no stretch.
+  ASSERT_TRUE(mEditor.DragHandle("e", {4.15f, 3})) << mEditor.LastError();
+  mEditor.EndDrag();
+  const Json& pieces = mEditor.Document().Pieces();
+  EXPECT_EQ(pieces[5]["position"].dump(), "[-0.85,0]");
+  EXPECT_EQ(pieces[5]["size"].dump(), "[2,0.6]") << "turned: its height lies along x";
+  EXPECT_EQ(pieces[6].dump(), R"({"kind":"pin","position":[3.15,1]})");
+  EXPECT_EQ(pieces[7]["position"].dump(), "[5.15,2]");
+  EXPECT_EQ(pieces[7]["size"].dump(), "[4,0.3]");
+  EXPECT_NEAR(Grip(mEditor, "w").x, west.x, 1e-3f);
+  EXPECT_NEAR(bounds().second.x, 7.15f, 1e-3f) << "the box's edge went where it was pulled";
+  EXPECT_EQ(mEditor.UndoCount(), 5u) << "one step";
+}
+
+// The rotate grip turns the lot about its box's middle, on 15° steps with
+// the grid on, as one step; a turn the loader refuses for any piece is
+// refused whole.
+TEST_F(LevelEditorTest, AMultiSelectionsRotateGripTurnsTheLotAboutItsMiddle) {
+  ASSERT_TRUE(mEditor.New());
+  ASSERT_TRUE(mEditor.Place("wall", {-2, 0}));
+  ASSERT_TRUE(mEditor.Place("portal", {2, 0}));
+  ASSERT_TRUE(mEditor.Place("pin", {0, 1}));
+  mEditor.SelectItems({5, 6, 7, LevelEditor::kTarget});
+  const std::string before = mEditor.Document().Text();
+  const size_t undo = mEditor.UndoCount();
+  auto turn = [&](float rDegrees) {
+    // Pulled from the grip round the box's middle, on the grip's own circle.
+    Vector2 low, high;
+    EXPECT_TRUE(mEditor.SelectionBounds(low, high));
+    const Vector2 middle = (low + high) * 0.5f, grip = Grip(mEditor, "rotate");
+    const float radius = (grip - middle).Magnitude(), radians = (90 + rDegrees) * 3.14159265f / 180;
+    mEditor.BeginDrag();
+    const bool ok =
+        mEditor.DragHandle("rotate", middle + Vector2{std::cos(radians), std::sin(radians)} * radius - grip);
+    mEditor.EndDrag();
+    return ok;
+  };
+  Vector2 low, high;
+  ASSERT_TRUE(mEditor.SelectionBounds(low, high));
+  const Vector2 middle = (low + high) * 0.5f;
+  const Vector2 exit = PieceShape::ReadPoint(mEditor.Document().Pieces()[6]["exit"]);
+  ASSERT_TRUE(turn(-86)) << mEditor.LastError();  // a quarter turn clockwise on the grid
+  const Json& pieces = mEditor.Document().Pieces();
+  auto at = [](const Json& rPoint) { return Vector2{rPoint[0].get<float>(), rPoint[1].get<float>()}; };
+  auto expectAt = [&](const Json& rPoint, Vector2 rFrom) {
+    // A quarter turn clockwise about the middle.
+    const Vector2 offset = rFrom - middle, wanted = middle + Vector2{offset.y, -offset.x};
+    EXPECT_NEAR(at(rPoint).x, wanted.x, 2e-3f) << rPoint;
+    EXPECT_NEAR(at(rPoint).y, wanted.y, 2e-3f) << rPoint;
+  };
+  expectAt(pieces[5]["position"], {-2, 0});
+  expectAt(pieces[6]["position"], {2, 0});
+  expectAt(pieces[6]["exit"], exit);
+  expectAt(pieces[7]["position"], {0, 1});
+  expectAt(mEditor.Document().Root()["Target"]["position"], {0, -8});
+  EXPECT_EQ(pieces[5]["rotation"], -90);
+  EXPECT_EQ(pieces[6]["rotation"], -90);
+  EXPECT_FALSE(mEditor.Document().Root()["Target"].contains("rotation")) << "the target moves, upright";
+  EXPECT_EQ(mEditor.UndoCount(), undo + 1);
+  ASSERT_TRUE(mEditor.Undo());
+  EXPECT_EQ(mEditor.Document().Text(), before);
+
+  // Two walls at the corners of the board's reach: an eighth of a turn
+  // takes one beyond it, so neither moves.
+  ASSERT_TRUE(mEditor.New(true));
+  ASSERT_TRUE(mEditor.Place("pin", {90, 90}));
+  ASSERT_TRUE(mEditor.Place("pin", {-90, -90}));
+  mEditor.SelectItems({5, 6});
+  const std::string corners = mEditor.Document().Text();
+  EXPECT_FALSE(turn(45));
+  EXPECT_NE(mEditor.LastError().find("/pieces/"), std::string::npos) << mEditor.LastError();
+  EXPECT_EQ(mEditor.Document().Text(), corners);
+  EXPECT_EQ(mEditor.UndoCount(), 2u) << "the two pins placed, no turn";
 }
 
 TEST_F(LevelEditorTest, ABrokenFileOpensWithItsFaultAtItsPiece) {

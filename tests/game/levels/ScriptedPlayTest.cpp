@@ -238,18 +238,19 @@ TEST(ScriptedPlayTest, TheRecorderWritesEachFramesPointerInputAsOneLine) {
   const std::string file = folder.Path() + "/played.script";
   {
     ScriptRecorder recorder(file);
+    auto frame = [&](std::vector<engine::PointerEvent> rEvents) { recorder.Frame({std::move(rEvents)}); };
     recorder.Command("start");
-    recorder.Frame({});
-    recorder.Frame({});
-    recorder.Frame({{Kind::Move, 0, {10, 20}}, {Kind::Down, 0, {10, 20}}});
-    recorder.Frame({{Kind::Move, 0, {15.25f, 30}}});
-    recorder.Frame({{Kind::Move, 0, {16, 31}}, {Kind::Up, 0, {16, 31}}});
-    recorder.Frame({{Kind::Down, 1, {5, 5}}});  // the right button is not the pointer
-    recorder.Frame({{Kind::Down, 0, {200, 300}}, {Kind::Up, 0, {200, 300}}});
+    frame({});
+    frame({});
+    frame({{Kind::Move, 0, {10, 20}}, {Kind::Down, 0, {10, 20}}});
+    frame({{Kind::Move, 0, {15.25f, 30}}});
+    frame({{Kind::Move, 0, {16, 31}}, {Kind::Up, 0, {16, 31}}});
+    frame({{Kind::Down, 1, {5, 5}}});  // the right button is not the pointer
+    frame({{Kind::Down, 0, {200, 300}}, {Kind::Up, 0, {200, 300}}});
     recorder.Command("call DropGame.AddBall");
-    recorder.Frame({{Kind::Down, 0, {1, 2}}});
-    recorder.Frame({{Kind::Up, 0, {1, 2}}, {Kind::Down, 0, {3, 4}}});
-    recorder.Frame({});
+    frame({{Kind::Down, 0, {1, 2}}});
+    frame({{Kind::Up, 0, {1, 2}}, {Kind::Down, 0, {3, 4}}});
+    frame({});
   }
   EXPECT_EQ(ReadText(file),
             "# dropgame recording: replay with dropgame --headless --script FILE\n"
@@ -266,6 +267,36 @@ TEST(ScriptedPlayTest, TheRecorderWritesEachFramesPointerInputAsOneLine) {
     std::string line = ScriptRecorder::WaitLine(frames);
     EXPECT_EQ(engine::Time::FramesFor(std::strtod(line.c_str() + 5, nullptr)), frames) << line;
   }
+}
+
+// The rest of a window frame's input: fingers (the front-end's ids made
+// small, a frame's changes on one line), the wheel, keys and what is held.
+TEST(ScriptedPlayTest, TheRecorderWritesFingersTheWheelKeysAndHolds) {
+  using Kind = engine::PointerEvent::Kind;
+  using Input = ScriptRecorder::FrameInput;
+  TempFolder folder;
+  const std::string file = folder.Path() + "/played.script";
+  {
+    ScriptRecorder recorder(file);
+    Input hash;
+    hash.Keys = {{"#"}};  // no script line can name it: an idle frame
+    recorder.Frame(hash);
+    Input wheel{{{Kind::Move, 0, {5, 5}}}};
+    wheel.WheelNotches = 2;
+    wheel.WheelAt = {5, 5};  // "wheel" moves the pointer there itself
+    recorder.Frame(wheel);
+    recorder.Frame({{{Kind::Down, 0, {1, 1}}}, {{900, Kind::Down, {1, 1}}}});
+    recorder.Frame({{{Kind::Move, 0, {2, 2}}}, {{900, Kind::Move, {2, 2}}, {77, Kind::Down, {3, 3}}}});
+    recorder.Frame({{{Kind::Up, 0, {2, 2}}}, {{900, Kind::Up, {2, 2}}, {77, Kind::Up, {3, 3}}}});
+    Input shifted{{{Kind::Down, 0, {4, 4}}, {Kind::Up, 0, {4, 4}}, {Kind::Down, 2, {4, 4}}}};
+    shifted.Keys = {{"Keypad +", true}};
+    shifted.Modifier = true;
+    recorder.Frame(shifted);
+  }
+  EXPECT_EQ(ReadText(file),
+            "# dropgame recording: replay with dropgame --headless --script FILE\n" + ScriptRecorder::WaitLine(1) +
+                "\nwheel 5 5 2\nfinger 1 down 1 1\nfinger 1 move 2 2 2 down 3 3\nfinger 1 up 2 2 2 up 3 3\n"
+                "hold shift on\nhold middle on\nkey Keypad + ctrl\ntap 4 4\n");
 }
 
 TEST(ScriptedPlayTest, ShotSavesThroughTheHookOrLogsAnErrorAndGoesOn) {
