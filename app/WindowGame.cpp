@@ -205,14 +205,15 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
       if (recorder && engine::Time::Frame() == 1) {
         recorder->Command("comply 500");
         recordedCompliance->Answer(500);
-        // An editing session replays on the board it opened (a board new
-        // to a file is a new board, which a replay cannot save unasked).
+        // An editing session replays on the board it opened; a new board
+        // keeps the file it saves to, so the replay's saves go there too.
         if (editing) {
           std::string open = "edit new";
           if (editor.LevelNumber() > 0) {
             open = "edit open " + std::to_string(editor.LevelNumber());
-          } else if (!editor.File().empty() && std::filesystem::exists(editor.File())) {
-            open = "edit open " + std::filesystem::absolute(editor.File()).string();
+          } else if (!editor.File().empty()) {
+            const std::string file = std::filesystem::absolute(editor.File()).string();
+            open = (std::filesystem::exists(file) ? "edit open " : "edit new ") + file;
           }
           recorder->Command(open);
           recorder->Command("edit view");

@@ -124,6 +124,7 @@ struct Editing {
   LevelEditor Editor;
   std::unique_ptr<SolverJob> Solver;
   std::string DraftKey;
+  std::string Shipped;  // the shipped level's text, kept with its draft
   uint64_t KeptRevision = 0;
   bool KeptDirty = false;
   int FramesToKeep = 0;  // a change is kept once the board has held still a moment
@@ -178,6 +179,7 @@ void Editing::Open(const std::string& rWhat) {
   const long level = std::strtol(rWhat.c_str(), &end, 10);
   if (*end == '\0' && level > 0 && Editor.OpenLevel(static_cast<int>(level))) {
     DraftKey = "editor_draft_level" + std::to_string(level);
+    Shipped = Editor.Saved().Text();
   } else {
     std::string name = rWhat.substr(rWhat.find_last_of("/\\") + 1);
     if (name.empty() || name == "new" || *end == '\0') name = "NewLevel";
@@ -198,9 +200,17 @@ void Editing::Open(const std::string& rWhat) {
     const std::string board = draft["board"].get<std::string>(), saved = draft.value("saved", std::string());
     // A file opened in this board's place comes back as that file.
     const std::string file = draft.value("file", std::string());
-    if (!file.empty() && file != Editor.File()) Editor.OpenText(saved.empty() ? board : saved, file, true);
-    if (!Editor.Restore(board, saved))
+    const bool elsewhere = !file.empty() && file != Editor.File();
+    if (elsewhere) Editor.OpenText(saved.empty() ? board : saved, file, true);
+    // A shipped level a new build has changed drops a draft with nothing of
+    // the designer's in it, and the draft kept now is made on the new level.
+    const bool level = !elsewhere && !Shipped.empty();
+    if (!(level ? Editor.RestoreDraft(board, saved, draft.value("shipped", std::string()))
+                : Editor.Restore(board, saved))) {
       engine::Log::Error("Editor: the kept draft does not open: " + Editor.LastError());
+    } else if (level) {
+      Keep();
+    }
   }
   KeptRevision = Editor.Revision();
   KeptDirty = Editor.Dirty();
@@ -216,9 +226,10 @@ void Editing::Keep() {
   KeptRevision = Editor.Revision();
   KeptDirty = Editor.Dirty();
   const LevelDocument& saved = Editor.Saved();
-  const nlohmann::json draft = {{"board", Editor.Document().Text()},
-                                {"saved", saved.Root().empty() ? std::string() : saved.Text()},
-                                {"file", Editor.File()}};
+  nlohmann::json draft = {{"board", Editor.Document().Text()},
+                          {"saved", saved.Root().empty() ? std::string() : saved.Text()},
+                          {"file", Editor.File()}};
+  if (!Shipped.empty()) draft["shipped"] = Shipped;
   dropgame_keep_text(DraftKey.c_str(), draft.dump().c_str());
 }
 
@@ -381,7 +392,7 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_point(const char* pName, float 
   }
   // The editor's own controls (the game's screens have a "BtnPlay" too).
   engine::GameObject* object = nullptr;
-  std::vector<engine::GameObject*> open{gGame->Scene->Find("EditorCanvas")};
+  std::vector<engine::GameObject*> open{gGame->Scene->Find("EditorCanvas"), gGame->Scene->Find("PlayTestCanvas")};
   while (!object && !open.empty() && open.back()) {
     engine::GameObject* at = open.back();
     open.pop_back();

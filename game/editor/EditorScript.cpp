@@ -46,7 +46,7 @@ struct Operation {
   size_t Numbers;  // leading arguments that must be numbers
 };
 const Operation kOperations[] = {
-    {"new", 0, 1, 0},       {"open", 1, 99, 0},   {"place", 3, 3, 0},  {"pick", 2, 3, 2},   {"box", 4, 5, 4},
+    {"new", 0, 99, 0},      {"open", 1, 99, 0},   {"place", 3, 3, 0},  {"pick", 2, 3, 2},   {"box", 4, 5, 4},
     {"select", 1, 99, 0},   {"move", 2, 2, 2},    {"rotate", 1, 1, 1}, {"resize", 1, 1, 1}, {"delete", 0, 0, 0},
     {"duplicate", 0, 0, 0}, {"set", 2, 99, 0},    {"level", 2, 99, 0}, {"snap", 1, 1, 0},   {"undo", 0, 0, 0},
     {"redo", 0, 0, 0},      {"save", 0, 99, 0},   {"check", 0, 0, 0},  {"state", 0, 0, 0},  {"playtest", 0, 0, 0},
@@ -76,7 +76,6 @@ std::string EditorScript::Check(const std::vector<std::string>& rArgs) {
     if (op == "source" && !engine::NumberText::ToInt(rArgs[1], 1, 1000, level)) {
       return "bad level " + engine::NumberText::Quoted(rArgs[1]) + " (1 to 1000)";
     }
-    if (op == "new" && count == 1 && rArgs[1] != "force") return "expected \"force\"";
     if (op == "snap" && rArgs[1] != "on" && rArgs[1] != "off" && !IsNumber(rArgs[1]))
       return "expected on, off or a size";
     return "";
@@ -90,10 +89,14 @@ void EditorScript::Execute(const std::vector<std::string>& rArgs, const Host& rH
   const bool force = rArgs.size() > 1 && rArgs.back() == "force";
   bool ok = true;
   ordered_json extra = ordered_json::object();  // what an operation adds to its event
+  // What follows the operation, without its "force".
+  const std::string what = Rest(std::vector<std::string>(rArgs.begin(), rArgs.end() - force), 1);
   if (op == "new") {
     ok = e.New(force);
+    // A new board named for a file saves there, as "dropgame --edit FILE"
+    // does for a file not written yet.
+    if (ok && !what.empty()) e.SetFile(what);
   } else if (op == "open") {
-    const std::string what = Rest(std::vector<std::string>(rArgs.begin(), rArgs.end() - force), 1);
     char* end = nullptr;
     long level = std::strtol(what.c_str(), &end, 10);
     ok = (*end == '\0' && level > 0) ? e.OpenLevel(static_cast<int>(level), force) : e.OpenFile(what, force);

@@ -3,7 +3,8 @@
 // its arguments, so that tests drive the editor headless and a bug in it
 // replays from a script. Points are world units.
 //
-//   edit new | open N | open FILE      [force: drop unsaved changes]
+//   edit new [FILE] | open N | open FILE   [force: drop unsaved changes;
+//                                      FILE: where the new board saves]
 //   edit place KIND X Y                a palette piece, snapped to the grid
 //   edit pick X Y [add] | box X1 Y1 X2 Y2 [add] | select all|none|target|I...
 //   edit move DX DY | rotate DEG | resize FACTOR | delete | duplicate

@@ -162,7 +162,7 @@ std::string Describe(const Json& rItem, bool bTarget) {
 // The bars are built here rather than in the header's class, to keep the
 // layout in one place.
 struct EditorViewBuilder {
-  static void Build(EditorView& rView, GameObject& rCanvas);
+  static void Build(EditorView& rView, GameObject& rCanvas, GameObject& rPlayTestCanvas);
 };
 
 EditorView& EditorView::Build(engine::Scene& rScene, LevelEditor& rEditor, SolverJob* pSolver) {
@@ -174,17 +174,25 @@ EditorView& EditorView::Build(engine::Scene& rScene, LevelEditor& rEditor, Solve
     view->mSolver = pSolver;
     view->mBoard = &root.CreateChild("Board");
     view->mOverlay = &root.CreateChild("Overlay");
-    GameObject& canvas = rScene.CreateObject("EditorCanvas");
-    canvas.AddComponent<engine::RectTransform>().Stretch();
-    canvas.AddComponent<engine::Canvas>().SetSortingOrder(50);
-    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
-    scaler.SetReferenceResolution(Tuning::kCanvasReference);
-    EditorViewBuilder::Build(*view, canvas);
+    auto makeCanvas = [&rScene](const char* pName) -> GameObject& {
+      GameObject& canvas = rScene.CreateObject(pName);
+      canvas.AddComponent<engine::RectTransform>().Stretch();
+      canvas.AddComponent<engine::Canvas>().SetSortingOrder(50);
+      canvas.AddComponent<engine::CanvasScaler>().SetReferenceResolution(Tuning::kCanvasReference);
+      return canvas;
+    };
+    GameObject& canvas = makeCanvas("EditorCanvas");
+    // A play-test's button joins the game's panel, so it is scaled as that is.
+    GameObject& playTest = makeCanvas("PlayTestCanvas");
+    const GameObject* game = rScene.Find("Canvas");
+    if (const auto* scaler = game ? game->GetComponent<engine::CanvasScaler>() : nullptr)
+      playTest.GetComponent<engine::CanvasScaler>()->SetMatchWidthOrHeight(scaler->MatchWidthOrHeight());
+    EditorViewBuilder::Build(*view, canvas, playTest);
   });
   return *view;
 }
 
-void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
+void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas, GameObject& rPlayTestCanvas) {
   EditorView* view = &rView;
   LevelEditor* editor = rView.mEditor;
   GameObject& panels = UiFactory::Fill(rCanvas, "Panels");
@@ -290,8 +298,12 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas) {
   fit.OnClick().Add(view, [view] { view->Fit(); });
   rView.mFitButton = &fit.GetGameObject();
 
-  // In a play-test only this shows, over the game's own panel.
-  CommonButton& back = Button(rCanvas, "BtnBackToEdit", UiFactory::kOrange, "Edit", {1, 1}, {-90, -60}, {150, 90});
+  // In a play-test only this shows, over the game's own panel: in its top
+  // row, which keeps to the board as this does, between the retry button
+  // and the level's name, where it hides neither the coins nor the board.
+  GameObject& hud = UiFactory::Fill(rPlayTestCanvas, "Safe");
+  hud.AddComponent<SafeArea>().SetKeepToBoard(true);
+  CommonButton& back = Button(hud, "BtnBackToEdit", UiFactory::kOrange, "Edit", {0, 1}, {250, -72}, {144, 100});
   back.SetSoundName("");
   back.OnClick().Add(view, [view] { view->BackToEdit(); });
   rView.mBackButton = &back.GetGameObject();

@@ -167,6 +167,20 @@ bool LevelEditor::Restore(const std::string& rBoard, const std::string& rSaved) 
   });
 }
 
+bool LevelEditor::RestoreDraft(const std::string& rBoard, const std::string& rSaved, const std::string& rBase) {
+  const std::string& base = rBase.empty() ? rSaved : rBase;
+  if (base.empty() || base == mSaved.Text()) return Restore(rBoard, rSaved);
+  std::string error;
+  std::optional<LevelDocument> board = LevelDocument::Parse(rBoard, mFile, error);
+  std::optional<LevelDocument> saved =
+      rSaved.empty() ? std::optional<LevelDocument>(LevelDocument()) : LevelDocument::Parse(rSaved, mFile, error);
+  if (!board || !saved) return Refuse(error);
+  if (*board == *saved) return true;  // nothing of the designer's: the new file wins
+  if (!Restore(rBoard, rSaved)) return false;
+  mError = "the shipped level changed since this draft was kept";
+  return true;
+}
+
 void LevelEditor::Changed() {
   ++mRevision;
   mFault = mDocument.Fault(mFile.empty() ? "new board" : mFile);

@@ -50,6 +50,12 @@ class LevelEditor {
   // a board never saved) as what was last saved, and rBoard on it as one
   // undo step; the file and the level number stay.
   bool Restore(const std::string& rBoard, const std::string& rSaved);
+  // Restore on a shipped level just opened, for a draft made when the
+  // level's text was rBase ("" when not known: rSaved stands for it). When
+  // a new build has changed the level since, a draft without unsaved changes
+  // is dropped and the new level stays, while one with changes (the
+  // designer's work) comes back with LastError saying so until the next edit.
+  bool RestoreDraft(const std::string& rBoard, const std::string& rSaved, const std::string& rBase);
   // Counts every change to the board, undo and redo included.
   uint64_t Revision() const { return mRevision; }
   // Why the last refused operation was refused.

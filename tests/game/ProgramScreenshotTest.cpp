@@ -103,6 +103,22 @@ TEST_F(ProgramScreenshotTest, AnEditingSessionRecordsTheBoardItOpened) {
   EXPECT_NE(out.find(R"("event":"edit","op":"view","ok":true)"), std::string::npos) << out;
 }
 
+// A session on a file not written yet records the new board with its file,
+// so that Ctrl+S in the replay writes where the session would have.
+TEST_F(ProgramScreenshotTest, AnEditingSessionOnANewFileReplaysItsSaves) {
+  ASSERT_EQ(Run("--edit new.json --seed 5 --record edit.script --screenshot a.png --after 0.5"), 0);
+  const std::string file = fs::absolute(fs::path(mFolder) / "new.json").string();
+  ASSERT_FALSE(fs::exists(file));
+  std::ifstream recorded(mFolder + "/edit.script");
+  std::string recording((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
+  EXPECT_NE(recording.find("\nedit new " + file + "\nedit view\n"), std::string::npos) << recording;
+
+  std::ofstream(mFolder + "/edit.script", std::ios::app) << "wait 2\nkey S ctrl\nwait 0.1\n";
+  std::string out;
+  ASSERT_EQ(Run("--headless --script edit.script", &out), 0);
+  EXPECT_TRUE(fs::exists(file)) << out;
+}
+
 TEST_F(ProgramScreenshotTest, RefusesOptionsThatCannotBeMet) {
   struct Case {
     const char* Args;

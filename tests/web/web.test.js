@@ -474,6 +474,18 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
   const far = await unit();
   assert.ok(far > near * 1.5, `a pinch zooms in (${near.toFixed(1)} to ${far.toFixed(1)} px a unit)`);
   assert.equal((await state()).pieces, 5, "and edits nothing");
+  // A draft with nothing unsaved, of level 2 as an older build shipped it,
+  // gives way to the level as this build ships it.
+  const level2 = fs.readFileSync(path.join(root, "assets/Level/Level2.json"), "utf8");
+  const older = level2.replace(/"BallCount": \d+/, '"BallCount": 9');
+  assert.notEqual(older, level2);
+  await page.evaluate((text) => Module.dropgameStore.putAll([["editor_draft_level2", text, 2]]),
+    JSON.stringify({ board: older, saved: older }));
+  await page.waitForFunction(() => Module.dropgameStore.pending === 0);
+  await page.goto(url + "?edit=2");
+  await untilEditing();
+  s = await state();
+  assert.deepEqual([s.board === level2, s.dirty], [true, false]);
   assert.deepEqual(page.errors, []);
   await context.close();
 });

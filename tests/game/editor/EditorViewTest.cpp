@@ -194,8 +194,9 @@ TEST(EditorViewTest, PointerAndKeysEditAndAPlayTestLeavesTheBoardAsItWas) {
       "edit place portal 3 -2\nedit select none\npress " +
       At(3, -5) + "\nmove " + At(-2, -6) +
       "\nrelease\nedit state\nedit undo\nedit undo\n"
-      // Play, wait for the board to be in play, back to editing.
-      "tap 68 1868\nuntil level 5\nwait 0.2\nstate\ntap 990 1860\nwait 0.1\nstate\nedit state\n";
+      // Play, wait for the board to be in play, back to editing (Edit is
+      // left of the level name).
+      "tap 68 1868\nuntil level 5\nwait 0.2\nstate\ntap 250 1848\nwait 0.1\nstate\nedit state\n";
   std::ostringstream out, err;
   {
     ScriptRunner runner(out, err, {});

@@ -588,6 +588,49 @@ TEST_F(LevelEditorTest, ADraftComesBackAsItWasLeft) {
   EXPECT_EQ(fresh.Document().Text(), board);
 }
 
+// A draft of a shipped level that a new build has changed: one with nothing
+// unsaved gives way to the new level, one with unsaved work is kept and says so.
+TEST_F(LevelEditorTest, ADraftOfAShippedLevelANewBuildChangedKeepsOnlyUnsavedWork) {
+  ASSERT_TRUE(mEditor.OpenLevel(3));
+  const std::string shipped = mEditor.Document().Text();
+  ASSERT_TRUE(mEditor.SetLevel("BallCount", 9));
+  const std::string old = mEditor.Document().Text();  // the level as an older build shipped it
+  ASSERT_TRUE(mEditor.Place("star", {1, 1}));
+  const std::string edited = mEditor.Document().Text();
+
+  struct Case {
+    const char* Name;
+    std::string Board, Saved, Base;
+    std::string Shown;
+    bool Dirty, Noted;
+  };
+  const Case cases[] = {
+      {"unchanged level, unsaved work", edited, shipped, shipped, edited, true, false},
+      {"unchanged level, a download saved last", edited, edited, shipped, edited, false, false},
+      {"changed level, nothing unsaved", old, old, old, shipped, false, false},
+      {"changed level, a draft from before bases were kept", old, old, "", shipped, false, false},
+      {"changed level, unsaved work", edited, old, old, edited, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LevelEditor reloaded;
+    ASSERT_TRUE(reloaded.OpenLevel(3));
+    ASSERT_TRUE(reloaded.RestoreDraft(c.Board, c.Saved, c.Base));
+    EXPECT_EQ(reloaded.Document().Text(), c.Shown);
+    EXPECT_EQ(reloaded.Dirty(), c.Dirty);
+    EXPECT_EQ(reloaded.LastError().find("shipped level changed") != std::string::npos, c.Noted) << reloaded.LastError();
+    EXPECT_EQ(reloaded.LevelNumber(), 3);
+    if (c.Noted) {
+      ASSERT_TRUE(reloaded.SetLevel("BallCount", 4));
+      EXPECT_EQ(reloaded.LastError(), "") << "said once";
+    }
+  }
+  LevelEditor reloaded;
+  ASSERT_TRUE(reloaded.OpenLevel(3));
+  EXPECT_FALSE(reloaded.RestoreDraft("{\"BallCount\": ", old, old));
+  EXPECT_EQ(reloaded.Document().Text(), shipped);
+}
+
 TEST(LevelChecksTest, WarnsOfPiecesInOneAnotherAndPortalsThatLeadNowhere) {
   struct Case {
     const char* Pieces;

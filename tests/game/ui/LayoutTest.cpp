@@ -18,6 +18,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
+#include "game/editor/EditorView.h"
+#include "game/editor/LevelEditor.h"
 #include "game/play/LevelLoader.h"
 #include "game/scene/MainScene.h"
 #include "game/ui/CommonButton.h"
@@ -203,6 +205,51 @@ TEST_P(LayoutTest, HudKeepsInsideTheBoardsWalls) {
       EXPECT_GE(r.x, innerLeft - 0.5f);
       EXPECT_LE(r.x + r.width, innerRight + 0.5f);
       for (const engine::Rect& wall : walls) EXPECT_FALSE(Overlap(r, wall)) << "over a wall";
+    }
+  }
+  EXPECT_GT(checked, 20);
+}
+
+// A play-test's way back to editing sits over the game's panel: it hides
+// none of the panel's controls, counters and labels nor the ball in hand,
+// stays in the safe area, and is as big a target as the panel's buttons.
+TEST_P(LayoutTest, APlayTestsEditButtonHidesNothingOfThePanel) {
+  engine::Scene scene;
+  Build(scene);
+  LevelEditor editor;
+  EditorView::Build(scene, editor);
+  UIManager& ui = *UIManager::Instance;
+  auto* game = ui.UIGame->GetComponent<GameView>();
+  game->RetryBtnObj->SetActive(true);
+  ui.UIGame->SetActive(true);
+  game->TxLevel->SetText("Level 40");
+  engine::GameObject* icons = scene.Find("CacheBalls");
+  for (size_t i = 0; i < icons->ChildCount(); ++i) icons->Child(i).SetActive(true);
+  engine::GameObject* back = scene.Find("BtnBackToEdit");
+  ASSERT_NE(back, nullptr);
+  back->SetActive(true);
+  scene.Frame(false);
+
+  std::vector<engine::UILayout::Element> laidOut;
+  engine::UILayout::Run(scene, laidOut);
+  const engine::Rect edit = back->GetComponent<engine::RectTransform>()->ScreenRect();
+  const engine::Rect retry = game->RetryBtnObj->GetComponent<engine::RectTransform>()->ScreenRect();
+  EXPECT_TRUE(Inside(edit, engine::Screen::SafeArea()));
+  EXPECT_TRUE(Inside(edit, SafeArea::BoardScreenRect()));
+  EXPECT_GE(edit.width * edit.height, 0.9f * retry.width * retry.height);
+  const engine::Vector3 spawn =
+      engine::Camera::Main()->WorldToScreenPoint(scene.Find("SpawnPoint")->GetTransform().Position());
+  EXPECT_FALSE(Overlap(edit, {spawn.x - 50, spawn.y - 50, 100, 100})) << "over the ball in hand";
+  int checked = 0;
+  for (engine::GameObject* root : {ui.UIGame->FindChild("Safe"), icons}) {
+    std::vector<engine::RectTransform*> rects;
+    root->GetComponentsInChildren(rects);
+    for (engine::RectTransform* rt : rects) {
+      engine::GameObject& o = rt->GetGameObject();
+      if (!o.ActiveInHierarchy() || (!o.GetComponent<engine::Image>() && !o.GetComponent<engine::Text>())) continue;
+      if (o.GetComponent<engine::Image>() && o.GetComponent<engine::Image>()->Invisible()) continue;
+      ++checked;
+      EXPECT_FALSE(Overlap(edit, rt->ScreenRect())) << "over " << Describe(o);
     }
   }
   EXPECT_GT(checked, 20);
