@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 #include "../StateTestSupport.h"
@@ -61,6 +62,23 @@ std::string Describe(const engine::GameObject& rObject) {
   std::string path = rObject.Name();
   for (const engine::GameObject* p = rObject.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
   return path;
+}
+
+// Every drawn picture and text under the roots (the HUD: the panel's top
+// rows and the ball icons).
+std::vector<engine::RectTransform*> Drawn(std::initializer_list<engine::GameObject*> rRoots) {
+  std::vector<engine::RectTransform*> drawn;
+  for (engine::GameObject* root : rRoots) {
+    std::vector<engine::RectTransform*> rects;
+    root->GetComponentsInChildren(rects);
+    for (engine::RectTransform* rt : rects) {
+      engine::GameObject& o = rt->GetGameObject();
+      if (!o.ActiveInHierarchy() || (!o.GetComponent<engine::Image>() && !o.GetComponent<engine::Text>())) continue;
+      if (o.GetComponent<engine::Image>() && o.GetComponent<engine::Image>()->Invisible()) continue;
+      drawn.push_back(rt);
+    }
+  }
+  return drawn;
 }
 
 class LayoutTest : public StateTest, public testing::WithParamInterface<Shape> {
@@ -187,27 +205,19 @@ TEST_P(LayoutTest, HudKeepsInsideTheBoardsWalls) {
   const engine::Rect screen{0, 0, static_cast<float>(shape.Width), static_cast<float>(shape.Height)};
   // Left and right come first in every level file.
   const float innerLeft = walls[0].x + walls[0].width, innerRight = walls[1].x;
-  // Every drawn picture and text of the HUD: the panel's top rows and the ball icons.
-  int checked = 0;
-  for (engine::GameObject* root : {ui.UIGame->FindChild("Safe"), icons}) {
-    ASSERT_NE(root, nullptr);
-    std::vector<engine::RectTransform*> rects;
-    root->GetComponentsInChildren(rects);
-    for (engine::RectTransform* rt : rects) {
-      engine::GameObject& o = rt->GetGameObject();
-      if (!o.ActiveInHierarchy() || (!o.GetComponent<engine::Image>() && !o.GetComponent<engine::Text>())) continue;
-      if (o.GetComponent<engine::Image>() && o.GetComponent<engine::Image>()->Invisible()) continue;
-      const engine::Rect r = rt->ScreenRect();
-      SCOPED_TRACE(Describe(o));
-      ++checked;
-      EXPECT_TRUE(Inside(r, screen));
-      EXPECT_TRUE(Inside(r, SafeArea::BoardScreenRect()));
-      EXPECT_GE(r.x, innerLeft - 0.5f);
-      EXPECT_LE(r.x + r.width, innerRight + 0.5f);
-      for (const engine::Rect& wall : walls) EXPECT_FALSE(Overlap(r, wall)) << "over a wall";
-    }
+  ASSERT_NE(ui.UIGame->FindChild("Safe"), nullptr);
+  ASSERT_NE(icons, nullptr);
+  const std::vector<engine::RectTransform*> hud = Drawn({ui.UIGame->FindChild("Safe"), icons});
+  for (engine::RectTransform* rt : hud) {
+    const engine::Rect r = rt->ScreenRect();
+    SCOPED_TRACE(Describe(rt->GetGameObject()));
+    EXPECT_TRUE(Inside(r, screen));
+    EXPECT_TRUE(Inside(r, SafeArea::BoardScreenRect()));
+    EXPECT_GE(r.x, innerLeft - 0.5f);
+    EXPECT_LE(r.x + r.width, innerRight + 0.5f);
+    for (const engine::Rect& wall : walls) EXPECT_FALSE(Overlap(r, wall)) << "over a wall";
   }
-  EXPECT_GT(checked, 20);
+  EXPECT_GT(hud.size(), 20u);
 }
 
 // A play-test's way back to editing sits over the game's panel: it hides
@@ -240,19 +250,11 @@ TEST_P(LayoutTest, APlayTestsEditButtonHidesNothingOfThePanel) {
   const engine::Vector3 spawn =
       engine::Camera::Main()->WorldToScreenPoint(scene.Find("SpawnPoint")->GetTransform().Position());
   EXPECT_FALSE(Overlap(edit, {spawn.x - 50, spawn.y - 50, 100, 100})) << "over the ball in hand";
-  int checked = 0;
-  for (engine::GameObject* root : {ui.UIGame->FindChild("Safe"), icons}) {
-    std::vector<engine::RectTransform*> rects;
-    root->GetComponentsInChildren(rects);
-    for (engine::RectTransform* rt : rects) {
-      engine::GameObject& o = rt->GetGameObject();
-      if (!o.ActiveInHierarchy() || (!o.GetComponent<engine::Image>() && !o.GetComponent<engine::Text>())) continue;
-      if (o.GetComponent<engine::Image>() && o.GetComponent<engine::Image>()->Invisible()) continue;
-      ++checked;
-      EXPECT_FALSE(Overlap(edit, rt->ScreenRect())) << "over " << Describe(o);
-    }
+  const std::vector<engine::RectTransform*> hud = Drawn({ui.UIGame->FindChild("Safe"), icons});
+  for (engine::RectTransform* rt : hud) {
+    EXPECT_FALSE(Overlap(edit, rt->ScreenRect())) << "over " << Describe(rt->GetGameObject());
   }
-  EXPECT_GT(checked, 20);
+  EXPECT_GT(hud.size(), 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, LayoutTest, testing::ValuesIn(kShapes),
