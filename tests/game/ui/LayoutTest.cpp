@@ -4,9 +4,9 @@
 // and the panel's buttons clear of the ball icons.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
-#include <initializer_list>
 #include <vector>
 
 #include "../StateTestSupport.h"
