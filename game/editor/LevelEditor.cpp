@@ -150,33 +150,39 @@ bool LevelEditor::OpenText(const std::string& rText, const std::string& rFile, b
   return true;
 }
 
-bool LevelEditor::Restore(const std::string& rBoard, const std::string& rSaved) {
+bool LevelEditor::ReadDraft(const std::string& rBoard, const std::string& rSaved,
+                            std::optional<LevelDocument>& rBoardDoc, std::optional<LevelDocument>& rSavedDoc) {
   std::string error;
-  std::optional<LevelDocument> board = LevelDocument::Parse(rBoard, mFile, error);
-  std::optional<LevelDocument> saved =
+  rBoardDoc = LevelDocument::Parse(rBoard, mFile, error);
+  rSavedDoc =
       rSaved.empty() ? std::optional<LevelDocument>(LevelDocument()) : LevelDocument::Parse(rSaved, mFile, error);
-  if (!board || !saved) return Refuse(error);
-  if (!rSaved.empty()) {
+  return (rBoardDoc && rSavedDoc) || Refuse(error);
+}
+
+bool LevelEditor::AdoptDraft(LevelDocument rBoard, LevelDocument rSaved, bool bEverSaved) {
+  if (bEverSaved) {
     const int level = mLevel;
-    Replace(*saved, mFile, level);
+    Replace(rSaved, mFile, level);
   }
-  mSaved = std::move(*saved);
+  mSaved = std::move(rSaved);
   return Change([&] {
-    mDocument = std::move(*board);
+    mDocument = std::move(rBoard);
     return true;
   });
+}
+
+bool LevelEditor::Restore(const std::string& rBoard, const std::string& rSaved) {
+  std::optional<LevelDocument> board, saved;
+  return ReadDraft(rBoard, rSaved, board, saved) && AdoptDraft(std::move(*board), std::move(*saved), !rSaved.empty());
 }
 
 bool LevelEditor::RestoreDraft(const std::string& rBoard, const std::string& rSaved, const std::string& rBase) {
   const std::string& base = rBase.empty() ? rSaved : rBase;
   if (base.empty() || base == mSaved.Text()) return Restore(rBoard, rSaved);
-  std::string error;
-  std::optional<LevelDocument> board = LevelDocument::Parse(rBoard, mFile, error);
-  std::optional<LevelDocument> saved =
-      rSaved.empty() ? std::optional<LevelDocument>(LevelDocument()) : LevelDocument::Parse(rSaved, mFile, error);
-  if (!board || !saved) return Refuse(error);
+  std::optional<LevelDocument> board, saved;
+  if (!ReadDraft(rBoard, rSaved, board, saved)) return false;
   if (*board == *saved) return true;  // nothing of the designer's: the new file wins
-  if (!Restore(rBoard, rSaved)) return false;
+  if (!AdoptDraft(std::move(*board), std::move(*saved), !rSaved.empty())) return false;
   mError = "the shipped level changed since this draft was kept";
   return true;
 }
@@ -500,6 +506,12 @@ void MovePoints(Json& rItem, const Move& rMove) {
   }
 }
 
+// How far a grip taken at rFrom and dragged to rTo turns about rCentre, in degrees.
+float GripTurn(Vector2 rCentre, Vector2 rFrom, Vector2 rTo) {
+  const float from = std::atan2(rFrom.y - rCentre.y, rFrom.x - rCentre.x);
+  return static_cast<float>(Degrees((std::atan2(rTo.y - rCentre.y, rTo.x - rCentre.x) - from) * 180 / kPi));
+}
+
 void SetRotation(Json& rItem, double rDegrees) {
   const Json value = Number(Degrees(rDegrees));
   if (value == 0) {
@@ -598,8 +610,7 @@ bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
     const Vector2 middle = (low + high) * 0.5f;
     if (rHandle.Name == "rotate") {
       // The lot turns about the box's middle, on 15° steps with the grid on.
-      const float from = std::atan2(rHandle.At.y - middle.y, rHandle.At.x - middle.x);
-      float turn = static_cast<float>(Degrees((std::atan2(rTo.y - middle.y, rTo.x - middle.x) - from) * 180 / kPi));
+      float turn = GripTurn(middle, rHandle.At, rTo);
       if (mSnap) turn = std::round(turn / 15) * 15;
       return TurnSelection(middle, turn);
     }
@@ -631,9 +642,7 @@ bool LevelEditor::HandleEdit(const Handle& rHandle, Vector2 rTo) {
   }
   if (rHandle.Name == "rotate") {
     const Vector2 centre = ItemCentre(item);
-    const float from = std::atan2(rHandle.At.y - centre.y, rHandle.At.x - centre.x);
-    float turn = (std::atan2(rTo.y - centre.y, rTo.x - centre.x) - from) * 180 / kPi;
-    turn = static_cast<float>(Degrees(turn));
+    float turn = GripTurn(centre, rHandle.At, rTo);
     if (json.contains("points")) {
       if (mSnap) turn = std::round(turn / 15) * 15;
       for (Json& point : json["points"]) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,11 @@ class LevelEditor {
   };
 
   void Replace(LevelDocument rDocument, std::string rFile, int nLevel);
+  // A kept draft's board and its saved text ("": never saved) read back.
+  bool ReadDraft(const std::string& rBoard, const std::string& rSaved, std::optional<LevelDocument>& rBoardDoc,
+                 std::optional<LevelDocument>& rSavedDoc);
+  // The read draft as the board, on its saved text as what was last saved.
+  bool AdoptDraft(LevelDocument rBoard, LevelDocument rSaved, bool bEverSaved);
   bool CanDiscard(bool bDiscard);
   Json* Item(int nItem);
   // Runs an edit as one undo step; rEdit returns false to refuse it.
