@@ -4,7 +4,7 @@
 set -euo pipefail
 PACKAGES=(libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libbenchmark-dev fonts-noto-cjk
-  ninja-build cmake g++ "$@")
+  ninja-build cmake g++ ccache "$@")
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,16 +9,7 @@
 #   scripts/test-web.sh PATTERN    the tests whose name matches
 set -euo pipefail
 cd "$(dirname "$0")/.."
-need=()
-command -v chromium >/dev/null || need+=(chromium)
-command -v node >/dev/null || need+=(nodejs)
-command -v npm >/dev/null || need+=(npm)
-if [[ ${#need[@]} -gt 0 ]]; then
-  sudo=""
-  [[ $(id -u) -ne 0 ]] && sudo=sudo
-  $sudo apt-get install -y "${need[@]}"
-fi
-scripts/setup.sh
+scripts/setup.sh chromium nodejs npm
 scripts/web.sh --build
 # The native dropgame the page is compared with (scripts/test.sh passes its
 # debug build's).

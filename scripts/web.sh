@@ -26,19 +26,8 @@ site="$build/site"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 # --- tools -------------------------------------------------------------------
-need=()
-command -v emcc >/dev/null || need+=(emscripten)
-/usr/bin/python3 -c "import fontTools" 2>/dev/null || need+=(python3-fonttools)
-[[ -f /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc ]] || need+=(fonts-noto-cjk)
-[[ -f /usr/include/nlohmann/json.hpp ]] || need+=(nlohmann-json3-dev)
-command -v ninja >/dev/null || need+=(ninja-build)
-command -v cmake >/dev/null || need+=(cmake)
-command -v dpkg-source >/dev/null || need+=(dpkg-dev)
-if [[ ${#need[@]} -gt 0 ]]; then
-  sudo=""
-  [[ $(id -u) -ne 0 ]] && sudo=sudo
-  $sudo apt-get install -y "${need[@]}"
-fi
+# dpkg-dev for apt-get source, python3-fonttools for the font subset.
+scripts/setup.sh emscripten python3-fonttools dpkg-dev
 
 # --- libraries from Debian's sources -------------------------------------------
 # Each is built once; delete build/web-deps to build them afresh.
@@ -48,7 +37,8 @@ enable_deb_src() {
     local sudo=""
     [[ $(id -u) -ne 0 ]] && sudo=sudo
     $sudo sed -i 's/^Types: deb$/Types: deb deb-src/' "$list"
-    $sudo apt-get update -q
+    # Progress to stderr: this runs inside source_of, whose stdout is a path.
+    $sudo apt-get update -q >&2
   fi
 }
 
@@ -58,7 +48,7 @@ source_of() {  # Debian source package -> its unpacked folder
   if [[ -z "$dir" ]]; then
     enable_deb_src
     mkdir -p "$deps/src"
-    (cd "$deps/src" && apt-get source -q "$pkg" >/dev/null)
+    (cd "$deps/src" && apt-get source -q "$pkg" >&2)
     dir=$(find "$deps/src" -maxdepth 1 -type d -name "$2-[0-9]*" | head -1)
   fi
   echo "$dir"
