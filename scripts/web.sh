@@ -6,7 +6,7 @@
 #   WEB_PORT=N scripts/web.sh another port
 #
 # The libraries come from Debian's own sources (apt-get source), built once
-# with emcmake into build/web-deps (outside git); emscripten's ports download
+# with emcmake into a per-user cache (~/.cache/dropgame); emscripten's ports download
 # at build time, which this project does not do. The game itself is a CMake
 # build in build/web, so a second run rebuilds only what changed. The page
 # (web/) and the generated files (font subset, icons, service worker list)
@@ -18,9 +18,7 @@ root=$(pwd)
 serve=1
 if [[ "${1:-}" == "--build" ]]; then serve=0; shift; fi
 port="${WEB_PORT:-8611}"
-jobs="${WEB_JOBS:-4}"
-deps="$root/build/web-deps"
-prefix="$deps/prefix"
+jobs="${WEB_JOBS:-$(nproc)}"
 build="$root/build/web"
 site="$build/site"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
@@ -30,67 +28,114 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 scripts/setup.sh emscripten python3-fonttools dpkg-dev
 
 # --- libraries from Debian's sources -------------------------------------------
-# Each is built once; delete build/web-deps to build them afresh.
+# Built once per machine and user into a cache outside the clone, so a second
+# clone reuses them. The folder's name is a hash of what the build depends on:
+# the Debian versions of the sources, emscripten's version and this section of
+# the script (the options), so a change of any builds them afresh.
+cache="${DROPGAME_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dropgame}"
+sources=(box2d:libbox2d-dev libsdl2:libsdl2-dev freetype:libfreetype-dev libsdl2-ttf:libsdl2-ttf-dev
+  libsdl2-image:libsdl2-image-dev libsdl2-mixer:libsdl2-mixer-dev)
+key=$(
+  emcc --version 2>/dev/null | head -1
+  for s in "${sources[@]}"; do apt-cache policy "${s#*:}" 2>/dev/null | awk -v p="${s%%:*}" '/Candidate:/ {print p, $2}'; done
+  sed -n '/^# --- libraries from/,/^# --- the font subset/p' "$root/scripts/web.sh"
+)
+key=$(sha256sum <<<"$key" | cut -c1-16)
+deps="$cache/web-deps-$key"
+prefix="$deps/prefix"
+mkdir -p "$deps"
+# Two clones building at once take turns.
+exec 9>"$deps/lock"
+flock 9
+
+# apt-get source needs deb-src lines and the source lists they fetch; a
+# fresh Debian 12 has neither.
 enable_deb_src() {
-  local list=/etc/apt/sources.list.d/debian.sources
+  local list=/etc/apt/sources.list.d/debian.sources sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo=sudo
   if [[ -f $list ]] && ! grep -q 'deb-src' "$list"; then
-    local sudo=""
-    [[ $(id -u) -ne 0 ]] && sudo=sudo
+    echo "web: adding deb-src to $list for apt-get source" >&2
     $sudo sed -i 's/^Types: deb$/Types: deb deb-src/' "$list"
-    # Progress to stderr: this runs inside source_of, whose stdout is a path.
-    $sudo apt-get update -q >&2
+  fi
+  # Progress to stderr, as everywhere in this section: stdout carries paths.
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -q >&2
+}
+
+fetch_sources() {  # Debian source packages... -> unpacked under $deps/src, in one apt run
+  mkdir -p "$deps/src"
+  if ! (cd "$deps/src" && apt-get source -q "$@" >&2 2>/dev/null); then
+    enable_deb_src
+    (cd "$deps/src" && apt-get source -q "$@" >&2)
   fi
 }
 
-source_of() {  # Debian source package -> its unpacked folder
-  local pkg=$1 dir
-  dir=$(find "$deps/src" -maxdepth 1 -type d -name "$2-[0-9]*" 2>/dev/null | head -1)
-  if [[ -z "$dir" ]]; then
-    enable_deb_src
-    mkdir -p "$deps/src"
-    (cd "$deps/src" && apt-get source -q "$pkg" >&2)
-    dir=$(find "$deps/src" -maxdepth 1 -type d -name "$2-[0-9]*" | head -1)
-  fi
+source_of() {  # folder prefix -> its unpacked folder (the only stdout)
+  local dir
+  dir=$(find "$deps/src" -maxdepth 1 -type d -name "$1-[0-9]*" 2>/dev/null | head -1)
+  [[ -n "$dir" ]] || { echo "web: no source folder $1-* in $deps/src" >&2; exit 1; }
   echo "$dir"
 }
 
-build_dep() {  # name, source package, folder prefix, cmake options...
-  local name=$1 pkg=$2 folder=$3
-  shift 3
-  # Built again when its options change.
-  [[ -f "$deps/$name.done" && "$(cat "$deps/$name.done")" == "$*" ]] && return
+build_dep() {  # Debian source package, its folder's prefix, cmake options...
+  local name=$1 folder=$2
+  shift 2
+  [[ -f "$deps/$name.done" ]] && return
   local src
-  src=$(source_of "$pkg" "$folder")
-  echo "web: building $name from $(basename "$src")"
+  src=$(source_of "$folder")
+  echo "web: building $name from $(basename "$src")" >&2
   rm -rf "$deps/build/$name"
   emcmake cmake -S "$src" -B "$deps/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; exit 1; }
-  cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log"; exit 1; }
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log" >&2; exit 1; }
+  cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 || { tail -30 "$deps/$name.log" >&2; exit 1; }
   cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1
-  echo "$*" >"$deps/$name.done"
+  # Only the installed prefix is kept.
+  rm -rf "$deps/build/$name" "$src"
+  touch "$deps/$name.done"
 }
 
-build_dep box2d box2d box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+# The sources of those not built yet, fetched at once (apt runs one at a time).
+missing=()
+for s in "${sources[@]}"; do [[ -f "$deps/${s%%:*}.done" ]] || missing+=("${s%%:*}"); done
+[[ ${#missing[@]} -eq 0 ]] || fetch_sources "${missing[@]}"
+
+# Side by side, as their configure steps run on one core each: first those
+# that need no other, then those that need SDL2 (and FreeType).
+together() {  # waits for the given background builds; fails if any failed
+  local pid status=0
+  for pid in "$@"; do wait "$pid" || status=1; done
+  return "$status"
+}
+build_dep box2d box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF &
+p1=$!
 # Without what a browser game has no use for (joysticks, haptics, sensors,
 # power), which also keeps a first build on two cores shorter.
-build_dep sdl2 libsdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
-build_dep freetype freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-build_dep sdl2_ttf libsdl2-ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+build_dep libsdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF &
+p2=$!
+build_dep freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &
+p3=$!
+together "$p1" "$p2" "$p3"
+build_dep libsdl2-ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF &
+p1=$!
 # Only what the game uses: PNG through the bundled stb_image (and its miniz
 # writer for screenshots); sounds are made in code and handed over as PCM.
 image_off=()
 for f in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do image_off+=(-DSDL2IMAGE_$f=OFF); done
-build_dep sdl2_image libsdl2-image libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
-  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON "${image_off[@]}"
+build_dep libsdl2-image libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
+  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON "${image_off[@]}" &
+p2=$!
 mixer_off=()
 for f in CMD FLAC MOD MP3 MIDI OPUS VORBIS; do mixer_off+=(-DSDL2MIXER_$f=OFF); done
-build_dep sdl2_mixer libsdl2-mixer libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
-  -DSDL2MIXER_WAVE=ON "${mixer_off[@]}"
+build_dep libsdl2-mixer libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+  -DSDL2MIXER_WAVE=ON "${mixer_off[@]}" &
+p3=$!
+together "$p1" "$p2" "$p3"
 # Header-only, copied so that the build never sees the host's /usr/include.
 if [[ ! -d "$prefix/include/nlohmann" ]]; then cp -r /usr/include/nlohmann "$prefix/include/"; fi
+rm -rf "$deps/src"
+flock -u 9
 
 # --- the font subset -----------------------------------------------------------
 python3=/usr/bin/python3
@@ -103,10 +148,13 @@ if [[ ! -f "$fonts/NotoSansCJK-Regular.ttc" || assets/Config/Language.json -nt "
 fi
 
 # --- the game --------------------------------------------------------------------
-if [[ ! -f "$build/build.ninja" ]]; then
+# Configured afresh when the libraries' prefix moved (a new cache key).
+if [[ -f "$build/build.ninja" && "$(cat "$build/prefix" 2>/dev/null)" != "$prefix" ]]; then rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"; fi
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
   emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DDROPGAME_WEB_PREFIX="$prefix" \
     -DDROPGAME_WEB_FONTS="$fonts" -DDROPGAME_BUILD_TESTS=OFF -DDROPGAME_BUILD_BENCH=OFF >/dev/null
+  echo "$prefix" >"$build/prefix"
 fi
 cmake --build "$build" -j "$jobs"
 
