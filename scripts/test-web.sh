@@ -9,7 +9,7 @@
 #   scripts/test-web.sh PATTERN    the tests whose name matches
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh chromium nodejs npm
+scripts/setup.sh chromium node:nodejs npm:npm
 scripts/web.sh --build
 # The native dropgame the page is compared with (scripts/test.sh passes its
 # debug build's).
