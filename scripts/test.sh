@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the debug preset (or the one named: asan
-# runs the suite under ASan and UBSan) and runs every test, then the web
-# build's (scripts/test-web.sh).
-# Usage: scripts/test.sh [PRESET]
+# runs the suite under ASan and UBSan) and runs every test: the native suite,
+# then, for the debug preset, the web build's (scripts/test-web.sh). The web
+# build starts at once beside the native one, as it takes longest.
+# Usage: scripts/test.sh [PRESET]      DROPGAME_SKIP_WEB=1 leaves the web out
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-debug}"
-scripts/setup.sh
+web=0
+[[ "$preset" == debug && "${DROPGAME_SKIP_WEB:-0}" != 1 ]] && web=1
+if [[ "$preset" == asan ]]; then scripts/setup.sh clang-14 libclang-rt-14-dev; else scripts/setup.sh; fi
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+if [[ $web -eq 1 ]]; then
+  mkdir -p build
+  scripts/web.sh --build >build/web-build.log 2>&1 &
+  web_pid=$!
+  # A failed native step must not leave the web build running on.
+  trap 'kill "$web_pid" 2>/dev/null || true' EXIT
+fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)"
-# The web build's tests (headless Chromium as a phone); about 20 minutes on
-# two cores from a fresh clone, most of it building the web libraries once.
-# DROPGAME_SKIP_WEB=1 leaves them out.
-if [[ "${DROPGAME_SKIP_WEB:-0}" != 1 ]]; then
-  DROPGAME_NATIVE="$PWD/build/debug/app/dropgame" scripts/test-web.sh
+if [[ $web -eq 1 ]]; then
+  wait "$web_pid" || { echo "test: the web build failed (build/web-build.log):" >&2; tail -30 build/web-build.log >&2; exit 1; }
+  trap - EXIT
+  DROPGAME_NATIVE="$PWD/build/$preset/app/dropgame" scripts/test-web.sh
 fi
