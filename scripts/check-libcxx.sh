@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the tree against the web build's toolchain (clang with libc++ 13):
+# Checks the tree against the standard library of the web build (libc++ 13,
+# as emscripten 3.1.6 ships it):
 #  1. refuses the standard-library features that libc++ 13 lacks or that we
 #     keep out of the code (the local clang's libc++ is newer and would let
 #     some of them through, so they are looked for by name);
@@ -11,7 +12,7 @@
 # Benchmarks stay off: the packaged Google Benchmark is libstdc++ only.
 # Not part of CI or scripts/test.sh: it needs clang and libc++ installed
 #   apt-get install clang-14 libc++-14-dev libc++abi-14-dev
-# Usage: scripts/check-web.sh [--no-tests] [build-dir]   (default build/web-check)
+# Usage: scripts/check-libcxx.sh [--no-tests]   (the libcxx preset, in build/libcxx)
 # A line that really needs a flagged name (say an integer to_chars) can carry
 # the comment "web-ok".
 set -euo pipefail
@@ -19,10 +20,7 @@ cd "$(dirname "$0")/.."
 
 run_tests=1
 if [[ "${1:-}" == "--no-tests" ]]; then run_tests=0; shift; fi
-build_dir="${1:-build/web-check}"
-cxx="${WEB_CHECK_CXX:-clang++-14}"
-cc="${WEB_CHECK_CC:-clang-14}"
-gtest_src="${WEB_CHECK_GTEST:-/usr/src/googletest}"
+gtest_src=/usr/src/googletest
 
 # --- 1. forbidden features -------------------------------------------------
 failed=0
@@ -31,7 +29,7 @@ forbid() {  # pattern, reason
   hits=$(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' "$1" engine game app tools tests bench \
     | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' | grep -v 'web-ok' || true)
   if [[ -n "$hits" ]]; then
-    echo "check-web: $2:"
+    echo "check-libcxx: $2:"
     echo "$hits" | sed 's/^/  /'
     failed=1
   fi
@@ -47,35 +45,27 @@ coroutine=$(grep -rnE --include='*.h' --include='*.cpp' \
   '<(experimental/)?coroutine>|std::(experimental::)?(coroutine_handle|coroutine_traits|suspend_always|suspend_never|noop_coroutine)' \
   engine game app tools tests bench | grep -v '^engine/core/Task.h:' || true)
 if [[ -n "$coroutine" ]]; then
-  echo "check-web: <coroutine> and its names are used only by engine/core/Task.h (engine::coro elsewhere):"
+  echo "check-libcxx: <coroutine> and its names are used only by engine/core/Task.h (engine::coro elsewhere):"
   echo "$coroutine" | sed 's/^/  /'
   failed=1
 fi
 if [[ $failed -ne 0 ]]; then exit 1; fi
 
 # --- 2. clang + libc++ build -----------------------------------------------
-if ! command -v "$cxx" >/dev/null; then
-  echo "check-web: $cxx not found (apt-get install clang-14 libc++-14-dev libc++abi-14-dev)" >&2
+if ! command -v clang++-14 >/dev/null; then
+  echo "check-libcxx: clang++-14 not found (apt-get install clang-14 libc++-14-dev libc++abi-14-dev)" >&2
   exit 2
 fi
-tests=OFF
-gtest_arg=()
-if [[ $run_tests -eq 1 ]]; then
-  if [[ -f "$gtest_src/CMakeLists.txt" ]]; then
-    tests=ON
-    gtest_arg=(-DDROPGAME_GTEST_SOURCE="$gtest_src")
-  else
-    echo "check-web: no GoogleTest sources at $gtest_src (apt-get install googletest); tests skipped"
-    run_tests=0
-  fi
+tests=ON
+if [[ $run_tests -eq 1 && ! -f "$gtest_src/CMakeLists.txt" ]]; then
+  echo "check-libcxx: no GoogleTest sources at $gtest_src (apt-get install googletest); tests skipped"
+  run_tests=0
 fi
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
-  -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror -DDROPGAME_COROUTINE_TS" \
-  -DDROPGAME_BUILD_TESTS="$tests" "${gtest_arg[@]}" -DDROPGAME_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+[[ $run_tests -eq 1 ]] || tests=OFF
+cmake --preset libcxx -DDROPGAME_BUILD_TESTS="$tests" >/dev/null
+cmake --build --preset libcxx
 if [[ $run_tests -eq 1 ]]; then
   export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-  ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure
+  ctest --preset libcxx -j "$(nproc)"
 fi
-echo "check-web: clean"
+echo "check-libcxx: clean"

@@ -21,7 +21,7 @@
 // The web build's libc++ 13 has the coroutine library only as the Coroutines
 // TS, <experimental/coroutine>; everything else has <coroutine>. Defining
 // DROPGAME_COROUTINE_TS takes the TS where both exist, so the web's path can
-// be compiled here (scripts/check-web.sh).
+// be compiled here (scripts/check-libcxx.sh).
 #if __has_include(<coroutine>) && !defined(DROPGAME_COROUTINE_TS)
 #include <coroutine>
 namespace engine::coro {
