@@ -9,6 +9,7 @@
 
 #include "ScopedEnv.h"
 #include "engine/core/Paths.h"
+#include "TestPaths.h"
 
 using engine::AssetError;
 using engine::Assets;

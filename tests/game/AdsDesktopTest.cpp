@@ -14,6 +14,7 @@
 #include "engine/ui/UIEventSystem.h"
 #include "game/services/AdVideoOverlay.h"
 #include "game/services/AdsManager.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "game/script/ScriptRunner.h"
 #include "game/services/HeadlessAdService.h"
 #include "game/services/ServiceSettings.h"
+#include "TestPaths.h"
 
 namespace {
 

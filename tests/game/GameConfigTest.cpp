@@ -3,6 +3,7 @@
 #include "StateTestSupport.h"
 #include "game/model/JsonTool.h"
 #include "game/model/LanguageJson.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/HeadlessComplianceService.h"
 #include "game/ui/UIManager.h"
+#include "TestPaths.h"
 
 namespace {
 

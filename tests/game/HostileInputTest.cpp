@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Paths.h"
+#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 

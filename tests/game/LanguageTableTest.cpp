@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include "TestPaths.h"
 
 namespace {
 

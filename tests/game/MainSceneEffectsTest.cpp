@@ -18,6 +18,7 @@
 #include "game/script/ScriptRunner.h"
 #include "game/services/ComplianceManager.h"
 #include "game/services/HeadlessComplianceService.h"
+#include "TestPaths.h"
 
 namespace {
 

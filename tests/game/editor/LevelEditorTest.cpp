@@ -17,6 +17,7 @@
 #include "game/editor/LevelEditor.h"
 #include "game/editor/PieceShape.h"
 #include "game/levels/SchemaValidator.h"
+#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 using Json = LevelEditor::Json;

@@ -14,6 +14,7 @@
 
 #include "game/editor/LevelDocument.h"
 #include "game/editor/SolverJob.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "game/core/Tuning.h"
 #include "game/play/LevelLoader.h"
 #include "game/play/PieceKind.h"
+#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -22,6 +22,7 @@
 #include "game/core/GameConst.h"
 #include "game/script/ScriptRecorder.h"
 #include "game/script/ScriptRunner.h"
+#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

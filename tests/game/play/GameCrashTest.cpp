@@ -25,6 +25,7 @@
 #include "engine/core/Time.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/script/ScriptRunner.h"
+#include "TestPaths.h"
 
 namespace fs = std::filesystem;
 

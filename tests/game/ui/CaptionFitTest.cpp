@@ -17,6 +17,7 @@
 #include "game/scene/MainScene.h"
 #include "game/ui/ResultView.h"
 #include "game/ui/UIManager.h"
+#include "TestPaths.h"
 
 namespace {
 

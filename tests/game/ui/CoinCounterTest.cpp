@@ -19,6 +19,7 @@
 #include "game/ui/GameView.h"
 #include "game/ui/StoreView.h"
 #include "game/ui/UIManager.h"
+#include "TestPaths.h"
 
 namespace {
 

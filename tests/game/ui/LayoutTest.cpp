@@ -30,6 +30,7 @@
 #include "game/ui/SafeArea.h"
 #include "game/ui/ToastView.h"
 #include "game/ui/UIManager.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "game/ui/LevelView.h"
 #include "game/ui/LevelBtn.h"
 #include "game/ui/UIManager.h"
+#include "TestPaths.h"
 
 namespace {
 

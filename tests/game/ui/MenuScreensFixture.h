@@ -22,6 +22,7 @@
 #include "game/ui/SetView.h"
 #include "game/ui/StoreView.h"
 #include "game/ui/UIManager.h"
+#include "TestPaths.h"
 
 class MenuScreensTest : public StateTest {
  protected:

@@ -36,6 +36,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SceneSprite.h"
+#include "TestPaths.h"
 
 namespace {
 
