@@ -22,6 +22,9 @@ jobs="${WEB_JOBS:-$(nproc)}"
 build="$root/build/web"
 site="$build/site"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+# emcc runs "python3" from the PATH unless told; a python3 shim there (pyenv)
+# costs a shell or two on each of the build's thousand compiler calls.
+export EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}"
 
 # --- tools -------------------------------------------------------------------
 # dpkg-dev for apt-get source, python3-fonttools for the font subset.
