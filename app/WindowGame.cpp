@@ -13,25 +13,18 @@
 #include "app/StartClock.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlDevice.h"
 #include "engine/sdl/SdlTextureCache.h"
 #include "engine/services/Services.h"
-#include "engine/storage/KeyValueStore.h"
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
-#include "game/scene/GameEntry.h"
+#include "game/scene/GameRun.h"
 #include "game/scene/MainScene.h"
 #include "game/script/ScriptRecorder.h"
-#include "game/services/ComplianceManager.h"
-#include "game/services/DesktopServices.h"
-#include "game/services/HeadlessComplianceService.h"
 #include "game/util/SpriteManager.h"
 
 namespace {
@@ -117,14 +110,6 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
     engine::SdlApplication::ApplyScreen(options);
   }
 
-  auto device = std::make_unique<engine::SdlDevice>();
-  device->SetLanguageOverride(rSettings.Language);
-  engine::Services::SetDevice(std::move(device));
-  auto audioOwner = std::make_unique<engine::SdlAudio>();
-  engine::SdlAudio& audio = *audioOwner;
-  SoundBank::Register(audio);
-  engine::Services::SetAudio(std::move(audioOwner));
-
   // A recording is written as a script that replays the run headless. The
   // simulated ad videos are not part of it: a replay's videos stay unready.
   std::unique_ptr<ScriptRecorder> recorder;
@@ -136,23 +121,30 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
     }
   }
 
+  GameRun::Settings run;
+  run.Language = rSettings.Language;
+  run.Seed = rSettings.HasSeed ? rSettings.Seed
+                               : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  run.Device = std::make_unique<engine::SdlDevice>();
+  auto audioOwner = std::make_unique<engine::SdlAudio>();
+  engine::SdlAudio& audio = *audioOwner;
+  SoundBank::Register(audio);
+  run.Audio = std::move(audioOwner);
   // A screenshot or a recording starts from a fresh player unless told
   // otherwise (a replay starts from nothing too), and neither touches the
-  // player's own progress.
-  std::string storePath = rSettings.StorePath;
-  std::string tempFolder;
+  // player's own progress; nor do play-tests in the editor.
   const bool editing = !rSettings.Edit.empty();
-  // Play-tests in the editor must not count as the player's progress either.
-  if (storePath.empty() && (screenshot || recorder || editing)) {
-    tempFolder = engine::Paths::TempFolder("dropgame-shot-");
-    storePath = tempFolder + "/store.db";
-  }
-  if (!storePath.empty()) engine::Services::SetStore(std::make_unique<engine::KeyValueStore>(storePath));
+  run.StorePath = rSettings.StorePath;
+  run.PlayerStore = rSettings.StorePath.empty() && !screenshot && !recorder && !editing;
+  // A recorded run lets the player play right after start-up, as a replay's
+  // "comply 500" does.
+  run.Services = recorder ? GameRun::Outside::DesktopAnswered : GameRun::Outside::Desktop;
+  const uint64_t seed = run.Seed;
 
-  const uint64_t seed = rSettings.HasSeed
-                            ? rSettings.Seed
-                            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  engine::Random::Shared().Seed(seed);
+  int status = 0;
+  LevelEditor editor;  // outlives the scene, whose view edits it
+  GameRun game(std::move(run));
+  std::unique_ptr<SolverJob> solver;  // goes first: it stops a run under way before the scene goes
   if (recorder) {
     recorder->Command("screen " + std::to_string(options.ScreenWidth) + " " + std::to_string(options.ScreenHeight));
     recorder->Command("lang " + engine::Services::Device().SystemLanguage());
@@ -160,38 +152,23 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
     if (!rSettings.StorePath.empty()) recorder->Command("store " + rSettings.StorePath);
     recorder->Command("start");
   }
-
-  int status = 0;
-  LevelEditor editor;
-  std::unique_ptr<SolverJob> solver;
   {
-    engine::Scene scene;
-    MainScene::Build(scene);
-    if (editing) {
+    engine::Scene& scene = game.Build([&](engine::Scene& rScene) {
+      if (!editing) return;
       OpenForEditing(editor, rSettings.Edit);
       solver = std::make_unique<SolverJob>(SolverJob::FindTool());
-      EditorView::Build(scene, editor, solver.get());
+      EditorView::Build(rScene, editor, solver.get());
       app.SetQuitGuard([&] { return MayQuit(app.Window(), editor); });
-    }
-    // Simulated ad videos, and a compliance service that lets the player play.
-    DesktopServices::Install();
-    // A recorded run lets the player play right after start-up, as a replay's
-    // "comply 500" does.
-    HeadlessComplianceService* recordedCompliance = nullptr;
-    if (recorder) {
-      auto compliance = std::make_unique<HeadlessComplianceService>();
-      recordedCompliance = compliance.get();
-      ComplianceManager::Instance().SetService(std::move(compliance));
-    }
+    });
     bool firstFrameLogged = false;
     app.SetAfterFrame([&] {
       // Start-up ran in the first frame. A game that cannot start says so on
       // screen and in the log, and exits with a failure, rather than leaving
       // a blank backdrop.
       if (engine::Time::Frame() == 1 && status == 0) {
-        const GameEntry* entry = GameEntry::Of(scene);
-        if (entry && !entry->StartFailure().empty()) {
-          const std::string message = "The game cannot start: " + entry->StartFailure();
+        const std::string failure = game.StartFailure();
+        if (!failure.empty()) {
+          const std::string message = "The game cannot start: " + failure;
           engine::Log::Error(message);
           if (app.HasWindow())
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Drop game", message.c_str(), app.Window());
@@ -204,7 +181,7 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
       // one is written with the pointer input it applied.
       if (recorder && engine::Time::Frame() == 1) {
         recorder->Command("comply 500");
-        recordedCompliance->Answer(500);
+        game.Comply(500);
         // An editing session replays on the board it opened; a new board
         // keeps the file it saves to, so the replay's saves go there too.
         if (editing) {
@@ -244,12 +221,6 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
     });
     app.SetPauseListener([&](bool bPaused) { audio.SetPaused(bPaused); });
     app.Run(scene);
-    solver.reset();  // stops a run under way before the scene goes
-  }
-  engine::Services::Reset();
-  if (!tempFolder.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(tempFolder, ignored);
   }
   return status;
 }

@@ -35,6 +35,7 @@
 #include "bench/AllocationCounter.h"
 #include "bench/GameRig.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
 extern char** environ;
 

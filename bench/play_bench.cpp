@@ -25,7 +25,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameConst.h"
-#include "game/scene/GameSingletons.h"
+#include "game/scene/GameRun.h"
 #include "game/core/Tuning.h"
 #include "game/model/Model.h"
 #include "game/play/Ball.h"
@@ -49,10 +49,8 @@ struct Board {
   DropGame* Game = nullptr;
 
   explicit Board(int nMultiple) {
-    Services::Reset();
+    GameRun::ResetRunState();
     Services::SetStore(std::make_unique<KeyValueStore>(Paths::TempFolder("play-bench-") + "/store.db"));
-    GameSingletons::ResetAll();
-    Input::Reset();
     Screen::SetSize(1080, 1920);
     Random::Shared().Seed(1);
     mScene = std::make_unique<Scene>();
@@ -112,9 +110,7 @@ struct Board {
   }
   ~Board() {
     mScene.reset();
-    Input::Reset();
-    GameSingletons::ResetAll();
-    Services::Reset();
+    GameRun::ResetRunState();
   }
 
   void Frames(int nCount) {

@@ -16,7 +16,6 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,25 +24,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Random.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Task.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/HeadlessAudio.h"
-#include "engine/services/Services.h"
-#include "engine/storage/KeyValueStore.h"
-#include "engine/ui/UIEventSystem.h"
 #include "game/core/Tuning.h"
 #include "game/play/Ball.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
-#include "game/scene/GameSingletons.h"
-#include "game/scene/MainScene.h"
-#include "game/services/ComplianceManager.h"
-#include "game/services/HeadlessComplianceService.h"
+#include "game/scene/GameRun.h"
 
 using namespace engine;
 
@@ -77,46 +67,29 @@ double ThreadSeconds() {
 
 class Soak {
  public:
-  Soak() : mFolder(Paths::TempFolder("soak-bench-")) {
-    Screen::SetSize(1080, 1920);
-    Random::Shared().Seed(1);
-    Input::Reset();
-    UIEventSystem::Reset();
-    Services::Reset();
-    auto audio = std::make_unique<HeadlessAudio>();
-    Audio = audio.get();
-    Services::SetAudio(std::move(audio));
-    Services::SetStore(std::make_unique<KeyValueStore>(mFolder + "/store.db"));
-    GameSingletons::ResetAll();
-    auto compliance = std::make_unique<HeadlessComplianceService>();
-    HeadlessComplianceService* answer = compliance.get();
-    ComplianceManager::Instance().SetService(std::move(compliance));
+  Soak() : mRun(Settings()) {
     Log::SetStderrEnabled(false);
     mLogSink = Log::AddSink([this](const LogLine& rLine) { mErrors += rLine.Level == LogLevel::Error; });
-
-    MainScene::Build(mScene);
-    Template level = LevelLoader::FromJson(nlohmann::json::parse(kLevel), "Level/Level1");
-    DropGame::Instance->LevelSource = [level](const std::string&) -> std::optional<Template> { return level; };
-    mScene.Frame(false);  // the start-up sequence
-    answer->Answer(500);
+    mRun.Build([](Scene&) {
+      Template level = LevelLoader::FromJson(nlohmann::json::parse(kLevel), "Level/Level1");
+      DropGame::Instance->LevelSource = [level](const std::string&) -> std::optional<Template> { return level; };
+    });
+    mRun.Start();  // the start-up sequence
+    mRun.Comply(500);
     Frames(static_cast<int>(2 * DropGame::kLoadWaitSeconds * 60) + 10);
-    DropGame::Instance->StartGame();
+    mRun.StartGame();
     Frames(2);
   }
   ~Soak() {
     Log::RemoveSink(mLogSink);
     Log::SetStderrEnabled(true);
-    GameSingletons::ResetAll();
-    Services::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
   }
 
   // One frame, timed; every few frames the live-ball count is checked
   // against the ball objects switched on.
   void Frame() {
     const double begin = ThreadSeconds();
-    mScene.Frame(false);
+    mRun.Frame();
     mFrameSeconds += ThreadSeconds() - begin;
     ++mFrames;
     if (mFrames % 8 == 0) {
@@ -151,9 +124,19 @@ class Soak {
     }
   }
 
-  HeadlessAudio* Audio = nullptr;
-  std::string mFolder;
-  Scene mScene;
+  // Headless services, a real store, the screen of a phone.
+  GameRun::Settings Settings() {
+    GameRun::Settings settings;
+    settings.ScreenWidth = 1080;
+    settings.ScreenHeight = 1920;
+    auto audio = std::make_unique<HeadlessAudio>();
+    Audio = audio.get();
+    settings.Audio = std::move(audio);
+    return settings;
+  }
+
+  HeadlessAudio* Audio = nullptr;  // the run's
+  GameRun mRun;
   int mLogSink = 0;
   long mErrors = 0;
   long mFrames = 0;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Refuses an include against the direction of the layers (docs/ARCHITECTURE.md):
-#   engine/core  <  the other engine rooms  <  engine/sdl (the only SDL user)
+#   engine/core  <  engine/input, storage, assets, audio  <  engine/services
+#     <  engine/scene  <  engine/physics, render  <  engine/ui  <  engine/app
+#     <  engine/sdl (the only SDL user), engine/web
 #   game/core, game/audio  <  game/util  <  game/model  <  game/play
 #     <  game/services  <  game/ui  <  game/scene  <  game/editor  <  game/script
 #   <  app, tools, bench, tests (free)
@@ -9,16 +11,24 @@
 # include SDL or engine/sdl. The few calls upwards that the game's design
 # makes are the doors below, each a header and the rooms that may use it;
 # any other upward include fails.
-# Usage: scripts/check-layers.sh   (exit 1 and the offending lines on a fault)
+# Usage: scripts/check-layers.sh [ROOT]   (the checkout by default; exit 1
+# and the offending lines on a fault)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
-# Rank of a game room; the engine's rooms rank below every game room.
+# Rank of a room; the engine's rooms rank below every game room, and a new
+# engine room above the others until it is given its place here.
 rank() {
   case "$1" in
     engine/core) echo 0 ;;
-    engine/sdl) echo 2 ;;
-    engine/*) echo 1 ;;
+    engine/input | engine/storage | engine/assets | engine/audio) echo 1 ;;
+    engine/services) echo 2 ;;
+    engine/scene) echo 3 ;;
+    engine/physics | engine/render) echo 4 ;;
+    engine/ui) echo 5 ;;
+    engine/app) echo 6 ;;
+    engine/sdl | engine/web) echo 7 ;;
+    engine/*) echo 8 ;;
     game/core | game/audio) echo 10 ;;
     game/util) echo 11 ;;
     game/model) echo 12 ;;
@@ -34,6 +44,8 @@ rank() {
 
 # Upward includes the design calls for: "header: rooms that may include it".
 doors=(
+  "engine/physics/PhysicsWorld.h: engine/scene"       # a scene owns its physics world and steps it in its frame
+  "engine/ui/UIEventSystem.h: engine/scene"           # the frame's interface pass, right after input
   "game/ui/UIManager.h: game/model game/play"         # screens open only through the manager, by type
   "game/services/AdsManager.h: game/model"            # the ads model asks the service whether a video is ready
   "game/model/Model.h: game/util"                     # GM, the debug component, grants the player coins

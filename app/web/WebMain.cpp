@@ -24,7 +24,6 @@
 #include "app/SoundBank.h"
 #include "app/StartClock.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -39,9 +38,8 @@
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
 #include "game/play/DropGame.h"
-#include "game/scene/MainScene.h"
+#include "game/scene/GameRun.h"
 #include "game/script/ScriptRunner.h"
-#include "game/services/DesktopServices.h"
 
 // SDL's own touch input (its SDL_touch_c.h): the page's fingers enter
 // SDL as its emscripten back-end's would, had the page not taken them.
@@ -140,7 +138,8 @@ struct Game {
   std::unique_ptr<Editing> Edit;
   std::unique_ptr<engine::SdlApplication> App;
   engine::SdlAudio* Audio = nullptr;
-  std::unique_ptr<engine::Scene> Scene;
+  std::unique_ptr<GameRun> Run;
+  engine::Scene* Scene = nullptr;  // the run's
   bool FirstFrame = true;
 };
 Game* gGame = nullptr;
@@ -265,26 +264,26 @@ void StartGame() {
   }
   DetachSdlPointerAndFocus();
 
-  auto device = std::make_unique<WebDevice>();
-  device->SetLanguageOverride(ConfigText("language"));
-  engine::Services::SetDevice(std::move(device));
+  GameRun::Settings run;
+  run.Language = ConfigText("language");
+  run.Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  run.Device = std::make_unique<WebDevice>();
   auto audio = std::make_unique<engine::SdlAudio>();
   gGame->Audio = audio.get();
   SoundBank::Register(*audio);
-  engine::Services::SetAudio(std::move(audio));
-  engine::Random::Shared().Seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-
-  if (editing) engine::Services::SetStore(std::make_unique<engine::KeyValueStore>("/tmp/editor-store.db"));
-
-  gGame->Scene = std::make_unique<engine::Scene>();
-  MainScene::Build(*gGame->Scene);
-  if (editing) {
+  run.Audio = std::move(audio);
+  // Play-tests in the editor keep to a store of their own, in memory.
+  run.PlayerStore = !editing;
+  run.StorePath = "/tmp/editor-store.db";
+  run.Services = GameRun::Outside::Desktop;
+  gGame->Run = std::make_unique<GameRun>(std::move(run));
+  gGame->Scene = &gGame->Run->Build([editing](engine::Scene& rScene) {
+    if (!editing) return;
     gGame->Edit = std::make_unique<Editing>();
     gGame->Edit->Open(ConfigText("edit"));
     gGame->Edit->Solver = std::make_unique<SolverJob>(SolverJob::FindTool());
-    EditorView::Build(*gGame->Scene, gGame->Edit->Editor, gGame->Edit->Solver.get());
-  }
-  DesktopServices::Install();
+    EditorView::Build(rScene, gGame->Edit->Editor, gGame->Edit->Solver.get());
+  });
   gGame->App->SetAfterFrame([] {
     if (gGame->FirstFrame) {
       gGame->FirstFrame = false;

@@ -167,7 +167,19 @@ std::string SolverJob::FindTool() {
 
 void SolverJob::Start(const std::string& rLevelText, int nLevel) {
   Cancel();
-  if (mFolder.empty()) mFolder = engine::Paths::TempFolder("dropgame-solver-");
+  if (mFolder.empty()) {
+    // The board goes to levelsolve as a file; with nowhere to write one the
+    // editor goes on without a verdict, and says why.
+    try {
+      mFolder = engine::Paths::TempFolder("dropgame-solver-");
+    } catch (const std::exception& e) {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mVerdict = Verdict();
+      mVerdict.Error = std::string("no temporary folder for the board (") + e.what() + ")";
+      ++mGeneration;
+      return;
+    }
+  }
   const uint64_t run = ++mRun;
   const std::string file = (fs::path(mFolder) / ("board" + std::to_string(run) + ".json")).string();
   std::ofstream(file, std::ios::binary) << rLevelText;

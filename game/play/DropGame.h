@@ -4,6 +4,9 @@
 // takes them back, counts the balls left to shoot and in play, and runs the
 // life of a level: loading, restarting, collecting, and the outcome.
 //
+// It lives as long as its scene, so its coroutines (the level's load, the
+// restarts, the win) are started fire-and-forget (docs/CONVENTIONS.md).
+//
 // Board pieces call in from their physics hooks (OnReleaseBall,
 // CollectMultipleBall, OnTargetReach, OnCollectStar, OnCollectCoin); screens
 // call StartGame, AddBall, OnBallSpriteChange and the level operations.

@@ -2,7 +2,8 @@
 // The play field's effects: pooled particle bursts of four kinds (target
 // hit, level passed, star, coin), a fixed completion burst, and the bonus
 // and transition animations. Copies are made from a kind's template only
-// when its queue is empty, and never destroyed.
+// when its queue is empty, and never destroyed. It lives as long as its
+// scene, so its bursts are started fire-and-forget (docs/CONVENTIONS.md).
 
 #include "engine/core/RingQueue.h"
 #include "engine/core/Math.h"

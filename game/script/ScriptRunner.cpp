@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -13,41 +11,24 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Random.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/HeadlessDevice.h"
 #include "engine/services/Services.h"
-#include "engine/ui/UIEventSystem.h"
 #include "game/core/GameEvent.h"
 #include "game/editor/EditorScript.h"
-#include "game/scene/GameEntry.h"
-#include "game/scene/GameSingletons.h"
-#include "game/scene/MainScene.h"
+#include "game/scene/GameRun.h"
 #include "game/script/ScriptRecorder.h"
 #include "game/model/LanguageModel.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/Level.h"
-#include "game/services/ComplianceManager.h"
-#include "game/services/HeadlessComplianceService.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreens.h"
 
 using nlohmann::ordered_json;
 
 namespace {
-
-// The device of a scripted run: a fixed identifier, so that nothing a run
-// prints depends on the machine.
-class ScriptDevice : public engine::HeadlessDevice {
- public:
-  std::string UniqueIdentifier() override { return "0123456789abcdef0123456789abcdef"; }
-};
 
 const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state", "shot", "edit"};
 
@@ -168,7 +149,7 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
        true,
        [](const Args& a) { return CheckEach(a, 0, IsInt32, "code"); },
        [](ScriptRunner& r, const Args& a) {
-         r.mCompliance->Answer(std::atoi(a[0].c_str()));
+         r.mRun->Comply(std::atoi(a[0].c_str()));
          r.Poll();
        }},
       {"wait",
@@ -297,21 +278,7 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
        false,
        false,
        [](const Args& a) { return CheckEach(a, 0, IsNumber, "angle"); },
-       [](ScriptRunner& r, const Args& a) {
-         engine::Camera* camera = engine::Camera::Main();
-         engine::Vector3 spawn = Game().SpawnPoint->Position();
-         engine::Vector2 from = camera ? camera->WorldToScreenPoint(spawn).XY() : engine::Vector2{};
-         double radians = Number(a, 0) * 3.14159265358979323846 / 180.0;
-         engine::Vector2 to =
-             from + engine::Vector2{static_cast<float>(std::sin(radians)), static_cast<float>(-std::cos(radians))} *
-                        kAimDragPixels;
-         engine::Input::PushDown(from);
-         r.Step();
-         engine::Input::PushMove(to);
-         r.Step();
-         engine::Input::PushUp(to);
-         r.Step();
-       }},
+       [](ScriptRunner& r, const Args& a) { r.mRun->Aim(Number(a, 0)); }},
       {"call",
        P::Play,
        {1, 2},
@@ -394,11 +361,7 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
   return commands;
 }
 
-std::map<std::string, ScriptRunner::Call>& ScriptRunner::Calls() {
-  static const bool registered = (MainScene::RegisterCalls(), true);
-  (void)registered;
-  return ScriptCalls::All();
-}
+std::map<std::string, ScriptRunner::Call>& ScriptRunner::Calls() { return GameRun::Calls(); }
 
 ScriptRunner::ScriptRunner(std::ostream& rOut, std::ostream& rErr, Settings rSettings)
     : mOut(rOut), mErr(rErr), mSettings(std::move(rSettings)) {}
@@ -418,12 +381,12 @@ bool ScriptRunner::ReadLine(std::string rText, int nLine, Command& rCommand) {
   return true;
 }
 
-bool ScriptRunner::CheckAll(std::istream& rScript, std::ostream* pCopy, std::string& rError) {
+bool ScriptRunner::CheckAll(std::istream& rScript, std::string* pCopy, std::string& rError) {
   std::string text;
   bool started = false;
   Command command;
   for (int line = 1; std::getline(rScript, text); ++line) {
-    if (pCopy) *pCopy << text << '\n';
+    if (pCopy) *pCopy += text + '\n';
     std::string error;
     if (text.size() > kLongestLine) {
       error = "the line is longer than " + std::to_string(kLongestLine) + " characters";
@@ -473,39 +436,13 @@ bool ScriptRunner::CheckScript(std::istream& rScript, std::string& rError) {
 }
 
 int ScriptRunner::Run(std::istream& rScript, const std::string& rName) {
-  // Every line is checked before any runs, and none is kept: the script is
-  // read twice, so that a long one runs in the memory of one line. A stream
-  // that cannot be read again (a pipe) is copied to a file as it is checked.
-  const std::streampos begin = rScript.tellg();
-  const bool rereadable = begin != std::streampos(-1);
-  std::string copyFolder;
-  std::ofstream copy;
-  if (!rereadable) {
-    copyFolder = engine::Paths::TempFolder("dropgame-script-in-");
-    copy.open(copyFolder + "/script", std::ios::binary);
-  }
-  struct RemoveCopy {
-    const std::string& Folder;
-    ~RemoveCopy() {
-      std::error_code ignored;
-      if (!Folder.empty()) std::filesystem::remove_all(Folder, ignored);
-    }
-  } removeCopy{copyFolder};
-
-  std::string error;
-  if (!CheckAll(rScript, rereadable ? nullptr : &copy, error)) {
+  // Every line is checked before any runs, and what runs is what was
+  // checked: the script is read once, and its lines kept (a file written to
+  // while it runs, or a pipe, is not read again).
+  std::string lines, error;
+  if (!CheckAll(rScript, &lines, error)) {
     mErr << rName << ":" << error << "\n";
     return kBadScript;
-  }
-  std::ifstream copied;
-  std::istream* script = &rScript;
-  if (rereadable) {
-    rScript.clear();
-    rScript.seekg(begin);
-  } else {
-    copy.close();
-    copied.open(copyFolder + "/script", std::ios::binary);
-    script = &copied;
   }
   if (!mSettings.RecordPath.empty()) {
     mRecorder = std::make_unique<ScriptRecorder>(mSettings.RecordPath);
@@ -514,18 +451,23 @@ int ScriptRunner::Run(std::istream& rScript, const std::string& rName) {
       return kBadScript;
     }
   }
-  std::string text;
   bool started = false;
   Command command;
-  for (int line = 1; std::getline(*script, text); ++line) {
-    if (!ReadLine(text, line, command)) continue;
+  size_t at = 0;
+  for (int line = 1; at < lines.size(); ++line) {
+    const size_t end = lines.find('\n', at);
+    std::string text = lines.substr(at, end - at);
+    at = end + 1;
+    if (!ReadLine(std::move(text), line, command)) continue;
     Check(command, started);  // passed before; this sets the command's kind
     // A named operation that fails (a screen that is not there) is logged
-    // with its line, and the script goes on, as the game itself would.
+    // with its line, and the script goes on, as the game itself would; a
+    // start that fails stops it.
     try {
       Execute(command);
     } catch (const std::exception& e) {
       engine::Log::Error(rName + ":" + std::to_string(command.Line) + ": \"" + command.Name + "\" failed: " + e.what());
+      if (command.Kind->When == Phase::Start && mCannotStart.empty()) mCannotStart = e.what();
     }
     if (!mCannotStart.empty()) break;  // the rest would play a game that is not there
   }
@@ -551,12 +493,12 @@ void ScriptRunner::RunEdit(const std::vector<std::string>& rArgs) {
   EditorScript::Host host;
   host.Emit = [this](const std::string& rEvent, ordered_json rFields) { Emit(rEvent, std::move(rFields)); };
   // The frames an edit runs (a play-test's load) belong to its recorded line.
-  if (mScene)
+  if (mRun)
     host.Step = [this] {
-      mScene->Frame(false);
+      mRun->Scene().Frame(false);
       Poll();
     };
-  host.Scene = mScene.get();
+  host.Scene = mRun ? &mRun->Scene() : nullptr;
   mEditor->Execute(rArgs, host);
 }
 
@@ -569,27 +511,15 @@ void ScriptRunner::Start() {
     if (!mSettings.StorePath.empty()) mRecorder->Command("store " + mSettings.StorePath);
     mRecorder->Command("start");
   }
-  engine::Screen::SetSize(mSettings.ScreenWidth, mSettings.ScreenHeight);
-  if (mSettings.SafeArea.width > 0 && mSettings.SafeArea.height > 0) engine::Screen::SetSafeArea(mSettings.SafeArea);
-  engine::Random::Shared().Seed(mSettings.Seed);
-  engine::Input::Reset();
-  engine::UIEventSystem::Reset();
-
-  // Fresh services and game state, so that a run starts from nothing.
-  engine::Services::Reset();
-  auto device = std::make_unique<ScriptDevice>();
-  device->SetLanguageOverride(mSettings.Language);
-  engine::Services::SetDevice(std::move(device));
-  std::string store = mSettings.StorePath;
-  if (store.empty()) {
-    mTempFolder = engine::Paths::TempFolder("dropgame-script-");
-    store = mTempFolder + "/store.db";
-  }
-  engine::Services::SetStore(std::make_unique<engine::KeyValueStore>(store));
-  GameSingletons::ResetAll();
-  auto compliance = std::make_unique<HeadlessComplianceService>();
-  mCompliance = compliance.get();
-  ComplianceManager::Instance().SetService(std::move(compliance));
+  // A run starts from nothing: fresh services and game state.
+  GameRun::Settings run;
+  run.ScreenWidth = mSettings.ScreenWidth;
+  run.ScreenHeight = mSettings.ScreenHeight;
+  run.SafeArea = mSettings.SafeArea;
+  run.Language = mSettings.Language;
+  run.Seed = mSettings.Seed;
+  run.StorePath = mSettings.StorePath;
+  mRun = std::make_unique<GameRun>(std::move(run));
 
   mStderrWasEnabled = engine::Log::StderrEnabled();
   engine::Log::SetStderrEnabled(false);
@@ -608,41 +538,36 @@ void ScriptRunner::Start() {
   });
   GameEvent::OnStartLevel.Add(this, [this] { OnStartLevel(); });
 
-  mScene = std::make_unique<engine::Scene>();
-  MainScene::Build(*mScene);
+  mRun->Build();
+  mRun->SetAfterFrame([this] {
+    if (mRecorder) mRecorder->Frame(ScriptRecorder::FrameInput::Current());
+    Poll();
+  });
   mScreenShown.assign(kUIBoxTypeCount, false);
   // The first frame runs the start hooks: the start-up sequence. It belongs
   // to "start" itself, so the recording must not count it as a wait, or a
   // replay would run one frame more before the next command.
-  mScene->Frame(false);
+  mRun->Scene().Frame(false);
   Poll();
-  if (const GameEntry* entry = GameEntry::Of(*mScene)) mCannotStart = entry->StartFailure();
+  mCannotStart = mRun->StartFailure();
 }
 
 void ScriptRunner::Stop() {
-  if (!mScene && !mLogSink) return;
+  if (!mRun && !mLogSink) return;
   mRecorder.reset();
   GameEvent::OnStartLevel.Remove(this);
-  mScene.reset();
+  if (mRun) mRun->CloseScene();
   engine::Log::RemoveSink(mLogSink);
   mLogSink = 0;
   engine::Services::Audio().RemovePlayListener(mAudioListener);
   engine::Log::SetTimeSource({});
   engine::Log::SetStderrEnabled(mStderrWasEnabled);
-  mCompliance = nullptr;
-  GameSingletons::ResetAll();
-  engine::Services::Reset();
-  if (!mTempFolder.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(mTempFolder, ignored);
-  }
+  mRun.reset();
 }
 
-void ScriptRunner::Step() {
-  mScene->Frame(false);
-  if (mRecorder) mRecorder->Frame(ScriptRecorder::FrameInput::Current());
-  Poll();
-}
+void ScriptRunner::Step() { mRun->Frame(); }
+
+engine::Scene* ScriptRunner::CurrentScene() const { return mRun ? &mRun->Scene() : nullptr; }
 
 void ScriptRunner::RunFrames(uint64_t nFrames) {
   for (uint64_t i = 0; i < nFrames; ++i) Step();
@@ -684,12 +609,11 @@ void ScriptRunner::Poll() {
 }
 
 void ScriptRunner::OnStartLevel() {
-  // A load makes a new level; a restart raises the same event on the old one.
-  Level* level = DropGame::Instance ? DropGame::Instance->CurLevel.Get() : nullptr;
-  if (level && level != mLastLevel.Get()) {
-    mLastLevel = level;
-    Emit("level", {{"id", DropGame::Instance->LevelID()}, {"loaded", true}});
-  }
+  // The run has heard it first: a load makes a new level, a restart raises
+  // the same event on the old one.
+  if (mRun->LevelsLoaded() == mLevelsShown) return;
+  mLevelsShown = mRun->LevelsLoaded();
+  Emit("level", {{"id", DropGame::Instance->LevelID()}, {"loaded", true}});
 }
 
 void ScriptRunner::Emit(const std::string& rEvent, ordered_json rFields) {

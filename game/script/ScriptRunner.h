@@ -54,7 +54,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
-#include "engine/scene/Ref.h"
 #include "game/core/ScriptCalls.h"
 
 namespace engine {
@@ -62,8 +61,7 @@ class Scene;
 }
 class ScriptRecorder;
 class EditorScript;
-class HeadlessComplianceService;
-class Level;
+class GameRun;
 
 class ScriptRunner {
  public:
@@ -88,7 +86,6 @@ class ScriptRunner {
   // Exit status when the game cannot start (no assets, no language table):
   // the script stops at "start" and the reason goes to the error stream.
   static constexpr int kCannotStart = 1;
-  static constexpr float kAimDragPixels = 200;
   // Longer lines are refused: no command needs more than a path.
   static constexpr size_t kLongestLine = 4096;
 
@@ -99,9 +96,8 @@ class ScriptRunner {
 
   // Checks every line first: a bad one prints "NAME:LINE: reason" on the
   // error stream and returns kBadScript without running anything. Otherwise
-  // runs the script and returns 0, or kCannotStart. The script is read a
-  // line at a time, so a script of millions of lines takes no more memory
-  // than a short one.
+  // runs the script and returns 0, or kCannotStart. The script is read
+  // once: the lines that run are the lines checked, kept as they were read.
   int Run(std::istream& rScript, const std::string& rName);
   // The same check alone, nothing run: false with "LINE: reason" in rError
   // for the first bad line.
@@ -112,7 +108,7 @@ class ScriptRunner {
   static std::map<std::string, Call>& Calls();
 
   // The running scene, for a Screenshot hook to draw; none before "start".
-  engine::Scene* CurrentScene() const { return mScene.get(); }
+  engine::Scene* CurrentScene() const;
 
  private:
   // When a command may come: before "start", as "start", after it, or
@@ -141,9 +137,9 @@ class ScriptRunner {
   static const std::vector<CommandKind>& Commands();
   // The command on one line; false when it holds none.
   static bool ReadLine(std::string rText, int nLine, Command& rCommand);
-  // Checks every line to the end, copying each to pCopy when given; false
+  // Checks every line to the end, adding each to pCopy when given; false
   // with "LINE: reason" on the first bad one.
-  static bool CheckAll(std::istream& rScript, std::ostream* pCopy, std::string& rError);
+  static bool CheckAll(std::istream& rScript, std::string* pCopy, std::string& rError);
   static std::string Check(Command& rCommand, bool& bStarted);
   void Execute(const Command& rCommand);
 
@@ -161,12 +157,10 @@ class ScriptRunner {
   std::ostream& mOut;
   std::ostream& mErr;
   Settings mSettings;
-  std::unique_ptr<engine::Scene> mScene;
   std::unique_ptr<ScriptRecorder> mRecorder;
   std::unique_ptr<EditorScript> mEditor;  // made by the first "edit"
 
-  HeadlessComplianceService* mCompliance = nullptr;
-  std::string mTempFolder;
+  std::unique_ptr<GameRun> mRun;  // from "start" on
   int mLogSink = 0;
   int mAudioListener = 0;
   bool mStderrWasEnabled = true;
@@ -179,6 +173,5 @@ class ScriptRunner {
   bool mWonSeen = false;
   bool mFailHeard = false;
   long long mPrimaryFinger = -1;  // the "finger" that is the pointer
-  // A handle, not a pointer: the next level may be built where the last one was.
-  engine::Ref<Level> mLastLevel;
+  int mLevelsShown = 0;           // levels whose "level" event is printed
 };

@@ -132,6 +132,33 @@ TEST_F(TaskTest, RoutinesEndWithTheirObjectOrByHandle) {
   EXPECT_EQ(mScene.Tasks().WaitingCount(), 0u);
 }
 
+// A component that lives as long as its scene may start its own coroutines
+// fire-and-forget (docs/CONVENTIONS.md): the scene ends every task before
+// its objects go, so a wait under way never resumes into a destroyed one.
+struct SceneLong : Component {
+  int Woken = 0;
+  void OnDestroy() override { Mark(Woken == 0 && Scheduler::Current()->WaitingCount() == 0 ? "tasks gone" : "late"); }
+  Task Later() {
+    co_await WaitSeconds(1.0);
+    ++Woken;
+  }
+};
+
+TEST_F(TaskTest, ASceneEndsItsTasksBeforeItsObjects) {
+  {
+    Scene scene;
+    GameObject* obj = nullptr;
+    scene.Build([&] { obj = &scene.CreateObject("Owner"); });
+    auto& owner = obj->AddComponent<SceneLong>();
+    scene.Frame();
+    StartTask(owner.Later());
+    scene.Frame();
+    EXPECT_EQ(scene.Tasks().WaitingCount(), 1u);
+  }
+  ASSERT_EQ(gMarks.size(), 1u);
+  EXPECT_EQ(gMarks[0].first, "tasks gone");
+}
+
 TEST_F(TaskTest, RoutineOnInactiveObjectIsRefused) {
   LogCapture capture;
   GameObject* obj = nullptr;

@@ -27,8 +27,6 @@ class AdsDesktopTest : public StateTest {
     SetDeviceLanguage("de");
     LoadLanguageTable();
     engine::Screen::SetSize(1080, 1920);
-    engine::Input::Reset();
-    engine::UIEventSystem::Reset();
     mScene.Build([&] {
       mCanvas = &mScene.CreateObject("Canvas");
       mCanvas->AddComponent<engine::RectTransform>().Stretch();

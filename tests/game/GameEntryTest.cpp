@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/GameConst.h"
-#include "game/scene/MainScene.h"
+#include "game/scene/GameRun.h"
 #include "game/model/LanguageText.h"
 #include "game/play/DropGame.h"
 #include "game/services/AdsManager.h"
@@ -245,12 +245,15 @@ using ShippedStartUpTest = StateTest;
 
 TEST_F(ShippedStartUpTest, TheShippedSceneStartsHeadlessAndWaitsForCompliance) {
   engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
-  engine::Screen::SetSize(1080, 2340);
   engine::LogCapture log;
   {
-    engine::Scene scene;
-    MainScene::Build(scene);
-    scene.Frame(false);
+    GameRun::Settings settings;
+    settings.ScreenWidth = 1080;
+    settings.ScreenHeight = 2340;
+    settings.StorePath = mFolder + "/store.db";
+    GameRun run(std::move(settings));
+    engine::Scene& scene = run.Build();
+    EXPECT_TRUE(run.Start()) << run.StartFailure();
 
     const auto& lines = log.Lines();
     size_t at = 0;
@@ -289,8 +292,7 @@ TEST_F(ShippedStartUpTest, TheShippedSceneStartsHeadlessAndWaitsForCompliance) {
     EXPECT_FALSE(DropGame::Instance->CurLevel);
     EXPECT_FALSE(Store().HasKey("cur_level"));
 
-    auto& compliance = dynamic_cast<HeadlessComplianceService&>(ComplianceManager::Instance().Service());
-    compliance.Answer(500);
+    run.Comply(500);
     // The board starts on the stored level (the level files themselves are
     // the play field's to test).
     EXPECT_TRUE(Store().HasKey("cur_level"));

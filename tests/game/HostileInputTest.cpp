@@ -307,4 +307,48 @@ TEST_F(HostileInputTest, WithoutItsAssetsTheGameSaysWhyAndFails) {
   fs::remove_all(assets);
 }
 
+// Without a temporary folder to write in (TMPDIR missing, or read-only),
+// the headless demo crashed (a start that failed was caught, then the next
+// line reached a run that was not there), and a screenshot, the editor and
+// a script on standard input aborted. A run that starts from a fresh player
+// keeps its store in memory instead, and the editor's solver says why it
+// gives no verdict.
+TEST_F(HostileInputTest, WithoutATemporaryFolderEveryModePlaysOn) {
+  const std::string script = "start\ncomply 500\nuntil level 5\nstate\n";
+  std::ofstream(mFolder + "/play.txt") << script;
+  std::ofstream(mFolder + "/solve.txt") << "start\nedit open 1\nedit solve\n";
+  fs::create_directories(mFolder + "/read-only");
+  fs::permissions(mFolder + "/read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Mode {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Input;
+    const char* Printed;  // in the output; or none
+    const char* Drawn;    // the screenshot written; or none
+  };
+  const Mode modes[] = {
+      {"headless demo", {"--headless"}, "", "\"event\":\"outcome\"", nullptr},
+      {"script file", {"--headless", "--script", "play.txt"}, "", "\"event\":\"state\"", nullptr},
+      {"script on standard input", {"--headless", "--script", "-"}, script, "\"event\":\"state\"", nullptr},
+      {"editor's solver", {"--headless", "--script", "solve.txt"}, "", "\"op\":\"solve\"", nullptr},
+      {"screenshot", {"--screenshot", "a.png", "--after", "0.5"}, "", nullptr, "a.png"},
+      {"editor", {"--edit", "1", "--screenshot", "b.png", "--after", "0.5"}, "", nullptr, "b.png"},
+  };
+  for (const char* folder : {"missing", "read-only"}) {
+    for (const Mode& m : modes) {
+      SCOPED_TRACE(std::string(folder) + ", " + m.Name);
+      Result run = Run("app/dropgame", m.Args, m.Input, "TMPDIR='" + mFolder + "/" + folder + "'");
+      EXPECT_EQ(run.Status, 0) << run.Err;
+      if (m.Printed) {
+        EXPECT_NE(run.Out.find(m.Printed), std::string::npos) << run.Out.substr(0, 300);
+      }
+      if (m.Drawn) {
+        EXPECT_TRUE(fs::exists(mFolder + "/" + m.Drawn));
+        fs::remove(mFolder + "/" + m.Drawn);
+      }
+    }
+  }
+  fs::permissions(mFolder + "/read-only", fs::perms::owner_all);
+}
+
 }  // namespace

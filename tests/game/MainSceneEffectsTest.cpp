@@ -14,10 +14,8 @@
 #include "game/play/Level.h"
 #include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
+#include "game/scene/GameRun.h"
 #include "game/scene/MainScene.h"
-#include "game/script/ScriptRunner.h"
-#include "game/services/ComplianceManager.h"
-#include "game/services/HeadlessComplianceService.h"
 #include "TestPaths.h"
 
 namespace {
@@ -65,25 +63,23 @@ TEST_F(MainSceneEffectsTest, OverlaysShowOnlyWhileTheirClipPlays) {
 
 TEST_F(MainSceneEffectsTest, ABoardAtRestIsDrawnFromItsBakedLayerFrameAfterFrame) {
   engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
-  engine::Screen::SetSize(540, 960);
-  auto compliance = std::make_unique<HeadlessComplianceService>();
-  HeadlessComplianceService* service = compliance.get();
-  ComplianceManager::Instance().SetService(std::move(compliance));
-  engine::Scene scene;
-  MainScene::Build(scene);
   engine::SdlOffscreen out(540, 960);
-  scene.SetDrawCallback([&] { out.Draw(scene); });
-  scene.Frame(false);
-  service->Answer(500);
-  for (int i = 0; i < 150; ++i) scene.Frame(false);  // the first level loads
-  ScriptRunner::Calls().at("GameView.OnBtnPlay_Clicked").Run(0);
-  for (int i = 0; i < 60; ++i) scene.Frame(true);  // the cover and the transition gone
+  GameRun::Settings settings;
+  settings.ScreenWidth = 540;
+  settings.ScreenHeight = 960;
+  GameRun run(std::move(settings));
+  engine::Scene& scene = run.Build([&](engine::Scene& rScene) { rScene.SetDrawCallback([&] { out.Draw(rScene); }); });
+  ASSERT_TRUE(run.Start()) << run.StartFailure();
+  run.Comply(500);
+  run.Step(150);  // the first level loads
+  run.PressPlay();
+  for (int i = 0; i < 60; ++i) run.Frame(true);  // the cover and the transition gone
   ASSERT_TRUE(scene.Find("HandGlow")->ActiveInHierarchy());
   engine::Animator* bucket = DropGame::Instance->CurLevel->Target->Anim;
   ASSERT_NE(bucket, nullptr);
   for (int i = 0; i < 90; ++i) {
     if (i % 20 == 0) bucket->SetTrigger("trigger");  // balls arriving in the bucket
-    scene.Frame(true);
+    run.Frame(true);
     EXPECT_TRUE(out.Renderer().LastStats().UsedBake) << "frame " << i;
     EXPECT_FALSE(out.Renderer().LastStats().Rebaked) << "frame " << i;
   }

@@ -14,6 +14,7 @@
 #include "engine/core/Paths.h"
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/scene/GameRun.h"
 #include "game/scene/GameSingletons.h"
 #include "game/core/PlayerPrefManager.h"
 #include "game/model/AssemblyManager.h"
@@ -28,19 +29,18 @@ class StateTest : public testing::Test {
     mFolder = engine::Paths::TempFolder("state-test-");
     engine::Paths::SetDataFolder(mFolder + "/data");
     engine::Assets::SetRoot(mFolder + "/assets");
-    engine::Services::Reset();
+    GameRun::ResetRunState();
     ReopenStore();
-    ResetSingletons();
   }
 
   void TearDown() override {
-    ResetSingletons();
-    engine::Services::Reset();
+    GameRun::ResetRunState();
     engine::Assets::SetRoot("");
     engine::Paths::SetDataFolder("");
     std::filesystem::remove_all(mFolder);
   }
 
+  // The singletons alone, as the next launch on the same store finds them.
   static void ResetSingletons() { GameSingletons::ResetAll(); }
 
   // Closes the store and opens its file again, as the next launch would.

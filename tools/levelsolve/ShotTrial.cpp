@@ -17,71 +17,25 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Assets.h"
-#include "engine/input/Input.h"
-#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
-#include "game/script/ScriptRecorder.h"
-#include "game/script/ScriptRunner.h"
+#include "game/editor/LevelEditor.h"
 #include "game/play/Ball.h"
 #include "game/play/DropGame.h"
-#include "game/play/Level.h"
+#include "game/play/LevelLoader.h"
+#include "game/scene/GameRun.h"
+#include "game/script/ScriptRecorder.h"
+#include "game/script/ScriptRunner.h"
 
 namespace {
-
-// What the registered call does with the board once the level is in play;
-// the runner only knows calls by name.
-struct Pending {
-  ScriptRunner* Runner = nullptr;
-  std::function<void(engine::Scene&)> Body;
-};
-Pending gPending;
-
-constexpr const char* kPlayCall = "LevelSolve.Play";
 
 // Each trial starts from a fresh player; in memory that costs nothing, and
 // a forked trial writes to its own copy.
 constexpr const char* kTrialStore = ":memory:";
+// A script's screen, which the scripts it writes keep.
+constexpr int kScreenWidth = 1080, kScreenHeight = 1920;
 
-DropGame& Game() {
-  if (!DropGame::Instance) throw std::logic_error("no DropGame");
-  return *DropGame::Instance;
-}
-
-bool BallInHand(DropGame& rGame) {
-  return rGame.DropState == EDropState::Wait && rGame.LiveBallCount() >= 1 && rGame.RemainBallCount() >= 1;
-}
-
-bool AttemptOver(DropGame& rGame) { return rGame.RemainBallCount() == 0 && rGame.LiveBallCount() == 0; }
-
-int TargetLeft(DropGame& rGame) { return rGame.CurLevel ? rGame.CurLevel->GetTargetNumber() : -1; }
-
-// The same three frames as the script command "aim".
-void Aim(engine::Scene& rScene, double nAngle) {
-  engine::Camera* camera = engine::Camera::Main();
-  engine::Vector3 spawn = Game().SpawnPoint->Position();
-  engine::Vector2 from = camera ? camera->WorldToScreenPoint(spawn).XY() : engine::Vector2{};
-  double radians = nAngle * 3.14159265358979323846 / 180.0;
-  engine::Vector2 to =
-      from + engine::Vector2{static_cast<float>(std::sin(radians)), static_cast<float>(-std::cos(radians))} *
-                 ScriptRunner::kAimDragPixels;
-  engine::Input::PushDown(from);
-  rScene.Frame(false);
-  engine::Input::PushMove(to);
-  rScene.Frame(false);
-  engine::Input::PushUp(to);
-  rScene.Frame(false);
-}
-
-// Runs frames until the shot in flight is over (next ball in hand, or the
-// attempt decided); false when it does not end in time.
-bool RunShot(engine::Scene& rScene) {
-  DropGame& game = Game();
-  for (uint64_t i = 0; i < ShotTrial::kShotTimeoutFrames; ++i) {
-    if (BallInHand(game) || AttemptOver(game)) return true;
-    rScene.Frame(false);
-  }
-  return BallInHand(game) || AttemptOver(game);
-}
+// As long as a script's "until level 5" waits.
+constexpr uint64_t kLevelWaitFrames = 300;
 
 // Where the balls still in play are, and whether they have come to rest.
 std::vector<ShotTrial::StuckBall> BallsInPlay(DropGame& rGame) {
@@ -101,48 +55,47 @@ enum class Played { Going, Ended, Stuck };
 
 // Plays the shots [nFrom, nTo) of rAngles onto rOut, which holds the ones
 // before: Ended once no ball is in hand or the attempt is decided.
-Played PlayShots(engine::Scene& rScene, const std::vector<double>& rAngles, size_t nFrom, size_t nTo,
-                 ShotTrial::Result& rOut) {
-  DropGame& game = Game();
+Played PlayShots(GameRun& rRun, const std::vector<double>& rAngles, size_t nFrom, size_t nTo, ShotTrial::Result& rOut) {
   for (size_t i = nFrom; i < nTo; ++i) {
-    if (!BallInHand(game)) return Played::Ended;
+    if (!rRun.BallInHand()) return Played::Ended;
     ShotTrial::ShotResult shot;
     shot.Angle = rAngles[i];
     if (i > 0) {
-      for (uint64_t f = 0; f < ShotTrial::kSettleFrames; ++f) rScene.Frame(false);
+      rRun.Step(ShotTrial::kSettleFrames);
       shot.WaitFrames = rOut.Shots.back().FlightFrames + ShotTrial::kSettleFrames;
     }
-    Aim(rScene, shot.Angle);
-    uint64_t before = rScene.FrameCount();
-    if (!RunShot(rScene)) {
+    rRun.Aim(shot.Angle);
+    const uint64_t before = rRun.Scene().FrameCount();
+    if (!rRun.StepUntilSettled(ShotTrial::kShotTimeoutFrames)) {
       rOut.Stuck = true;
-      rOut.StuckBalls = BallsInPlay(game);
+      rOut.StuckBalls = BallsInPlay(rRun.Board());
       rOut.Shots.push_back(shot);
       return Played::Stuck;
     }
-    shot.TargetLeft = TargetLeft(game);
-    shot.Stars = game.CollectStarCount();
-    shot.FlightFrames = rScene.FrameCount() - before;
+    const GameRun::Outcome now = rRun.Result();
+    shot.TargetLeft = now.TargetLeft;
+    shot.Stars = now.Stars;
+    shot.FlightFrames = rRun.Scene().FrameCount() - before;
     rOut.Shots.push_back(shot);
-    if (AttemptOver(game)) return Played::Ended;
+    if (now.Over) return Played::Ended;
   }
   return Played::Going;
 }
 
 // The outcome once the shots are played (a stuck shot leaves it undecided).
-ShotTrial::Result Finish(ShotTrial::Result rOut, Played eHow) {
+ShotTrial::Result Finish(const GameRun& rRun, ShotTrial::Result rOut, Played eHow) {
   if (eHow == Played::Stuck) return rOut;
-  DropGame& game = Game();
-  rOut.Over = AttemptOver(game);
-  rOut.Won = rOut.Over && game.GameResult;
-  rOut.Coins = game.CollectCoinCount();
+  const GameRun::Outcome outcome = rRun.Result();
+  rOut.Over = outcome.Over;
+  rOut.Won = outcome.Won;
+  rOut.Coins = outcome.Coins;
   return rOut;
 }
 
-ShotTrial::Result PlayOn(engine::Scene& rScene, const std::vector<double>& rAngles) {
+ShotTrial::Result PlayOn(GameRun& rRun, const std::vector<double>& rAngles) {
   ShotTrial::Result out;
-  const Played how = PlayShots(rScene, rAngles, 0, rAngles.size(), out);
-  return Finish(std::move(out), how);
+  const Played how = PlayShots(rRun, rAngles, 0, rAngles.size(), out);
+  return Finish(rRun, std::move(out), how);
 }
 
 // --- trials in forked processes --------------------------------------------
@@ -272,8 +225,7 @@ void ForEachForked(size_t nCount, const std::function<bool(size_t, int)>& rPlay,
 // Plays each list from the board as it stands. Lists that share all but
 // their last aim (the children of one node of the search) play the shared
 // shots once, in a process the last shots are then forked from.
-void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& rLists,
-                std::vector<ShotTrial::Result>& rOut) {
+void PlayForked(GameRun& rRun, const std::vector<std::vector<double>>& rLists, std::vector<ShotTrial::Result>& rOut) {
   std::vector<std::vector<double>> prefixes;
   std::vector<std::vector<size_t>> groups;
   for (size_t i = 0; i < rLists.size(); ++i) {
@@ -294,7 +246,7 @@ void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& r
   // Few, large groups: each group's shared shots once; else every list whole.
   if (prefixes.size() * 8 > rLists.size()) {
     ForEachForked(
-        rLists.size(), [&](size_t i, int nFd) { return Send(nFd, PlayOn(rScene, rLists[i])); }, receiveInto);
+        rLists.size(), [&](size_t i, int nFd) { return Send(nFd, PlayOn(rRun, rLists[i])); }, receiveInto);
     return;
   }
   // The groups side by side, and the last shots of each: more processes than
@@ -303,18 +255,18 @@ void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& r
     const std::vector<size_t>& members = groups[g];
     const size_t shared = prefixes[g].size();
     ShotTrial::Result prefix;
-    const Played how = PlayShots(rScene, prefixes[g], 0, shared, prefix);
+    const Played how = PlayShots(rRun, prefixes[g], 0, shared, prefix);
     std::vector<ShotTrial::Result> results(members.size());
     if (how != Played::Going) {
-      std::fill(results.begin(), results.end(), Finish(prefix, how));
+      std::fill(results.begin(), results.end(), Finish(rRun, prefix, how));
     } else {
       ForEachForked(
           members.size(),
           [&](size_t k, int nLastFd) {
             ShotTrial::Result result = prefix;
             const std::vector<double>& angles = rLists[members[k]];
-            const Played last = PlayShots(rScene, angles, shared, angles.size(), result);
-            return Send(nLastFd, Finish(std::move(result), last));
+            const Played last = PlayShots(rRun, angles, shared, angles.size(), result);
+            return Send(nLastFd, Finish(rRun, std::move(result), last));
           },
           [&](size_t k, int nLastFd) { return Receive(nLastFd, results[k]); });
     }
@@ -333,23 +285,14 @@ void PlayForked(engine::Scene& rScene, const std::vector<std::vector<double>>& r
   ForEachForked(groups.size(), playGroup, receiveGroup);
 }
 
+// The opening of a script that replays a trial: the steps WithBoard takes.
 std::string Opening(int nLevel) {
-  // A level file stands in for level nLevel, read by the same load, so that
-  // it plays exactly as that level would.
   const std::string file = ShotTrial::LevelFile.empty()
                                ? ""
                                : "edit open " + ShotTrial::LevelFile + "\nedit source " + std::to_string(nLevel) + "\n";
   std::string script = "start\n" + file + "comply 500\nuntil level 5\n";
   if (nLevel != 1) script += "call DropGame.OnLevel_Clicked " + std::to_string(nLevel) + "\nuntil level 5\n";
   return script + "call DropGame.StartGame\n";
-}
-
-void RegisterCall() {
-  static const bool registered = [] {
-    ScriptRunner::Calls()[kPlayCall] = {false, [](int) { gPending.Body(*gPending.Runner->CurrentScene()); }};
-    return true;
-  }();
-  (void)registered;
 }
 
 }  // namespace
@@ -362,25 +305,42 @@ std::string ShotTrial::AngleText(double nAngle) {
 
 namespace {
 
-// Starts level nLevel from a fresh player and hands its board to rBody.
-void WithBoard(int nLevel, uint64_t nSeed, std::function<void(engine::Scene&)> rBody) {
-  RegisterCall();
-  std::ostringstream out, err;
-  ScriptRunner::Settings settings;
+// Starts level nLevel from a fresh player and hands its board to rBody, as
+// the script Opening writes would.
+void WithBoard(int nLevel, uint64_t nSeed, const std::function<void(GameRun&)>& rBody) {
+  GameRun::Settings settings;
+  settings.ScreenWidth = kScreenWidth;
+  settings.ScreenHeight = kScreenHeight;
   settings.Seed = nSeed;
   settings.StorePath = kTrialStore;
-  ScriptRunner runner(out, err, settings);
-  gPending = {&runner, std::move(rBody)};
-  std::istringstream script(Opening(nLevel) + "call " + kPlayCall + "\n");
-  runner.Run(script, "levelsolve");
-  gPending = {};
+  GameRun run(std::move(settings));
+  run.Build();
+  if (!run.Start()) throw std::runtime_error("levelsolve: the game cannot start: " + run.StartFailure());
+  // A level file stands in for level nLevel, read by the same load, so that
+  // it plays exactly as that level would.
+  LevelEditor editor;
+  if (!ShotTrial::LevelFile.empty() && editor.OpenFile(ShotTrial::LevelFile) && editor.Fault().empty()) {
+    const std::string path = LevelLoader::LevelPath(nLevel);
+    const engine::Template board = editor.Document().Template(path);
+    run.Board().LevelSource = [board, path](const std::string& rPath) -> std::optional<engine::Template> {
+      return rPath == path ? std::optional<engine::Template>(board) : LevelLoader::Load(rPath);
+    };
+  }
+  run.Comply(500);
+  run.StepUntilLevel(kLevelWaitFrames);
+  if (nLevel != 1) {
+    run.OpenLevel(nLevel);
+    run.StepUntilLevel(kLevelWaitFrames);
+  }
+  run.StartGame();
+  rBody(run);
 }
 
 }  // namespace
 
 ShotTrial::Result ShotTrial::Play(int nLevel, const std::vector<double>& rAngles, uint64_t nSeed) {
   Result result;
-  WithBoard(nLevel, nSeed, [&](engine::Scene& rScene) { result = PlayOn(rScene, rAngles); });
+  WithBoard(nLevel, nSeed, [&](GameRun& rRun) { result = PlayOn(rRun, rAngles); });
   return result;
 }
 
@@ -405,10 +365,10 @@ void ShotTrial::WithLevel(int nLevel, const std::function<void(const Batch&)>& r
     rBody(play);
     return;
   }
-  WithBoard(nLevel, nSeed, [&](engine::Scene& rScene) {
-    const Batch play = [&rScene](const std::vector<std::vector<double>>& rLists) {
+  WithBoard(nLevel, nSeed, [&](GameRun& rRun) {
+    const Batch play = [&rRun](const std::vector<std::vector<double>>& rLists) {
       std::vector<Result> results(rLists.size());
-      if (!rLists.empty()) PlayForked(rScene, rLists, results);
+      if (!rLists.empty()) PlayForked(rRun, rLists, results);
       return results;
     };
     rBody(play);

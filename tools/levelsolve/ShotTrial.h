@@ -1,7 +1,7 @@
 #pragma once
-// One attempt at a level with a given list of aims, played headless through
-// the scripted-play runner from a fresh start, so that what it finds replays
-// exactly from a winning script. Each aim is taken as soon as the next ball
+// One attempt at a level with a given list of aims, played headless on a
+// GameRun from a fresh start, step for step as a script plays it, so that
+// what it finds replays exactly from a winning script. Each aim is taken as soon as the next ball
 // is in hand (plus a short pause), the way a script's "wait" lines would.
 //
 // Many attempts at once (PlayAll) share one start: the game is started and

@@ -20,6 +20,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/core/GameConst.h"
+#include "game/model/Model.h"
+#include "game/scene/GameRun.h"
 #include "game/script/ScriptRecorder.h"
 #include "game/script/ScriptRunner.h"
 #include "TestPaths.h"
@@ -354,6 +356,72 @@ TEST(ScriptedPlayTest, AFailingOperationIsLoggedWithItsLineAndTheScriptGoesOn) {
   EXPECT_EQ(run.Status, 0) << run.Errors;
   EXPECT_EQ(run.ErrorLogs(), std::vector<std::string>{"test:3: \"call\" failed: no screen for Test.Fail"});
   EXPECT_EQ(run.Of("state").size(), 1u);
+}
+
+// What runs is what was checked: a script file written to while it runs
+// (here by a call that appends a line) ran the unchecked line, or crashed on
+// one the check would have refused.
+TEST(ScriptedPlayTest, OnlyTheLinesCheckedRun) {
+  std::stringstream script;
+  script << "start\ncall Test.Append\nwait 0.1\n";
+  ScriptRunner::Calls()["Test.Append"] = {false, [&script](int) { script << "state\nno such command\n"; }};
+  std::ostringstream out, err;
+  int status = 0;
+  {
+    ScriptRunner runner(out, err, {});
+    status = runner.Run(script, "test");
+  }
+  ScriptRunner::Calls().erase("Test.Append");
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_EQ(out.str().find("\"event\":\"state\""), std::string::npos) << "an unchecked line ran";
+}
+
+// Runs one after another in one process each start from nothing: a run
+// that won a level (coins, the next level unlocked, the result screen up, a
+// pointer still held down) leaves nothing that the next one sees, whether
+// it is a script or a run driven through GameRun's board.
+TEST(ScriptedPlayTest, ARunLeavesNothingForTheNext) {
+  struct Won {
+    GameRun::Outcome Outcome;
+    int PlayerCoins = 0, MaxLevel = 0, LevelsLoaded = 0;
+  };
+  auto winLevel1 = [] {
+    GameRun::Settings settings;
+    settings.ScreenWidth = 1080;
+    settings.ScreenHeight = 1920;
+    GameRun run(std::move(settings));
+    run.Build();
+    EXPECT_TRUE(run.Start()) << run.StartFailure();
+    run.Comply(500);
+    EXPECT_TRUE(run.StepUntilLevel(300));
+    run.StartGame();
+    for (double angle : {-12.0, 0.0, 0.0}) {
+      run.Step(15);
+      run.Aim(angle);
+      EXPECT_TRUE(run.StepUntilSettled(600));
+    }
+    run.Step(60);
+    engine::Input::PushDown({540, 960});  // still held as the run ends
+    run.Frame();
+    return Won{run.Result(), Model::Instance().Player().PlayerCoin(), Model::Instance().Player().MaxLevel(),
+               run.LevelsLoaded()};
+  };
+  const std::string script = Opening(1) + "aim 0\nuntil outcome 15\nstate\n";
+  const RunResult before = Play(script);
+  const Won first = winLevel1();
+  const Won second = winLevel1();
+  const RunResult after = Play(script);
+
+  EXPECT_TRUE(first.Outcome.Won);
+  EXPECT_EQ(first.Outcome.Stars, 3);
+  EXPECT_EQ(first.MaxLevel, 2);
+  for (const Won* run : {&first, &second}) {
+    EXPECT_EQ(run->LevelsLoaded, 1);
+    EXPECT_EQ(run->PlayerCoins, first.Outcome.Coins) << "a fresh player has only this win's coins";
+  }
+  EXPECT_EQ(second.Outcome.Coins, first.Outcome.Coins);
+  EXPECT_EQ(second.Outcome.Stars, first.Outcome.Stars);
+  EXPECT_EQ(after.Text, before.Text);
 }
 
 // A level file that does not parse ends the load as a missing one does: its

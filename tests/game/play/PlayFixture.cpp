@@ -17,7 +17,7 @@
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Image.h"
-#include "game/scene/GameSingletons.h"
+#include "game/scene/GameRun.h"
 #include "game/core/Tuning.h"
 #include "game/model/Model.h"
 #include "game/play/DestroyPin.h"
@@ -157,10 +157,8 @@ C& Child(GameObject& rParent, const std::string& rName) {
 }  // namespace
 
 void PlayFixture::SetUp() {
-  Services::Reset();
+  GameRun::ResetRunState();
   Services::SetStore(std::make_unique<KeyValueStore>(Paths::TempFolder("play-test-") + "/store.db"));
-  GameSingletons::ResetAll();
-  Input::Reset();
   Screen::SetSize(1080, 1920);
   Random::Shared().Seed(1);
 
@@ -226,9 +224,7 @@ void PlayFixture::SetUp() {
 
 void PlayFixture::TearDown() {
   mScene.reset();
-  Input::Reset();
-  GameSingletons::ResetAll();
-  Services::Reset();
+  GameRun::ResetRunState();
 }
 
 void PlayFixture::AddLevel(int nLevel, int nBallCount, Pieces rPieces) {

@@ -31,8 +31,6 @@ class MenuScreensTest : public StateTest {
     engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
     SetDeviceLanguage("en");
     engine::Screen::SetSize(1080, 1920);
-    engine::Input::Reset();
-    engine::UIEventSystem::Reset();
     mSoundListener = engine::Services::Audio().AddPlayListener([this](const std::string& rName, bool bMuted) {
       if (!bMuted) mSounds.push_back(rName);
     });

@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UILayout.h"
+#include "game/scene/GameRun.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/EmptyGraphic.h"
 #include "game/ui/GrayGraphic.h"
@@ -36,17 +37,14 @@ constexpr Vector2 kOffButton{900, 1500};
 class WidgetsTest : public testing::Test {
  protected:
   void SetUp() override {
-    engine::Services::Reset();
-    Input::Reset();
-    engine::UIEventSystem::Reset();
+    GameRun::ResetRunState();
     engine::Screen::SetSize(1080, 1920);
     mSoundListener =
         engine::Services::Audio().AddPlayListener([this](const std::string& rName, bool) { mSounds.push_back(rName); });
   }
   void TearDown() override {
     engine::Services::Audio().RemovePlayListener(mSoundListener);
-    Input::Reset();
-    engine::Services::Reset();
+    GameRun::ResetRunState();
   }
 
   // A canvas with one control on a 200 x 200 square at (200, 200).
