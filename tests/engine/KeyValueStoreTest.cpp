@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -345,6 +346,81 @@ TEST_F(KeyValueStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     lost += store.GetInt("Parent" + std::to_string(i)) != i || !store.HasKey("Parent" + std::to_string(i));
   }
   EXPECT_EQ(lost, 0);
+}
+
+// Runs rEach in two forked processes let go at the same moment; true when
+// both exit with 0.
+bool RunPair(const std::function<int(int nWhich)>& rEach) {
+  int gate[2];
+  if (pipe(gate) != 0) return false;
+  pid_t children[2];
+  for (int which = 0; which < 2; ++which) {
+    children[which] = fork();
+    if (children[which] == 0) {
+      close(gate[1]);
+      char byte;
+      (void)!read(gate[0], &byte, 1);  // returns when the parent closes its end
+      engine::Log::SetStderrEnabled(false);
+      _exit(rEach(which));
+    }
+  }
+  close(gate[0]);
+  close(gate[1]);
+  bool ok = true;
+  for (pid_t child : children) {
+    int status = 0;
+    ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+  }
+  return ok;
+}
+
+// Two copies of the game launched at once on a store that does not exist
+// yet: neither may take the other's creating it for damage.
+TEST_F(KeyValueStoreTest, TwoFirstLaunchesAtOnceSetNothingAside) {
+  constexpr int kPairs = 60;
+  int failed = 0, setAside = 0, lost = 0;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    fs::remove_all(mFolder + "/saves");
+    const bool ok = RunPair([&](int nWhich) {
+      auto* store = new KeyValueStore(mPath);  // never closed, as a copy still running
+      store->SetInt("Copy" + std::to_string(nWhich), 1);
+      return store->Unsaved() ? 1 : 0;
+    });
+    failed += ok ? 0 : 1;
+    setAside += static_cast<int>(DamagedFiles().size());
+    KeyValueStore store(mPath);
+    lost += (store.GetInt("Copy0") != 1) + (store.GetInt("Copy1") != 1);
+  }
+  std::cout << "[ figures ] first launches: " << kPairs << " pairs, " << setAside << " files set aside, " << lost
+            << " writes lost, " << failed << " copies unsaved\n";
+  EXPECT_EQ(setAside, 0);
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(failed, 0);
+}
+
+// Two copies crediting coins within milliseconds of each other: every
+// credit counts.
+TEST_F(KeyValueStoreTest, CreditsOfTwoProcessesAtOnceAllCount) {
+  constexpr int kPairs = 20, kCredits = 10, kCoins = 11;
+  int lostCoins = 0, pairsLosing = 0;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    fs::remove_all(mFolder + "/saves");
+    {
+      KeyValueStore create(mPath);
+      create.SetInt("player_coin", 54);
+    }
+    EXPECT_TRUE(RunPair([&](int) {
+      auto* store = new KeyValueStore(mPath);
+      for (int i = 0; i < kCredits; ++i) store->AddInt("player_coin", kCoins);
+      return store->Unsaved() ? 1 : 0;
+    }));
+    const int lostNow = 54 + 2 * kCredits * kCoins - KeyValueStore(mPath).GetInt("player_coin");
+    lostCoins += lostNow;
+    pairsLosing += lostNow != 0;
+  }
+  std::cout << "[ figures ] paired credits: " << kPairs << " pairs of " << kCredits << " wins each, " << pairsLosing
+            << " pairs lost coins, " << lostCoins << " coins lost\n";
+  EXPECT_EQ(lostCoins, 0);
 }
 
 TEST_F(KeyValueStoreTest, WriteHeldUpByAnotherConnectionIsKeptAndSavedLater) {
