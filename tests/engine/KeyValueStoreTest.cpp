@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
 #include "ScopedEnv.h"
+#include "SqliteFault.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -498,6 +500,139 @@ TEST_F(KeyValueStoreTest, StoreThatCannotBeWrittenHoldsWritesAndKeepsTrying) {
     EXPECT_EQ(reopened.GetInt("Coins"), 3);
     EXPECT_EQ(reopened.GetInt("Level"), 3);
   }
+}
+
+// A store that holds level 6, 54 coins, and a launch on which the file does
+// not take writes, or cannot even be read: the run plays a win of the level
+// it reads (level 1 when it reads nothing) and the file comes back while it
+// runs. Its defaults and the values of a run that never read the file must
+// not replace what the file holds; its coins are added to the file's.
+TEST_F(KeyValueStoreTest, HeldWritesNeverReplaceWhatTheFileHolds) {
+  struct Case {
+    const char* Name;
+    std::function<std::function<void()>(const std::string& rPath)> Block;  // gives the unblock
+    bool Sees;                                                             // the run reads what the file holds
+  };
+  const Case cases[] = {
+      {"nothing opens (a disk not mounted, a folder without access)",
+       [](const std::string&) {
+         auto fault = std::make_shared<SqliteFault>(SqliteFault::Kind::NothingOpens);
+         return [fault]() mutable { fault.reset(); };
+       },
+       false},
+      {"the file is read-only (mode 444, another owner)",
+       [](const std::string&) {
+         auto fault = std::make_shared<SqliteFault>(SqliteFault::Kind::ReadOnlyFile);
+         return [fault]() mutable { fault.reset(); };
+       },
+       true},
+      {"another process holds the write lock",
+       [](const std::string& rPath) {
+         sqlite3* other = nullptr;
+         sqlite3_open(rPath.c_str(), &other);
+         sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+         return [other] {
+           sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+           sqlite3_close(other);
+         };
+       },
+       true},
+      {"the disk is full",
+       [](const std::string&) {
+         // The file-size limit stands in for a full disk: writes past it fail.
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{0, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &limit);
+         return [] {
+           rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+           setrlimit(RLIMIT_FSIZE, &unlimited);
+         };
+       },
+       // Not even read: SQLite cannot make the file's shared-memory index.
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(mFolder + "/saves");
+    {
+      KeyValueStore store(mPath);
+      store.SetInt("cur_level", 6);
+      store.SetInt("max_level", 6);
+      store.SetInt("player_coin", 54);
+    }
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      engine::Log::SetStderrEnabled(false);
+      std::function<void()> unblock = c.Block(mPath);
+      auto* store = new KeyValueStore(mPath);
+      // As the game reads: a missing key gets its default.
+      auto read = [&](const char* pKey, int nDefault) {
+        if (!store->HasKey(pKey)) store->SetIntIfAbsent(pKey, nDefault);
+        return store->GetInt(pKey);
+      };
+      const int level = read("cur_level", 1);
+      const int max = read("max_level", 1);
+      read("player_coin", 0);
+      read("music_enable", 1);
+      if (level != (c.Sees ? 6 : 1)) _exit(3);
+      store->WriteTogether([&] {
+        store->SetInt("cur_level", level + 1);
+        if (level + 1 > max) store->SetInt("max_level", level + 1);
+        store->AddInt("player_coin", 11);
+      });
+      if (!store->Unsaved() || store->Writable()) _exit(1);
+      unblock();
+      store->SetInt("after", 1);
+      _exit(store->Unsaved() ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: not held while blocked, 2: not saved after, 3: misread
+    KeyValueStore store(mPath);
+    EXPECT_EQ(store.GetInt("cur_level"), c.Sees ? 7 : 6);
+    EXPECT_EQ(store.GetInt("max_level"), c.Sees ? 7 : 6);
+    EXPECT_EQ(store.GetInt("player_coin"), 65);
+    EXPECT_EQ(store.GetInt("music_enable"), 1);  // a default where the file held none
+    EXPECT_EQ(store.GetInt("after"), 1);
+    EXPECT_TRUE(DamagedFiles().empty());
+  }
+}
+
+// Read-only is not damage: the file is read as it is, nothing is set aside,
+// the store says it does not take writes, and once it does (its mode set
+// back) everything held is saved.
+TEST_F(KeyValueStoreTest, ReadOnlyFileIsReadNotSetAside) {
+  {
+    KeyValueStore store(mPath);
+    store.SetInt("cur_level", 6);
+    store.SetString("name", "Player One");
+  }
+  const std::string bytes = ReadBytes(mPath);
+  {
+    auto fault = std::make_unique<SqliteFault>(SqliteFault::Kind::ReadOnlyFile);
+    LogCapture log;
+    KeyValueStore store(mPath);
+    EXPECT_TRUE(DamagedFiles().empty());
+    EXPECT_FALSE(store.Writable());
+    EXPECT_FALSE(store.Unsaved());  // nothing written yet
+    EXPECT_EQ(store.GetInt("cur_level"), 6);
+    EXPECT_EQ(store.GetString("name"), "Player One");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "can be read but not written"));
+    store.SetInt("cur_level", 7);
+    EXPECT_TRUE(store.Unsaved());
+    EXPECT_EQ(store.GetInt("cur_level"), 7);
+    EXPECT_TRUE(ReadBytes(mPath) == bytes);
+    fault.reset();
+    store.SetInt("max_level", 7);
+    EXPECT_FALSE(store.Unsaved());
+    EXPECT_TRUE(store.Writable());
+  }
+  KeyValueStore store(mPath);
+  EXPECT_EQ(store.GetInt("cur_level"), 7);
+  EXPECT_EQ(store.GetInt("max_level"), 7);
+  EXPECT_TRUE(DamagedFiles().empty());
 }
 
 TEST_F(KeyValueStoreTest, FullDiskHoldsWritesUntilThereIsRoom) {
