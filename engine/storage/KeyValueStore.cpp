@@ -399,9 +399,14 @@ class KeyValueStore::Database {
     if (code == SQLITE_OK) code = Prepare("COMMIT", &mCommit);
     if (code == SQLITE_OK) {
       // It reads. WAL with a full sync per commit: each write is on disk
-      // when its call returns.
+      // when its call returns. And each commit is folded into the file
+      // before it returns (a checkpoint at every page): SQLite cannot tell a
+      // damaged log from one cut short by a crash and reads a damaged one
+      // as ending before the damage, so a log left by a kill must hold
+      // nothing but a write still under way.
       code = Execute("PRAGMA journal_mode=WAL", rReason);
       if (code == SQLITE_OK) code = Execute("PRAGMA synchronous=FULL", rReason);
+      if (code == SQLITE_OK) code = Execute("PRAGMA wal_autocheckpoint=1", rReason);
       if (code == SQLITE_OK) code = ProbeWrite(rReason);
       rCode = code;
       if (code == SQLITE_OK) return Opened::Ok;
