@@ -32,7 +32,7 @@ namespace {
 // for the next try. While writes keep failing, each later try waits only
 // briefly: a lock held for a minute must not stall every write of start-up.
 constexpr int kBusyTimeoutMs = 1000;
-constexpr int kRetryBusyTimeoutMs = 50;
+constexpr int kRetryBusyTimeoutMs = 10;
 
 // The table as this build makes it. A file of the earlier build (no Sum) is
 // brought up to it; a table of any other shape is not ours to write into.
