@@ -50,8 +50,7 @@ bool IsDamage(int nCode) {
 bool IsPassing(int nCode) {
   int primary = nCode & 0xff;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM || primary == SQLITE_FULL ||
-         primary == SQLITE_INTERRUPT || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
-         primary == SQLITE_PERM || primary == SQLITE_AUTH || primary == SQLITE_IOERR;
+         primary == SQLITE_INTERRUPT || primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH;
 }
 
 int32_t ClampToInt(int64_t nValue) { return static_cast<int32_t>(std::clamp<int64_t>(nValue, INT32_MIN, INT32_MAX)); }
@@ -415,8 +414,9 @@ class KeyValueStore::Database {
         rReason = "its header lets no version write it";
         code = SQLITE_CORRUPT;
       }
-      // Kept for reading: what it holds is the player's, shown though not saved.
-      if (IsPassing(code)) return Opened::ReadOnly;
+      // Kept for reading: what it holds is the player's, shown though not
+      // saved. It read whole, so no failure to write is the file's own.
+      if (!IsDamage(code)) return Opened::ReadOnly;
     }
     rCode = code;
     if (rReason.empty()) rReason = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(code);
