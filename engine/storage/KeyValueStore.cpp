@@ -371,18 +371,17 @@ class KeyValueStore::Database {
     std::error_code error;
     fs::path parent = fs::path(mPath).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
-    int code = sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code == SQLITE_OK) code = sqlite3_busy_timeout(mDb, mFailing ? kRetryBusyTimeoutMs : kBusyTimeoutMs);
-    if (code == SQLITE_OK)
-      code = sqlite3_create_function(mDb, "store_sum", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StoreSum,
-                                     nullptr, nullptr);
-    if (code == SQLITE_OK) code = Execute("PRAGMA cell_size_check=ON", rReason);
-    // The file is a few pages: the full check costs next to nothing, and a
-    // damaged page may only show here, long before a read would touch it.
-    // Checked before anything is written, so a file set aside is as found.
-    if (code == SQLITE_OK) code = CheckIntegrity(rReason);
-    if (code == SQLITE_OK) code = CheckShape(rReason);
-    if (code == SQLITE_OK) code = CheckSums(rReason);
+    int code = Connect(mPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rReason);
+    // In a folder that takes no new file (a read-only disk) SQLite cannot
+    // make the log's shared index, without which it reads no WAL file: the
+    // file is read as it stands, unless a log beside it holds commits that
+    // reading so would miss.
+    if ((code & 0xff) == SQLITE_READONLY && fs::is_regular_file(mPath, error) &&
+        (!fs::exists(mPath + "-wal", error) || fs::file_size(mPath + "-wal", error) == 0)) {
+      Close(false);
+      rReason.clear();
+      code = Connect(UnchangingUri(mPath), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, rReason);
+    }
     if (code == SQLITE_OK)
       code = Prepare("SELECT Value, Sum IS store_sum(Key, Value) FROM Store WHERE Key = ?1", &mGet);
     if (code == SQLITE_OK) code = Prepare("INSERT OR REPLACE INTO Store VALUES (?1, ?2, store_sum(?1, ?2))", &mSet);
@@ -422,6 +421,41 @@ class KeyValueStore::Database {
     if (rReason.empty()) rReason = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(code);
     Close(false);
     return IsDamage(code) ? Opened::Damaged : Opened::Failed;
+  }
+
+  // Opens the connection and checks the file whole: the database's own
+  // integrity check, the table's shape, each row's checksum. The file is a
+  // few pages, so the full check costs next to nothing, and a damaged page
+  // may only show here, long before a read would touch it. Checked before
+  // anything is written, so a file set aside is as found.
+  int Connect(const std::string& rName, int nFlags, std::string& rReason) {
+    int code = sqlite3_open_v2(rName.c_str(), &mDb, nFlags, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_busy_timeout(mDb, mFailing ? kRetryBusyTimeoutMs : kBusyTimeoutMs);
+    if (code == SQLITE_OK)
+      code = sqlite3_create_function(mDb, "store_sum", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StoreSum,
+                                     nullptr, nullptr);
+    if (code == SQLITE_OK) code = Execute("PRAGMA cell_size_check=ON", rReason);
+    if (code == SQLITE_OK) code = CheckIntegrity(rReason);
+    if (code == SQLITE_OK) code = CheckShape(rReason);
+    if (code == SQLITE_OK) code = CheckSums(rReason);
+    return code;
+  }
+
+  // The file as an SQLite URI that reads it without locks or index, as a
+  // file nobody changes.
+  static std::string UnchangingUri(const std::string& rPath) {
+    std::string uri = "file:";
+    for (char c : rPath) {
+      if (c == '%' || c == '?' || c == '#') {
+        static const char kHex[] = "0123456789ABCDEF";
+        uri += '%';
+        uri += kHex[static_cast<unsigned char>(c) >> 4];
+        uri += kHex[c & 0xf];
+      } else {
+        uri += c;
+      }
+    }
+    return uri + "?immutable=1";
   }
 
   int Execute(const char* pSql, std::string& rReason) {

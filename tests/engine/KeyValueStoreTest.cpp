@@ -526,6 +526,23 @@ TEST_F(KeyValueStoreTest, HeldWritesNeverReplaceWhatTheFileHolds) {
          return [fault]() mutable { fault.reset(); };
        },
        true},
+      {"its folder is read-only (a read-only disk)",
+       [](const std::string& rPath) {
+         // Root writes in any folder: the run drops to another user for the
+         // time being (the folders are root's, the file readable to all).
+         const fs::path saves = fs::path(rPath).parent_path();
+         fs::permissions(saves.parent_path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                                  fs::perms::group_read | fs::perms::others_read);
+         fs::permissions(saves, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+         const bool root = geteuid() == 0;
+         if (root && seteuid(65534) != 0) _exit(4);
+         return [saves, root] {
+           if (root && seteuid(0) != 0) _exit(4);
+           fs::permissions(saves, fs::perms::owner_write, fs::perm_options::add);
+         };
+       },
+       true},
       {"another process holds the write lock",
        [](const std::string& rPath) {
          sqlite3* other = nullptr;
@@ -589,7 +606,7 @@ TEST_F(KeyValueStoreTest, HeldWritesNeverReplaceWhatTheFileHolds) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: not held while blocked, 2: not saved after, 3: misread
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: not held while blocked, 2: not saved after, 3: misread, 4: no user
     KeyValueStore store(mPath);
     EXPECT_EQ(store.GetInt("cur_level"), c.Sees ? 7 : 6);
     EXPECT_EQ(store.GetInt("max_level"), c.Sees ? 7 : 6);
