@@ -4,9 +4,10 @@
 // Reading a key the store does not hold writes the caller's default and
 // returns it, so after its first read every key exists (and a store that
 // cannot write still hands out the defaults). A default never replaces a
-// value the file holds, also one the store could not read. Booleans are the integers 1 and 0,
-// and only an exact 1 reads as true. Nothing is cached: every call goes to
-// the store, so a store swapped in by a test is used at once.
+// value the file holds, also one the store could not read. Booleans are
+// the integers 1 and 0, and only an exact 1 reads as true. Nothing is
+// cached: every call goes to the store, so a store swapped in by a test is
+// used at once.
 #include <functional>
 #include <string>
 
