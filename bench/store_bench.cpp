@@ -1,5 +1,6 @@
-// Store throughput: every write is a durable commit (WAL, full sync), so the
-// figure to watch is writes per second; a few thousand is what we expect.
+// Store throughput: every write is a durable commit (WAL, full sync) folded
+// into the file before it returns, so the figure to watch is writes per
+// second; about two thousand is what we expect (a win saves once).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
