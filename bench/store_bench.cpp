@@ -1,6 +1,8 @@
-// Store throughput: every write is a durable commit (WAL, full sync), so the
-// figure to watch is writes per second; a few thousand is what we expect.
+// Store throughput: every write is a durable commit (WAL, full sync) folded
+// into the file before it returns, so the figure to watch is writes per
+// second; about two thousand is what we expect (a win saves once).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -54,6 +56,34 @@ void BM_StoreGetInt(benchmark::State& rState) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StoreGetInt);
+
+// A launch while another process holds the store's write lock for longer
+// than any wait (a second copy of the game stuck in a save): the store
+// opens, the game reads its 40 keys, a fresh install's defaults among them,
+// and saves a level. The waits are bounded; the writes are held for later.
+void BM_StoreLaunchWhileLocked(benchmark::State& rState) {
+  std::string folder = engine::Paths::TempFolder("store-bench-");
+  const std::string path = folder + "/store.db";
+  { engine::KeyValueStore create(path); }
+  sqlite3* other = nullptr;
+  sqlite3_open(path.c_str(), &other);
+  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  int held = 0;
+  for (auto _ : rState) {
+    engine::KeyValueStore store(path);
+    for (int i = 0; i < 40; ++i) {
+      const std::string key = "Key" + std::to_string(i);
+      if (!store.HasKey(key)) store.SetIntIfAbsent(key, i);
+    }
+    store.SetInt("cur_level", 2);
+    held += store.Unsaved() ? 1 : 0;
+  }
+  rState.counters["held"] = held;
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_StoreLaunchWhileLocked)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

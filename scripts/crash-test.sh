@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Crash durability at length: a store writer, then the game playing all
 # forty levels in a row, each killed with SIGKILL at KILLS random moments
-# (default 300; the suite makes a few dozen), and every single-byte damage
-# of a small store file. Prints the figures (kills, returned writes, writes
-# lost, damaged files read back or set aside); exit 1 on any loss.
+# (default 300; the suite makes a few dozen); forty random single-byte
+# damages of the write-ahead log each writer's kill leaves; and every
+# single-byte damage of a small store file. Prints the figures (kills,
+# returned writes, writes lost, damaged files read back or set aside, logs
+# that rolled back a returned write); exit 1 on any loss.
 # Usage: scripts/crash-test.sh [KILLS]
 set -uo pipefail
 cd "$(dirname "$0")/.."

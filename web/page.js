@@ -83,15 +83,36 @@
     },
     // Writes in one transaction (one, or those saved together): all of them
     // are kept, or none.
+    // A record [key, value, kind, "default"] is kept only where no value is
+    // stored; [key, value, 0, "add", n] adds n to the stored integer, in the
+    // same transaction, so that another tab's credits count too.
     putAll(records) {
-      for (const [key, value, kind] of records) this.entries.set(key, [kind, value]);
+      for (const [key, value, kind, how] of records)
+        if (how !== "default" || !this.entries.has(key)) this.entries.set(key, [kind, value]);
       if (!this.db) return;
       const keys = records.map(([key]) => key).join(", ");
       let tx;
       try {
         tx = this.db.transaction(DB_STORE, "readwrite", { durability: "strict" });
         const os = tx.objectStore(DB_STORE);
-        for (const [key, value, kind] of records) os.put({ kind, value }, key);
+        for (const [key, value, kind, how, delta] of records) {
+          if (!how) {
+            os.put({ kind, value }, key);
+            continue;
+          }
+          const read = os.get(key);
+          read.onsuccess = () => {
+            const stored = read.result;
+            if (how === "default") {
+              if (!validRecord(stored)) os.put({ kind, value }, key);
+              return;
+            }
+            const base = validRecord(stored) && stored.kind === 0 ? stored.value : 0;
+            const sum = Math.min(2147483647, Math.max(-2147483648, base + delta));
+            this.entries.set(key, [0, sum]);
+            os.put({ kind: 0, value: sum }, key);
+          };
+        }
       } catch (error) {
         console.warn("Store: cannot write", keys, error);
         return;
@@ -105,7 +126,8 @@
         console.warn("Store: a write of", keys, "was lost:", tx.error);
         done();
       };
-      if (tx.commit) tx.commit();
+      // Reads still to answer keep the transaction open; it commits by itself after them.
+      if (tx.commit && records.every((record) => record.length === 3)) tx.commit();
     },
     idle() {
       return this.pending === 0 ? Promise.resolve() : new Promise((resolve) => this.waiters.push(resolve));

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <new>
 #include <optional>
@@ -27,16 +28,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // How long a write waits for another process holding the file (a second copy
-// of the game) before it is kept in memory for the next try.
-// While it keeps failing, each later try waits only briefly, so that play
-// does not stall at every write.
-constexpr int kBusyTimeoutMs = 3000;
-constexpr int kRetryBusyTimeoutMs = 50;
+// of the game, whose writes take milliseconds) before it is held in memory
+// for the next try. While writes keep failing, each later try waits only
+// briefly: a lock held for a minute must not stall every write of start-up.
+constexpr int kBusyTimeoutMs = 1000;
+constexpr int kRetryBusyTimeoutMs = 10;
 
 // The table as this build makes it. A file of the earlier build (no Sum) is
 // brought up to it; a table of any other shape is not ours to write into.
-constexpr const char* kCreateTable =
-    "CREATE TABLE Store (Key TEXT PRIMARY KEY NOT NULL, Value, Sum INTEGER) WITHOUT ROWID";
+constexpr const char* kTableShape = "Store (Key TEXT PRIMARY KEY NOT NULL, Value, Sum INTEGER) WITHOUT ROWID";
 constexpr const char* kEarlierTable = "CREATE TABLE Store (Key TEXT PRIMARY KEY NOT NULL, Value) WITHOUT ROWID";
 
 // What SQLite says when the file is not (or no longer) a usable database.
@@ -45,11 +45,25 @@ bool IsDamage(int nCode) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// Failures that say nothing about the file itself: they pass.
+// Failures that say nothing about the file itself: they pass. A file that
+// may only be read (its mode, its owner, a read-only disk) is not damaged.
 bool IsPassing(int nCode) {
   int primary = nCode & 0xff;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM || primary == SQLITE_FULL ||
-         primary == SQLITE_INTERRUPT;
+         primary == SQLITE_INTERRUPT || primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH;
+}
+
+int32_t ClampToInt(int64_t nValue) { return static_cast<int32_t>(std::clamp<int64_t>(nValue, INT32_MIN, INT32_MAX)); }
+
+// The file's header says which versions may write it (bytes 18 and 19: 1
+// rollback journal, 2 write-ahead log). A larger number makes SQLite refuse
+// writes as for a read-only file, though it is a damaged header.
+bool HeaderAllowsWrites(const std::string& rPath) {
+  std::ifstream in(rPath, std::ios::binary);
+  char header[20] = {};
+  if (!in.read(header, sizeof header)) return true;  // too short to say: SQLite judges it
+  auto known = [](char nVersion) { return nVersion == 1 || nVersion == 2; };
+  return known(header[18]) && known(header[19]);
 }
 
 struct StoredValue {
@@ -58,6 +72,22 @@ struct StoredValue {
   double Real = 0;
   std::string Text;
 };
+
+// A write not yet in the file. It sets Value (everywhere, or as a default
+// only where the file holds nothing under the key), then adds Added when it
+// is a credit: the addition is made to what the file holds when it is saved,
+// so credits another process made meanwhile count too.
+struct Held {
+  enum class Sets { Nothing, Default, Value };
+  Sets What = Sets::Nothing;
+  StoredValue Value;
+  int64_t Added = 0;
+};
+
+// An addition to the stored integer (0 when absent or of another kind),
+// kept in the int range, in one statement: read and write cannot be split.
+constexpr const char* kAddedValue =
+    "max(-2147483648, min(2147483647, iif(typeof(Value) = 'integer', Value, 0) + excluded.Value))";
 
 // FNV-1a over bytes.
 uint64_t Mix(uint64_t nHash, const void* pBytes, size_t nCount) {
@@ -153,16 +183,37 @@ void UsePoolForSqlite() {
 // Keys and values only ever reach SQLite as bound parameters. Writes go
 // through mPending: each is saved at once (in one transaction with any still
 // held), and stays there, seen by reads, only while the file cannot take it.
+//
+// The file is kept open for reading whenever it reads, also when it does not
+// take writes (read-only, a full disk, a lock held by another process): the
+// game then shows the progress it holds. A run that cannot read the file at
+// all knows nothing of it, so its values are saved as defaults only: what
+// the file holds when it comes back stays, and the run's credits are added.
 class KeyValueStore::Database {
  public:
   explicit Database(const std::string& rPath) : mPath(rPath) {
     UsePoolForSqlite();
     OpenOrSetAside();
   }
-  ~Database() { Close(false); }
+  // What is still held gets one more (brief) try.
+  ~Database() {
+    if (mBatchDepth == 0) Flush();
+    Close(false);
+  }
 
-  void Write(const std::string& rKey, StoredValue rValue) {
-    mPending[rKey] = std::move(rValue);
+  void Write(const std::string& rKey, StoredValue rValue, bool bDefault) {
+    if (bDefault) {
+      if (mPending.count(rKey) || (mDb && ReadFile(rKey))) return;
+      mPending[rKey] = Held{Held::Sets::Default, std::move(rValue)};
+    } else {
+      mPending[rKey] = Held{mDb ? Held::Sets::Value : Held::Sets::Default, std::move(rValue)};
+    }
+    if (mBatchDepth == 0) Flush();
+  }
+
+  void Add(const std::string& rKey, int32_t nDelta) {
+    Held& held = mPending[rKey];
+    held.Added = ClampToInt(held.Added + nDelta);
     if (mBatchDepth == 0) Flush();
   }
 
@@ -178,10 +229,24 @@ class KeyValueStore::Database {
   }
 
   bool Unsaved() const { return mBatchDepth == 0 && !mPending.empty(); }
+  bool Writable() const { return !mFailing; }
 
   std::optional<StoredValue> Read(const std::string& rKey) {
-    auto held = mPending.find(rKey);
-    if (held != mPending.end()) return held->second;
+    auto found = mPending.find(rKey);
+    if (found == mPending.end()) return ReadFile(rKey);
+    const Held held = found->second;
+    if (held.What != Held::Sets::Nothing && held.Added == 0) return held.Value;
+    const std::optional<StoredValue> base =
+        held.What != Held::Sets::Nothing ? std::optional<StoredValue>(held.Value) : ReadFile(rKey);
+    StoredValue sum{SQLITE_INTEGER};
+    sum.Int = ClampToInt((base && base->Type == SQLITE_INTEGER ? base->Int : 0) + held.Added);
+    return sum;
+  }
+
+ private:
+  enum class Opened { Ok, ReadOnly, Damaged, Failed };
+
+  std::optional<StoredValue> ReadFile(const std::string& rKey) {
     if (!mGet) return std::nullopt;
     int code = sqlite3_bind_text(mGet, 1, rKey.data(), static_cast<int>(rKey.size()), SQLITE_STATIC);
     if (code == SQLITE_OK) code = sqlite3_step(mGet);
@@ -210,14 +275,14 @@ class KeyValueStore::Database {
     return std::nullopt;
   }
 
- private:
-  enum class Opened { Ok, Damaged, Failed };
-
   // Saves everything held, in one transaction. A file found damaged is set
   // aside and the held writes go into the fresh one.
   void Flush() {
     if (mPending.empty()) return;
     for (int attempt = 0; attempt < 2; ++attempt) {
+      // Opened for reading only by the system (its mode, a read-only disk):
+      // opened again, it may take writes now.
+      if (mDb && sqlite3_db_readonly(mDb, "main") == 1) Close(false);
       if (!mDb) OpenOrSetAside();
       if (!mDb) {
         Failing("cannot be opened: " + mOpenFailure);
@@ -242,19 +307,27 @@ class KeyValueStore::Database {
 
   int SavePending(std::string& rReason) {
     int code = Step(mBegin);
-    for (const auto& [key, value] : mPending) {
-      if (code != SQLITE_OK) break;
-      code = sqlite3_bind_text(mSet, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      if (code == SQLITE_OK) code = Bind(mSet, 2, value);
-      if (code == SQLITE_OK) code = sqlite3_step(mSet);
-      if (code == SQLITE_DONE) code = SQLITE_OK;
-      sqlite3_reset(mSet);
+    for (const auto& [key, held] : mPending) {
+      if (code == SQLITE_OK && held.What != Held::Sets::Nothing)
+        code = Save(held.What == Held::Sets::Value ? mSet : mSetDefault, key, held.Value);
+      if (code == SQLITE_OK && (held.What == Held::Sets::Nothing || held.Added != 0)) {
+        StoredValue added{SQLITE_INTEGER};
+        added.Int = held.Added;
+        code = Save(mAdd, key, added);
+      }
     }
     if (code == SQLITE_OK) code = Step(mCommit);
     if (code != SQLITE_OK) {
       rReason = sqlite3_errmsg(mDb);
       if (!sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    return code;
+  }
+
+  int Save(sqlite3_stmt* pStatement, const std::string& rKey, const StoredValue& rValue) {
+    int code = sqlite3_bind_text(pStatement, 1, rKey.data(), static_cast<int>(rKey.size()), SQLITE_STATIC);
+    if (code == SQLITE_OK) code = Bind(pStatement, 2, rValue);
+    if (code == SQLITE_OK) code = Step(pStatement);
     return code;
   }
 
@@ -285,9 +358,11 @@ class KeyValueStore::Database {
     if (opened == Opened::Failed && FileIsAtFault(code)) opened = Opened::Damaged;
     if (opened == Opened::Damaged) {
       SetAside(reason);
-    } else if (opened == Opened::Failed) {
+    } else if (opened != Opened::Ok) {
       mOpenFailure = reason;
-      if (!mFailing) Log::Error("Store " + mPath + " cannot be opened: " + reason);
+      if (!mFailing)
+        Log::Error("Store " + mPath +
+                   (opened == Opened::ReadOnly ? " can be read but not written: " : " cannot be opened: ") + reason);
       mFailing = true;
     }
   }
@@ -296,33 +371,91 @@ class KeyValueStore::Database {
     std::error_code error;
     fs::path parent = fs::path(mPath).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
-    int code = sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code == SQLITE_OK) code = sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+    int code = Connect(mPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rReason);
+    // In a folder that takes no new file (a read-only disk) SQLite cannot
+    // make the log's shared index, without which it reads no WAL file: the
+    // file is read as it stands, unless a log beside it holds commits that
+    // reading so would miss.
+    if ((code & 0xff) == SQLITE_READONLY && fs::is_regular_file(mPath, error) &&
+        (!fs::exists(mPath + "-wal", error) || fs::file_size(mPath + "-wal", error) == 0)) {
+      Close(false);
+      rReason.clear();
+      code = Connect(UnchangingUri(mPath), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, rReason);
+    }
+    if (code == SQLITE_OK)
+      code = Prepare("SELECT Value, Sum IS store_sum(Key, Value) FROM Store WHERE Key = ?1", &mGet);
+    if (code == SQLITE_OK) code = Prepare("INSERT OR REPLACE INTO Store VALUES (?1, ?2, store_sum(?1, ?2))", &mSet);
+    if (code == SQLITE_OK)
+      code = Prepare("INSERT OR IGNORE INTO Store VALUES (?1, ?2, store_sum(?1, ?2))", &mSetDefault);
+    if (code == SQLITE_OK)
+      code = Prepare(
+          (std::string("INSERT INTO Store VALUES (?1, ?2, store_sum(?1, ?2)) ON CONFLICT (Key) DO UPDATE SET ") +
+           "Value = " + kAddedValue + ", Sum = store_sum(Key, " + kAddedValue + ")")
+              .c_str(),
+          &mAdd);
+    if (code == SQLITE_OK) code = Prepare("BEGIN IMMEDIATE", &mBegin);
+    if (code == SQLITE_OK) code = Prepare("COMMIT", &mCommit);
+    if (code == SQLITE_OK) {
+      // It reads. WAL with a full sync per commit: each write is on disk
+      // when its call returns. And each commit is folded into the file
+      // before it returns (a checkpoint at every page): SQLite cannot tell a
+      // damaged log from one cut short by a crash and reads a damaged one
+      // as ending before the damage, so a log left by a kill must hold
+      // nothing but a write still under way.
+      code = Execute("PRAGMA journal_mode=WAL", rReason);
+      if (code == SQLITE_OK) code = Execute("PRAGMA synchronous=FULL", rReason);
+      if (code == SQLITE_OK) code = Execute("PRAGMA wal_autocheckpoint=1", rReason);
+      if (code == SQLITE_OK) code = ProbeWrite(rReason);
+      rCode = code;
+      if (code == SQLITE_OK) return Opened::Ok;
+      if (rReason.empty()) rReason = sqlite3_errmsg(mDb);
+      if ((code & 0xff) == SQLITE_READONLY && !HeaderAllowsWrites(mPath)) {
+        rReason = "its header lets no version write it";
+        code = SQLITE_CORRUPT;
+      }
+      // Kept for reading: what it holds is the player's, shown though not
+      // saved. It read whole, so no failure to write is the file's own.
+      if (!IsDamage(code)) return Opened::ReadOnly;
+    }
+    rCode = code;
+    if (rReason.empty()) rReason = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(code);
+    Close(false);
+    return IsDamage(code) ? Opened::Damaged : Opened::Failed;
+  }
+
+  // Opens the connection and checks the file whole: the database's own
+  // integrity check, the table's shape, each row's checksum. The file is a
+  // few pages, so the full check costs next to nothing, and a damaged page
+  // may only show here, long before a read would touch it. Checked before
+  // anything is written, so a file set aside is as found.
+  int Connect(const std::string& rName, int nFlags, std::string& rReason) {
+    int code = sqlite3_open_v2(rName.c_str(), &mDb, nFlags, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_busy_timeout(mDb, mFailing ? kRetryBusyTimeoutMs : kBusyTimeoutMs);
     if (code == SQLITE_OK)
       code = sqlite3_create_function(mDb, "store_sum", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StoreSum,
                                      nullptr, nullptr);
     if (code == SQLITE_OK) code = Execute("PRAGMA cell_size_check=ON", rReason);
-    // The file is a few pages: the full check costs next to nothing, and a
-    // damaged page may only show here, long before a read would touch it.
-    // Checked before anything is written, so a file set aside is as found.
     if (code == SQLITE_OK) code = CheckIntegrity(rReason);
     if (code == SQLITE_OK) code = CheckShape(rReason);
     if (code == SQLITE_OK) code = CheckSums(rReason);
-    // WAL with a full sync per commit: each write is on disk when its call
-    // returns.
-    if (code == SQLITE_OK) code = Execute("PRAGMA journal_mode=WAL", rReason);
-    if (code == SQLITE_OK) code = Execute("PRAGMA synchronous=FULL", rReason);
-    if (code == SQLITE_OK) code = Prepare("INSERT OR REPLACE INTO Store VALUES (?1, ?2, store_sum(?1, ?2))", &mSet);
-    if (code == SQLITE_OK)
-      code = Prepare("SELECT Value, Sum IS store_sum(Key, Value) FROM Store WHERE Key = ?1", &mGet);
-    if (code == SQLITE_OK) code = Prepare("BEGIN IMMEDIATE", &mBegin);
-    if (code == SQLITE_OK) code = Prepare("COMMIT", &mCommit);
-    if (code == SQLITE_OK) code = ProbeWrite(rReason);
-    rCode = code;
-    if (code == SQLITE_OK) return Opened::Ok;
-    if (rReason.empty()) rReason = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(code);
-    Close(false);
-    return IsDamage(code) ? Opened::Damaged : Opened::Failed;
+    return code;
+  }
+
+  // The file as an SQLite URI that reads it without locks or index, as a
+  // file nobody changes.
+  static std::string UnchangingUri(const std::string& rPath) {
+    std::string uri = "file:";
+    for (char c : rPath) {
+      if (c == '%' || c == '?' || c == '#') {
+        static const char kHex[] = "0123456789ABCDEF";
+        uri += '%';
+        uri += kHex[static_cast<unsigned char>(c) >> 4];
+        uri += kHex[c & 0xf];
+      } else {
+        uri += c;
+      }
+    }
+    return uri + "?immutable=1";
   }
 
   int Execute(const char* pSql, std::string& rReason) {
@@ -369,13 +502,19 @@ class KeyValueStore::Database {
   }
 
   // The file holds our one table and nothing else (no trigger, no index, no
-  // view that would change what a write does).
+  // view that would change what a write does). A new file gets the table;
+  // another copy of the game may be making it at the same moment, so it is
+  // made only if it is still missing, and the shape is looked at again.
   int CheckShape(std::string& rReason) {
     std::vector<std::string> schema;
     int code = Query("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_schema", schema);
+    if (code == SQLITE_OK && schema.empty()) {
+      code = Execute((std::string("CREATE TABLE IF NOT EXISTS ") + kTableShape).c_str(), rReason);
+      if (code == SQLITE_OK)
+        code = Query("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_schema", schema);
+    }
     if (code != SQLITE_OK) return code;
-    if (schema.empty()) return Execute(kCreateTable, rReason);
-    const std::string ours = std::string("table Store: ") + kCreateTable;
+    const std::string ours = std::string("table Store: CREATE TABLE ") + kTableShape;
     if (schema.size() == 1 && schema[0] == ours) return SQLITE_OK;
     if (schema.size() == 1 && schema[0] == std::string("table Store: ") + kEarlierTable)
       return Execute(
@@ -437,7 +576,7 @@ class KeyValueStore::Database {
   // A damaged file keeps its write-ahead log: no checkpoint on close, so
   // nothing is folded into it or deleted.
   void Close(bool bKeepWal) {
-    for (sqlite3_stmt** statement : {&mSet, &mGet, &mBegin, &mCommit}) {
+    for (sqlite3_stmt** statement : {&mSet, &mSetDefault, &mAdd, &mGet, &mBegin, &mCommit}) {
       sqlite3_finalize(*statement);
       *statement = nullptr;
     }
@@ -468,8 +607,9 @@ class KeyValueStore::Database {
     Log::Error("Store " + mPath + " is damaged (" + rReason + "); moved it to " + aside + " and started afresh");
     std::string reason;
     int code = SQLITE_OK;
-    if (Open(reason, code) != Opened::Ok) {
-      mOpenFailure = "cannot be opened afresh: " + reason;
+    const Opened opened = Open(reason, code);
+    if (opened != Opened::Ok) {
+      mOpenFailure = (opened == Opened::ReadOnly ? "cannot be written afresh: " : "cannot be opened afresh: ") + reason;
       if (!mFailing) Log::Error("Store " + mPath + " " + mOpenFailure);
       mFailing = true;
     }
@@ -478,10 +618,12 @@ class KeyValueStore::Database {
   std::string mPath;
   sqlite3* mDb = nullptr;
   sqlite3_stmt* mSet = nullptr;
+  sqlite3_stmt* mSetDefault = nullptr;
+  sqlite3_stmt* mAdd = nullptr;
   sqlite3_stmt* mGet = nullptr;
   sqlite3_stmt* mBegin = nullptr;
   sqlite3_stmt* mCommit = nullptr;
-  std::map<std::string, StoredValue> mPending;  // written, not yet in the file
+  std::map<std::string, Held> mPending;  // written, not yet in the file
   int mBatchDepth = 0;
   bool mFailing = false;  // the last try to open or save failed
   std::string mOpenFailure;
@@ -493,24 +635,52 @@ KeyValueStore::~KeyValueStore() = default;
 
 bool KeyValueStore::HasKey(const std::string& rKey) const { return mDatabase->Read(rKey).has_value(); }
 
-void KeyValueStore::SetInt(const std::string& rKey, int32_t nValue) {
+namespace {
+
+StoredValue IntValue(int32_t nValue) {
   StoredValue value{SQLITE_INTEGER};
   value.Int = nValue;
-  mDatabase->Write(rKey, std::move(value));
+  return value;
 }
 
-void KeyValueStore::SetFloat(const std::string& rKey, float rValue) {
-  // SQLite keeps a NaN as NULL (read as the fallback); held in memory it is the same.
+// SQLite keeps a NaN as NULL (read as the fallback); held in memory it is the same.
+StoredValue FloatValue(float rValue) {
   StoredValue value{std::isnan(rValue) ? SQLITE_NULL : SQLITE_FLOAT};
   value.Real = rValue;
-  mDatabase->Write(rKey, std::move(value));
+  return value;
+}
+
+StoredValue TextValue(const std::string& rValue) {
+  StoredValue value{SQLITE_TEXT};
+  value.Text = rValue;
+  return value;
+}
+
+}  // namespace
+
+void KeyValueStore::SetInt(const std::string& rKey, int32_t nValue) { mDatabase->Write(rKey, IntValue(nValue), false); }
+
+void KeyValueStore::SetFloat(const std::string& rKey, float rValue) {
+  mDatabase->Write(rKey, FloatValue(rValue), false);
 }
 
 void KeyValueStore::SetString(const std::string& rKey, const std::string& rValue) {
-  StoredValue value{SQLITE_TEXT};
-  value.Text = rValue;
-  mDatabase->Write(rKey, std::move(value));
+  mDatabase->Write(rKey, TextValue(rValue), false);
 }
+
+void KeyValueStore::SetIntIfAbsent(const std::string& rKey, int32_t nValue) {
+  mDatabase->Write(rKey, IntValue(nValue), true);
+}
+
+void KeyValueStore::SetFloatIfAbsent(const std::string& rKey, float rValue) {
+  mDatabase->Write(rKey, FloatValue(rValue), true);
+}
+
+void KeyValueStore::SetStringIfAbsent(const std::string& rKey, const std::string& rValue) {
+  mDatabase->Write(rKey, TextValue(rValue), true);
+}
+
+void KeyValueStore::AddInt(const std::string& rKey, int32_t nDelta) { mDatabase->Add(rKey, nDelta); }
 
 int32_t KeyValueStore::GetInt(const std::string& rKey) const {
   std::optional<StoredValue> value = mDatabase->Read(rKey);
@@ -530,6 +700,8 @@ std::string KeyValueStore::GetString(const std::string& rKey) const {
 void KeyValueStore::WriteTogether(const std::function<void()>& rWrites) { mDatabase->WriteTogether(rWrites); }
 
 bool KeyValueStore::Unsaved() const { return mDatabase->Unsaved(); }
+
+bool KeyValueStore::Writable() const { return mDatabase->Writable(); }
 
 const std::string& KeyValueStore::Path() const { return mPath; }
 

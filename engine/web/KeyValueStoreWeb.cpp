@@ -12,7 +12,9 @@
 // which then starts from defaults.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <variant>
@@ -36,7 +38,10 @@ EM_JS(char*, dropgame_store_snapshot, (), {
   stringToUTF8(text, out, size);
   return out;
 });
-// [[key, value, kind], ...] in one transaction: all are kept, or none.
+// [[key, value, kind], ...] in one transaction: all are kept, or none. A
+// record may end in "default" (kept only where IndexedDB holds no value
+// under its key) or in "add", n (n added to the integer IndexedDB holds:
+// another tab's credits count too).
 EM_JS(void, dropgame_store_put_all, (const char* pRecords), {
   if (!Module.dropgameStore) return;
   Module.dropgameStore.putAll(JSON.parse(UTF8ToString(pRecords)));
@@ -78,9 +83,28 @@ class KeyValueStore::Database {
     return it == mValues.end() ? nullptr : &it->second;
   }
 
-  void Write(const std::string& rKey, Value rValue) {
-    if (mKept) mBatch.push_back(Record(rKey, rValue));
+  void Write(const std::string& rKey, Value rValue, bool bDefault) {
+    if (bDefault && mValues.count(rKey)) return;
+    if (mKept) {
+      nlohmann::json record = Record(rKey, rValue);
+      if (bDefault) record.push_back("default");
+      mBatch.push_back(std::move(record));
+    }
     mValues[rKey] = std::move(rValue);
+    if (mBatchDepth == 0) Flush();
+  }
+
+  void Add(const std::string& rKey, int32_t nDelta) {
+    const int32_t* held = mValues.count(rKey) ? std::get_if<int32_t>(&mValues[rKey]) : nullptr;
+    const int32_t sum = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(held ? *held : 0) + nDelta, INT32_MIN, INT32_MAX));
+    if (mKept) {
+      nlohmann::json record = Record(rKey, sum);
+      record.push_back("add");
+      record.push_back(nDelta);
+      mBatch.push_back(std::move(record));
+    }
+    mValues[rKey] = sum;
     if (mBatchDepth == 0) Flush();
   }
 
@@ -126,11 +150,23 @@ KeyValueStore::~KeyValueStore() = default;
 
 bool KeyValueStore::HasKey(const std::string& rKey) const { return mDatabase->Find(rKey) != nullptr; }
 
-void KeyValueStore::SetInt(const std::string& rKey, int32_t nValue) { mDatabase->Write(rKey, nValue); }
+void KeyValueStore::SetInt(const std::string& rKey, int32_t nValue) { mDatabase->Write(rKey, nValue, false); }
 
-void KeyValueStore::SetFloat(const std::string& rKey, float rValue) { mDatabase->Write(rKey, rValue); }
+void KeyValueStore::SetFloat(const std::string& rKey, float rValue) { mDatabase->Write(rKey, rValue, false); }
 
-void KeyValueStore::SetString(const std::string& rKey, const std::string& rValue) { mDatabase->Write(rKey, rValue); }
+void KeyValueStore::SetString(const std::string& rKey, const std::string& rValue) {
+  mDatabase->Write(rKey, rValue, false);
+}
+
+void KeyValueStore::SetIntIfAbsent(const std::string& rKey, int32_t nValue) { mDatabase->Write(rKey, nValue, true); }
+
+void KeyValueStore::SetFloatIfAbsent(const std::string& rKey, float rValue) { mDatabase->Write(rKey, rValue, true); }
+
+void KeyValueStore::SetStringIfAbsent(const std::string& rKey, const std::string& rValue) {
+  mDatabase->Write(rKey, rValue, true);
+}
+
+void KeyValueStore::AddInt(const std::string& rKey, int32_t nDelta) { mDatabase->Add(rKey, nDelta); }
 
 int32_t KeyValueStore::GetInt(const std::string& rKey) const {
   const Database::Value* value = mDatabase->Find(rKey);
@@ -154,6 +190,8 @@ void KeyValueStore::WriteTogether(const std::function<void()>& rWrites) { mDatab
 
 // Every write is handed to IndexedDB as it is made; the browser completes it.
 bool KeyValueStore::Unsaved() const { return false; }
+
+bool KeyValueStore::Writable() const { return true; }
 
 const std::string& KeyValueStore::Path() const { return mPath; }
 

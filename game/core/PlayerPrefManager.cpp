@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
+#include "engine/storage/KeyValueStore.h"
 
 using engine::Services;
 
@@ -25,13 +26,22 @@ void PlayerPrefManager::SaveString(const std::string& rKey, const std::string& r
 
 void PlayerPrefManager::SaveBool(const std::string& rKey, bool bValue) { SaveInt(rKey, bValue ? 1 : 0); }
 
-// A recorded default is returned as given rather than read back: the same
-// value when the write lands, and still the default when the store cannot
-// write (a full disk), where reading back would give 0 and so level 0, every
-// switch off and every skin unlocked.
+void PlayerPrefManager::AddInt(const std::string& rKey, int nDelta) {
+  ++mWriteCount;
+  Services::Store().AddInt(rKey, nDelta);
+  TellIfUnsaved();
+}
+
+// A default goes in only where the store holds nothing: never over a value
+// of the file that could not be read (a store that did not open at launch),
+// which would turn the player's progress into the defaults once it opens.
+// It is returned as given rather than read back: the same value when the
+// write lands, and still the default when the store cannot write.
 int PlayerPrefManager::GetInt(const std::string& rKey, int nDefault) {
   if (!HasKey(rKey)) {
-    SaveInt(rKey, nDefault);
+    ++mWriteCount;
+    Services::Store().SetIntIfAbsent(rKey, nDefault);
+    TellIfUnsaved();
     return nDefault;
   }
   return Services::Store().GetInt(rKey);
@@ -39,7 +49,9 @@ int PlayerPrefManager::GetInt(const std::string& rKey, int nDefault) {
 
 float PlayerPrefManager::GetFloat(const std::string& rKey, float rDefault) {
   if (!HasKey(rKey)) {
-    SaveFloat(rKey, rDefault);
+    ++mWriteCount;
+    Services::Store().SetFloatIfAbsent(rKey, rDefault);
+    TellIfUnsaved();
     return rDefault;
   }
   return Services::Store().GetFloat(rKey, rDefault);
@@ -47,7 +59,9 @@ float PlayerPrefManager::GetFloat(const std::string& rKey, float rDefault) {
 
 std::string PlayerPrefManager::GetString(const std::string& rKey, const std::string& rDefault) {
   if (!HasKey(rKey)) {
-    SaveString(rKey, rDefault);
+    ++mWriteCount;
+    Services::Store().SetStringIfAbsent(rKey, rDefault);
+    TellIfUnsaved();
     return rDefault;
   }
   return Services::Store().GetString(rKey);
@@ -63,7 +77,8 @@ void PlayerPrefManager::SaveTogether(const std::function<void()>& rSaves) {
 }
 
 void PlayerPrefManager::TellIfUnsaved() {
-  if (mToldUnsaved || !TellCannotSave || !Services::Store().Unsaved()) return;
+  engine::KeyValueStore& store = Services::Store();
+  if (mToldUnsaved || !TellCannotSave || (store.Writable() && !store.Unsaved())) return;
   mToldUnsaved = true;  // also while the player is told, which may read the store
   mToldUnsaved = TellCannotSave();
   if (mToldUnsaved) engine::Log::Info("Told the player that progress cannot be saved");

@@ -31,6 +31,8 @@ int PlayerModel::PlayerCoin() const { return Prefs().GetInt(PlayerCoinKey, 0); }
 
 void PlayerModel::SetPlayerCoin(int nValue) { Prefs().SaveInt(PlayerCoinKey, nValue); }
 
+void PlayerModel::AddPlayerCoin(int nDelta) { Prefs().AddInt(PlayerCoinKey, nDelta); }
+
 int PlayerModel::BallSpriteID() const {
   const int skin = Prefs().GetInt(BallSpriteIDKey, 0);
   const bool known = skin >= 0 && (!GameConst::Instance || skin < GameConst::Instance->MaxBallSpriteCount);

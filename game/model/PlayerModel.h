@@ -14,6 +14,11 @@ class PlayerModel : public ModelBase {
   void SetMaxLevel(int nValue);
   int PlayerCoin() const;  // default 0
   void SetPlayerCoin(int nValue);
+  // A credit (or, below zero, a charge) added in one step of the store: two
+  // copies of the game crediting at once both count, and a run that could
+  // not read the store adds to what it holds instead of replacing it. Kept
+  // within the int range.
+  void AddPlayerCoin(int nDelta);
   int BallSpriteID() const;          // selected skin, default 0
   void SetBallSpriteID(int nValue);  // writes only on a change
   bool RateComplete() const;         // default false

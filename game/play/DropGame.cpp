@@ -407,7 +407,7 @@ engine::Task DropGame::OnGameSuccess() {
       player.SetCurLevel(cur + 1);
       if (cur + 1 > player.MaxLevel()) player.SetMaxLevel(cur + 1);
     }
-    player.SetPlayerCoin(player.PlayerCoin() + mCollectCoinCount);
+    player.AddPlayerCoin(mCollectCoinCount);
   });
   GameEnable = false;
   GameResult = true;

@@ -61,6 +61,9 @@ void GameEntry::Start() {
     return ui->UIMessageBox->ActiveSelf();
   };
   Initialize();
+  // A store that reads but takes no writes (a read-only file) is told at
+  // once: the player may play long before anything is saved.
+  PlayerPrefManager::Instance().TellIfUnsaved();
 }
 
 void GameEntry::AutoScale() {

@@ -269,7 +269,7 @@ void ResultView::OnBtnMultiple_Clicked() {
     if (view->TxCoinCount) view->TxCoinCount->SetText(CoinText(coins * 3));
     if (view->MultipleBtnObj) view->MultipleBtnObj->SetActive(false);
     PlayerModel& player = Model::Instance().Player();
-    player.SetPlayerCoin(player.PlayerCoin() + coins * 2);
+    player.AddPlayerCoin(coins * 2);
     // Coins coming in sound as they do when a ball reaches a full target.
     if (coins > 0) engine::Services::Audio().Play("Coin");
   });

@@ -13,6 +13,7 @@
 #include "game/core/GameConst.h"
 #include "game/core/ScriptCalls.h"
 #include "game/core/GameEvent.h"
+#include "game/core/PlayerPrefManager.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/ui/BallCell.h"
@@ -273,12 +274,17 @@ void StoreView::OnBtnUnlock_Clicked() {
     return;
   }
   engine::Services::Audio().Play("Unlock");
-  Player().SetBallSpriteLockState(mSelectSpriteID);
+  // The skin and its price in one save: a game killed between them kept a
+  // skin it never paid for. The balance is written as seen, not charged: a
+  // run that could not read the store saves neither over what it holds.
+  PlayerPrefManager::Instance().SaveTogether([&] {
+    Player().SetBallSpriteLockState(mSelectSpriteID);
+    Player().SetPlayerCoin(Player().PlayerCoin() - cost);
+  });
   if (mSelectSpriteID / kPageSize == mPageIndex) {
     const size_t cell = static_cast<size_t>(mSelectSpriteID % kPageSize);
     if (cell < BallCellList.size()) BallCellList[cell]->Unlock();
   }
-  Player().SetPlayerCoin(Player().PlayerCoin() - cost);
   if (UnlockBtnObj) UnlockBtnObj->SetActive(false);
   UpdateUnlockState();
   if (TxPlayerCoin) UiFactory::SetCount(*TxPlayerCoin, Player().PlayerCoin());
@@ -295,7 +301,7 @@ void StoreView::OnBtnAds_Clicked() {
   // closed or its scene has gone: the coins are credited all the same.
   engine::Ref<StoreView> self(this);
   Model::Instance().Ads().PlayRewardAdsIfReady([self] {
-    Player().SetPlayerCoin(Player().PlayerCoin() + Const().AdsCoinRewardCount);
+    Player().AddPlayerCoin(Const().AdsCoinRewardCount);
     engine::Services::Audio().Play("Coin");  // coins coming in, as in play
     if (StoreView* store = self.Get()) {
       if (store->TxPlayerCoin) UiFactory::SetCount(*store->TxPlayerCoin, Player().PlayerCoin());

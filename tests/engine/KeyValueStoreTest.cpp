@@ -12,10 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
 #include "ScopedEnv.h"
+#include "SqliteFault.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -347,6 +350,81 @@ TEST_F(KeyValueStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_EQ(lost, 0);
 }
 
+// Runs rEach in two forked processes let go at the same moment; true when
+// both exit with 0.
+bool RunPair(const std::function<int(int nWhich)>& rEach) {
+  int gate[2];
+  if (pipe(gate) != 0) return false;
+  pid_t children[2];
+  for (int which = 0; which < 2; ++which) {
+    children[which] = fork();
+    if (children[which] == 0) {
+      close(gate[1]);
+      char byte;
+      (void)!read(gate[0], &byte, 1);  // returns when the parent closes its end
+      engine::Log::SetStderrEnabled(false);
+      _exit(rEach(which));
+    }
+  }
+  close(gate[0]);
+  close(gate[1]);
+  bool ok = true;
+  for (pid_t child : children) {
+    int status = 0;
+    ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+  }
+  return ok;
+}
+
+// Two copies of the game launched at once on a store that does not exist
+// yet: neither may take the other's creating it for damage.
+TEST_F(KeyValueStoreTest, TwoFirstLaunchesAtOnceSetNothingAside) {
+  constexpr int kPairs = 60;
+  int failed = 0, setAside = 0, lost = 0;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    fs::remove_all(mFolder + "/saves");
+    const bool ok = RunPair([&](int nWhich) {
+      auto* store = new KeyValueStore(mPath);  // never closed, as a copy still running
+      store->SetInt("Copy" + std::to_string(nWhich), 1);
+      return store->Unsaved() ? 1 : 0;
+    });
+    failed += ok ? 0 : 1;
+    setAside += static_cast<int>(DamagedFiles().size());
+    KeyValueStore store(mPath);
+    lost += (store.GetInt("Copy0") != 1) + (store.GetInt("Copy1") != 1);
+  }
+  std::cout << "[ figures ] first launches: " << kPairs << " pairs, " << setAside << " files set aside, " << lost
+            << " writes lost, " << failed << " copies unsaved\n";
+  EXPECT_EQ(setAside, 0);
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(failed, 0);
+}
+
+// Two copies crediting coins within milliseconds of each other: every
+// credit counts.
+TEST_F(KeyValueStoreTest, CreditsOfTwoProcessesAtOnceAllCount) {
+  constexpr int kPairs = 20, kCredits = 10, kCoins = 11;
+  int lostCoins = 0, pairsLosing = 0;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    fs::remove_all(mFolder + "/saves");
+    {
+      KeyValueStore create(mPath);
+      create.SetInt("player_coin", 54);
+    }
+    EXPECT_TRUE(RunPair([&](int) {
+      auto* store = new KeyValueStore(mPath);
+      for (int i = 0; i < kCredits; ++i) store->AddInt("player_coin", kCoins);
+      return store->Unsaved() ? 1 : 0;
+    }));
+    const int lostNow = 54 + 2 * kCredits * kCoins - KeyValueStore(mPath).GetInt("player_coin");
+    lostCoins += lostNow;
+    pairsLosing += lostNow != 0;
+  }
+  std::cout << "[ figures ] paired credits: " << kPairs << " pairs of " << kCredits << " wins each, " << pairsLosing
+            << " pairs lost coins, " << lostCoins << " coins lost\n";
+  EXPECT_EQ(lostCoins, 0);
+}
+
 TEST_F(KeyValueStoreTest, WriteHeldUpByAnotherConnectionIsKeptAndSavedLater) {
   KeyValueStore store(mPath);
   store.SetInt("Coins", 1);
@@ -422,6 +500,156 @@ TEST_F(KeyValueStoreTest, StoreThatCannotBeWrittenHoldsWritesAndKeepsTrying) {
     EXPECT_EQ(reopened.GetInt("Coins"), 3);
     EXPECT_EQ(reopened.GetInt("Level"), 3);
   }
+}
+
+// A store that holds level 6, 54 coins, and a launch on which the file does
+// not take writes, or cannot even be read: the run plays a win of the level
+// it reads (level 1 when it reads nothing) and the file comes back while it
+// runs. Its defaults and the values of a run that never read the file must
+// not replace what the file holds; its coins are added to the file's.
+TEST_F(KeyValueStoreTest, HeldWritesNeverReplaceWhatTheFileHolds) {
+  struct Case {
+    const char* Name;
+    std::function<std::function<void()>(const std::string& rPath)> Block;  // gives the unblock
+    bool Sees;                                                             // the run reads what the file holds
+  };
+  const Case cases[] = {
+      {"nothing opens (a disk not mounted, a folder without access)",
+       [](const std::string&) {
+         auto fault = std::make_shared<SqliteFault>(SqliteFault::Kind::NothingOpens);
+         return [fault]() mutable { fault.reset(); };
+       },
+       false},
+      {"the file is read-only (mode 444, another owner)",
+       [](const std::string&) {
+         auto fault = std::make_shared<SqliteFault>(SqliteFault::Kind::ReadOnlyFile);
+         return [fault]() mutable { fault.reset(); };
+       },
+       true},
+      {"its folder is read-only (a read-only disk)",
+       [](const std::string& rPath) {
+         // Root writes in any folder: the run drops to another user for the
+         // time being (the folders are root's, the file readable to all).
+         const fs::path saves = fs::path(rPath).parent_path();
+         fs::permissions(saves.parent_path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                                  fs::perms::group_read | fs::perms::others_read);
+         fs::permissions(saves, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+         const bool root = geteuid() == 0;
+         if (root && seteuid(65534) != 0) _exit(4);
+         return [saves, root] {
+           if (root && seteuid(0) != 0) _exit(4);
+           fs::permissions(saves, fs::perms::owner_write, fs::perm_options::add);
+         };
+       },
+       true},
+      {"another process holds the write lock",
+       [](const std::string& rPath) {
+         sqlite3* other = nullptr;
+         sqlite3_open(rPath.c_str(), &other);
+         sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+         return [other] {
+           sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+           sqlite3_close(other);
+         };
+       },
+       true},
+      {"the disk is full",
+       [](const std::string&) {
+         // The file-size limit stands in for a full disk: writes past it fail.
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{0, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &limit);
+         return [] {
+           rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+           setrlimit(RLIMIT_FSIZE, &unlimited);
+         };
+       },
+       // Not even read: SQLite cannot make the file's shared-memory index.
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(mFolder + "/saves");
+    {
+      KeyValueStore store(mPath);
+      store.SetInt("cur_level", 6);
+      store.SetInt("max_level", 6);
+      store.SetInt("player_coin", 54);
+    }
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      engine::Log::SetStderrEnabled(false);
+      std::function<void()> unblock = c.Block(mPath);
+      auto* store = new KeyValueStore(mPath);
+      // As the game reads: a missing key gets its default.
+      auto read = [&](const char* pKey, int nDefault) {
+        if (!store->HasKey(pKey)) store->SetIntIfAbsent(pKey, nDefault);
+        return store->GetInt(pKey);
+      };
+      const int level = read("cur_level", 1);
+      const int max = read("max_level", 1);
+      read("player_coin", 0);
+      read("music_enable", 1);
+      if (level != (c.Sees ? 6 : 1)) _exit(3);
+      store->WriteTogether([&] {
+        store->SetInt("cur_level", level + 1);
+        if (level + 1 > max) store->SetInt("max_level", level + 1);
+        store->AddInt("player_coin", 11);
+      });
+      if (!store->Unsaved() || store->Writable()) _exit(1);
+      unblock();
+      store->SetInt("after", 1);
+      _exit(store->Unsaved() ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: not held while blocked, 2: not saved after, 3: misread, 4: no user
+    KeyValueStore store(mPath);
+    EXPECT_EQ(store.GetInt("cur_level"), c.Sees ? 7 : 6);
+    EXPECT_EQ(store.GetInt("max_level"), c.Sees ? 7 : 6);
+    EXPECT_EQ(store.GetInt("player_coin"), 65);
+    EXPECT_EQ(store.GetInt("music_enable"), 1);  // a default where the file held none
+    EXPECT_EQ(store.GetInt("after"), 1);
+    EXPECT_TRUE(DamagedFiles().empty());
+  }
+}
+
+// Read-only is not damage: the file is read as it is, nothing is set aside,
+// the store says it does not take writes, and once it does (its mode set
+// back) everything held is saved.
+TEST_F(KeyValueStoreTest, ReadOnlyFileIsReadNotSetAside) {
+  {
+    KeyValueStore store(mPath);
+    store.SetInt("cur_level", 6);
+    store.SetString("name", "Player One");
+  }
+  const std::string bytes = ReadBytes(mPath);
+  {
+    auto fault = std::make_unique<SqliteFault>(SqliteFault::Kind::ReadOnlyFile);
+    LogCapture log;
+    KeyValueStore store(mPath);
+    EXPECT_TRUE(DamagedFiles().empty());
+    EXPECT_FALSE(store.Writable());
+    EXPECT_FALSE(store.Unsaved());  // nothing written yet
+    EXPECT_EQ(store.GetInt("cur_level"), 6);
+    EXPECT_EQ(store.GetString("name"), "Player One");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "can be read but not written"));
+    store.SetInt("cur_level", 7);
+    EXPECT_TRUE(store.Unsaved());
+    EXPECT_EQ(store.GetInt("cur_level"), 7);
+    EXPECT_TRUE(ReadBytes(mPath) == bytes);
+    fault.reset();
+    store.SetInt("max_level", 7);
+    EXPECT_FALSE(store.Unsaved());
+    EXPECT_TRUE(store.Writable());
+  }
+  KeyValueStore store(mPath);
+  EXPECT_EQ(store.GetInt("cur_level"), 7);
+  EXPECT_EQ(store.GetInt("max_level"), 7);
+  EXPECT_TRUE(DamagedFiles().empty());
 }
 
 TEST_F(KeyValueStoreTest, FullDiskHoldsWritesUntilThereIsRoom) {

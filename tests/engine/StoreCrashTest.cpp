@@ -1,6 +1,7 @@
 // The store under crashes and damage: a writer killed with SIGKILL at random
-// moments loses no write that had returned, and a store file damaged at any
-// single byte either reads back what was written or is set aside.
+// moments loses no write that had returned, also when the write-ahead log it
+// leaves is damaged afterwards, and a store file damaged at any single byte
+// either reads back what was written or is set aside.
 // $DROPGAME_KILLS sets the number of kills (scripts/crash-test.sh asks for
 // hundreds); each test prints its figures on a "[ figures ]" line.
 #include <gtest/gtest.h>
@@ -72,7 +73,9 @@ TEST(StoreCrashTest, WriterKilledAtRandomLosesNoReturnedWrite) {
   const std::string path = folder + "/store.db";
   const int kills = killloop::Kills(30);
   std::mt19937 random(20261224);
-  std::uniform_int_distribution<int> afterUs(500, 40000);
+  // Up to a tenth of a second: long enough for a few dozen commits, each
+  // folded into the file before it returns.
+  std::uniform_int_distribution<int> afterUs(500, 100000);
   int reported = 0, lost = 0, split = 0, setAside = 0, notKilled = 0;
   for (int round = 0; round < kills; ++round) {
     const int base = (round + 1) * 1000000;
@@ -109,6 +112,81 @@ TEST(StoreCrashTest, WriterKilledAtRandomLosesNoReturnedWrite) {
   EXPECT_EQ(split, 0);
   EXPECT_EQ(setAside, 0);
   EXPECT_EQ(notKilled, 0);
+  fs::remove_all(folder);
+}
+
+std::string FileBytes(const std::string& rFile) {
+  std::ifstream in(rFile, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// A kill leaves the write-ahead log behind, not yet folded into the file; a
+// byte of it damaged afterwards (a bad sector, a torn page) ends the log's
+// valid frames there, and SQLite reads the file as of the frame before,
+// without a word. No returned write may be lost that way: each commit is
+// folded into the file before its call returns, so the log only ever holds
+// a write still under way.
+TEST(StoreCrashTest, WriteAheadLogDamagedAfterAKillLosesNoReturnedWrite) {
+  ScopedEnv tmp("TMPDIR", fs::is_directory("/dev/shm") ? "/dev/shm" : std::getenv("TMPDIR"));
+  const std::string folder = engine::Paths::TempFolder("store-wal-");
+  const std::string path = folder + "/store.db";
+  const int kills = killloop::Kills(20);
+  constexpr int kDamagesPerKill = 40;
+  std::mt19937 random(20270104);
+  std::uniform_int_distribution<int> afterUs(2000, 100000);
+  int tried = 0, intact = 0, setAside = 0, rolledBack = 0, noLog = 0;
+  for (int round = 0; round < kills; ++round) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const int base = (round + 1) * 1000000;
+    killloop::Run run =
+        killloop::RunAndKill([&](int nFd) { Writer(nFd, path, base); }, std::chrono::microseconds(afterUs(random)));
+    std::map<std::string, int64_t> last;
+    for (const std::string& line : run.Lines) {
+      std::istringstream in(line);
+      std::string key;
+      int64_t value = 0;
+      in >> key >> value;
+      last[key] = value;
+    }
+    const std::string db = FileBytes(path), wal = FileBytes(path + "-wal");
+    if (wal.empty()) {
+      ++noLog;
+      continue;
+    }
+    std::uniform_int_distribution<size_t> at(0, wal.size() - 1);
+    for (int damage = 0; damage < kDamagesPerKill; ++damage) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      std::string damaged = wal;
+      const size_t offset = at(random);
+      damaged[offset] = static_cast<char>(damaged[offset] ^ (damage % 2 ? 0xff : 0x01));
+      std::ofstream(path, std::ios::binary) << db;
+      std::ofstream(path + "-wal", std::ios::binary) << damaged;
+      ++tried;
+      engine::LogCapture log;
+      KeyValueStore store(path);
+      if (HasSetAside(folder)) {
+        ++setAside;
+        continue;
+      }
+      int lost = 0;
+      for (const auto& [key, value] : last) lost += NumberOf(store, key) < value ? 1 : 0;
+      if (lost == 0) {
+        ++intact;
+      } else {
+        ++rolledBack;
+        ADD_FAILURE() << "kill " << round << ", log byte " << offset << " of " << wal.size() << ": " << lost
+                      << " returned writes rolled back";
+      }
+    }
+  }
+  std::cout << "[ figures ] log damage after a kill: " << kills << " kills (" << noLog << " left no log), " << tried
+            << " damaged logs, " << intact << " read back, " << setAside << " set aside, " << rolledBack
+            << " rolled back a returned write\n";
+  EXPECT_EQ(rolledBack, 0);
   fs::remove_all(folder);
 }
 

@@ -1,6 +1,6 @@
 // The key-value store opening arbitrary bytes as its file: it opens (the
-// file kept, or set aside for a fresh one), reads, takes a write and reads
-// it back, and never crashes.
+// file kept, or set aside for a fresh one), reads, takes a default, a write
+// and a credit and reads them back, and never crashes.
 #include <filesystem>
 
 #include "FuzzSupport.h"
@@ -23,9 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
       store.GetString(key);
       store.GetFloat(key, 0.5f);
     }
+    store.SetIntIfAbsent("cur_level", 1);
     store.SetInt("player_coin", 250);
+    store.AddInt("player_coin", 5);
     // A store that opened must be usable: what it took, it gives back.
-    if (!store.Unsaved() && store.GetInt("player_coin") != 250) __builtin_trap();
+    if (!store.Unsaved() && store.GetInt("player_coin") != 255) __builtin_trap();
+    if (!store.HasKey("cur_level")) __builtin_trap();
   }
   return 0;
 }

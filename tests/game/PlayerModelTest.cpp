@@ -8,6 +8,7 @@
 #include <string>
 
 #include "StateTestSupport.h"
+#include "engine/SqliteFault.h"
 #include "game/core/GameConst.h"
 
 namespace {
@@ -122,6 +123,38 @@ TEST_F(PlayerModelTest, ValuesAreStoredAsGivenAndTheLastStarCountWins) {
 // The progress keys survive a restart of the app: a first process writes
 // them and ends without closing its store, the way a killed app ends, and
 // this one, as the next launch, opens the file afresh.
+// A launch on which the store does not open (a disk not mounted yet): the
+// run reads the defaults and wins level 1, and the store opens while it
+// still runs. The file's level 6, 54 coins stay, and the win's coins are
+// added to them.
+TEST_F(PlayerModelTest, ARunThatCouldNotReadTheStoreReplacesNothingInIt) {
+  Player().SetCurLevel(6);
+  Player().SetMaxLevel(6);
+  Player().SetPlayerCoin(54);
+  {
+    SqliteFault unmounted(SqliteFault::Kind::NothingOpens);
+    ReopenStore();
+    ResetSingletons();
+    ASSERT_EQ(Player().CurLevel(), 1);
+    EXPECT_EQ(Player().PlayerCoin(), 0);
+    EXPECT_TRUE(Player().GetBallSpriteLockState(3));
+    PlayerPrefManager::Instance().SaveTogether([&] {  // as a win of level 1 saves
+      Player().SetCurLevel(2);
+      if (2 > Player().MaxLevel()) Player().SetMaxLevel(2);
+      Player().AddPlayerCoin(11);
+    });
+    EXPECT_EQ(Player().PlayerCoin(), 11);
+  }
+  Player().SetRateComplete(true);  // the next save, with the store back
+  EXPECT_FALSE(Store().Unsaved());
+  ReopenStore();
+  ResetSingletons();
+  EXPECT_EQ(Player().CurLevel(), 6);
+  EXPECT_EQ(Player().MaxLevel(), 6);
+  EXPECT_EQ(Player().PlayerCoin(), 65);
+  EXPECT_TRUE(Player().RateComplete());
+}
+
 TEST_F(PlayerModelTest, ProgressSurvivesARestartOfTheProcess) {
 #ifdef __EMSCRIPTEN__
   GTEST_SKIP() << "the web build has no second process";

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/SqliteFault.h"
 #include "engine/core/Paths.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
 #include "engine/input/Input.h"
@@ -662,6 +664,48 @@ TEST_F(ScreenFlowTest, AStoreThatCannotSaveIsToldOnceAndPlayGoesOn) {
   }
   EXPECT_EQ(told[0], "Your progress cannot be saved right now. The game keeps trying.");
   EXPECT_NE(told[1], told[0]);  // from the table, in the run's language
+  std::filesystem::remove_all(folder);
+}
+
+// A store file that may only be read (mode 444, another owner): it is not
+// damage. The player sees the progress it holds, is told once at start that
+// it cannot be saved, and plays on; the file is left as it was.
+TEST_F(ScreenFlowTest, AReadOnlyStoreShowsItsProgressAndIsToldOnce) {
+  const std::string folder = engine::Paths::TempFolder("flow-store-");
+  const std::string path = folder + "/store.db";
+  {
+    engine::KeyValueStore store(path);
+    store.SetInt("max_level", 6);
+    store.SetInt("player_coin", 54);
+  }
+  std::string events;
+  {
+    SqliteFault readOnly(SqliteFault::Kind::ReadOnlyFile);
+    const std::string win = LevelWinScript();
+    const std::string play = win.substr(win.find(kOpening) + std::string(kOpening).size());
+    events = Play("store " + path + "\n" + kOpening + "call Probe.Snap\ncall MessageBoxView.OnBtnConfirm_Clicked\n" +
+                  play + "wait 3\ncall Probe.Snap\nstate\n");
+  }
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_TRUE(gSnaps[0].Box);
+  EXPECT_EQ(gSnaps[0].BoxContent, "Your progress cannot be saved right now. The game keeps trying.");
+  EXPECT_EQ(gSnaps[0].PlayerCoin, 54);
+  EXPECT_EQ(gSnaps[1].PlayerCoin, 65);
+  EXPECT_FALSE(gSnaps[1].Box);
+  size_t shown = 0;
+  for (size_t at = events.find("\"type\":\"MessageBox\",\"shown\":true"); at != std::string::npos;
+       at = events.find("\"type\":\"MessageBox\",\"shown\":true", at + 1))
+    ++shown;
+  EXPECT_EQ(shown, 1u) << events;
+  EXPECT_NE(events.find("\"cur_level\":2,\"max_level\":6,\"player_coin\":65"), std::string::npos) << events;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
+  EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                          [](const std::string& rName) { return rName.find("damaged") != std::string::npos; }),
+            0);
+  engine::KeyValueStore store(path);
+  EXPECT_EQ(store.GetInt("max_level"), 6);
+  EXPECT_EQ(store.GetInt("player_coin"), 54);
   std::filesystem::remove_all(folder);
 }
 
