@@ -1,5 +1,7 @@
 #include "game/play/LevelLoader.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,30 @@ LevelData::Piece ReadPiece(const json& rValue, const std::string& rPointer, cons
 }
 
 }  // namespace
+
+std::optional<std::string> LevelLoader::ReadFile(const std::string& rFile, std::string& rError) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(rFile, error)) {
+    rError = "cannot read " + rFile + (std::filesystem::exists(rFile, error) ? ": not a plain file" : ": no such file");
+    return std::nullopt;
+  }
+  std::ifstream in(rFile, std::ios::binary);
+  std::string text;
+  // Read to one byte past the limit, so a file that grew since it was
+  // looked at is still refused by what it holds.
+  text.resize(static_cast<size_t>(kMaxFileBytes) + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || (!in && !in.eof())) {
+    rError = "cannot read " + rFile;
+    return std::nullopt;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxFileBytes) {
+    rError = "cannot read " + rFile + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+    return std::nullopt;
+  }
+  return text;
+}
 
 std::string LevelLoader::LevelPath(int nLevel) { return "Level/Level" + std::to_string(nLevel); }
 

@@ -3,6 +3,7 @@
 // into a template that builds the level's object tree: a Level on the root,
 // and below it the pins, boxes, portals, stars, walls, drains and the target
 // box with the game's components, exactly as the editor would have set them.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,15 @@ class LevelLoader {
   // The most pieces a level may have. A phone's board holds a few dozen; the
   // limit keeps a damaged or hostile file from building for minutes.
   static constexpr size_t kMaxPieces = 1000;
+
+  // The largest level file read: a board of kMaxPieces pieces at their
+  // limits is far smaller, and a device or a huge file is refused before it
+  // fills memory.
+  static constexpr uintmax_t kMaxFileBytes = 1 << 20;
+
+  // A level file's text, or none with the reason in rError: not a plain
+  // file, larger than kMaxFileBytes, or unreadable.
+  static std::optional<std::string> ReadFile(const std::string& rFile, std::string& rError);
 
   // "Level/Level{n}".
   static std::string LevelPath(int nLevel);
