@@ -76,7 +76,9 @@ std::string WriteGuard::Resolve(const std::string& rPath, std::string& rError) {
     rError = rPath + ": is a symbolic link";
     return "";
   }
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
+  // A folder refuses the write by itself (a store there cannot open, and
+  // plays on unsaved); a device, a pipe or a socket would take it.
+  if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
     rError = rPath + ": is not a plain file";
     return "";
   }
