@@ -402,6 +402,48 @@ TEST_F(HostileInputTest, ToolsRefuseEveryBadOption) {
   }
 }
 
+// levelsolve judges the board it was given or none: a file that does not
+// load, is not a file or cannot be read is refused (never the shipped level
+// of that number judged instead), and a --write folder that cannot take the
+// scripts fails before or as it writes.
+TEST_F(HostileInputTest, LevelsolveJudgesTheBoardItWasGivenOrFails) {
+  const std::string shipped = Read(std::string(DROPGAME_SOURCE_DIR) + "/assets/Level/Level13.json");
+  auto variant = [&](const std::string& rFrom, const std::string& rTo) {
+    std::string text = shipped;
+    const size_t at = text.find(rFrom, text.find("\"pieces\""));
+    return text.replace(at, rFrom.size(), rTo);
+  };
+  std::ofstream(mFolder + "/far.json") << variant("\"position\": [", "\"position\": [500, ");
+  std::ofstream(mFolder + "/kind.json") << variant("\"kind\": \"", "\"kind\": 7, \"was\": \"");
+  std::ofstream(mFolder + "/null.json") << variant("\"kind\": \"", "\"kind\": null, \"was\": \"");
+  std::ofstream(mFolder + "/cut.json") << shipped.substr(0, shipped.size() / 2);
+  fs::create_directories(mFolder + "/dir");
+  fs::create_directories(mFolder + "/taken/Level1.win");  // a folder where the script would go
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--file", "far.json", "13"}, 2, "levelsolve: far.json: /pieces/"},
+      {{"--json", "--file", "kind.json", "13"}, 2, "levelsolve: kind.json: /pieces/"},
+      {{"--json", "--file", "null.json", "13"}, 2, "levelsolve: null.json: /pieces/"},
+      {{"--file", "cut.json"}, 2, "levelsolve: cut.json: line "},
+      {{"--file", "dir"}, 2, "levelsolve: cannot read dir: not a plain file"},
+      {{"--file", "/dev/zero"}, 2, "levelsolve: cannot read /dev/zero: not a plain file"},
+      {{"--file", "none.json"}, 2, "levelsolve: cannot read none.json: no such file"},
+      {{"--write", "missing", "1"}, 2, "levelsolve: --write needs a folder that exists: missing"},
+      {{"--write", "taken", "--samples", "0", "1"}, 1, "levelsolve: cannot write taken/Level1.win"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args[1]);
+    Result r = Run("tools/levelsolve", c.Args);
+    EXPECT_EQ(r.Status, c.Status) << r.Out;
+    EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out.find("verdict"), std::string::npos) << r.Out;
+  }
+}
+
 // A game without its assets (none at all, no language table, no atlases)
 // used to show a blank backdrop and exit 0: it now stops at start-up, says
 // why, and fails, in the window and headless alike.
