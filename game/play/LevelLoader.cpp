@@ -85,8 +85,15 @@ engine::Template LevelLoader::FromJson(const json& rLevel, const std::string& rP
     root.Fail("/pieces",
               std::to_string(pieces.size()) + " pieces; a level may have at most " + std::to_string(kMaxPieces));
   }
+  size_t segments = 0;
   for (size_t i = 0; i < pieces.size(); ++i) {
     data->Pieces.push_back(ReadPiece(pieces[i], "/pieces/" + std::to_string(i), rPath));
+    const LevelData::Piece& piece = data->Pieces.back();
+    if (piece.Shape == LevelData::SolidShape::Edge) segments += piece.Points.size() - 1;
+    if (segments > kMaxSegments) {
+      root.Fail("/pieces/" + std::to_string(i),
+                "the board's edges have more than " + std::to_string(kMaxSegments) + " segments in all");
+    }
   }
   std::string name = rPath.substr(rPath.find_last_of('/') + 1);
   return engine::Template(name, [data](engine::GameObject& rRoot) { LevelBuilder::Build(*data, rRoot); });

@@ -17,6 +17,14 @@ class LevelLoader {
   // The most pieces a level may have. A phone's board holds a few dozen; the
   // limit keeps a damaged or hostile file from building for minutes.
   static constexpr size_t kMaxPieces = 1000;
+  // What a board's edges may cost. Every segment is a body part of its own
+  // that each ball near it is tested against, so dense or long ones slow the
+  // whole board down (bench/board_cost_bench measures the worst board these
+  // allow against real time). The shipped boards use a few short edges.
+  static constexpr size_t kMaxEdgePoints = 64;      // points of one edge
+  static constexpr size_t kMaxSegments = 100;       // edge segments of the whole board
+  static constexpr float kShortestSegment = 0.05f;  // world units
+  static constexpr float kLongestSegment = 25.0f;   // a little over the board's diagonal
 
   // The largest level file read: a board of kMaxPieces pieces at their
   // limits is far smaller, and a device or a huge file is refused before it

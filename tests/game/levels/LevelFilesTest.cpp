@@ -302,6 +302,71 @@ TEST(LevelFilesTest, TheLoaderRefusesSolidsThatWouldNotCollideWhereTheyAreDrawn)
   }
 }
 
+// Edges cost what their segments cost to play: 100 zig-zag edges of 1,000
+// points once made a second of play take minutes. The loader refuses a
+// board past the limits (bench/board_cost_bench plays the worst it takes),
+// and the schema says the same of what it can count.
+TEST(LevelFilesTest, TheLoaderRefusesEdgesPastWhatTheyCostToPlay) {
+  // nEdges edges of nPoints points, each segment nLength long, zig-zagging.
+  auto edges = [](size_t nEdges, size_t nPoints, double nLength) {
+    json pieces = json::array();
+    for (size_t e = 0; e < nEdges; ++e) {
+      json points = json::array();
+      for (size_t i = 0; i < nPoints; ++i) {
+        const double x = -4 + static_cast<double>(i) * nLength * 0.6, y = (i % 2 ? nLength * 0.8 : 0);
+        points.push_back({std::round(x * 1e4) / 1e4, std::round((y + 0.05 * e) * 1e4) / 1e4});
+      }
+      pieces.push_back({{"kind", "wall"}, {"shape", "edge"}, {"points", points}});
+    }
+    return pieces;
+  };
+  struct Case {
+    const char* Name;
+    json Pieces;
+    const char* Complaint;  // empty: accepted
+    const char* Schema;     // what the schema says; empty: nothing
+  };
+  json mixed = edges(1, LevelLoader::kMaxEdgePoints, 0.1);          // 63 segments
+  mixed.push_back(edges(1, LevelLoader::kMaxSegments - 62, 1)[0]);  // and 37: at the limit
+  json over = mixed;
+  over.push_back(edges(1, 2, 1)[0]);
+  const Case cases[] = {
+      {"the most points, the shortest segments", edges(1, LevelLoader::kMaxEdgePoints, 0.051), "", ""},
+      {"the longest segment", json::array({{{"kind", "slope"}, {"shape", "edge"}, {"points", {{-10, -10}, {10, 5}}}}}),
+       "", ""},
+      {"one point too many", edges(1, LevelLoader::kMaxEdgePoints + 1, 0.1),
+       "/pieces/0/points: expected 2 to 64 points", "/pieces/0/points: more than 64 items"},
+      {"a segment too short", edges(1, 3, 0.04), "/pieces/0/points/1: a segment must be 0.05 to 25 long", ""},
+      {"a segment too long", json::array({{{"kind", "wall"}, {"shape", "edge"}, {"points", {{-10, -10}, {10, 6}}}}}),
+       "/pieces/0/points/1: a segment must be 0.05 to 25 long; this one is 25.6", ""},
+      {"the most segments in all", mixed, "", ""},
+      {"one segment too many in all", over, "/pieces/2: the board's edges have more than 100 segments in all", ""},
+      {"edges of a thousand points", edges(3, 1000, 0.1), "/pieces/0/points: expected 2 to 64 points",
+       "/pieces/0/points: more than 64 items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    json level = json::parse(R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 1}})");
+    level["pieces"] = c.Pieces;
+    const std::string problems = Joined(Validator().Validate(level));
+    if (*c.Schema) {
+      EXPECT_NE(problems.find(c.Schema), std::string::npos) << problems;
+    } else {
+      EXPECT_EQ(problems, "");
+    }
+    if (!*c.Complaint) {
+      EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
+      continue;
+    }
+    try {
+      LevelLoader::FromJson(level, "Level/Level9");
+      ADD_FAILURE() << "the loader took it";
+    } catch (const LevelFormatError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("Level/Level9: ") + c.Complaint, 0), 0u) << e.what();
+    }
+  }
+}
+
 class MalformedLevelTest : public testing::Test {
  protected:
   void SetUp() override {
