@@ -121,7 +121,7 @@ void BM_BoardCost(benchmark::State& rState) {
 BENCHMARK(BM_BoardCost)
     ->ArgsProduct({{kZigzag, kLong, kPins, kShipped}, {10, 100, 500}})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+    ->Iterations(120);  // two seconds of play, after the rig's own ten
 
 }  // namespace
 

@@ -24,7 +24,7 @@ class LevelLoader {
   static constexpr size_t kMaxEdgePoints = 64;      // points of one edge
   static constexpr size_t kMaxSegments = 100;       // edge segments of the whole board
   static constexpr float kShortestSegment = 0.05f;  // world units
-  static constexpr float kLongestSegment = 25.0f;   // a little over the board's diagonal
+  static constexpr float kLongestSegment = 8.0f;    // its reach: how many balls meet it at once
 
   // The largest level file read: a board of kMaxPieces pieces at their
   // limits is far smaller, and a device or a huge file is refused before it

@@ -332,13 +332,13 @@ TEST(LevelFilesTest, TheLoaderRefusesEdgesPastWhatTheyCostToPlay) {
   over.push_back(edges(1, 2, 1)[0]);
   const Case cases[] = {
       {"the most points, the shortest segments", edges(1, LevelLoader::kMaxEdgePoints, 0.051), "", ""},
-      {"the longest segment", json::array({{{"kind", "slope"}, {"shape", "edge"}, {"points", {{-10, -10}, {10, 5}}}}}),
+      {"the longest segment", json::array({{{"kind", "slope"}, {"shape", "edge"}, {"points", {{0, 0}, {6.3, 4.8}}}}}),
        "", ""},
       {"one point too many", edges(1, LevelLoader::kMaxEdgePoints + 1, 0.1),
        "/pieces/0/points: expected 2 to 64 points", "/pieces/0/points: more than 64 items"},
-      {"a segment too short", edges(1, 3, 0.04), "/pieces/0/points/1: a segment must be 0.05 to 25 long", ""},
-      {"a segment too long", json::array({{{"kind", "wall"}, {"shape", "edge"}, {"points", {{-10, -10}, {10, 6}}}}}),
-       "/pieces/0/points/1: a segment must be 0.05 to 25 long; this one is 25.6", ""},
+      {"a segment too short", edges(1, 3, 0.04), "/pieces/0/points/1: a segment must be 0.05 to 8 long", ""},
+      {"a segment too long", json::array({{{"kind", "wall"}, {"shape", "edge"}, {"points", {{0, 0}, {6.4, 5}}}}}),
+       "/pieces/0/points/1: a segment must be 0.05 to 8 long; this one is 8.12", ""},
       {"the most segments in all", mixed, "", ""},
       {"one segment too many in all", over, "/pieces/2: the board's edges have more than 100 segments in all", ""},
       {"edges of a thousand points", edges(3, 1000, 0.1), "/pieces/0/points: expected 2 to 64 points",
