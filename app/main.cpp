@@ -4,7 +4,7 @@
 //
 //   dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen]
 //            [--lang TAG] [--seed N] [--store PATH]
-//            [--screenshot FILE --after SECONDS] [--edit N|FILE]
+//            [--screenshot FILE --after SECONDS] [--edit N|FILE [--write-assets]]
 //   dropgame --headless --script FILE|-  [--record FILE] [--screen W H]
 //            [--safe-area X Y W H] [--lang TAG] [--seed N] [--store PATH]
 //            [--out DIR]
@@ -48,7 +48,7 @@ state
 const char* const kUsage =
     "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
     "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
-    "                [--edit N|FILE]   the level editor on level N or a level file\n"
+    "                [--edit N|FILE [--write-assets]]   the level editor on level N or a level file\n"
     "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
     "                [--lang TAG] [--seed N] [--store PATH] [--out DIR]\n"
     "       --out DIR        where a script's files go (default: the script's folder)\n"

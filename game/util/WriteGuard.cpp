@@ -58,7 +58,7 @@ std::string WriteGuard::Resolve(const std::string& rPath, std::string& rError) {
   const fs::path assets = fs::weakly_canonical(engine::Assets::Root(), error);
   const bool asset = !error && Inside(real, assets);
   if (asset && !AssetsWritable()) {
-    rError = rPath + ": the game's own assets are not written over (" + assets.string() + ")";
+    rError = rPath + ": one of the game's own assets in " + assets.string() + " (--write-assets saves over them)";
     return "";
   }
   if (!folder.empty() && !(asset && AssetsWritable())) {

@@ -297,9 +297,9 @@ TEST_F(HostileInputTest, AScriptSavesNoLevelOutsideItsFolderNorOverTheShippedOne
     const char* Error;  // empty: saved
   };
   const Case cases[] = {
-      {"edit save", {}, "the game's own assets are not written over"},
+      {"edit save", {}, "one of the game's own assets in "},
       {"edit save ../Level3.json", {}, "outside the output folder"},
-      {"edit save ../assets/Level/Level3.json", {"--out", "inner"}, "the game's own assets are not written over"},
+      {"edit save ../assets/Level/Level3.json", {"--out", "inner"}, "one of the game's own assets in "},
       {"edit save", {"--write-assets"}, ""},
   };
   for (const Case& c : cases) {
