@@ -326,6 +326,8 @@ engine::Task DropGame::LoadLevel(int nLevel) {
       }
       path = LevelLoader::LevelPath(mLevelID);
       Player().SetCurLevel(mLevelID);
+      // Reached, so the level select offers it too.
+      if (mLevelID > Player().MaxLevel()) Player().SetMaxLevel(mLevelID);
       Model::Instance().MessageBox().ShowToast(
           language.GetLanguage(kLevelMissingTextId, {std::to_string(missing), std::to_string(mLevelID)}));
     }

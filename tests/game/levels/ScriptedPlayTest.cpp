@@ -414,6 +414,7 @@ TEST(ScriptedPlayTest, ALevelFileThatDoesNotLoadGivesWayToTheNearestThatDoes) {
     EXPECT_EQ(toasts[0]["text"], "Level 2 could not be loaded. Playing level 3 instead.");
     json state = run.Of("state").back();
     EXPECT_EQ(state["cur_level"], 3);
+    EXPECT_EQ(state["max_level"], 3) << "the level select offers the level played";
     EXPECT_NE(state["target"], nullptr) << "a board to play";
     EXPECT_EQ(state["remain"], 4);
 
