@@ -1,14 +1,14 @@
 // The worst boards the level loader accepts, played: how many seconds of
 // play one second of the machine's time gives (the "speed" counter; below 1
-// the game falls behind the clock, and the loader's limits on edges keep
-// every loadable board above a tenth). Each board is the first level's with
-// hostile pieces added at the loader's limits, played by the whole game with
-// a number of balls kept in flight:
-//   zigzag   edges of the most points, the shortest segments, piled over one
-//            another across the middle of the board, up to the most segments
-//            a level may have
-//   long     the most segments, each as long as allowed, criss-crossing the board
-//   pins     the most pieces, every one a pin, piled in a few clusters
+// the game falls behind the clock, and the loader's limits keep every
+// loadable board well above a tenth). Each board is the first level's walls,
+// drain and target with hostile pieces added at the loader's limits, played
+// by the whole game with a number of balls kept in flight:
+//   crowd    the most pieces one spot may be within reach of, each of the
+//            largest reach: long thin slopes crossing the middle at 45 degrees
+//   field    the most pieces, pins as close together as the limit allows
+//   zigzag   edges of the most points and the shortest segments, up to the
+//            most segments a board may have
 //   shipped  the first level as it ships, for comparison
 #include <benchmark/benchmark.h>
 
@@ -31,48 +31,60 @@ using nlohmann::json;
 
 namespace {
 
-enum Board { kZigzag, kLong, kPins, kShipped };
-const char* const kBoardNames[] = {"zigzag", "long", "pins", "shipped"};
+enum Board { kCrowd, kField, kZigzag, kShipped };
+const char* const kBoardNames[] = {"crowd", "field", "zigzag", "shipped"};
 
 json Point(double nX, double nY) { return json::array({std::round(nX * 1000) / 1000, std::round(nY * 1000) / 1000}); }
 
-// The first level with the hostile pieces of eBoard added.
+// The first level, with only its walls, drain and target unless shipped,
+// and the hostile pieces of eBoard.
 json HostileLevel(Board eBoard) {
   std::ifstream in(engine::Assets::DiscoverRoot() + "/Level/Level1.json");
   json level = json::parse(in);
-  json& pieces = level["pieces"];
+  if (eBoard == kShipped) return level;
+  json pieces = json::array();
+  for (const json& piece : level["pieces"]) {
+    if (piece["kind"] == "wall" || piece["kind"] == "drain") pieces.push_back(piece);
+  }
   const size_t room = LevelLoader::kMaxPieces - pieces.size();
-  if (eBoard == kZigzag) {
-    // Each edge runs left to right in a zig-zag of its shortest segments;
-    // the edges lie a hair apart, so a ball meets all of them at once.
-    const size_t edges = std::min(room, LevelLoader::kMaxSegments / (LevelLoader::kMaxEdgePoints - 1));
-    // Across and up by the same: a segment of the shortest length and a bit.
-    const double step = LevelLoader::kShortestSegment * 0.75;
-    for (size_t e = 0; e < edges; ++e) {
-      json points = json::array();
-      for (size_t i = 0; i < LevelLoader::kMaxEdgePoints; ++i) {
-        const double x = -1.5 + static_cast<double>(i) * step;
-        const double y = -1 + 0.01 * static_cast<double>(e) + (i % 2 ? step : 0);
-        points.push_back(Point(x, y));
-      }
-      pieces.push_back({{"kind", "wall"}, {"shape", "edge"}, {"points", points}});
+  if (eBoard == kCrowd) {
+    // At 45 degrees a slope's reach is largest for its length: the longest
+    // whose reach is within the limit, crossing one another at the middle.
+    const double side = std::sqrt(LevelLoader::kLargestReach) * 0.995 - 2 * LevelLoader::kReachMargin;
+    const double length = side * std::sqrt(2.0) - 0.1;
+    for (size_t i = 0; i + 1 < LevelLoader::kMostReachesOverOneSpot; ++i) {  // and a wall their ends reach
+      pieces.push_back({{"kind", "slope"},
+                        {"shape", "box"},
+                        {"position", Point(0.01 * static_cast<double>(i), 0)},
+                        {"size", Point(length, 0.05)},
+                        {"rotation", i % 2 ? 45 : 135}});
     }
-  } else if (eBoard == kLong) {
-    // Two-point edges of the longest segment, fanned round the middle.
-    const size_t edges = std::min(room, LevelLoader::kMaxSegments);
-    const double half = LevelLoader::kLongestSegment / 2 * 0.99;
-    for (size_t e = 0; e < edges; ++e) {
-      const double angle = 3.14159265358979 * static_cast<double>(e) / static_cast<double>(edges);
-      const double dx = half * std::cos(angle), dy = half * std::sin(angle);
-      pieces.push_back(
-          {{"kind", "wall"}, {"shape", "edge"}, {"points", json::array({Point(-dx, -dy), Point(dx, dy)})}});
-    }
-  } else if (eBoard == kPins) {
+  } else if (eBoard == kField) {
+    // Pins a little over a pin's reach apart over four of them: no spot is
+    // within reach of more than 16.
+    const double spacing = 0.3;
+    const int columns = 32;
     for (size_t i = 0; i < room; ++i) {
-      const double x = -3 + 2.0 * static_cast<double>(i % 4), y = -2 + 0.001 * static_cast<double>(i / 4);
+      const double x = (static_cast<double>(i % columns) - (columns - 1) / 2.0) * spacing;
+      const double y = 4.5 - static_cast<double>(i / columns) * spacing;
       pieces.push_back({{"kind", "pin"}, {"position", Point(x, y)}});
     }
+  } else if (eBoard == kZigzag) {
+    // Edges running left to right in zig-zags of their shortest segments,
+    // two rows apart, up to the board's segments.
+    const double step = LevelLoader::kShortestSegment * 0.75;  // across and up: a segment of the shortest and a bit
+    size_t left = LevelLoader::kMaxSegments;
+    for (int row = 0; left > 0; ++row) {
+      const size_t count = std::min(left + 1, LevelLoader::kMaxEdgePoints);
+      json points = json::array();
+      for (size_t i = 0; i < count; ++i) {
+        points.push_back(Point(-1.5 + static_cast<double>(i) * step, 2 - 4 * row + (i % 2 ? step : 0)));
+      }
+      pieces.push_back({{"kind", "wall"}, {"shape", "edge"}, {"points", points}});
+      left -= count - 1;
+    }
   }
+  level["pieces"] = pieces;
   return level;
 }
 
@@ -119,7 +131,7 @@ void BM_BoardCost(benchmark::State& rState) {
   rState.counters["speed"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BoardCost)
-    ->ArgsProduct({{kZigzag, kLong, kPins, kShipped}, {10, 100, 500}})
+    ->ArgsProduct({{kCrowd, kField, kZigzag, kShipped}, {10, 100, 500}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(120);  // two seconds of play, after the rig's own ten
 

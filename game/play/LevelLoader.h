@@ -25,6 +25,13 @@ class LevelLoader {
   static constexpr size_t kMaxSegments = 100;       // edge segments of the whole board
   static constexpr float kShortestSegment = 0.05f;  // world units
   static constexpr float kLongestSegment = 8.0f;    // its reach: how many balls meet it at once
+  // What any piece may cost. A piece's reach is its bounding box widened by
+  // kReachMargin (a ball's radius and Box2D's margin): a ball in it is tested
+  // against the piece, at a cost that grows with the square of the pieces
+  // it is tested against and of the balls each piece is tested against.
+  static constexpr float kReachMargin = 0.35f;
+  static constexpr size_t kMostReachesOverOneSpot = 24;  // the shipped boards: 6
+  static constexpr float kLargestReach = 100.0f;         // square units; the shipped boards: 31
 
   // The largest level file read: a board of kMaxPieces pieces at their
   // limits is far smaller, and a device or a huge file is refused before it
