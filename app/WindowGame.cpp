@@ -62,6 +62,7 @@ void OpenForEditing(LevelEditor& rEditor, const std::string& rWhat) {
   } else if (!rEditor.OpenFile(rWhat)) {
     // Not JSON at all: a new board, and the file left alone.
     const std::string why = rEditor.LastError();
+    engine::Log::Error(why);
     rEditor.New();
     rEditor.Refuse(why);
   }

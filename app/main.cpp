@@ -4,9 +4,13 @@
 //
 //   dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen]
 //            [--lang TAG] [--seed N] [--store PATH]
-//            [--screenshot FILE --after SECONDS] [--edit N|FILE]
+//            [--screenshot FILE --after SECONDS] [--edit N|FILE [--write-assets]]
 //   dropgame --headless --script FILE|-  [--record FILE] [--screen W H]
 //            [--safe-area X Y W H] [--lang TAG] [--seed N] [--store PATH]
+//            [--out DIR]
+// A script writes (shot, store, edit save) only inside its own folder, or
+// DIR with --out (the current folder for a script read from stdin); the
+// shipped assets only with --write-assets (game/util/WriteGuard.h).
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include "engine/scene/Scene.h"
 #include "game/model/LanguageModel.h"
 #include "game/script/ScriptRunner.h"
+#include "game/util/WriteGuard.h"
 
 namespace {
 
@@ -43,9 +48,11 @@ state
 const char* const kUsage =
     "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
     "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
-    "                [--edit N|FILE]   the level editor on level N or a level file\n"
+    "                [--edit N|FILE [--write-assets]]   the level editor on level N or a level file\n"
     "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
-    "                [--lang TAG] [--seed N] [--store PATH]\n";
+    "                [--lang TAG] [--seed N] [--store PATH] [--out DIR]\n"
+    "       --out DIR        where a script's files go (default: the script's folder)\n"
+    "       --write-assets   let the editor save over the game's own level files\n";
 
 // One line on the error stream, and the status of a bad command line.
 int Usage(const std::string& rProblem) {
@@ -63,6 +70,7 @@ int main(int argc, char** argv) {
   bool hasAfter = false;
   std::string windowOnly;  // the first option that only a window takes
   std::string script;
+  std::string outFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     // The option's values, each checked; a missing one is refused by name.
@@ -77,11 +85,14 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--headless") {
       headless = true;
-    } else if (arg == "--script" || arg == "--record" || arg == "--store") {
+    } else if (arg == "--write-assets") {
+      WriteGuard::SetAssetsWritable(true);
+    } else if (arg == "--script" || arg == "--record" || arg == "--store" || arg == "--out") {
       if (!take(1, "a path")) return ScriptRunner::kBadScript;
       const std::string path = argv[++i];
       if (path.empty()) return Usage(arg + " needs a path");
       if (arg == "--script") script = path;
+      if (arg == "--out") outFolder = path;
       if (arg == "--record") settings.RecordPath = window.RecordPath = path;
       if (arg == "--store") settings.StorePath = window.StorePath = path;
     } else if (arg == "--lang") {
@@ -156,6 +167,18 @@ int main(int argc, char** argv) {
   // or to take a picture of (a script takes its pictures with "shot FILE").
   if (headless && !windowOnly.empty()) return Usage(windowOnly + " is for the window, not --headless");
   if (!headless && !script.empty()) return Usage("--script goes with --headless");
+  if (!headless && !outFolder.empty()) return Usage("--out goes with --headless");
+  std::error_code error;
+  if (!outFolder.empty() && !std::filesystem::is_directory(outFolder, error))
+    return Usage("--out needs a folder that exists: " + outFolder);
+  if (!settings.RecordPath.empty()) {
+    // A recording replaces its file: never the script it records, nor a
+    // link, a device or a shipped asset.
+    std::string why;
+    if (WriteGuard::Resolve(settings.RecordPath, why).empty()) return Usage("cannot record to " + why);
+    if (!script.empty() && script != "-" && std::filesystem::equivalent(script, settings.RecordPath, error))
+      return Usage("--record " + settings.RecordPath + " would write over the script being read");
+  }
 
   if (!headless) return RunWindowGame(window);
 
@@ -168,14 +191,19 @@ int main(int argc, char** argv) {
 
   ScriptRunner runner(std::cout, std::cerr, settings);
   if (script.empty()) {
+    WriteGuard::SetFolder(outFolder.empty() ? std::filesystem::current_path(error).string() : outFolder);
     std::istringstream demo(kDemoScript);
     return runner.Run(demo, "demo");
   }
-  if (script == "-") return runner.Run(std::cin, "stdin");
-  std::error_code error;
+  if (script == "-") {
+    WriteGuard::SetFolder(outFolder.empty() ? std::filesystem::current_path(error).string() : outFolder);
+    return runner.Run(std::cin, "stdin");
+  }
   if (std::filesystem::is_directory(script, error))
     return Usage("cannot read the script " + script + ": it is a folder");
   std::ifstream file(script);
   if (!file) return Usage("cannot read the script " + script);
+  WriteGuard::SetFolder(outFolder.empty() ? std::filesystem::absolute(script, error).parent_path().string()
+                                          : outFolder);
   return runner.Run(file, script);
 }

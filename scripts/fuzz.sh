@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes the loaders with libFuzzer (clang 14, AddressSanitizer and UBSan, in
 # the asan preset's build): every target of tests/fuzz, among them the level
-# loader, the language table loader, the scripted-play parser and the
-# key-value store opening arbitrary bytes as its file. Each target runs
+# loader, the language table loader, the scripted-play parser, scripted play
+# itself run on arbitrary script text (its files kept in a scratch folder) and
+# the key-value store opening arbitrary bytes as its file. Each target runs
 # SECONDS (default 60) from its seeds in tests/fuzz/corpus/<name>; what it
 # finds new goes to build/fuzz/corpus/<name>, a crash to build/fuzz/crashes/.
 # Prints executions and crashes per target; exit 1 when any crashed.

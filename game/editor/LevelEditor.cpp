@@ -12,6 +12,7 @@
 #include "engine/assets/Assets.h"
 #include "game/editor/PieceShape.h"
 #include "game/play/LevelLoader.h"
+#include "game/util/WriteGuard.h"
 
 using engine::Vector2;
 using Json = LevelEditor::Json;
@@ -134,11 +135,10 @@ bool LevelEditor::OpenLevel(int nLevel, bool bDiscard) {
 }
 
 bool LevelEditor::OpenFile(const std::string& rFile, bool bDiscard) {
-  std::ifstream in(rFile, std::ios::binary);
-  if (!in) return Refuse("cannot read " + rFile);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return OpenText(text.str(), rFile, bDiscard);
+  std::string why;
+  const std::optional<std::string> text = LevelLoader::ReadFile(rFile, why);
+  if (!text) return Refuse(why);
+  return OpenText(*text, rFile, bDiscard);
 }
 
 bool LevelEditor::OpenText(const std::string& rText, const std::string& rFile, bool bDiscard) {
@@ -834,9 +834,11 @@ bool LevelEditor::SetLevel(const std::string& rKey, const Json& rValue) {
 }
 
 bool LevelEditor::Save(const std::string& rFile) {
-  const std::string file = rFile.empty() ? mFile : rFile;
+  std::string file = rFile.empty() ? mFile : rFile;
   if (file.empty()) return Refuse("a new board needs a file name");
   if (!mFault.empty()) return Refuse("not saved: " + mFault);
+  std::string why;
+  if (!mWriter && (file = WriteGuard::Resolve(file, why)).empty()) return Refuse("not saved: " + why);
   if (!(mWriter ? mWriter(file, mDocument.Text(), mError) : WriteAtomically(file, mDocument.Text(), mError)))
     return false;
   mFile = file;

@@ -15,6 +15,7 @@
 #include "game/core/PlayerPrefManager.h"
 #include "game/core/GameEvent.h"
 #include "game/core/ScriptCalls.h"
+#include "game/model/LanguageModel.h"
 #include "game/model/Model.h"
 #include "game/play/Ball.h"
 #include "game/play/LevelLoader.h"
@@ -272,11 +273,36 @@ void DropGame::BeginAttempt() {
   ShowIcons(mRemainBallCount);
 }
 
+std::optional<engine::Template> DropGame::LoadAsset(const std::string& rPath) const {
+  std::optional<engine::Template> asset = LevelSource ? LevelSource(rPath) : LevelLoader::Load(rPath);
+  if (asset && !*asset) asset.reset();
+  return asset;
+}
+
+std::optional<engine::Template> DropGame::NearestLoadable(int nMissing) {
+  // Nearest first, the next level before the one before it: a broken board
+  // is skipped rather than blocking the way on.
+  const int last = GameConst::Instance->MaxLevel;
+  // A number off the list (a script's level 0) is nearest to its end.
+  const int from = std::clamp(nMissing, 0, last + 1);
+  for (int distance = 1; distance <= last; ++distance) {
+    for (int level : {from + distance, from - distance}) {
+      if (level < 1 || level > last) continue;
+      if (std::optional<engine::Template> asset = LoadAsset(LevelLoader::LevelPath(level))) {
+        mLevelID = level;
+        return asset;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 engine::Task DropGame::LoadLevel(int nLevel) {
   const int task = ++mLevelTask;
   if (UnitManager::Instance) UnitManager::Instance->CollectTransitionAnimation();
   GameEnable = false;
   GameResult = false;
+  mNoLevelLoads = false;
   mLevelID = nLevel;
   if (!TestMode && mLevelID > GameConst::Instance->MaxLevel) mLevelID = 1;
   Player().SetCurLevel(mLevelID);
@@ -284,10 +310,26 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   if (task != mLevelTask) co_return;  // a later load or restart took over
   if (!TestMode) {
     std::string path = LevelLoader::LevelPath(mLevelID);
-    std::optional<engine::Template> asset = LevelSource ? LevelSource(path) : LevelLoader::Load(path);
-    if (!asset || !*asset) {
+    std::optional<engine::Template> asset = LoadAsset(path);
+    if (!asset) {
       engine::Log::Error("No Level Asset! Path: " + path);
-      co_return;
+      // A board that does not load must not end the game: the player is
+      // told, and plays the nearest level that does load, which is also
+      // where the next launch resumes.
+      const int missing = mLevelID;
+      asset = NearestLoadable(missing);
+      LanguageModel& language = Model::Instance().Language();
+      if (!asset) {
+        mNoLevelLoads = true;
+        Model::Instance().MessageBox().ShowMessageBox(language.GetLanguage(kNoLevelTextId), false, false, true);
+        co_return;
+      }
+      path = LevelLoader::LevelPath(mLevelID);
+      Player().SetCurLevel(mLevelID);
+      // Reached, so the level select offers it too.
+      if (mLevelID > Player().MaxLevel()) Player().SetMaxLevel(mLevelID);
+      Model::Instance().MessageBox().ShowToast(
+          language.GetLanguage(kLevelMissingTextId, {std::to_string(missing), std::to_string(mLevelID)}));
     }
     // Callers destroy the old level first; this only guards against a caller that did not.
     DestroyCurLevel();

@@ -46,6 +46,10 @@ class DropGame : public engine::Component {
   // Waits of a level load: before the level is made, and before the first ball.
   static constexpr double kLoadWaitSeconds = 1.0;
   static constexpr double kWinWaitSeconds = 2.0;
+  // "Level {0} could not be loaded. Playing level {1} instead."
+  static constexpr int kLevelMissingTextId = 61;
+  // "No level could be loaded. Please reinstall the game."
+  static constexpr int kNoLevelTextId = 62;
 
   // Set by the scene.
   engine::Transform* SpawnPoint = nullptr;  // where every ball is placed; origin of aiming
@@ -70,6 +74,8 @@ class DropGame : public engine::Component {
   std::function<std::optional<engine::Template>(const std::string& rPath)> LevelSource;
 
   int LevelID() const { return mLevelID; }
+  // The last load found no level that loads: nothing can be played.
+  bool NoLevelLoads() const { return mNoLevelLoads; }
   int CollectStarCount() const { return mCollectStarCount; }
   int CollectCoinCount() const { return mCollectCoinCount; }
   // For screens, scripts and tests.
@@ -135,6 +141,10 @@ class DropGame : public engine::Component {
 
  private:
   engine::Task RunRestart(int nTask);
+  // The template of rPath, or none when it is missing or does not load.
+  std::optional<engine::Template> LoadAsset(const std::string& rPath) const;
+  // The nearest other level that loads, made the level played; none when no level loads.
+  std::optional<engine::Template> NearestLoadable(int nMissing);
   void DestroyCurLevel();
   void BeginAttempt();  // counters, icons and the level's reset, shared by load and restart
   void ShowIcons(int nCount);
@@ -148,6 +158,7 @@ class DropGame : public engine::Component {
   int mLiveBallCount = 0;
   int mBallID = 0;
   bool mNewBallShow = false;
+  bool mNoLevelLoads = false;
   bool mTutorialShow = false;
   const engine::Sprite* mBallSprite = nullptr;
   Ball* mCurBall = nullptr;

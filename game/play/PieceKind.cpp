@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "game/core/Tuning.h"
 #include "game/play/BoardParts.h"
 #include "game/play/DestroyPin.h"
+#include "game/play/LevelLoader.h"
 #include "game/play/LevelReader.h"
 #include "game/play/MultipleBox.h"
 #include "game/play/Pin.h"
@@ -37,15 +39,27 @@ namespace {
 
 // --- reading ----------------------------------------------------------------
 
+std::string FormatLength(float rLength) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(rLength));
+  return text;
+}
+
 // Box2D takes the convex hull of a polygon's points and would collide with
 // that, not with the outline drawn; a zero-length edge segment has no normal.
-// Both are refused, so the board collides where it is drawn.
+// Both are refused, so the board collides where it is drawn. An edge's
+// segments are also kept within what they cost to play (LevelLoader).
 void CheckOutline(const LevelReader& rReader, const std::vector<engine::Vector2>& rPoints, bool bPolygon) {
   constexpr float kShortest = 0.01f;
   const std::string at = rReader.At("points");
   for (size_t i = 1; i < rPoints.size(); ++i) {
-    if ((rPoints[i] - rPoints[i - 1]).Magnitude() < kShortest) {
-      rReader.Fail(at + "/" + std::to_string(i), "lies on the point before it");
+    const float length = (rPoints[i] - rPoints[i - 1]).Magnitude();
+    if (length < kShortest) rReader.Fail(at + "/" + std::to_string(i), "lies on the point before it");
+    if (bPolygon) continue;
+    if (length < LevelLoader::kShortestSegment || length > LevelLoader::kLongestSegment) {
+      rReader.Fail(at + "/" + std::to_string(i), "a segment must be " + FormatLength(LevelLoader::kShortestSegment) +
+                                                     " to " + FormatLength(LevelLoader::kLongestSegment) +
+                                                     " long; this one is " + FormatLength(length));
     }
   }
   if (!bPolygon) return;
@@ -130,7 +144,7 @@ void ReadSolid(const json& rValue, const std::string& rPointer, const std::strin
   } else if (shape == "polygon" || shape == "edge") {
     LevelReader r(rValue, rPointer, rPath, {"kind", "shape", "points"});
     rPiece.Shape = shape == "polygon" ? LevelData::SolidShape::Polygon : LevelData::SolidShape::Edge;
-    rPiece.Points = shape == "polygon" ? r.Points("points", 3, 8) : r.Points("points", 2, 1000);
+    rPiece.Points = shape == "polygon" ? r.Points("points", 3, 8) : r.Points("points", 2, LevelLoader::kMaxEdgePoints);
     CheckOutline(r, rPiece.Points, shape == "polygon");
   } else {
     throw LevelFormatError(rPath + ": " + rPointer + "/shape: expected one of \"box\", \"polygon\", \"edge\"");

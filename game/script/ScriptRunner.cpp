@@ -25,6 +25,7 @@
 #include "game/play/Level.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreens.h"
+#include "game/util/WriteGuard.h"
 
 using nlohmann::ordered_json;
 
@@ -79,6 +80,33 @@ bool IsInt32(const std::string& rText) {
   long long value = 0;
   return engine::NumberText::ToInt(rText, INT32_MIN, INT32_MAX, value);
 }
+// A file a script writes (a screenshot, a store): refused before the run
+// when it would land outside the script's folder (game/util/WriteGuard.h).
+std::string WritableFile(const Args& rArgs) {
+  std::string why;
+  WriteGuard::Resolve(rArgs[0], why);
+  return why;
+}
+// std::getline, but a line is cut one character past the longest a script
+// may hold: a file of no newlines (/dev/zero) is refused at once instead of
+// read whole into memory.
+bool GetLine(std::istream& rIn, std::string& rText) {
+  rText.clear();
+  std::istream::sentry sentry(rIn, true);
+  if (!sentry) return false;
+  std::streambuf& buffer = *rIn.rdbuf();
+  for (;;) {
+    const int c = buffer.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      rIn.setstate(rText.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      return !rText.empty();
+    }
+    if (c == '\n') return true;
+    rText.push_back(static_cast<char>(c));
+    if (rText.size() > ScriptRunner::kLongestLine) return true;
+  }
+}
+
 std::string Coordinates(const Args& rArgs) { return CheckEach(rArgs, 0, IsNumber, "coordinate"); }
 double Number(const Args& rArgs, size_t nIndex) { return std::strtod(rArgs[nIndex].c_str(), nullptr); }
 engine::Vector2 Point(const Args& rArgs) {
@@ -139,8 +167,13 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
        {1, 1},
        true,
        false,
-       nullptr,
-       [](ScriptRunner& r, const Args& a) { r.mSettings.StorePath = a[0]; }},
+       WritableFile,
+       [](ScriptRunner& r, const Args& a) {
+         // Checked again: the file may have changed since the script was.
+         std::string why;
+         r.mSettings.StorePath = WriteGuard::Resolve(a[0], why);
+         if (r.mSettings.StorePath.empty()) r.mCannotStart = why;
+       }},
       {"start", P::Start, {0, 0}, false, false, nullptr, [](ScriptRunner& r, const Args&) { r.Start(); }},
       {"comply",
        P::Play,
@@ -303,11 +336,15 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
        {1, 1},
        true,
        true,
-       nullptr,
+       WritableFile,
        [](ScriptRunner& r, const Args& a) {
-         if (!r.mSettings.Screenshot) {
+         std::string why;
+         const std::string file = WriteGuard::Resolve(a[0], why);
+         if (file.empty()) {
+           engine::Log::Error("Screenshot not saved: " + why);
+         } else if (!r.mSettings.Screenshot) {
            engine::Log::Error("Screenshot not saved: no frame to save without a window. Path: " + a[0]);
-         } else if (!r.mSettings.Screenshot(a[0])) {
+         } else if (!r.mSettings.Screenshot(file)) {
            engine::Log::Error("Screenshot not saved. Path: " + a[0]);
          } else {
            r.Emit("shot", {{"path", a[0]}});
@@ -385,7 +422,7 @@ bool ScriptRunner::CheckAll(std::istream& rScript, std::string* pCopy, std::stri
   std::string text;
   bool started = false;
   Command command;
-  for (int line = 1; std::getline(rScript, text); ++line) {
+  for (int line = 1; GetLine(rScript, text); ++line) {
     if (pCopy) *pCopy += text + '\n';
     std::string error;
     if (text.size() > kLongestLine) {

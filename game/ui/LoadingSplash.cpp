@@ -56,7 +56,8 @@ engine::GameObject& LoadingSplash::Build(engine::GameObject& rCanvas) {
 // cover), then faded out and switched off.
 void LoadingSplash::Update() {
   if (!mHiding) {
-    if (!DropGame::Instance || !DropGame::Instance->CurLevel) return;
+    // Or until it is known that none will be: the message saying so shows beneath.
+    if (!DropGame::Instance || (!DropGame::Instance->CurLevel && !DropGame::Instance->NoLevelLoads())) return;
     mHiding = true;
     if (Fade) Fade->SetTrigger("hide");
   }

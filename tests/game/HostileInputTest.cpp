@@ -5,6 +5,7 @@
 // Every program answers --help.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -230,6 +231,137 @@ TEST_F(HostileInputTest, DropgameRefusesEveryBadScriptLine) {
   }
 }
 
+// A script's writes stay inside its own folder (or --out DIR): a line that
+// would write anywhere else, through a link or onto something that is not
+// a plain file is refused before anything runs, and nothing outside is
+// touched. The folder is the current one for a script on stdin.
+TEST_F(HostileInputTest, AScriptWritesOnlyInsideItsFolder) {
+  const std::string outside = mFolder + "/outside.txt";
+  const std::string inner = mFolder + "/inner";
+  struct Case {
+    const char* Line;  // after "start", "comply 500"
+    const char* Reason;
+    bool Setting = false;  // comes before "start"
+  };
+  const Case cases[] = {
+      {"shot ../outside.txt", "../outside.txt: outside the output folder"},
+      {"shot ../inner/../outside.txt", "outside the output folder"},
+      {"shot /tmp/../etc/passwd-dropgame", "outside the output folder"},
+      {"store ../outside.txt", "../outside.txt: outside the output folder", true},
+      {"shot link/x.png", "link/x.png: goes through a symbolic link"},
+      {"shot null.png", "null.png: goes through a symbolic link"},
+      {"shot fifo", "fifo: is not a plain file"},
+      {"shot .", "\".\" does not name a file"},
+      {"shot sub/", "\"sub/\" does not name a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    fs::create_directories(inner);
+    std::ofstream(outside) << "keep";
+    fs::create_directory_symlink(mFolder, inner + "/link");
+    fs::create_symlink("/dev/null", inner + "/null.png");
+    ASSERT_EQ(mkfifo((inner + "/fifo").c_str(), 0600), 0);
+    const std::string script = c.Setting ? std::string(c.Line) + "\nstart\n" : "start\n" + std::string(c.Line) + "\n";
+    std::ofstream(inner + "/in.script") << script;
+    Result r = Run("app/dropgame", {"--headless", "--script", "inner/in.script"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(Read(outside), "keep");
+    fs::remove_all(inner);
+    fs::remove(outside);
+  }
+  // From stdin the current folder stands for the script's; --out names another.
+  Result r = Run("app/dropgame", {"--headless", "--script", "-"}, "store ../outside.db\nstart\n");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("stdin:1: ../outside.db: outside the output folder " + mFolder), std::string::npos) << r.Err;
+  fs::create_directories(inner);
+  r = Run("app/dropgame", {"--headless", "--script", "-", "--out", "inner"}, "store progress.db\nstart\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_TRUE(fs::exists(inner + "/progress.db"));
+  EXPECT_FALSE(fs::exists(mFolder + "/progress.db"));
+}
+
+// The editor's saves keep the same rules, and a shipped level is saved over
+// only when the program is asked to (--write-assets).
+TEST_F(HostileInputTest, AScriptSavesNoLevelOutsideItsFolderNorOverTheShippedOnes) {
+  const std::string assets = mFolder + "/assets";
+  fs::copy(fs::path(DROPGAME_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  const std::string level = assets + "/Level/Level3.json";
+  const std::string shipped = Read(level);
+  const std::string env = "DROPGAME_ASSETS='" + assets + "'";
+  const std::string opening = "start\ncomply 500\nuntil level 5\nedit open 3\nedit place pin -1.9 1.0\n";
+  fs::create_directories(mFolder + "/inner");
+  struct Case {
+    const char* Save;
+    std::vector<std::string> Args;
+    const char* Error;  // empty: saved
+  };
+  const Case cases[] = {
+      {"edit save", {}, "one of the game's own assets in "},
+      {"edit save ../Level3.json", {}, "outside the output folder"},
+      {"edit save ../assets/Level/Level3.json", {"--out", "inner"}, "one of the game's own assets in "},
+      {"edit save", {"--write-assets"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Save);
+    std::ofstream(level) << shipped;
+    std::vector<std::string> args = {"--headless", "--script", "-"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    Result r = Run("app/dropgame", args, opening + c.Save + "\n", env);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    const bool saved = *c.Error == '\0';
+    EXPECT_NE(r.Out.find(std::string(R"("op":"save","ok":)") + (saved ? "true" : "false")), std::string::npos) << r.Out;
+    if (!saved) {
+      EXPECT_NE(r.Out.find(c.Error), std::string::npos) << r.Out;
+    }
+    EXPECT_EQ(Read(level) == shipped, !saved);
+    EXPECT_FALSE(fs::exists(mFolder + "/Level3.json"));
+  }
+}
+
+// A recording never replaces the script it records, a link or a device;
+// --out must be a folder. The script is left as it was.
+TEST_F(HostileInputTest, ARecordingNeverReplacesTheScriptItRecords) {
+  const std::string script = "start\ncomply 500\n";
+  std::ofstream(mFolder + "/s.script") << script;
+  fs::create_hard_link(mFolder + "/s.script", mFolder + "/same.script");
+  fs::create_symlink("/dev/null", mFolder + "/null.script");
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--record", "s.script"}, "--record s.script would write over the script being read"},
+      {{"--record", "./s.script"}, "would write over the script being read"},
+      {{"--record", "same.script"}, "would write over the script being read"},
+      {{"--record", "null.script"}, "cannot record to null.script: is a symbolic link"},
+      {{"--record", "/dev/zero"}, "is not a plain file"},
+      {{"--out", "none"}, "--out needs a folder that exists: none"},
+      {{"--out", "s.script"}, "--out needs a folder that exists"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args[1]);
+    std::vector<std::string> args = {"--headless", "--script", "s.script"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    Result r = Run("app/dropgame", args);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(Read(mFolder + "/s.script"), script);
+  }
+}
+
+// Endless input is refused at its limit, not read into memory first.
+TEST_F(HostileInputTest, EndlessInputIsRefusedAtItsLimit) {
+  Result script = Run("app/dropgame", {"--headless", "--script", "/dev/zero"});
+  EXPECT_EQ(script.Status, 2);
+  EXPECT_NE(script.Err.find("/dev/zero:1: the line is longer than 4096 characters"), std::string::npos) << script.Err;
+  Result edit = Run("app/dropgame", {"--edit", "/dev/zero", "--screenshot", "a.png", "--after", "0.2"});
+  EXPECT_EQ(edit.Status, 0) << edit.Err;
+  EXPECT_NE(edit.Err.find("cannot read /dev/zero: not a plain file"), std::string::npos) << edit.Err;
+}
+
 TEST_F(HostileInputTest, ToolsRefuseEveryBadOption) {
   struct Case {
     const char* Program;
@@ -268,6 +400,48 @@ TEST_F(HostileInputTest, ToolsRefuseEveryBadOption) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Program) + (c.Args.empty() ? "" : " " + c.Args[0].substr(0, 20)));
     ExpectRefused(Run(c.Program, c.Args), c.Reason);
+  }
+}
+
+// levelsolve judges the board it was given or none: a file that does not
+// load, is not a file or cannot be read is refused (never the shipped level
+// of that number judged instead), and a --write folder that cannot take the
+// scripts fails before or as it writes.
+TEST_F(HostileInputTest, LevelsolveJudgesTheBoardItWasGivenOrFails) {
+  const std::string shipped = Read(std::string(DROPGAME_SOURCE_DIR) + "/assets/Level/Level13.json");
+  auto variant = [&](const std::string& rFrom, const std::string& rTo) {
+    std::string text = shipped;
+    const size_t at = text.find(rFrom, text.find("\"pieces\""));
+    return text.replace(at, rFrom.size(), rTo);
+  };
+  std::ofstream(mFolder + "/far.json") << variant("\"position\": [", "\"position\": [500, ");
+  std::ofstream(mFolder + "/kind.json") << variant("\"kind\": \"", "\"kind\": 7, \"was\": \"");
+  std::ofstream(mFolder + "/null.json") << variant("\"kind\": \"", "\"kind\": null, \"was\": \"");
+  std::ofstream(mFolder + "/cut.json") << shipped.substr(0, shipped.size() / 2);
+  fs::create_directories(mFolder + "/dir");
+  fs::create_directories(mFolder + "/taken/Level1.win");  // a folder where the script would go
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--file", "far.json", "13"}, 2, "levelsolve: far.json: /pieces/"},
+      {{"--json", "--file", "kind.json", "13"}, 2, "levelsolve: kind.json: /pieces/"},
+      {{"--json", "--file", "null.json", "13"}, 2, "levelsolve: null.json: /pieces/"},
+      {{"--file", "cut.json"}, 2, "levelsolve: cut.json: line "},
+      {{"--file", "dir"}, 2, "levelsolve: cannot read dir: not a plain file"},
+      {{"--file", "/dev/zero"}, 2, "levelsolve: cannot read /dev/zero: not a plain file"},
+      {{"--file", "none.json"}, 2, "levelsolve: cannot read none.json: no such file"},
+      {{"--write", "missing", "1"}, 2, "levelsolve: --write needs a folder that exists: missing"},
+      {{"--write", "taken", "--samples", "0", "1"}, 1, "levelsolve: cannot write taken/Level1.win"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args[1]);
+    Result r = Run("tools/levelsolve", c.Args);
+    EXPECT_EQ(r.Status, c.Status) << r.Out;
+    EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out.find("verdict"), std::string::npos) << r.Out;
   }
 }
 

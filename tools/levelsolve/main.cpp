@@ -24,10 +24,15 @@
 // the level's difficulty for a player who shoots anywhere. Everything is
 // deterministic: each sequence plays from a fresh start (forked from one
 // start, one process per core at a time), a fixed sampling seed.
-// Prints one line per level; exit status 1 when a level was not won. The
+// Prints one line per level; exit status 1 when a level was not won (or
+// does not load, or its script could not be written), 2 for a bad command
+// line, a --file that does not load or a --write folder that is not one. The
 // levels come from the game's assets; point $DROPGAME_ASSETS at a copy to
 // try drafts without touching the shipped boards.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +41,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +51,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "game/play/LevelLoader.h"
 #include "tools/levelsolve/ShotTrial.h"
 
 namespace {
@@ -324,6 +331,36 @@ std::string ParseOptions(int argc, char** argv, Options& rOptions) {
   return rOptions.Levels.empty() ? "no level given" : "";
 }
 
+// Why the level does not load as the game would load it, or empty: a file
+// judged in its place would give another board's verdict.
+std::string LevelFault(int nLevel, const std::string& rFile) {
+  try {
+    const std::string path = LevelLoader::LevelPath(nLevel);
+    std::optional<nlohmann::json> level;
+    if (!rFile.empty()) {
+      std::string why;
+      const std::optional<std::string> text = LevelLoader::ReadFile(rFile, why);
+      if (!text) return why;
+      level = engine::Assets::ParseJson(*text, rFile);
+    } else {
+      level = engine::Assets::LoadJson(path);
+      if (!level) return path + ": no level file";
+    }
+    LevelLoader::FromJson(*level, rFile.empty() ? path : rFile);
+    return "";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+// The folder for --write, checked before minutes of search are spent.
+std::string WriteFolderFault(const std::string& rFolder) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(rFolder, error)) return "--write needs a folder that exists: " + rFolder;
+  if (access(rFolder.c_str(), W_OK) != 0) return "cannot write in " + rFolder + ": " + std::strerror(errno);
+  return "";
+}
+
 // The level's target and stars, as the file gives them.
 nlohmann::json LevelJson(int nLevel) {
   if (!ShotTrial::LevelFile.empty()) {
@@ -337,7 +374,8 @@ nlohmann::json LevelJson(int nLevel) {
 void PrintVerdict(int nLevel, const Options& rOptions, const Report& rReport) {
   const nlohmann::json level = LevelJson(nLevel);
   int stars = 0;
-  for (const auto& piece : level.value("pieces", nlohmann::json::array())) stars += piece.value("kind", "") == "star";
+  for (const auto& piece : level.value("pieces", nlohmann::json::array()))
+    stars += piece.is_object() && piece.contains("kind") && piece["kind"] == "star";
   const nlohmann::json target = level.value("Target", nlohmann::json::object());
   nlohmann::json verdict = {{"level", nLevel}, {"won", rReport.HaveWin}};
   nlohmann::json aims = nlohmann::json::array();
@@ -375,7 +413,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "levelsolve: %s; see levelsolve --help\n", fault.c_str());
     return 2;
   }
+  auto refuse = [](const std::string& rFault) {
+    std::fprintf(stderr, "levelsolve: %s\n", rFault.c_str());
+    return 2;
+  };
+  if (!options.WriteFolder.empty()) {
+    if (const std::string fault = WriteFolderFault(options.WriteFolder); !fault.empty()) return refuse(fault);
+  }
   engine::Log::SetStderrEnabled(false);
+  if (!options.File.empty()) {
+    if (const std::string fault = LevelFault(options.Levels.front(), options.File); !fault.empty())
+      return refuse(fault);
+  }
   ShotTrial::LevelFile = options.File;
   ShotTrial::Sequential = ShotTrial::Sequential || options.Sequential;
   gProgress.Enabled = options.Json;
@@ -384,11 +433,14 @@ int main(int argc, char** argv) {
   // than on disk, where each durable write waits for the platter.
   if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
   bool allWon = true;
+  bool writeFailed = false;
   for (int level : options.Levels) {
     const auto started = std::chrono::steady_clock::now();
-    const int budget = ShotTrial::BallBudget(level);
+    const std::string fault = options.File.empty() ? LevelFault(level, "") : "";
+    const int budget = fault.empty() ? ShotTrial::BallBudget(level) : 0;
     if (budget <= 0) {
-      std::printf("Level %d: no level file\n", level);
+      std::printf("Level %d: does not load: %s\n", level, fault.c_str());
+      std::fflush(stdout);
       allWon = false;
       continue;
     }
@@ -426,7 +478,14 @@ int main(int argc, char** argv) {
                   " stars (also on " + std::to_string(seedsWon) + " of " + std::to_string(kOtherSeeds) +
                   " other seeds)";
         if (!options.WriteFolder.empty()) {
-          std::ofstream(options.WriteFolder + "/Level" + std::to_string(level) + ".win") << script;
+          const std::string file = options.WriteFolder + "/Level" + std::to_string(level) + ".win";
+          std::ofstream out(file);
+          out << script;
+          out.close();
+          if (!out) {
+            std::fprintf(stderr, "levelsolve: cannot write %s\n", file.c_str());
+            writeFailed = true;
+          }
         }
       }
     }
@@ -446,5 +505,5 @@ int main(int argc, char** argv) {
     std::printf("; %.1f s\n", seconds);
     std::fflush(stdout);
   }
-  return allWon ? 0 : 1;
+  return allWon && !writeFailed ? 0 : 1;
 }

@@ -250,11 +250,15 @@ TEST(LevelFilesTest, TheSchemaAndTheLoaderRefuseTheSameFaultsAtTheSamePlace) {
 TEST(LevelFilesTest, ALevelPastThePieceLimitIsRefused) {
   json level = json::parse(R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 1},
                                "pieces": []})");
-  for (size_t i = 0; i < LevelLoader::kMaxPieces; ++i)
-    level["pieces"].push_back({{"kind", "star"}, {"position", {0, 0}}});
+  // Small stars, spread out so that they do not crowd (below).
+  auto star = [](size_t nIndex) {
+    const double x = -4.8 + 0.3 * static_cast<double>(nIndex % 33), y = -9 + 0.6 * static_cast<double>(nIndex / 33);
+    return json{{"kind", "star"}, {"position", {x, y}}, {"radius", 0.1}};
+  };
+  for (size_t i = 0; i < LevelLoader::kMaxPieces; ++i) level["pieces"].push_back(star(i));
   EXPECT_EQ(Joined(Validator().Validate(level)), "");
   EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
-  level["pieces"].push_back({{"kind", "star"}, {"position", {0, 0}}});
+  level["pieces"].push_back(star(0));
   EXPECT_NE(Joined(Validator().Validate(level)).find("/pieces: more than 1000 items"), std::string::npos);
   try {
     LevelLoader::FromJson(level, "Level/Level9");
@@ -290,6 +294,126 @@ TEST(LevelFilesTest, TheLoaderRefusesSolidsThatWouldNotCollideWhereTheyAreDrawn)
     json level = json::parse(R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 1},
                                  "pieces": [{"kind": "wall", "shape": ")" +
                              std::string(c.Shape) + R"(", "points": )" + c.Points + "}]}");
+    if (!*c.Complaint) {
+      EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
+      continue;
+    }
+    try {
+      LevelLoader::FromJson(level, "Level/Level9");
+      ADD_FAILURE() << "the loader took it";
+    } catch (const LevelFormatError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("Level/Level9: ") + c.Complaint, 0), 0u) << e.what();
+    }
+  }
+}
+
+// Edges cost what their segments cost to play: 100 zig-zag edges of 1,000
+// points once made a second of play take minutes. The loader refuses a
+// board past the limits (bench/board_cost_bench plays the worst it takes),
+// and the schema says the same of what it can count.
+TEST(LevelFilesTest, TheLoaderRefusesEdgesPastWhatTheyCostToPlay) {
+  // nEdges edges of nPoints points, each segment nLength long, zig-zagging.
+  auto edges = [](size_t nEdges, size_t nPoints, double nLength) {
+    json pieces = json::array();
+    for (size_t e = 0; e < nEdges; ++e) {
+      json points = json::array();
+      for (size_t i = 0; i < nPoints; ++i) {
+        const double x = -4 + static_cast<double>(i) * nLength * 0.6, y = (i % 2 ? nLength * 0.8 : 0);
+        points.push_back({std::round(x * 1e4) / 1e4, std::round((y + 0.05 * e) * 1e4) / 1e4});
+      }
+      pieces.push_back({{"kind", "wall"}, {"shape", "edge"}, {"points", points}});
+    }
+    return pieces;
+  };
+  struct Case {
+    const char* Name;
+    json Pieces;
+    const char* Complaint;  // empty: accepted
+    const char* Schema;     // what the schema says; empty: nothing
+  };
+  json mixed = edges(1, LevelLoader::kMaxEdgePoints, 0.1);          // 63 segments
+  mixed.push_back(edges(1, LevelLoader::kMaxSegments - 62, 1)[0]);  // and 37: at the limit
+  json over = mixed;
+  over.push_back(edges(1, 2, 1)[0]);
+  const Case cases[] = {
+      {"the most points, the shortest segments", edges(1, LevelLoader::kMaxEdgePoints, 0.051), "", ""},
+      {"the longest segment", json::array({{{"kind", "slope"}, {"shape", "edge"}, {"points", {{0, 0}, {6.3, 4.8}}}}}),
+       "", ""},
+      {"one point too many", edges(1, LevelLoader::kMaxEdgePoints + 1, 0.1),
+       "/pieces/0/points: expected 2 to 64 points", "/pieces/0/points: more than 64 items"},
+      {"a segment too short", edges(1, 3, 0.04), "/pieces/0/points/1: a segment must be 0.05 to 8 long", ""},
+      {"a segment too long", json::array({{{"kind", "wall"}, {"shape", "edge"}, {"points", {{0, 0}, {6.4, 5}}}}}),
+       "/pieces/0/points/1: a segment must be 0.05 to 8 long; this one is 8.12", ""},
+      {"the most segments in all", mixed, "", ""},
+      {"one segment too many in all", over, "/pieces/2: the board's edges have more than 100 segments in all", ""},
+      {"edges of a thousand points", edges(3, 1000, 0.1), "/pieces/0/points: expected 2 to 64 points",
+       "/pieces/0/points: more than 64 items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    json level = json::parse(R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 1}})");
+    level["pieces"] = c.Pieces;
+    const std::string problems = Joined(Validator().Validate(level));
+    if (*c.Schema) {
+      EXPECT_NE(problems.find(c.Schema), std::string::npos) << problems;
+    } else {
+      EXPECT_EQ(problems, "");
+    }
+    if (!*c.Complaint) {
+      EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
+      continue;
+    }
+    try {
+      LevelLoader::FromJson(level, "Level/Level9");
+      ADD_FAILURE() << "the loader took it";
+    } catch (const LevelFormatError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("Level/Level9: ") + c.Complaint, 0), 0u) << e.what();
+    }
+  }
+}
+
+// Any piece costs what its reach costs: a ball within reach of it is tested
+// against it. 980 board-wide thin slopes crossing the middle once played at
+// a twentieth of real time with ten balls. A board where too many pieces
+// crowd round one spot, or a piece reaches too far, is refused at the piece
+// the editor draws the fault on.
+TEST(LevelFilesTest, TheLoaderRefusesPiecesThatCrowdOrReachTooFar) {
+  // nCount pieces of kind rKind (a pin, or a slope nLength long turned
+  // nDegrees) at x = nStep apart from the middle.
+  auto pieces = [](size_t nCount, const std::string& rKind, double nStep, double nLength, double nDegrees) {
+    json out = json::array();
+    for (size_t i = 0; i < nCount; ++i) {
+      const json at = {std::round(nStep * static_cast<double>(i) * 1000) / 1000, 0};
+      out.push_back(rKind == "pin" ? json{{"kind", "pin"}, {"position", at}}
+                                   : json{{"kind", "slope"},
+                                          {"shape", "box"},
+                                          {"position", at},
+                                          {"size", {nLength, 0.1}},
+                                          {"rotation", nDegrees}});
+    }
+    return out;
+  };
+  const size_t most = LevelLoader::kMostReachesOverOneSpot;
+  struct Case {
+    const char* Name;
+    json Pieces;
+    const char* Complaint;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"as many pins as may crowd one spot", pieces(most, "pin", 0.01, 0, 0), ""},
+      {"one pin more", pieces(most + 1, "pin", 0.01, 0, 0), "/pieces/24: 25 pieces crowd round ("},
+      {"a thousand pins on one spot", pieces(1000, "pin", 0, 0, 0), "/pieces/999: 1000 pieces crowd round ("},
+      {"pins in a row, each clear of the fourth", pieces(40, "pin", 0.27, 0, 0), ""},
+      {"a long slope lying flat", pieces(1, "slope", 0, 14, 0), ""},
+      {"a shorter one at 45 degrees", pieces(1, "slope", 0, 13, 45), ""},
+      {"a longer one at 45 degrees", pieces(1, "slope", 0, 14, 45),
+       "/pieces/0: reaches over 114 square units; at most 100"},
+      {"slopes crossing in the middle", pieces(most + 1, "slope", 0.01, 4, 45), "/pieces/24: 25 pieces crowd round"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    json level = json::parse(R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 1}})");
+    level["pieces"] = c.Pieces;
     if (!*c.Complaint) {
       EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
       continue;

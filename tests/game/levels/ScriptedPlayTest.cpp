@@ -424,34 +424,75 @@ TEST(ScriptedPlayTest, ARunLeavesNothingForTheNext) {
   EXPECT_EQ(after.Text, before.Text);
 }
 
-// A level file that does not parse ends the load as a missing one does: its
-// own error with the position, then the missing-asset error, and the board
-// stays disabled.
-TEST(ScriptedPlayTest, AMalformedLevelFileEndsTheLoadAsAMissingOne) {
+// A level file that does not load is logged with its own error and the
+// missing-asset error, the player is told, and the nearest level that loads
+// is played and stored: on the first launch, at a stored level, and moving
+// on from a won one. The next launch resumes there without a word.
+TEST(ScriptedPlayTest, ALevelFileThatDoesNotLoadGivesWayToTheNearestThatDoes) {
   TempFolder folder;
   const fs::path assets = kSource / "assets";
   for (const auto& entry : fs::directory_iterator(assets)) {
     if (entry.path().filename() != "Level")
       fs::create_directory_symlink(entry.path(), folder.Path() + "/" + entry.path().filename().string());
   }
-  fs::create_directories(folder.Path() + "/Level");
-  std::ofstream(folder.Path() + "/Level/Level1.json") << "{\"BallCount\": 3,\n \"Target\": {}\n";
+  fs::copy(assets / "Level", folder.Path() + "/Level");
+  const std::string shipped2 = ReadText(assets / "Level/Level2.json");
+  std::string farPiece = shipped2;
+  farPiece.replace(farPiece.find("\"position\": [", farPiece.find("\"pieces\"")), 13, "\"position\": [500, ");
+  std::string numberKind = shipped2;
+  numberKind.replace(numberKind.find("\"kind\": \""), 9, "\"kind\": 7, \"was\": \"");
+  struct Case {
+    const char* Name;
+    std::string Text;  // Level2's; empty: no file
+    const char* Error;
+  };
+  const Case cases[] = {
+      {"cut short", "{\"BallCount\": 3,\n \"Target\": {}\n", "Level/Level2: line 3, column 1"},
+      {"a piece far off the board", farPiece, "Level/Level2: /pieces/0/position"},
+      {"a kind that is a number", numberKind, "Level/Level2: /pieces/0"},
+      {"no file", "", "No Level Asset! Path: Level/Level2"},
+  };
+  TempFolder data;  // not among the assets, which are never written over
+  const std::string store = data.Path() + "/store.db";
+  // Past the load's two seconds and the fallback's two more.
+  const std::string opening = "store " + store + "\nstart\ncomply 500\nwait 4.5\n";
   engine::Assets::SetRoot(folder.Path());
-  RunResult run = Play("start\ncomply 500\nwait 3\nstate\n");
-  engine::Assets::SetRoot("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Level 1 won while level 2 was whole: the store holds level 2.
+    fs::remove(store);
+    std::ofstream(folder.Path() + "/Level/Level2.json") << shipped2;
+    ASSERT_EQ(Play("store " + store + "\n" + ReadText(kScripts / "Level1.win")).Status, 0);
+    fs::remove(folder.Path() + "/Level/Level2.json");
+    if (!c.Text.empty()) std::ofstream(folder.Path() + "/Level/Level2.json") << c.Text;
 
-  ASSERT_EQ(run.Status, 0) << run.Errors;
-  std::vector<std::string> errors = run.ErrorLogs();
-  ASSERT_EQ(errors.size(), 2u) << run.Text;
-  EXPECT_EQ(errors[0].rfind("Level/Level1: line 3, column 1", 0), 0u) << errors[0];
-  EXPECT_EQ(errors[1], "No Level Asset! Path: Level/Level1");
-  std::vector<json> levels = run.Of("level");
-  ASSERT_EQ(levels.size(), 1u);
-  EXPECT_EQ(levels[0]["loaded"], false);
-  json state = run.Of("state").back();
-  EXPECT_EQ(state["gameEnable"], false);
-  EXPECT_EQ(state["target"], nullptr);
-  EXPECT_EQ(state["live"], 0);
+    RunResult run = Play(opening + "state\n");
+    ASSERT_EQ(run.Status, 0) << run.Errors;
+    std::vector<std::string> errors = run.ErrorLogs();
+    ASSERT_FALSE(errors.empty()) << run.Text;
+    EXPECT_EQ(errors[0].rfind(c.Error, 0), 0u) << errors[0];
+    EXPECT_EQ(errors.back(), "No Level Asset! Path: Level/Level2");
+    std::vector<json> levels = run.Of("level");
+    ASSERT_EQ(levels.size(), 2u) << run.Text;
+    EXPECT_EQ(levels[0]["id"], 2);
+    EXPECT_EQ(levels[0]["loaded"], false);
+    EXPECT_EQ(levels[1]["id"], 3);
+    EXPECT_EQ(levels[1]["loaded"], true);
+    std::vector<json> toasts = run.Of("toast");
+    ASSERT_EQ(toasts.size(), 1u) << run.Text;
+    EXPECT_EQ(toasts[0]["text"], "Level 2 could not be loaded. Playing level 3 instead.");
+    json state = run.Of("state").back();
+    EXPECT_EQ(state["cur_level"], 3);
+    EXPECT_EQ(state["max_level"], 3) << "the level select offers the level played";
+    EXPECT_NE(state["target"], nullptr) << "a board to play";
+    EXPECT_EQ(state["remain"], 4);
+
+    RunResult next = Play(opening + "state\n");
+    EXPECT_EQ(next.Of("state").back()["level"], 3);
+    EXPECT_TRUE(next.Of("toast").empty());
+    EXPECT_TRUE(next.ErrorLogs().empty()) << next.Text;
+  }
+  engine::Assets::SetRoot("");
 }
 
 // The same through the built program, reading the script from standard input.

@@ -2,6 +2,8 @@
 #include "PlayFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/model/AssemblyManager.h"
+#include "game/model/GameConfig.h"
 #include "game/model/Model.h"
 
 using namespace engine;
@@ -19,6 +21,11 @@ class LevelFlowTest : public PlayFixture {
       kit::AddStar(rRoot, "Star", {0, 5, 0});
       kit::AddTarget(rRoot, rLevel, {0, -8, 0}, nTarget);
     });
+  }
+  // The table the player's messages come from.
+  static void LoadLanguageTable() {
+    AssemblyManager::Instance().Initialize();
+    GameConfig::Instance().Initialize();
   }
   void PlayAllBalls() {
     while (Game->GameEnable && Game->DropState == EDropState::Wait) {
@@ -139,22 +146,60 @@ TEST_F(LevelFlowTest, WinningStoresTheNextLevelAndTheLastLevelWrapsToTheFirst) {
     EXPECT_EQ(Player().CurLevel(), c.CurAfter);
     EXPECT_EQ(Player().MaxLevel(), c.MaxAfter);
   }
-  // Next after 40 is 41, which is level 1; this board has none.
+  // Next after 40 is 41, which is level 1; this board has none, so the
+  // nearest that loads (5) is played instead, and stored.
+  LoadLanguageTable();
   LogCapture log;
   Game->LoadNextLevel();
   Seconds(2);
-  EXPECT_EQ(Game->LevelID(), 1);
-  EXPECT_EQ(Player().CurLevel(), 1);
+  EXPECT_EQ(Game->LevelID(), 5);
+  EXPECT_EQ(Player().CurLevel(), 5);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "No Level Asset! Path: Level/Level1"));
-  EXPECT_EQ(LevelObjects(), 0) << "the old level is gone";
-  EXPECT_FALSE(Game->GameEnable);
-  EXPECT_EQ(Game->CurBall(), nullptr);
+  EXPECT_EQ(Model::Instance().MessageBox().ToastTips(), "Level 1 could not be loaded. Playing level 5 instead.");
+  EXPECT_EQ(LevelObjects(), 1) << "the old level is gone, the new one made";
+  EXPECT_NE(Game->CurBall(), nullptr);
 
   // Above MaxLevel, LoadLevel itself goes to 1.
   AddStarLevel(1, 1, 0);
   Load(45);
   EXPECT_EQ(Game->LevelID(), 1);
   EXPECT_EQ(LevelObjects(), 1);
+}
+
+// A board that does not load never leaves the game without one: the nearest
+// that loads (the next before the one before), and the player told; with
+// none at all, a message and no board.
+TEST_F(LevelFlowTest, ALevelThatDoesNotLoadGivesWayToTheNearestThatDoes) {
+  struct Case {
+    int Asked;
+    std::vector<int> Boards;
+    int Played;  // 0: none
+  } cases[] = {{6, {5, 7}, 7}, {6, {4, 5}, 5}, {40, {2, 39}, 39}, {1, {3}, 3}, {0, {1}, 1}, {3, {}, 0}};
+  LoadLanguageTable();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Asked);
+    Levels.clear();
+    for (int board : c.Boards) AddStarLevel(board, 1, 0);
+    Game->UnloadLevel();
+    Model::Instance().MessageBox().SetToastTips("");
+    Load(c.Asked);
+    EXPECT_EQ(Game->NoLevelLoads(), c.Played == 0);
+    if (c.Played == 0) {
+      EXPECT_EQ(LevelObjects(), 0);
+      EXPECT_FALSE(Game->CurLevel);
+      EXPECT_EQ(Model::Instance().MessageBox().TxContent(), "No level could be loaded. Please reinstall the game.");
+      continue;
+    }
+    EXPECT_EQ(Game->LevelID(), c.Played);
+    EXPECT_EQ(Player().CurLevel(), c.Played) << "the next launch resumes there";
+    EXPECT_EQ(LevelObjects(), 1);
+    EXPECT_EQ(Model::Instance().MessageBox().ToastTips(), "Level " + std::to_string(c.Asked) +
+                                                              " could not be loaded. Playing level " +
+                                                              std::to_string(c.Played) + " instead.");
+    // And it plays: the ball goes and the attempt ends.
+    PlayAllBalls();
+    EXPECT_TRUE(Game->GameResult);
+  }
 }
 
 TEST_F(LevelFlowTest, TheNewSkinOfferIsAskedAtMostOncePerRun) {
