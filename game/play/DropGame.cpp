@@ -18,6 +18,7 @@
 #include "game/model/Model.h"
 #include "game/play/Ball.h"
 #include "game/play/LevelLoader.h"
+#include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
 #include "game/ui/UIManager.h"
 #include "game/util/SpriteManager.h"
@@ -274,11 +275,13 @@ void DropGame::BeginAttempt() {
 
 engine::Task DropGame::LoadLevel(int nLevel) {
   const int task = ++mLevelTask;
-  if (UnitManager::Instance) UnitManager::Instance->CollectTransitionAnimation();
+  int level = nLevel;
+  if (!TestMode && level > GameConst::Instance->MaxLevel) level = 1;
+  // The curtain carries the title card of the level it opens on.
+  if (UnitManager::Instance) UnitManager::Instance->CollectTransitionAnimation(level);
   GameEnable = false;
   GameResult = false;
-  mLevelID = nLevel;
-  if (!TestMode && mLevelID > GameConst::Instance->MaxLevel) mLevelID = 1;
+  mLevelID = level;
   Player().SetCurLevel(mLevelID);
   co_await engine::WaitSeconds(kLoadWaitSeconds);
   if (task != mLevelTask) co_return;  // a later load or restart took over
@@ -425,6 +428,14 @@ void DropGame::OnGameFail() {
   GameEnable = false;
   GameResult = false;
   mCollectCoinCount += 5;
+  if (CurLevel && CurLevel->Target) CurLevel->Target->ShowStillWanted();
+  engine::StartTask(ShowFailResult(mLevelTask));
+}
+
+engine::Task DropGame::ShowFailResult(int nTask) {
+  co_await engine::WaitSeconds(kFailHoldSeconds);
+  // A restart or another level meanwhile: this result is no longer the board's.
+  if (nTask != mLevelTask) co_return;
   ShowBox(UIBoxType::Result);
 }
 

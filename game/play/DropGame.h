@@ -40,9 +40,16 @@ class DropGame : public engine::Component {
 
   // Ball objects are never destroyed; this many are made at most in a run.
   static constexpr int kMaxBallObjects = 501;
-  // Waits of a level load: before the level is made, and before the first ball.
-  static constexpr double kLoadWaitSeconds = 1.0;
-  static constexpr double kWinWaitSeconds = 2.0;
+  // Waits of a level load: before the level is made (the transition's
+  // curtain is closed by then), and before the first ball (it opens on the
+  // new board). A switch costs 0.4 s; a player who pressed "Next" wants the
+  // next board, not a wait.
+  static constexpr double kLoadWaitSeconds = 0.2;
+  // A won board goes on under its confetti for a moment before the result.
+  static constexpr double kWinWaitSeconds = 0.8;
+  // A lost board is held with what it still wanted pulsing on the target,
+  // so the player sees how close the attempt came, before the result.
+  static constexpr double kFailHoldSeconds = 1.0;
 
   // Set by the scene.
   engine::Transform* SpawnPoint = nullptr;  // where every ball is placed; origin of aiming
@@ -132,6 +139,7 @@ class DropGame : public engine::Component {
 
  private:
   engine::Task RunRestart(int nTask);
+  engine::Task ShowFailResult(int nTask);
   void DestroyCurLevel();
   void BeginAttempt();  // counters, icons and the level's reset, shared by load and restart
   void ShowIcons(int nCount);

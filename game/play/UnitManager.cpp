@@ -4,6 +4,11 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/services/Services.h"
+#include "game/model/Model.h"
+
+namespace {
+constexpr int kLevelTextId = 32;  // "Level {0}"
+}  // namespace
 
 UnitManager* UnitManager::Instance = nullptr;
 
@@ -74,7 +79,13 @@ void UnitManager::CollectBonusAnimation() {
   if (BonusAnimator) BonusAnimator->SetTrigger("trigger");
 }
 
-void UnitManager::CollectTransitionAnimation() {
+void UnitManager::CollectTransitionAnimation(int nLevel) {
+  if (TransitionTitle && nLevel > 0) {
+    TransitionTitle->SetText(Model::Instance().Language().GetLanguage(kLevelTextId, nLevel));
+    // The card the title sits on slides across with the curtain.
+    engine::GameObject* card = TransitionTitle->GetGameObject().Parent();
+    if (auto* slide = card ? card->GetComponent<engine::Animator>() : nullptr) slide->SetTrigger("trigger");
+  }
   if (TransitionAnimator) TransitionAnimator->SetTrigger("trigger");
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Task.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Text.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 
@@ -30,6 +31,7 @@ class UnitManager : public engine::Component {
   engine::Template CoinParticleTemplate;
   engine::Animator* BonusAnimator = nullptr;                // trigger "trigger"
   engine::Animator* TransitionAnimator = nullptr;           // trigger "trigger"
+  engine::Text* TransitionTitle = nullptr;                  // the curtain's title card: the level it opens on
   engine::ParticleSystem* TargetDestroyParticle = nullptr;  // fixed in the scene
 
   // Copies at rest, oldest first.
@@ -46,7 +48,8 @@ class UnitManager : public engine::Component {
   engine::Task CollectStarParticle(engine::Vector3 rPosition);
   engine::Task CollectPassParticle();
   void CollectBonusAnimation();
-  void CollectTransitionAnimation();
+  // With a level (above 0), the curtain's title card names it.
+  void CollectTransitionAnimation(int nLevel = 0);
   void CollectTargetDestroyParticle();
 
  protected:

@@ -202,7 +202,7 @@ void GameView::OnBtnAddBall_Clicked() {
   });
 }
 
-// A won level's result screen comes up two seconds after the last ball; a
+// A won level's result screen comes up a moment after the last ball; a
 // menu opened in between would lie over it, the result's star bursts over
 // the menu and its buttons out of reach. The menus wait for the result.
 static bool ResultOnItsWay() { return DropGame::Instance && DropGame::Instance->GameResult; }

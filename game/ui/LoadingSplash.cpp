@@ -21,6 +21,7 @@ engine::GameObject& LoadingSplash::Build(engine::GameObject& rCanvas) {
   backdrop.SetRaycastTarget(true);  // nothing under it can be pressed yet
   root.AddComponent<SceneSprite>("Background", "bg_main");
   auto& splash = root.AddComponent<LoadingSplash>();
+  splash.Backdrop = &backdrop;
   auto& fade = root.AddComponent<engine::Animator>();
   fade.SetClip("hide", engine::AnimationClip::FadeOut(kFadeSeconds));
   splash.Fade = &fade;
@@ -59,6 +60,8 @@ void LoadingSplash::Update() {
     if (!DropGame::Instance || !DropGame::Instance->CurLevel) return;
     mHiding = true;
     if (Fade) Fade->SetTrigger("hide");
+    // Fading, it no longer stands between the player and the panel coming up under it.
+    if (Backdrop) Backdrop->SetRaycastTarget(false);
   }
   mHiddenFor += engine::Time::kDeltaTime;
   if (mHiddenFor >= kFadeSeconds) GetGameObject().SetActive(false);

@@ -8,6 +8,7 @@
 namespace engine {
 class Animator;
 class GameObject;
+class Image;
 }  // namespace engine
 
 class LoadingSplash : public engine::Component {
@@ -17,7 +18,8 @@ class LoadingSplash : public engine::Component {
   // Builds the splash as the last (top-most) child of the canvas.
   static engine::GameObject& Build(engine::GameObject& rCanvas);
 
-  engine::Animator* Fade = nullptr;  // trigger "hide" fades it out
+  engine::Animator* Fade = nullptr;   // trigger "hide" fades it out
+  engine::Image* Backdrop = nullptr;  // catches presses until the fade begins
 
  protected:
   void Update() override;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/render/Text.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -14,6 +15,7 @@
 #include "game/core/GameEvent.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/GameView.h"
@@ -35,7 +37,11 @@ constexpr int kTripleTextId = 7;
 constexpr int kWinTitleId = 16;
 constexpr int kFailTitleId = 17;
 constexpr int kEndingTextId = 60;  // "You beat all {0} levels!"
-constexpr int kFailHintId = 37;
+// The fail panel's lines, by how close the attempt came.
+constexpr int kFailOneAwayId = 70;  // "So close! Just one more ball."
+constexpr int kFailHintId = 37;     // "Almost! Try again."
+constexpr int kFailHalfwayId = 71;  // "Good start! Try another way down."
+constexpr int kFailNoneInId = 72;   // "None went in. Try a new angle!"
 constexpr int kStarCount = 3;
 
 std::string CoinText(int nCoins) { return "+ " + std::to_string(nCoins); }
@@ -113,7 +119,7 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   // The fail panel: title, a word of comfort, three ways on.
   GameObject& fail = UiFactory::Panel(safe, "FailObj", {0, 40}, {920, 1000});
   UiFactory::Banner(fail, kFailTitleId);
-  UiFactory::Label(fail, "TxHint", kFailHintId, 54, {0.5f, 1}, {0, -250}, {780, 160});
+  view.TxFailHint = &UiFactory::Label(fail, "TxHint", 0, 54, {0.5f, 1}, {0, -250}, {780, 160});
   CommonButton& addBall = UiFactory::Button(fail, "BtnAddBallRetry", UiFactory::kGreen, "icon_ball_add", kAddBallTextId,
                                             {0.5f, 0}, {0, 520}, {640, 132});
   addBall.OnClick().Add(&view, &ResultView::OnAddBallTetry_Clicked);
@@ -170,6 +176,11 @@ void ResultView::ShowBox() {
   if (WinObj) WinObj->SetActive(won);
   if (FailObj) FailObj->SetActive(!won);
   OnRewardAdsStateChange();
+  if (!won && TxFailHint && Game() && Game()->CurLevel && Game()->CurLevel->Target) {
+    const TargetBox& target = *Game()->CurLevel->Target;
+    TxFailHint->SetText(
+        Model::Instance().Language().GetLanguage(FailHintFor(target.TargetNumber, target.GetTargetNumber())));
+  }
   if (won) {
     ++mWinCount;
     if (TxLevel) TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
@@ -188,6 +199,7 @@ void ResultView::ShowBox() {
   // It starts once the screen is on (a routine needs a live object); up to
   // its first wait it runs inside this call all the same.
   if (mReveal) StopRoutine(mReveal);
+  mRevealing = false;
   if (!won) return;
   // Shown again over itself, the reveal starts from no stars.
   for (GameObject* star : StarObjs) {
@@ -197,6 +209,7 @@ void ResultView::ShowBox() {
 }
 
 void ResultView::HideBox() {
+  mRevealing = false;
   for (GameObject* star : StarObjs) {
     if (star) star->SetActive(false);
   }
@@ -209,6 +222,9 @@ engine::Task ResultView::SuccessProcess() {
   if (NextLevelBtnObj) NextLevelBtnObj->SetActive(false);
   int stars = Game() ? Game()->CollectStarCount() : 0;
   if (stars > static_cast<int>(StarObjs.size())) stars = static_cast<int>(StarObjs.size());
+  mRevealing = true;
+  mRevealStars = stars;
+  mBurstStars = 0;
   for (int i = 0; i < stars; ++i) {
     GameObject* star = StarObjs[static_cast<size_t>(i)];
     if (star) star->SetActive(true);
@@ -216,13 +232,49 @@ engine::Task ResultView::SuccessProcess() {
     co_await engine::WaitSeconds(kStarSeconds);
     if (star && UnitManager::Instance)
       engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*star)));
+    mBurstStars = i + 1;
   }
+  co_await engine::WaitSeconds(kNextLevelSeconds);
+  EndReveal();
+}
+
+void ResultView::SkipReveal() {
+  if (!mRevealing) return;
+  if (mReveal) StopRoutine(mReveal);
+  EndReveal();
+}
+
+void ResultView::EndReveal() {
+  mRevealing = false;
+  for (int i = mBurstStars; i < mRevealStars; ++i) {
+    GameObject* star = StarObjs[static_cast<size_t>(i)];
+    if (!star) continue;
+    if (!star->ActiveSelf()) {
+      star->SetActive(true);
+      UiFactory::Pop(star);
+    }
+    if (UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*star)));
+  }
+  mBurstStars = mRevealStars;
+  // The offer comes with the way on, never before it.
   if (MultipleBtnObj) MultipleBtnObj->SetActive(true);
   UiFactory::Pop(MultipleBtnObj);
-  co_await engine::WaitSeconds(kNextLevelSeconds);
   if (NextLevelBtnObj) NextLevelBtnObj->SetActive(true);
   UiFactory::Pop(NextLevelBtnObj);
-  OfferRating(stars);
+  OfferRating(mRevealStars);
+}
+
+// A tap anywhere while the stars count up shows them all: a player who has
+// seen enough is not kept waiting for the buttons.
+void ResultView::Update() {
+  if (mRevealing && engine::Input::PointerDown()) SkipReveal();
+}
+
+int ResultView::FailHintFor(int nWanted, int nLeft) {
+  if (nLeft == 1) return kFailOneAwayId;
+  if (nLeft >= nWanted) return kFailNoneInId;
+  if (nLeft * 2 <= nWanted) return kFailHintId;
+  return kFailHalfwayId;
 }
 
 // Once ever: whether the player rates or closes it, the prompt does not

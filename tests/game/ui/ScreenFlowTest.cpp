@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
@@ -19,12 +21,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "game/script/ScriptRunner.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
 #include "game/ui/GameView.h"
 #include "game/ui/LevelBtn.h"
@@ -36,6 +40,8 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SceneSprite.h"
+
+using nlohmann::json;
 
 namespace {
 
@@ -57,6 +63,10 @@ struct Snap {
   int Level = 0;
   bool Splash = false, Ending = false;
   std::string SplashText, EndingText;
+  bool Curtain = false;  // the level transition's cover is drawn
+  std::string CurtainTitle;
+  bool ToGo = false;  // what a lost attempt still wanted, over the target
+  std::string ToGoText, FailHint;
 };
 
 std::vector<Snap> gSnaps;
@@ -132,6 +142,16 @@ Snap TakeSnap() {
     s.Ending = On(&result->TxEnding->GetGameObject());
     s.EndingText = result->TxEnding->GetText();
   }
+  if (UnitManager* units = UnitManager::Instance) {
+    s.Curtain = units->TransitionAnimator->ColorMultiplier().a > 0;
+    s.CurtainTitle = units->TransitionTitle->GetText();
+  }
+  if (DropGame::Instance && DropGame::Instance->CurLevel && DropGame::Instance->CurLevel->Target) {
+    const TargetBox& target = *DropGame::Instance->CurLevel->Target;
+    s.ToGo = On(&target.TxToGo->GetGameObject());
+    s.ToGoText = target.TxToGo->GetText();
+  }
+  if (auto* result = UiFactory::FindView<ResultView>()) s.FailHint = result->TxFailHint->GetText();
   if (auto* box = UiFactory::FindView<MessageBoxView>()) {
     s.Box = On(&box->GetGameObject());
     s.BoxContent = box->TxContent->GetText();
@@ -221,6 +241,19 @@ void RegisterProbes() {
                                     "second", MessageBoxModel::Callback([] { gRan.push_back("second"); }));
                               }));
                         }};
+}
+
+// The first event of a kind in a printed stream (of a screen: its showing).
+json EventOf(const std::string& rEvents, const std::string& rEvent, const std::string& rScreen = "") {
+  std::istringstream lines(rEvents);
+  for (std::string line; std::getline(lines, line);) {
+    json e = json::parse(line);
+    if (e["event"] != rEvent) continue;
+    if (!rScreen.empty() && (e["type"] != rScreen || e["shown"] != true)) continue;
+    return e;
+  }
+  ADD_FAILURE() << "no " << rEvent << " " << rScreen << " in\n" << rEvents;
+  return json::object();
 }
 
 class ScreenFlowTest : public testing::Test {
@@ -490,7 +523,7 @@ TEST_F(ScreenFlowTest, AddBallWithoutAVideoOnlyToastsAndWithOneAddsABallAndStart
 // first level is on the board.
 TEST_F(ScreenFlowTest, TheSplashSaysLoadingFromTheFirstFrameUntilTheFirstLevelIsIn) {
   Play(
-      "lang de\nstart\ncall Probe.Snap\ncomply 500\nwait 0.9\ncall Probe.Snap\nuntil level 5\nwait 1.5\ncall "
+      "lang de\nstart\ncall Probe.Snap\ncomply 500\nwait 0.1\ncall Probe.Snap\nuntil level 5\nwait 1.5\ncall "
       "Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 3u);
   EXPECT_TRUE(gSnaps[0].Splash);
@@ -553,7 +586,7 @@ TEST_F(ScreenFlowTest, ALevelEndingUnderAMenuClosesItSoTheResultIsSeen) {
     SCOPED_TRACE(c.Name);
     gSnaps.clear();
     const std::string events = Play(std::string(kOpening) + "call GameView.OnBtnPlay_Clicked\n" + c.Open +
-                                    "call Probe.Fail\nwait 0.1\ncall Probe.Snap\n"
+                                    "call Probe.Fail\nwait 1.1\ncall Probe.Snap\n"
                                     "call ResultView.OnRetry_Clicked\nwait 0.1\ncall Probe.Snap\n");
     ASSERT_EQ(gSnaps.size(), 2u);
     EXPECT_FALSE(gSnaps[0].Cover) << "the panel as it was when the menu opened";
@@ -579,7 +612,7 @@ TEST_F(ScreenFlowTest, AddBallWhileTheNextLevelLoadsPlaysNoVideo) {
   // granted then would be counted over by the new level's budget.
   const std::string won = LevelWinScript() +
                           "wait 7\ncall Ads.Auto 1\nwait 0.5\n"
-                          "call ResultView.OnBtnNextLevel_Clicked\nwait 0.5\n";
+                          "call ResultView.OnBtnNextLevel_Clicked\nwait 0.1\n";
   const std::string events = Play(won + "call GameView.OnBtnAddBall_Clicked\nuntil level 5\ncall Probe.Snap\n");
   Play(won + "until level 5\ncall Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 2u);
@@ -589,36 +622,89 @@ TEST_F(ScreenFlowTest, AddBallWhileTheNextLevelLoadsPlaysNoVideo) {
 }
 
 TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
-  // Level 1's script wins with three stars and 11 coins; the result screen
-  // opens two seconds after the outcome.
-  Play(LevelWinScript() + "wait 2\n" +
-       "wait 0.1\ncall Probe.Snap\n"  // +0.1: first star
-       "wait 0.5\ncall Probe.Snap\n"  // +0.6: two
-       "wait 0.5\ncall Probe.Snap\n"  // +1.1: three, multiplier still hidden
-       "wait 0.5\ncall Probe.Snap\n"  // +1.6: multiplier
-       "wait 2.8\ncall Probe.Snap\n"  // +4.4: next still hidden
-       "wait 0.2\ncall Probe.Snap\n"  // +4.6: next
+  // Level 1's script wins with three stars and 11 coins. Times in frames
+  // after the result screen opens: a star every kStarSeconds, then the
+  // multiplier and the next-level button together, a beat after the last.
+  const int star = engine::Time::FramesFor(ResultView::kStarSeconds);
+  const int buttons = 3 * star + engine::Time::FramesFor(ResultView::kNextLevelSeconds);
+  auto wait = [](int nFrames) { return "wait " + std::to_string(nFrames / 60.0) + "\n"; };
+  Play(LevelWinScript() + "until screen 5\n" + wait(1) + "call Probe.Snap\n"  // the first star
+       + wait(star) + "call Probe.Snap\n"                                     // two
+       + wait(star) + "call Probe.Snap\n"                                     // three, the buttons still hidden
+       + wait(buttons - 2 * star - 2) + "call Probe.Snap\n"                   // a frame before the buttons
+       + wait(2) + "call Probe.Snap\n"                                        // both
+       +
        "call Ads.Auto 1\nwait 0.5\n"
        "call ResultView.OnBtnMultiple_Clicked\nwait 0.5\ncall Probe.Snap\n");
-  ASSERT_EQ(gSnaps.size(), 7u);
-  const int stars[] = {1, 2, 3, 3, 3, 3};
-  const bool multiple[] = {false, false, false, true, true, true};
-  const bool next[] = {false, false, false, false, false, true};
-  for (size_t i = 0; i < 6; ++i) {
+  ASSERT_EQ(gSnaps.size(), 6u);
+  const int stars[] = {1, 2, 3, 3, 3};
+  const bool buttonsOn[] = {false, false, false, false, true};
+  for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE("snapshot " + std::to_string(i));
     EXPECT_TRUE(gSnaps[i].Win);
     EXPECT_FALSE(gSnaps[i].Fail);
     EXPECT_EQ(gSnaps[i].Stars, stars[i]);
-    EXPECT_EQ(gSnaps[i].Multiple, multiple[i]);
-    EXPECT_EQ(gSnaps[i].Next, next[i]);
+    EXPECT_EQ(gSnaps[i].Multiple, buttonsOn[i]);
+    EXPECT_EQ(gSnaps[i].Next, buttonsOn[i]);
     EXPECT_EQ(gSnaps[i].CoinText, "+ 11");
     EXPECT_EQ(gSnaps[i].PlayerCoin, 11);
   }
-  EXPECT_EQ(gSnaps[0].BurstsOnFirstStar, 0);  // the first burst comes half a second in
+  EXPECT_EQ(gSnaps[0].BurstsOnFirstStar, 0);  // the first burst comes a star's time in
   EXPECT_EQ(gSnaps[1].BurstsOnFirstStar, 1);  // ... over its star
-  EXPECT_EQ(gSnaps[6].CoinText, "+ 33");
-  EXPECT_EQ(gSnaps[6].PlayerCoin, 33);
-  EXPECT_FALSE(gSnaps[6].Multiple);
+  EXPECT_EQ(gSnaps[5].CoinText, "+ 33");
+  EXPECT_EQ(gSnaps[5].PlayerCoin, 33);
+  EXPECT_FALSE(gSnaps[5].Multiple);
+}
+
+// The pace a won level keeps, in frames: the result within a second of the
+// last ball, the next level pressable within a second and a half of the
+// result with the offer beside it, and the next board within 0.6 s of the
+// press, its panel up and the curtain gone.
+TEST_F(ScreenFlowTest, AWonLevelMovesOnQuickly) {
+  const std::string events = Play(LevelWinScript() + "until screen 5\nwait 1.5\ncall Probe.Snap\n" +
+                                  "call ResultView.OnBtnNextLevel_Clicked\nwait 0.6\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_TRUE(gSnaps[0].Next);
+  EXPECT_TRUE(gSnaps[0].Multiple);
+  EXPECT_EQ(gSnaps[1].Level, 2);
+  EXPECT_FALSE(gSnaps[1].Result);
+  EXPECT_TRUE(gSnaps[1].Cover) << "the new board's panel is up";
+  EXPECT_FALSE(gSnaps[1].Curtain) << "and the curtain has opened on it";
+  EXPECT_NE(gSnaps[1].CurtainTitle.find("2"), std::string::npos) << gSnaps[1].CurtainTitle;
+  const json outcome = EventOf(events, "outcome"), result = EventOf(events, "screen", "Result");
+  EXPECT_LE(result["t"].get<double>() - outcome["t"].get<double>(), 1.0);
+}
+
+// A tap while the stars count up shows them all and the buttons at once.
+TEST_F(ScreenFlowTest, ATapSkipsTheStarCountUp) {
+  Play(LevelWinScript() + "until screen 5\nwait 0.05\ncall Probe.Snap\ntap 540 960\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_EQ(gSnaps[0].Stars, 1);
+  EXPECT_FALSE(gSnaps[0].Next);
+  EXPECT_EQ(gSnaps[1].Stars, 3);
+  EXPECT_TRUE(gSnaps[1].Next);
+  EXPECT_TRUE(gSnaps[1].Multiple);
+  EXPECT_EQ(gSnaps[1].PlayerCoin, 11) << "a skipped count-up credits nothing twice";
+}
+
+// A lost attempt holds the board a second with what it still wanted on the
+// target, then says how close it came.
+TEST_F(ScreenFlowTest, ALossIsHeldOnTheBoardThenNamesHowCloseItCame) {
+  const int hold = engine::Time::FramesFor(DropGame::kFailHoldSeconds);
+  Play(std::string(kOpening) + "call GameView.OnBtnPlay_Clicked\ncall Probe.Fail\nwait " +
+       std::to_string((hold - 2) / 60.0) + "\ncall Probe.Snap\nwait " + std::to_string(3 / 60.0) +
+       "\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_FALSE(gSnaps[0].Result);
+  EXPECT_TRUE(gSnaps[0].ToGo);
+  EXPECT_EQ(gSnaps[0].ToGoText, "2 to go");  // level 1 wants two
+  EXPECT_TRUE(gSnaps[1].Fail);
+  EXPECT_EQ(gSnaps[1].FailHint, "None went in. Try a new angle!");
+  // The line by how close the attempt came: wanted, still wanted.
+  const struct {
+    int Wanted, Left, Id;
+  } lines[] = {{5, 1, 70}, {1, 1, 70}, {4, 2, 37}, {5, 3, 71}, {5, 5, 72}, {3, 3, 72}};
+  for (const auto& l : lines) EXPECT_EQ(ResultView::FailHintFor(l.Wanted, l.Left), l.Id) << l.Wanted << " " << l.Left;
 }
 
 // A game closed in the two seconds before the result screen keeps the win's
@@ -667,7 +753,7 @@ TEST_F(ScreenFlowTest, AStoreThatCannotSaveIsToldOnceAndPlayGoesOn) {
 TEST_F(ScreenFlowTest, AResultLeftMidRevealLightsNothingLaterAndALossCreditsNothing) {
   Play(LevelWinScript() + "wait 2.1\n" +
        "call ResultView.OnRetry_Clicked\nwait 3\ncall Probe.Snap\n"
-       "call Probe.Fail\nwait 0.1\ncall Probe.Snap\n");
+       "call Probe.Fail\nwait 1.1\ncall Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 2u);
   EXPECT_FALSE(gSnaps[0].Result);
   EXPECT_EQ(gSnaps[0].Stars, 0);  // the cut reveal did not go on behind the scenes
@@ -683,12 +769,12 @@ TEST_F(ScreenFlowTest, AResultLeftMidRevealLightsNothingLaterAndALossCreditsNoth
 TEST_F(ScreenFlowTest, FailPanelRewardsNeedAVideoThenRetryWithABallOrSkip) {
   const std::string events = Play(std::string(kOpening) +
                                   "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n"
-                                  "call Probe.Fail\n"
+                                  "call Probe.Fail\nwait 1.05\n"
                                   "call ResultView.OnAddBallTetry_Clicked\ncall ResultView.OnSkip_Clicked\n"
                                   "wait 0.1\ncall Probe.Snap\n"
                                   "call Ads.Auto 1\nwait 0.5\n"
                                   "call ResultView.OnAddBallTetry_Clicked\nwait 0.5\ncall Probe.Snap\n"
-                                  "call Probe.Fail\ncall ResultView.OnSkip_Clicked\nuntil level 5\nstate\n");
+                                  "call Probe.Fail\nwait 1.05\ncall ResultView.OnSkip_Clicked\nuntil level 5\nstate\n");
   ASSERT_EQ(gSnaps.size(), 3u);
   const int budget = gSnaps[0].Remain;
   EXPECT_TRUE(gSnaps[1].Result);
