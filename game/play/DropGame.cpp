@@ -84,12 +84,18 @@ void DropGame::Initialize() {
   mBallSpriteID = Player().BallSpriteID();
   OnBallSpriteChange(mBallSpriteID);
   if (TutorialObj) TutorialObj->SetActive(true);
+  mShowHome = true;
   engine::StartTask(LoadLevel(Player().CurLevel()));
 }
 
 void DropGame::PauseGame() { GameEnable = false; }
 
-void DropGame::StartGame() { GameEnable = true; }
+// The board on: the home screen, the cover in front of it at start-up, goes.
+void DropGame::StartGame() {
+  GameEnable = true;
+  mShowHome = false;
+  if (UIManager::Instance) UIManager::Instance->HideBox(UIBoxType::Main);
+}
 
 void DropGame::UpdateShotLine() {
   engine::Camera* camera = engine::Camera::Main();
@@ -315,6 +321,11 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   GameEvent::OnStartLevel.Raise();
   // The in-game panel covers the board until its play button calls StartGame.
   ShowBox(UIBoxType::Game);
+  // The first board after start-up comes up behind the home screen.
+  if (mShowHome) {
+    mShowHome = false;
+    ShowBox(UIBoxType::Main);
+  }
   if (!mNewBallShow && Player().PlayerCoin() >= GameConst::Instance->UnlockSpriteCost) {
     ShowBox(UIBoxType::NewBall);
     mNewBallShow = true;

@@ -154,6 +154,7 @@ class DropGame : public engine::Component {
   int mBallID = 0;
   bool mNewBallShow = false;
   bool mTutorialShow = false;
+  bool mShowHome = false;  // start-up's first load ends behind the home screen
   const engine::Sprite* mBallSprite = nullptr;
   Ball* mCurBall = nullptr;
   engine::RingQueue<Ball*> mBallPool;

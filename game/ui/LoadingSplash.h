@@ -1,6 +1,7 @@
 #pragma once
 // The front door: a splash over everything from the first frame drawn
-// ("Loading..." under a bouncing ball on the board's backdrop) until the
+// (the game's logo, and "Loading..." under a bouncing ball, on the board's
+// backdrop) until the
 // first level is on the board, then it fades away. It catches presses while
 // it is up.
 #include "engine/scene/Component.h"

@@ -36,7 +36,9 @@ constexpr int kAddBallTextId = 6;
 constexpr int kTripleTextId = 7;
 constexpr int kWinTitleId = 16;
 constexpr int kFailTitleId = 17;
-constexpr int kEndingTextId = 60;  // "You beat all {0} levels!"
+constexpr int kEndingTextId = 60;     // "You beat all {0} levels!"
+constexpr int kEndingTitleId = 73;    // "Congratulations!"
+constexpr int kPlayAgainTextId = 74;  // "Play again from level 1"
 // The fail panel's lines, by how close the attempt came.
 constexpr int kFailOneAwayId = 70;  // "So close! Just one more ball."
 constexpr int kFailHintId = 37;     // "Almost! Try again."
@@ -91,13 +93,6 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   view.TxCoinCount->SetOutlineColor(UiFactory::kInk);
   view.TxCoinCount->SetAlign(engine::TextAlign::Left);
 
-  // Winning the last level is the end of the game: said under the coins
-  // before the next button starts it again from the first level.
-  view.TxEnding = &UiFactory::Label(win, "TxEnding", 0, 52, {0.5f, 1}, {0, -690}, {820, 100}, UiFactory::kGold);
-  view.TxEnding->SetOutlineColor(UiFactory::kInk);
-  UiFactory::AddPop(view.TxEnding->GetGameObject());
-  view.TxEnding->GetGameObject().SetActive(false);
-
   CommonButton& multiple = UiFactory::Button(win, "BtnMultiple", UiFactory::kGreen, "icon_video", kTripleTextId,
                                              {0.5f, 0}, {0, 330}, {640, 132});
   multiple.OnClick().Add(&view, &ResultView::OnBtnMultiple_Clicked);
@@ -115,6 +110,28 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   winRetry.OnClick().Add(&view, &ResultView::OnRetry_Clicked);
   UiFactory::AddPop(win);
   view.WinObj = &win;
+
+  // The ending, after the last level.
+  GameObject& ending = UiFactory::Panel(safe, "EndingObj", {0, 40}, {920, 1180});
+  UiFactory::Banner(ending, kEndingTitleId);
+  GameObject& trophy = UiFactory::Node(ending, "ImgTrophy", {0.5f, 1}, {0, -330}, {320, 320});
+  UiFactory::Picture(trophy, "icon_trophy");
+  UiFactory::AddPop(trophy);
+  view.TxEnding = &UiFactory::Label(ending, "TxEnding", 0, 60, {0.5f, 1}, {0, -560}, {820, 100});
+  GameObject& totals = UiFactory::Node(ending, "Totals", {0.5f, 1}, {0, -700}, {800, 120});
+  UiFactory::Icon(totals, "Star", "icon_star_on", {0, 0.5f}, {130, 0}, {110, 110});
+  view.TxEndingStars = &UiFactory::Label(totals, "TxStars", 0, 64, {0, 0.5f}, {330, 0}, {260, 110}, UiFactory::kGold);
+  view.TxEndingStars->SetOutlineColor(UiFactory::kInk);
+  view.TxEndingStars->SetAlign(engine::TextAlign::Left);
+  UiFactory::Icon(totals, "Coin", "icon_coin", {0, 0.5f}, {530, 0}, {100, 100});
+  view.TxEndingCoins = &UiFactory::Label(totals, "TxCoins", 0, 64, {0, 0.5f}, {710, 0}, {240, 110}, UiFactory::kGold);
+  view.TxEndingCoins->SetOutlineColor(UiFactory::kInk);
+  view.TxEndingCoins->SetAlign(engine::TextAlign::Left);
+  CommonButton& again = UiFactory::Button(ending, "BtnPlayAgain", UiFactory::kGreen, "icon_retry", kPlayAgainTextId,
+                                          {0.5f, 0}, {0, 170}, {720, 140});
+  again.OnClick().Add(&view, &ResultView::OnBtnPlayAgain_Clicked);
+  UiFactory::AddPop(ending);
+  view.EndingObj = &ending;
 
   // The fail panel: title, a word of comfort, three ways on.
   GameObject& fail = UiFactory::Panel(safe, "FailObj", {0, 40}, {920, 1000});
@@ -145,6 +162,7 @@ void ResultView::RegisterCalls() {
   UiFactory::RegisterCall("ResultView.OnBtnMultiple_Clicked", &ResultView::OnBtnMultiple_Clicked);
   UiFactory::RegisterCall("ResultView.OnAddBallTetry_Clicked", &ResultView::OnAddBallTetry_Clicked);
   UiFactory::RegisterCall("ResultView.OnSkip_Clicked", &ResultView::OnSkip_Clicked);
+  UiFactory::RegisterCall("ResultView.OnBtnPlayAgain_Clicked", &ResultView::OnBtnPlayAgain_Clicked);
 }
 
 void ResultView::CloseMenusOverTheBoard() {
@@ -173,7 +191,10 @@ void ResultView::CloseMenusOverTheBoard() {
 void ResultView::ShowBox() {
   CloseMenusOverTheBoard();
   const bool won = Game() && Game()->GameResult;
-  if (WinObj) WinObj->SetActive(won);
+  const int last = GameConst::Instance ? GameConst::Instance->MaxLevel : 0;
+  const bool ending = won && last > 0 && Game()->LevelID() == last;
+  if (WinObj) WinObj->SetActive(won && !ending);
+  if (EndingObj) EndingObj->SetActive(ending);
   if (FailObj) FailObj->SetActive(!won);
   OnRewardAdsStateChange();
   if (!won && TxFailHint && Game() && Game()->CurLevel && Game()->CurLevel->Target) {
@@ -186,26 +207,45 @@ void ResultView::ShowBox() {
     if (TxLevel) TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
     if (TxCoinCount) TxCoinCount->SetText(CoinText(Game()->CollectCoinCount()));
   }
-  const int last = GameConst::Instance ? GameConst::Instance->MaxLevel : 0;
-  const bool ending = won && last > 0 && Game()->LevelID() == last;
-  if (TxEnding) {
-    TxEnding->GetGameObject().SetActive(ending);
-    if (ending) TxEnding->SetText(Model::Instance().Language().GetLanguage(kEndingTextId, last));
-  }
+  if (ending) ShowEnding(last);
   UIBoxBase::ShowBox();
-  UiFactory::Pop(won ? WinObj : FailObj);
+  UiFactory::Pop(ending ? EndingObj : won ? WinObj : FailObj);
   // The reveal belongs to this screen: hiding the screen ends it, so a
   // reveal cut short can never light stars or buttons of a later showing.
   // It starts once the screen is on (a routine needs a live object); up to
   // its first wait it runs inside this call all the same.
   if (mReveal) StopRoutine(mReveal);
   mRevealing = false;
-  if (!won) return;
+  if (!won || ending) return;
   // Shown again over itself, the reveal starts from no stars.
   for (GameObject* star : StarObjs) {
     if (star) star->SetActive(false);
   }
   mReveal = StartRoutine(SuccessProcess());
+}
+
+void ResultView::ShowEnding(int nLevels) {
+  const LanguageModel& language = Model::Instance().Language();
+  const PlayerModel& player = Model::Instance().Player();
+  int stars = 0;
+  for (int level = 1; level <= nLevels; ++level) stars += player.GetLevelStar(level);
+  if (TxEnding) TxEnding->SetText(language.GetLanguage(kEndingTextId, nLevels));
+  if (TxEndingStars) TxEndingStars->SetText(std::to_string(stars) + "/" + std::to_string(nLevels * kStarCount));
+  if (TxEndingCoins) TxEndingCoins->SetText(std::to_string(player.PlayerCoin()));
+  if (EndingObj) {
+    if (GameObject* trophy = EndingObj->FindChild("ImgTrophy")) UiFactory::Pop(trophy);
+  }
+  // The biggest moment of the game gets the stars' burst and sound.
+  if (UnitManager::Instance && EndingObj) {
+    if (GameObject* trophy = EndingObj->FindChild("ImgTrophy"))
+      engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*trophy)));
+  }
+}
+
+void ResultView::OnBtnPlayAgain_Clicked() {
+  HideBox();
+  // The win already stored level 1 as the one to play; the level select keeps every star.
+  if (Game()) Game()->LoadNextLevel();
 }
 
 void ResultView::HideBox() {

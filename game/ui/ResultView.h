@@ -36,7 +36,12 @@ class ResultView : public UIBoxBase {
   std::vector<engine::GameObject*> StarObjs;  // at least three
   engine::Text* TxLevel = nullptr;
   engine::Text* TxCoinCount = nullptr;
-  engine::Text* TxEnding = nullptr;    // shown after winning the last level
+  // Winning the last level shows the ending in the win panel's place: a
+  // trophy, the stars and coins of the whole game, and a new start.
+  engine::GameObject* EndingObj = nullptr;
+  engine::Text* TxEnding = nullptr;  // "You beat all {0} levels!"
+  engine::Text* TxEndingStars = nullptr;
+  engine::Text* TxEndingCoins = nullptr;
   engine::Text* TxFailHint = nullptr;  // how close a lost attempt came
   engine::Image* ImgMultipleDisable = nullptr;
   engine::Image* ImgSkipDisable = nullptr;
@@ -58,6 +63,8 @@ class ResultView : public UIBoxBase {
   void OnBtnMultiple_Clicked();
   void OnAddBallTetry_Clicked();
   void OnSkip_Clicked();
+  // The ending's way on: level 1 again, the stars of every level kept.
+  void OnBtnPlayAgain_Clicked();
 
  protected:
   void OnEnable() override;
@@ -69,6 +76,8 @@ class ResultView : public UIBoxBase {
   void EndReveal();
 
   void OfferRating(int nStars);
+  // Fills the ending for a game of nLevels levels.
+  void ShowEnding(int nLevels);
   // A level can end with a menu open over the board (the last ball still
   // falling when the store or the settings were opened). The menus give
   // way, the store as its close button would, and the panel comes back, so

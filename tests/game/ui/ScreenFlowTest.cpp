@@ -62,7 +62,8 @@ struct Snap {
   bool LevelSelect = false;
   int Level = 0;
   bool Splash = false, Ending = false;
-  std::string SplashText, EndingText;
+  std::string SplashText, EndingText, EndingStars, EndingCoins;
+  bool Home = false, Setting = false;
   bool Curtain = false;  // the level transition's cover is drawn
   std::string CurtainTitle;
   bool ToGo = false;  // what a lost attempt still wanted, over the target
@@ -139,9 +140,13 @@ Snap TakeSnap() {
     s.SplashText = splash->FindChild("TxLoading")->GetComponent<engine::Text>()->GetText();
   }
   if (auto* result = UiFactory::FindView<ResultView>()) {
-    s.Ending = On(&result->TxEnding->GetGameObject());
+    s.Ending = On(result->EndingObj);
     s.EndingText = result->TxEnding->GetText();
+    s.EndingStars = result->TxEndingStars->GetText();
+    s.EndingCoins = result->TxEndingCoins->GetText();
   }
+  s.Home = On(UIManager::Instance->UIMainframe);
+  s.Setting = On(UIManager::Instance->UISet);
   if (UnitManager* units = UnitManager::Instance) {
     s.Curtain = units->TransitionAnimator->ColorMultiplier().a > 0;
     s.CurtainTitle = units->TransitionTitle->GetText();
@@ -349,7 +354,8 @@ TEST_F(ScreenFlowTest, ATapOnAPanelButtonIsNoShotAndTheStoreOrSettingsPauseTheBo
 TEST_F(ScreenFlowTest, AQuickTapOnPlayStartsTheBoardWithoutArmingAShot) {
   // The tap's click takes the cover (and the button) away within the frame;
   // the press must not then be read as an aim that the next release fires.
-  Play(std::string(kOpening) + "call Probe.Snap\ncall Probe.Tap 3\nwait 0.5\ncall Probe.Snap\n" +
+  Play(std::string(kOpening) +
+       "call MainframeView.OnBtnPlay_Clicked\ncall Probe.Snap\ncall Probe.Tap 3\nwait 0.5\ncall Probe.Snap\n" +
        "release 300 700\nwait 0.5\ncall Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 3u);
   EXPECT_FALSE(gSnaps[1].Cover);
@@ -395,14 +401,16 @@ TEST_F(ScreenFlowTest, TheDragHintCoversNoPinOnAnyLevel) {
 }
 
 TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard) {
-  Play(std::string(kOpening) + "call Probe.Hint\n" +                                           // level 1: stars
+  // Start-up's home screen holds the card back until its play is pressed.
+  Play(std::string(kOpening) +
+       "call Probe.Hint\ncall MainframeView.OnBtnPlay_Clicked\ncall Probe.Hint\n" +            // level 1: stars
        "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnClose_Clicked\ncall Probe.Hint\n" +  // back from a menu
        "call DropGame.OnLevel_Clicked 3\nwait 2.5\ncall Probe.Hint\n" +                        // a destroy pin
        "call DropGame.OnLevel_Clicked 1\nwait 2.5\ncall Probe.Hint\n" +                        // nothing new
        "call DropGame.OnLevel_Clicked 6\nwait 2.5\ncall Probe.Hint\n" +  // destroy pins again, and a reset pin
        "call GameView.OnBtnPlay_Clicked\ncall Probe.Hint\n");            // play takes the card away
-  ASSERT_EQ(gHints.size(), 6u);
-  const char* const expected[] = {"Stars:", "", "Cracked pin:", "", "Arrow pin:", ""};
+  ASSERT_EQ(gHints.size(), 7u);
+  const char* const expected[] = {"", "Stars:", "", "Cracked pin:", "", "Arrow pin:", ""};
   for (size_t i = 0; i < gHints.size(); ++i) {
     EXPECT_EQ(gHints[i].substr(0, std::string(expected[i]).size()), expected[i]) << "probe " << i;
     EXPECT_EQ(gHints[i].empty(), std::string(expected[i]).empty()) << "probe " << i;
@@ -521,6 +529,37 @@ TEST_F(ScreenFlowTest, AddBallWithoutAVideoOnlyToastsAndWithOneAddsABallAndStart
 // The front door: "Loading..." from the first frame drawn (no blank screen
 // while the compliance answer and the first level come), gone once the
 // first level is on the board.
+// Start-up ends on the home screen, in front of the first board under its
+// panel. Its play hands over to the panel: straight to the board, or first
+// the card of a new kind of piece; its menus open over the board.
+TEST_F(ScreenFlowTest, StartUpReachesTheHomeScreenInFrontOfTheBoard) {
+  const std::string folder = engine::Paths::TempFolder("flow-home-");
+  const std::string store = "store " + folder + "/store.db\n";
+  Play(store + kOpening + "call Probe.Snap\ncall MainframeView.OnBtnPlay_Clicked\ncall Probe.Snap\n" +
+       "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n");
+  // Level 1's card has been read: the next launch's play starts the board.
+  Play(store + kOpening + "call MainframeView.OnBtnPlay_Clicked\ncall Probe.Snap\n");
+  Play(std::string(kOpening) + "call MainframeView.OnBtnSet_Clicked\ncall Probe.Snap\n");
+  Play(std::string(kOpening) + "call DropGame.StartGame\ncall Probe.Snap\n");
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(gSnaps.size(), 6u);
+  EXPECT_TRUE(gSnaps[0].Home);
+  EXPECT_TRUE(gSnaps[0].Cover) << "the panel waits under it";
+  EXPECT_FALSE(gSnaps[0].Enable);
+  EXPECT_FALSE(gSnaps[1].Home);
+  EXPECT_TRUE(gSnaps[1].Cover) << "the card of the stars first";
+  EXPECT_FALSE(gSnaps[1].Enable);
+  EXPECT_TRUE(gSnaps[2].Enable);
+  EXPECT_FALSE(gSnaps[3].Home);
+  EXPECT_FALSE(gSnaps[3].Cover);
+  EXPECT_TRUE(gSnaps[3].Enable);
+  EXPECT_FALSE(gSnaps[4].Home);
+  EXPECT_TRUE(gSnaps[4].Setting);
+  EXPECT_FALSE(gSnaps[4].Enable);
+  EXPECT_FALSE(gSnaps[5].Home) << "a board started any other way takes the home screen down";
+  EXPECT_TRUE(gSnaps[5].Enable);
+}
+
 TEST_F(ScreenFlowTest, TheSplashSaysLoadingFromTheFirstFrameUntilTheFirstLevelIsIn) {
   Play(
       "lang de\nstart\ncall Probe.Snap\ncomply 500\nwait 0.1\ncall Probe.Snap\nuntil level 5\nwait 1.5\ncall "
@@ -534,21 +573,27 @@ TEST_F(ScreenFlowTest, TheSplashSaysLoadingFromTheFirstFrameUntilTheFirstLevelIs
 
 // Winning the last level is marked as the end of the game; the next level
 // is still the first.
-TEST_F(ScreenFlowTest, WinningTheLastLevelSaysItIsTheEndAndTheGameStartsAgain) {
+TEST_F(ScreenFlowTest, WinningTheLastLevelShowsTheEndingAndPlaysAgainFromTheFirst) {
   for (int level : {39, 40}) {
     SCOPED_TRACE("level " + std::to_string(level));
     gSnaps.clear();
-    const std::string events = Play(LevelWinScript(level) +
-                                    "wait 2.1\ncall Probe.Snap\nwait 4\n"
-                                    "call ResultView.OnBtnNextLevel_Clicked\nuntil level 5\n");
+    const std::string events =
+        Play(LevelWinScript(level) + "until screen 5\nwait 1.5\ncall Probe.Snap\n" +
+             (level == 40 ? "call ResultView.OnBtnPlayAgain_Clicked\n" : "call ResultView.OnBtnNextLevel_Clicked\n") +
+             "until level 5\nstate\n");
     ASSERT_EQ(gSnaps.size(), 1u);
-    EXPECT_TRUE(gSnaps[0].Win);
+    EXPECT_EQ(gSnaps[0].Win, level != 40);
     EXPECT_EQ(gSnaps[0].Ending, level == 40);
     if (level == 40) {
       EXPECT_EQ(gSnaps[0].EndingText, "You beat all 40 levels!");
+      // The run played only the last level, with three stars; its coins are the balance.
+      EXPECT_EQ(gSnaps[0].EndingStars, "3/120");
+      EXPECT_EQ(gSnaps[0].EndingCoins, std::to_string(gSnaps[0].PlayerCoin));
     }
     const std::string next = "\"event\":\"level\",\"id\":" + std::to_string(level == 40 ? 1 : level + 1);
     EXPECT_NE(events.find(next), std::string::npos) << events;
+    const std::string state = events.substr(events.rfind("\"event\":\"state\""));
+    EXPECT_NE(state.find("\"level\":" + std::to_string(level == 40 ? 1 : level + 1)), std::string::npos) << state;
   }
 }
 
