@@ -127,7 +127,10 @@ void DropGame::ShootBall() {
   --mRemainBallCount;
   Vector3 direction = mDragPosition.Normalized();
   Vector2 velocity{direction.x * ShotVelocity, direction.y * ShotVelocity};
-  if (mCurBall) mCurBall->Shot(velocity);
+  if (mCurBall) {
+    mCurBall->Shot(velocity);
+    mCurBall->ShowTrail();
+  }
   mCurBall = nullptr;
   DropState = EDropState::Drop;
   engine::Services::Audio().Play("Shot");
@@ -432,6 +435,7 @@ engine::Task DropGame::OnGameSuccess() {
   if (task != mLevelTask) co_return;
   ShowBox(UIBoxType::Result);
   engine::Services::Audio().Play("Win");
+  Model::Instance().Game().Vibrate();
 }
 
 void DropGame::OnGameFail() {

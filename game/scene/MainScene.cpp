@@ -26,10 +26,12 @@
 #include "game/play/Ball.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelTheme.h"
+#include "game/play/PinFlash.h"
 #include "game/play/PlayMouse.h"
 #include "game/play/UnitManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AdsScriptCalls.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/LoadingSplash.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/TutorialFit.h"
@@ -150,6 +152,17 @@ engine::Template BallTemplate() {
     ring.SetSortingOrder(Tuning::kOrderBall - 1);
     halo.AddComponent<SceneSprite>("Board", "ball_halo");
     auto& ball = rRoot.AddComponent<Ball>();
+    // The trail: smaller, fainter copies behind the shot ball.
+    for (int k = 0; k < Ball::kTrailLength; ++k) {
+      GameObject& copy = rRoot.CreateChild("Trail" + std::to_string(k));
+      auto& drawn = copy.AddComponent<engine::SpriteRenderer>();
+      const float size = Tuning::kBallRadius * 2 * (0.9f - 0.12f * static_cast<float>(k));
+      drawn.SetSize({size, size});
+      drawn.SetColor({1, 1, 1, 0.55f - 0.16f * static_cast<float>(k)});
+      drawn.SetSortingOrder(Tuning::kOrderBall - 3 - k);
+      copy.SetActive(false);
+      ball.Trail[static_cast<size_t>(k)] = &drawn;
+    }
     ball.Rb = &body;
     ball.BallSprite = &sprite;
     ball.Look = &look.GetTransform();
@@ -262,6 +275,14 @@ UnitManager& BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   units.StarParticleTemplate = Burst("StarParticle", "fx_star", stars);
   // The confetti bursts out of the bucket, whatever the level (every target
   // sits near the bottom), drawn by the board's camera so it stays under the HUD.
+  units.PinFlashTemplate = engine::Template("PinFlash", [](GameObject& rRoot) {
+    auto& flash = rRoot.AddComponent<PinFlash>();
+    flash.Body = &rRoot.AddComponent<engine::SpriteRenderer>();
+    GameObject& glow = rRoot.CreateChild("Glow");
+    flash.Glow = &glow.AddComponent<engine::SpriteRenderer>();
+    glow.AddComponent<SceneSprite>("Effects", "fx_dot");
+    rRoot.SetActive(false);
+  });
   units.PassParticleTemplate = Burst("PassParticle", "fx_confetti_white", Confetti(), {0, -7.5f, 0}, 0);
 
   GameObject& burst = Child(root, "TargetDestroyParticle", {0, -7.6f, 0});
@@ -419,6 +440,7 @@ void MainScene::Build(engine::Scene& rScene) {
     UnitManager& units = BuildUnitManager(rScene, canvasObj);
     BuildPointerMark(rScene);
     UIScreens::Build(canvasObj, rScene.CreateObject("UIManager").AddComponent<UIManager>());
+    CoinFlight::Build(canvasObj, scaler);
     BuildTransition(units, canvasObj);
     theme.Cover = rScene.Find("Transition")->GetComponent<engine::Image>();
     // Over every screen, from the first frame until the first level is in.

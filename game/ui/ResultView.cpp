@@ -17,6 +17,7 @@
 #include "game/play/DropGame.h"
 #include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/GameView.h"
 #include "game/ui/SafeArea.h"
@@ -216,6 +217,7 @@ void ResultView::ShowBox() {
   // its first wait it runs inside this call all the same.
   if (mReveal) StopRoutine(mReveal);
   mRevealing = false;
+  if (won) FlyCoinsIn(Game()->CollectCoinCount());
   if (!won || ending) return;
   // Shown again over itself, the reveal starts from no stars.
   for (GameObject* star : StarObjs) {
@@ -240,6 +242,16 @@ void ResultView::ShowEnding(int nLevels) {
     if (GameObject* trophy = EndingObj->FindChild("ImgTrophy"))
       engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*trophy)));
   }
+}
+
+void ResultView::FlyCoinsIn(int nCoins) {
+  if (nCoins <= 0 || !CoinFlight::Instance || !TxCoinCount) return;
+  GameView* game = UiFactory::FindView<GameView>();
+  const GameObject* from = TxCoinCount->GetGameObject().Parent();
+  const auto* rect = from ? from->GetComponent<engine::RectTransform>() : nullptr;
+  // From the ending, whose own coin count is in another panel, they come from its middle.
+  if (EndingObj && EndingObj->ActiveSelf()) rect = EndingObj->GetComponent<engine::RectTransform>();
+  if (game && game->CoinCount && rect) CoinFlight::Instance->Launch(*rect, *game->CoinCount, 2 + nCoins / 5);
 }
 
 void ResultView::OnBtnPlayAgain_Clicked() {
@@ -362,6 +374,7 @@ void ResultView::OnBtnMultiple_Clicked() {
     if (view->MultipleBtnObj) view->MultipleBtnObj->SetActive(false);
     PlayerModel& player = Model::Instance().Player();
     player.SetPlayerCoin(player.PlayerCoin() + coins * 2);
+    view->FlyCoinsIn(coins * 2);
     // Coins coming in sound as they do when a ball reaches a full target.
     if (coins > 0) engine::Services::Audio().Play("Coin");
   });

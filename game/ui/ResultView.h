@@ -76,6 +76,8 @@ class ResultView : public UIBoxBase {
   void EndReveal();
 
   void OfferRating(int nStars);
+  // nCoins just earned fly from the coin count to the panel's pill.
+  void FlyCoinsIn(int nCoins);
   // Fills the ending for a game of nLevels levels.
   void ShowEnding(int nLevels);
   // A level can end with a menu open over the board (the last ball still

@@ -27,9 +27,12 @@
 #include "engine/ui/Image.h"
 #include "game/script/ScriptRunner.h"
 #include "game/model/Model.h"
+#include "game/play/Ball.h"
 #include "game/play/DropGame.h"
 #include "game/play/TargetBox.h"
+#include "game/play/PinFlash.h"
 #include "game/play/UnitManager.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/GameView.h"
 #include "game/ui/LevelBtn.h"
 #include "game/ui/LevelView.h"
@@ -64,7 +67,12 @@ struct Snap {
   bool Splash = false, Ending = false;
   std::string SplashText, EndingText, EndingStars, EndingCoins;
   bool Home = false, Setting = false;
-  bool Curtain = false;  // the level transition's cover is drawn
+  int PinFlashes = 0;     // pins lit up on contact right now
+  int Trails = 0;         // balls in play drawing a trail
+  int MeterLit = 0;       // stars lit on the panel's meter
+  std::string Pill;       // the panel's coin count as drawn
+  bool PillHeld = false;  // waiting for coins in flight
+  bool Curtain = false;   // the level transition's cover is drawn
   std::string CurtainTitle;
   bool ToGo = false;  // what a lost attempt still wanted, over the target
   std::string ToGoText, FailHint;
@@ -146,6 +154,25 @@ Snap TakeSnap() {
     s.EndingCoins = result->TxEndingCoins->GetText();
   }
   s.Home = On(UIManager::Instance->UIMainframe);
+  if (UnitManager* units = UnitManager::Instance) {
+    engine::GameObject& root = units->GetGameObject();
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+      if (root.Child(i).Name() == "PinFlash" && root.Child(i).ActiveSelf()) ++s.PinFlashes;
+    }
+  }
+  if (DropGame* drop = DropGame::Instance) {
+    engine::GameObject& root = drop->GetGameObject();
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+      const Ball* ball = root.Child(i).GetComponent<Ball>();
+      if (ball && root.Child(i).ActiveSelf() && ball->TrailShown() && ball->Trail[0]->GetGameObject().ActiveSelf())
+        ++s.Trails;
+    }
+  }
+  if (auto* game = UiFactory::FindView<GameView>()) {
+    for (engine::GameObject* mark : game->StarMeter) s.MeterLit += mark->ActiveSelf() ? 1 : 0;
+    s.Pill = game->TxCoin->GetText();
+    s.PillHeld = game->CoinCount->Held();
+  }
   s.Setting = On(UIManager::Instance->UISet);
   if (UnitManager* units = UnitManager::Instance) {
     s.Curtain = units->TransitionAnimator->ColorMultiplier().a > 0;
@@ -718,6 +745,66 @@ TEST_F(ScreenFlowTest, AWonLevelMovesOnQuickly) {
   EXPECT_NE(gSnaps[1].CurtainTitle.find("2"), std::string::npos) << gSnaps[1].CurtainTitle;
   const json outcome = EventOf(events, "outcome"), result = EventOf(events, "screen", "Result");
   EXPECT_LE(result["t"].get<double>() - outcome["t"].get<double>(), 1.0);
+}
+
+// What a shot feels like: the shot ball trails, a pin it touches lights up
+// for a few frames, the meter under the level's name lights a star per star
+// touched, and the device ticks on the hits and the win (while vibration is
+// on) at most every few frames.
+TEST_F(ScreenFlowTest, AShotTrailsLightsThePinsItTouchesAndFillsTheStarMeter) {
+  const std::string flash = std::to_string((PinFlash::kFrames - 1) / 60.0);
+  const std::string events = Play(std::string(kOpening) + "call MainframeView.OnBtnPlay_Clicked\n" +
+                                  "call GameView.OnBtnPlay_Clicked\naim 0\ncall Probe.Snap\n"
+                                  "until sound 3\ncall Probe.Snap\nwait " +
+                                  flash + "\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_EQ(gSnaps[0].Trails, 1);
+  EXPECT_NE(events.find("\"name\":\"Collide\""), std::string::npos) << "the sound waited for is the touch";
+  EXPECT_EQ(gSnaps[1].PinFlashes, 1);
+  EXPECT_EQ(gSnaps[2].PinFlashes, 0) << "lit for about 80 ms";
+
+  gSnaps.clear();
+  const std::string won =
+      Play(LevelWinScript() + "call Probe.Snap\ncall DropGame.RestartLevel\nwait 0.1\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_EQ(gSnaps[0].MeterLit, 3);
+  EXPECT_EQ(gSnaps[0].Trails, 0) << "a released ball leaves no trail";
+  EXPECT_EQ(gSnaps[1].MeterLit, 0) << "a new attempt starts with none";
+
+  auto buzzes = [](const std::string& rEvents) {
+    int n = 0;
+    for (size_t at = rEvents.find("\"text\":\"Vibrate\""); at != std::string::npos;
+         at = rEvents.find("\"text\":\"Vibrate\"", at + 1))
+      ++n;
+    return n;
+  };
+  int collides = 0;
+  for (size_t at = won.find("\"name\":\"Collide\""); at != std::string::npos;
+       at = won.find("\"name\":\"Collide\"", at + 1))
+    ++collides;
+  const int buzzed = buzzes(won);
+  EXPECT_GE(buzzed, 2);
+  EXPECT_LE(buzzed, collides + 1) << "never more than one a hit, and the win";
+  const std::string script = LevelWinScript();
+  const std::string quiet =
+      Play(script.substr(0, script.find("call DropGame.StartGame")) + "call SetView.OnBtnMuteVibrate_Clicked\n" +
+           script.substr(script.find("call DropGame.StartGame")));
+  EXPECT_EQ(buzzes(quiet), 0) << "the Vibration switch off";
+}
+
+// A win's coins fly from the result to the panel's pill, which holds its
+// number until they land and then counts up to the balance.
+TEST_F(ScreenFlowTest, AWinsCoinsFlyToThePillWhichCountsThemUp) {
+  const int landed = CoinFlight::kFlightFrames + CoinCountUp::kCountFrames + 2;
+  Play(LevelWinScript() + "call Probe.Snap\nuntil screen 5\nwait 0.1\ncall Probe.Snap\nwait " +
+       std::to_string(landed / 60.0) + "\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_EQ(gSnaps[0].PlayerCoin, 11);  // saved with the win
+  EXPECT_EQ(gSnaps[0].Pill, "0");
+  EXPECT_EQ(gSnaps[1].Pill, "0");
+  EXPECT_TRUE(gSnaps[1].PillHeld);
+  EXPECT_EQ(gSnaps[2].Pill, "11");
+  EXPECT_FALSE(gSnaps[2].PillHeld);
 }
 
 // A tap while the stars count up shows them all and the buttons at once.
