@@ -39,6 +39,7 @@
 #include "game/ui/MessageBoxView.h"
 #include "game/ui/PieceHint.h"
 #include "game/ui/ResultView.h"
+#include "game/ui/StoreView.h"
 #include "game/ui/ToastView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
@@ -67,12 +68,13 @@ struct Snap {
   bool Splash = false, Ending = false;
   std::string SplashText, EndingText, EndingStars, EndingCoins;
   bool Home = false, Setting = false;
-  int PinFlashes = 0;     // pins lit up on contact right now
-  int Trails = 0;         // balls in play drawing a trail
-  int MeterLit = 0;       // stars lit on the panel's meter
-  std::string Pill;       // the panel's coin count as drawn
-  bool PillHeld = false;  // waiting for coins in flight
-  bool Curtain = false;   // the level transition's cover is drawn
+  int PinFlashes = 0;      // pins lit up on contact right now
+  int Trails = 0;          // balls in play drawing a trail
+  int MeterLit = 0;        // stars lit on the panel's meter
+  std::string Pill;        // the panel's coin count as drawn
+  bool PillHeld = false;   // waiting for coins in flight
+  std::string StoreCoins;  // the store's coin count as drawn
+  bool Curtain = false;    // the level transition's cover is drawn
   std::string CurtainTitle;
   bool ToGo = false;  // what a lost attempt still wanted, over the target
   std::string ToGoText, FailHint;
@@ -168,6 +170,7 @@ Snap TakeSnap() {
         ++s.Trails;
     }
   }
+  if (auto* store = UiFactory::FindView<StoreView>()) s.StoreCoins = store->TxPlayerCoin->GetText();
   if (auto* game = UiFactory::FindView<GameView>()) {
     for (engine::GameObject* mark : game->StarMeter) s.MeterLit += mark->ActiveSelf() ? 1 : 0;
     s.Pill = game->TxCoin->GetText();
@@ -805,6 +808,15 @@ TEST_F(ScreenFlowTest, AWinsCoinsFlyToThePillWhichCountsThemUp) {
   EXPECT_TRUE(gSnaps[1].PillHeld);
   EXPECT_EQ(gSnaps[2].Pill, "11");
   EXPECT_FALSE(gSnaps[2].PillHeld);
+
+  // The store's free coins come in the same way, to the store's own count.
+  gSnaps.clear();
+  Play(std::string(kOpening) + "call Ads.Auto 1\nwait 0.5\ncall GameView.OnBtnStore_Clicked\ncall Probe.Snap\n" +
+       "call StoreView.OnBtnAds_Clicked\nwait 2\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_EQ(gSnaps[0].StoreCoins, "0");
+  EXPECT_EQ(gSnaps[1].PlayerCoin, 40);
+  EXPECT_EQ(gSnaps[1].StoreCoins, "40");
 }
 
 // A tap while the stars count up shows them all and the buttons at once.
