@@ -38,9 +38,13 @@ CommonButton& WayOff(GameObject& rParent, MainframeView& rView, const std::strin
 
 GameObject& MainframeView::Build(GameObject& rCanvas) {
   GameObject& screen = UiFactory::Screen(rCanvas, "MainframeView", true);
+  // Darker than a menu's veil: the board is only glimpsed, and the panel
+  // waiting under it does not compete with the home screen's own buttons.
+  screen.GetComponent<engine::Image>()->SetColor({UiFactory::kDim.r, UiFactory::kDim.g, UiFactory::kDim.b, 0.86f});
   auto& view = screen.AddComponent<MainframeView>();
   GameObject& safe = UiFactory::Fill(screen, "Safe");
-  safe.AddComponent<SafeArea>();
+  // Kept to the board as the panel is, so its play lies right over the panel's.
+  safe.AddComponent<SafeArea>().SetKeepToBoard(true);
 
   GameObject& logo = UiFactory::Node(safe, "ImgLogo", {0.5f, 0.5f}, {0, 560}, {700, 477});
   UiFactory::Picture(logo, "logo").SetPreserveAspect(true);
