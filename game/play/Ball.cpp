@@ -30,39 +30,10 @@ void Ball::Shot(engine::Vector2 rVelocity) {
 void Ball::ChangeSprite(int nSpriteID, const engine::Sprite* pSprite) {
   BallSpriteID = nSpriteID;
   if (BallSprite) BallSprite->SetSprite(pSprite);
-  for (engine::SpriteRenderer* copy : Trail) {
-    if (copy) copy->SetSprite(pSprite);
-  }
-}
-
-void Ball::ShowTrail() {
-  const engine::Vector3 at = GetTransform().Position();
-  mPast.fill({at.x, at.y});
-  SetTrailShown(true);
-  UpdateTrail();
-}
-
-void Ball::SetTrailShown(bool bShown) {
-  mTrailOn = bShown;
-  for (engine::SpriteRenderer* copy : Trail) {
-    if (copy) copy->GetGameObject().SetActive(bShown);
-  }
-}
-
-void Ball::UpdateTrail() {
-  const engine::Vector3 at = GetTransform().Position();
-  for (size_t i = mPast.size() - 1; i > 0; --i) mPast[i] = mPast[i - 1];
-  mPast[0] = {at.x, at.y};
-  for (size_t k = 0; k < Trail.size(); ++k) {
-    if (!Trail[k]) continue;
-    const engine::Vector2 was = mPast[(k + 1) * kTrailStepFrames - 1];
-    Trail[k]->GetTransform().SetPosition({was.x, was.y, at.z});
-  }
 }
 
 void Ball::OnDisable() {
   if (Rb) Rb->SetVelocity({0, 0});
-  if (mTrailOn) SetTrailShown(false);
   // A ball handed out again starts on its body.
   mFanAge = kFanSeconds;
   mDrawnOffset = {};
@@ -88,7 +59,6 @@ engine::Vector2 Ball::FanSlot(int nIndex, int nCount, engine::Vector2 rVelocity)
 }
 
 void Ball::Update() {
-  if (mTrailOn) UpdateTrail();
   if (mFanAge >= kFanSeconds) return;
   mFanAge += engine::Time::kDeltaTime;
   // Out at once, held a moment, then eased back onto the body.

@@ -2,7 +2,6 @@
 // The only moving piece of the board, made from the controller's ball
 // template and recycled through its pool. Its collider carries the tag
 // "Ball", which every trigger on the board tests.
-#include <array>
 #include <set>
 
 #include "engine/core/Math.h"
@@ -27,12 +26,6 @@ class Ball : public engine::Component {
   // The drawing, on a child so that it can be drawn away from the body for a
   // moment (the fan of a multiplied ball); none: nothing is fanned.
   engine::Transform* Look = nullptr;
-  // Fading copies of the ball where it was a few frames ago, shown behind
-  // the ball shot from the hand (its copies from a multiplier go without,
-  // so a shower of balls costs nothing more to draw). Only drawn.
-  static constexpr int kTrailLength = 3;
-  static constexpr int kTrailStepFrames = 2;  // frames between two copies
-  std::array<engine::SpriteRenderer*, kTrailLength> Trail{};
 
   void Show();
   void Hide();
@@ -41,9 +34,6 @@ class Ball : public engine::Component {
   void SetDynamic();
   void Shot(engine::Vector2 rVelocity);
   void ChangeSprite(int nSpriteID, const engine::Sprite* pSprite);
-  // The trail on from here, until the ball leaves play.
-  void ShowTrail();
-  bool TrailShown() const { return mTrailOn; }
 
   // Draws the ball rOffset away from its body at once, easing back onto it
   // within kFanSeconds: the balls leaving a multiplier box burst out side by
@@ -63,13 +53,8 @@ class Ball : public engine::Component {
 
  private:
   void PlaceLook();
-  void SetTrailShown(bool bShown);
-  void UpdateTrail();
 
   engine::Vector2 mFan;
   engine::Vector2 mDrawnOffset;
   float mFanAge = kFanSeconds;
-  bool mTrailOn = false;
-  // Where the ball was, newest first, one entry a frame.
-  std::array<engine::Vector2, kTrailLength * kTrailStepFrames> mPast{};
 };

@@ -17,6 +17,7 @@
 #include "game/core/ScriptCalls.h"
 #include "game/model/Model.h"
 #include "game/play/Ball.h"
+#include "game/play/BallTrail.h"
 #include "game/play/LevelLoader.h"
 #include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
@@ -129,7 +130,7 @@ void DropGame::ShootBall() {
   Vector2 velocity{direction.x * ShotVelocity, direction.y * ShotVelocity};
   if (mCurBall) {
     mCurBall->Shot(velocity);
-    mCurBall->ShowTrail();
+    if (Trail) Trail->Follow(*mCurBall);
   }
   mCurBall = nullptr;
   DropState = EDropState::Drop;

@@ -29,6 +29,7 @@
 #include "game/play/Level.h"
 
 class Ball;
+class BallTrail;
 
 class DropGame : public engine::Component {
  public:
@@ -60,6 +61,7 @@ class DropGame : public engine::Component {
   // switching its object, so whatever hangs below it goes with it.
   std::vector<engine::Image*> CacheBalls;
   engine::LineRenderer* ShotLine = nullptr;        // 8 points, local to the spawn point
+  BallTrail* Trail = nullptr;                      // follows the ball shot from the hand
   engine::Ref<Level> CurLevel;                     // set by loading (by the scene in test mode)
   bool TestMode = false;                           // play CurLevel as it is instead of loading
   bool GameEnable = false;                         // pointer input drives the board only while set

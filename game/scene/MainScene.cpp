@@ -24,6 +24,7 @@
 #include "game/core/Tuning.h"
 #include "game/model/LanguageText.h"
 #include "game/play/Ball.h"
+#include "game/play/BallTrail.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelTheme.h"
 #include "game/play/PinFlash.h"
@@ -152,17 +153,6 @@ engine::Template BallTemplate() {
     ring.SetSortingOrder(Tuning::kOrderBall - 1);
     halo.AddComponent<SceneSprite>("Board", "ball_halo");
     auto& ball = rRoot.AddComponent<Ball>();
-    // The trail: smaller, fainter copies behind the shot ball.
-    for (int k = 0; k < Ball::kTrailLength; ++k) {
-      GameObject& copy = rRoot.CreateChild("Trail" + std::to_string(k));
-      auto& drawn = copy.AddComponent<engine::SpriteRenderer>();
-      const float size = Tuning::kBallRadius * 2 * (0.9f - 0.12f * static_cast<float>(k));
-      drawn.SetSize({size, size});
-      drawn.SetColor({1, 1, 1, 0.55f - 0.16f * static_cast<float>(k)});
-      drawn.SetSortingOrder(Tuning::kOrderBall - 3 - k);
-      copy.SetActive(false);
-      ball.Trail[static_cast<size_t>(k)] = &drawn;
-    }
     ball.Rb = &body;
     ball.BallSprite = &sprite;
     ball.Look = &look.GetTransform();
@@ -209,6 +199,21 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
   shotLine.SetSortingOrder(Tuning::kOrderShotLine);
   line.AddComponent<SceneSprite>("Board", "aim_dot");
   game.ShotLine = &shotLine;
+
+  // The shot ball's trail: smaller, fainter copies where it was.
+  GameObject& trailObj = Child(root, "BallTrail");
+  auto& trail = trailObj.AddComponent<BallTrail>();
+  for (int k = 0; k < BallTrail::kLength; ++k) {
+    GameObject& copy = Child(trailObj, "Copy" + std::to_string(k));
+    auto& drawn = copy.AddComponent<engine::SpriteRenderer>();
+    const float size = Tuning::kBallRadius * 2 * (0.9f - 0.12f * static_cast<float>(k));
+    drawn.SetSize({size, size});
+    drawn.SetColor({1, 1, 1, 0.55f - 0.16f * static_cast<float>(k)});
+    drawn.SetSortingOrder(Tuning::kOrderBall - 3 - k);
+    copy.SetActive(false);
+    trail.Copies[static_cast<size_t>(k)] = &drawn;
+  }
+  game.Trail = &trail;
 
   // Ball icons in a row under the top-left corner; DropGame gives them the skin.
   GameObject& icons = Child(rCanvas, "CacheBalls");

@@ -27,7 +27,7 @@ engine::GameObject& LoadingSplash::Build(engine::GameObject& rCanvas) {
   splash.Fade = &fade;
 
   // The title card: the game's logo, with its name.
-  engine::GameObject& logo = UiFactory::Node(root, "ImgLogo", {0.5f, 0.5f}, {0, 330}, {880, 600});
+  engine::GameObject& logo = UiFactory::Node(root, "ImgLogo", {0.5f, 0.5f}, {0, 330}, {770, 525});
   UiFactory::Picture(logo, "logo").SetPreserveAspect(true);
 
   // Under it the starter ball hops over its shadow while the game gets ready.

@@ -46,7 +46,7 @@ GameObject& MainframeView::Build(GameObject& rCanvas) {
   // Kept to the board as the panel is, so its play lies right over the panel's.
   safe.AddComponent<SafeArea>().SetKeepToBoard(true);
 
-  GameObject& logo = UiFactory::Node(safe, "ImgLogo", {0.5f, 0.5f}, {0, 560}, {700, 477});
+  GameObject& logo = UiFactory::Node(safe, "ImgLogo", {0.5f, 0.5f}, {0, 560}, {690, 470});
   UiFactory::Picture(logo, "logo").SetPreserveAspect(true);
   // The logo settles in with a little hop.
   auto& hop = logo.AddComponent<engine::Animator>();

@@ -31,11 +31,11 @@
 // The game's logo for the splash: the app icon's picture with the name in
 // chunky letters across its foot.
 static Sprite Logo(TextPainter& rText) {
-  constexpr int kWidth = 880, kHeight = 600, kIcon = 380;
+  constexpr int kWidth = 660, kHeight = 450, kIcon = 285;
   Canvas logo(kWidth, kHeight);
   Canvas icon = IconPainter::Paint(kIcon, false);
-  logo.Draw(icon, (kWidth - kIcon) / 2, 4);
-  rText.DrawChunky(logo, "Drop Game", 132, kWidth / 2.0f, 488, Hex(0xFFF3A8), Hex(0xFFB02E), Hex(0x262B5E), 12, 0.45f);
+  logo.Draw(icon, (kWidth - kIcon) / 2, 3);
+  rText.DrawChunky(logo, "Drop Game", 99, kWidth / 2.0f, 366, Hex(0xFFF3A8), Hex(0xFFB02E), Hex(0x262B5E), 9, 0.45f);
   return MakeSprite("logo", std::move(logo));
 }
 

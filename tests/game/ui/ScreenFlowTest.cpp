@@ -27,7 +27,7 @@
 #include "engine/ui/Image.h"
 #include "game/script/ScriptRunner.h"
 #include "game/model/Model.h"
-#include "game/play/Ball.h"
+#include "game/play/BallTrail.h"
 #include "game/play/DropGame.h"
 #include "game/play/TargetBox.h"
 #include "game/play/PinFlash.h"
@@ -163,12 +163,7 @@ Snap TakeSnap() {
     }
   }
   if (DropGame* drop = DropGame::Instance) {
-    engine::GameObject& root = drop->GetGameObject();
-    for (size_t i = 0; i < root.ChildCount(); ++i) {
-      const Ball* ball = root.Child(i).GetComponent<Ball>();
-      if (ball && root.Child(i).ActiveSelf() && ball->TrailShown() && ball->Trail[0]->GetGameObject().ActiveSelf())
-        ++s.Trails;
-    }
+    if (drop->Trail && drop->Trail->Followed() && drop->Trail->Copies[0]->GetGameObject().ActiveSelf()) ++s.Trails;
   }
   if (auto* store = UiFactory::FindView<StoreView>()) s.StoreCoins = store->TxPlayerCoin->GetText();
   if (auto* game = UiFactory::FindView<GameView>()) {
