@@ -18,7 +18,9 @@
 #include "game/model/LanguageModel.h"
 #include "game/model/Model.h"
 #include "game/play/Ball.h"
+#include "game/play/BallTrail.h"
 #include "game/play/LevelLoader.h"
+#include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
 #include "game/ui/UIManager.h"
 #include "game/util/SpriteManager.h"
@@ -84,12 +86,18 @@ void DropGame::Initialize() {
   mBallSpriteID = Player().BallSpriteID();
   OnBallSpriteChange(mBallSpriteID);
   if (TutorialObj) TutorialObj->SetActive(true);
+  mShowHome = true;
   engine::StartTask(LoadLevel(Player().CurLevel()));
 }
 
 void DropGame::PauseGame() { GameEnable = false; }
 
-void DropGame::StartGame() { GameEnable = true; }
+// The board on: the home screen, the cover in front of it at start-up, goes.
+void DropGame::StartGame() {
+  GameEnable = true;
+  mShowHome = false;
+  if (UIManager::Instance) UIManager::Instance->HideBox(UIBoxType::Main);
+}
 
 void DropGame::UpdateShotLine() {
   engine::Camera* camera = engine::Camera::Main();
@@ -121,7 +129,10 @@ void DropGame::ShootBall() {
   --mRemainBallCount;
   Vector3 direction = mDragPosition.Normalized();
   Vector2 velocity{direction.x * ShotVelocity, direction.y * ShotVelocity};
-  if (mCurBall) mCurBall->Shot(velocity);
+  if (mCurBall) {
+    mCurBall->Shot(velocity);
+    if (Trail) Trail->Follow(*mCurBall);
+  }
   mCurBall = nullptr;
   DropState = EDropState::Drop;
   engine::Services::Audio().Play("Shot");
@@ -299,12 +310,14 @@ std::optional<engine::Template> DropGame::NearestLoadable(int nMissing) {
 
 engine::Task DropGame::LoadLevel(int nLevel) {
   const int task = ++mLevelTask;
-  if (UnitManager::Instance) UnitManager::Instance->CollectTransitionAnimation();
+  int level = nLevel;
+  if (!TestMode && level > GameConst::Instance->MaxLevel) level = 1;
+  // The curtain carries the title card of the level it opens on.
+  if (UnitManager::Instance) UnitManager::Instance->CollectTransitionAnimation(level);
   GameEnable = false;
   GameResult = false;
   mNoLevelLoads = false;
-  mLevelID = nLevel;
-  if (!TestMode && mLevelID > GameConst::Instance->MaxLevel) mLevelID = 1;
+  mLevelID = level;
   Player().SetCurLevel(mLevelID);
   co_await engine::WaitSeconds(kLoadWaitSeconds);
   if (task != mLevelTask) co_return;  // a later load or restart took over
@@ -354,6 +367,11 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   GameEvent::OnStartLevel.Raise();
   // The in-game panel covers the board until its play button calls StartGame.
   ShowBox(UIBoxType::Game);
+  // The first board after start-up comes up behind the home screen.
+  if (mShowHome) {
+    mShowHome = false;
+    ShowBox(UIBoxType::Main);
+  }
   if (!mNewBallShow && Player().PlayerCoin() >= GameConst::Instance->UnlockSpriteCost) {
     ShowBox(UIBoxType::NewBall);
     mNewBallShow = true;
@@ -460,6 +478,7 @@ engine::Task DropGame::OnGameSuccess() {
   if (task != mLevelTask) co_return;
   ShowBox(UIBoxType::Result);
   engine::Services::Audio().Play("Win");
+  Model::Instance().Game().Vibrate();
 }
 
 void DropGame::OnGameFail() {
@@ -467,6 +486,14 @@ void DropGame::OnGameFail() {
   GameEnable = false;
   GameResult = false;
   mCollectCoinCount += 5;
+  if (CurLevel && CurLevel->Target) CurLevel->Target->ShowStillWanted();
+  engine::StartTask(ShowFailResult(mLevelTask));
+}
+
+engine::Task DropGame::ShowFailResult(int nTask) {
+  co_await engine::WaitSeconds(kFailHoldSeconds);
+  // A restart or another level meanwhile: this result is no longer the board's.
+  if (nTask != mLevelTask) co_return;
   ShowBox(UIBoxType::Result);
 }
 

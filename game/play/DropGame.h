@@ -32,6 +32,7 @@
 #include "game/play/Level.h"
 
 class Ball;
+class BallTrail;
 
 class DropGame : public engine::Component {
  public:
@@ -43,9 +44,16 @@ class DropGame : public engine::Component {
 
   // Ball objects are never destroyed; this many are made at most in a run.
   static constexpr int kMaxBallObjects = 501;
-  // Waits of a level load: before the level is made, and before the first ball.
-  static constexpr double kLoadWaitSeconds = 1.0;
-  static constexpr double kWinWaitSeconds = 2.0;
+  // Waits of a level load: before the level is made (the transition's
+  // curtain is closed by then), and before the first ball (it opens on the
+  // new board). A switch costs 0.4 s; a player who pressed "Next" wants the
+  // next board, not a wait.
+  static constexpr double kLoadWaitSeconds = 0.2;
+  // A won board goes on under its confetti for a moment before the result.
+  static constexpr double kWinWaitSeconds = 0.8;
+  // A lost board is held with what it still wanted pulsing on the target,
+  // so the player sees how close the attempt came, before the result.
+  static constexpr double kFailHoldSeconds = 1.0;
   // "Level {0} could not be loaded. Playing level {1} instead."
   static constexpr int kLevelMissingTextId = 61;
   // "No level could be loaded. Please reinstall the game."
@@ -60,6 +68,7 @@ class DropGame : public engine::Component {
   // switching its object, so whatever hangs below it goes with it.
   std::vector<engine::Image*> CacheBalls;
   engine::LineRenderer* ShotLine = nullptr;        // 8 points, local to the spawn point
+  BallTrail* Trail = nullptr;                      // follows the ball shot from the hand
   engine::Ref<Level> CurLevel;                     // set by loading (by the scene in test mode)
   bool TestMode = false;                           // play CurLevel as it is instead of loading
   bool GameEnable = false;                         // pointer input drives the board only while set
@@ -141,6 +150,7 @@ class DropGame : public engine::Component {
 
  private:
   engine::Task RunRestart(int nTask);
+  engine::Task ShowFailResult(int nTask);
   // The template of rPath, or none when it is missing or does not load.
   std::optional<engine::Template> LoadAsset(const std::string& rPath) const;
   // The nearest other level that loads, made the level played; none when no level loads.
@@ -160,6 +170,7 @@ class DropGame : public engine::Component {
   bool mNewBallShow = false;
   bool mNoLevelLoads = false;
   bool mTutorialShow = false;
+  bool mShowHome = false;  // start-up's first load ends behind the home screen
   const engine::Sprite* mBallSprite = nullptr;
   Ball* mCurBall = nullptr;
   engine::RingQueue<Ball*> mBallPool;

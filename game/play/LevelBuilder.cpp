@@ -25,6 +25,9 @@ TargetBox& BuildTarget(GameObject& rRoot, const LevelData& rData) {
   GameObject& visual = BoardParts::Child(target, "Visual");
   auto& anim = visual.AddComponent<engine::Animator>();
   anim.SetClip("trigger", engine::AnimationClip::ScalePulse(0.25f, 0.12f));
+  engine::AnimationClip wanted = engine::AnimationClip::ScalePulse(0.5f, 0.1f);
+  wanted.Loop = true;
+  anim.SetClip(TargetBox::kWantedTrigger, wanted);
   // The bucket keeps its shape: as wide as the trigger, standing on the
   // trigger's floor, its count on the label plate a little below its middle.
   const Vector2 size = rData.TargetSize;
@@ -50,6 +53,13 @@ TargetBox& BuildTarget(GameObject& rRoot, const LevelData& rData) {
   component.Anim = &anim;
   component.BoxObj = &box;
   component.CoinObj = &coin;
+  // What a lost attempt still wanted, over the bucket.
+  engine::Text& toGo = BoardParts::Label(visual, "", 0.62f);
+  toGo.GetGameObject().GetTransform().SetLocalPosition(Vector2{0, height + 0.55f});
+  toGo.SetColor({1, 0.87f, 0.35f, 1});
+  toGo.GetGameObject().SetName("ToGo");
+  toGo.GetGameObject().SetActive(false);
+  component.TxToGo = &toGo;
   return component;
 }
 

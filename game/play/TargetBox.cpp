@@ -3,12 +3,18 @@
 #include <string>
 
 #include "engine/services/Services.h"
+#include "game/model/Model.h"
 #include "game/play/Ball.h"
 #include "game/play/DropGame.h"
 #include "game/play/UnitManager.h"
 
+namespace {
+constexpr int kToGoTextId = 38;  // "{0} to go"
+}  // namespace
+
 void TargetBox::Initialize() {
   if (Anim) Anim->Rebind();
+  if (TxToGo) TxToGo->GetGameObject().SetActive(false);
   mNumber = TargetNumber;
   if (TxTarget) TxTarget->SetText(std::to_string(mNumber));
   if (BoxObj) BoxObj->SetActive(true);
@@ -43,4 +49,16 @@ void TargetBox::OnTriggerEnter(engine::Collider& rOther) {
   }
   // Completing the target does not end the attempt; releasing the last ball in play does.
   if (ball) DropGame::Instance->OnReleaseBall(*ball);
+}
+
+void TargetBox::ShowStillWanted() {
+  if (mNumber <= 0) return;
+  if (TxToGo) {
+    TxToGo->SetText(Model::Instance().Language().GetLanguage(kToGoTextId, mNumber));
+    TxToGo->GetGameObject().SetActive(true);
+  }
+  if (Anim) {
+    Anim->Rebind();
+    Anim->SetTrigger(kWantedTrigger);
+  }
 }

@@ -14,10 +14,16 @@ class TargetBox : public engine::Component {
   engine::Animator* Anim = nullptr;       // reaction, trigger "trigger"
   engine::GameObject* BoxObj = nullptr;   // shown while balls are still wanted
   engine::GameObject* CoinObj = nullptr;  // shown once complete
+  engine::Text* TxToGo = nullptr;         // "{0} to go" over the box when an attempt is lost
+
+  // Trigger of Anim's looping pulse while a lost attempt is held on the board.
+  static constexpr const char* kWantedTrigger = "wanted";
 
   // A new attempt; called by Level::StartLevel at every load and restart.
   void Initialize();
   int GetTargetNumber() const { return mNumber; }
+  // The attempt is lost: what the box still wants pulses over it.
+  void ShowStillWanted();
 
  protected:
   void OnTriggerEnter(engine::Collider& rOther) override;

@@ -2,8 +2,15 @@
 
 #include <stdexcept>
 
+#include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "game/play/PinFlash.h"
 #include "engine/services/Services.h"
+#include "game/model/Model.h"
+
+namespace {
+constexpr int kLevelTextId = 32;  // "Level {0}"
+}  // namespace
 
 UnitManager* UnitManager::Instance = nullptr;
 
@@ -74,10 +81,42 @@ void UnitManager::CollectBonusAnimation() {
   if (BonusAnimator) BonusAnimator->SetTrigger("trigger");
 }
 
-void UnitManager::CollectTransitionAnimation() {
+void UnitManager::CollectTransitionAnimation(int nLevel) {
+  if (TransitionTitle && nLevel > 0) {
+    TransitionTitle->SetText(Model::Instance().Language().GetLanguage(kLevelTextId, nLevel));
+    // The card the title sits on slides across with the curtain.
+    engine::GameObject* card = TransitionTitle->GetGameObject().Parent();
+    if (auto* slide = card ? card->GetComponent<engine::Animator>() : nullptr) slide->SetTrigger("trigger");
+  }
   if (TransitionAnimator) TransitionAnimator->SetTrigger("trigger");
 }
 
 void UnitManager::CollectTargetDestroyParticle() {
   if (TargetDestroyParticle) TargetDestroyParticle->Play();
+}
+
+void UnitManager::CollectPinFlash(const engine::SpriteRenderer& rPin) {
+  // The oldest flash when it is done, else a new one: a shot rarely lights
+  // more than a few pins at once, so the pool stays small.
+  PinFlash* flash = nullptr;
+  if (!mPinFlashes.empty() && mPinFlashes.front()->Done()) {
+    flash = mPinFlashes.front();
+    mPinFlashes.pop_front();
+  } else if (PinFlashTemplate) {
+    flash = PinFlashTemplate.Instantiate(&GetGameObject()).GetComponent<PinFlash>();
+  }
+  if (flash) {
+    flash->Play(rPin);
+    mPinFlashes.push_back(flash);
+  }
+  const uint64_t frame = engine::Time::Frame();
+  if (mLastBuzzFrame == 0 || frame >= mLastBuzzFrame + kBuzzFrames) {
+    mLastBuzzFrame = frame;
+    Model::Instance().Game().Vibrate();
+  }
+}
+
+void UnitManager::LightUp(const engine::GameObject& rPin) {
+  const auto* look = rPin.GetComponent<engine::SpriteRenderer>();
+  if (look && Instance) Instance->CollectPinFlash(*look);
 }

@@ -9,9 +9,13 @@
 #include "engine/core/Math.h"
 #include "engine/core/Task.h"
 #include "engine/render/Animator.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Text.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
+
+class PinFlash;
 
 class UnitManager : public engine::Component {
  public:
@@ -31,6 +35,7 @@ class UnitManager : public engine::Component {
   engine::Template CoinParticleTemplate;
   engine::Animator* BonusAnimator = nullptr;                // trigger "trigger"
   engine::Animator* TransitionAnimator = nullptr;           // trigger "trigger"
+  engine::Text* TransitionTitle = nullptr;                  // the curtain's title card: the level it opens on
   engine::ParticleSystem* TargetDestroyParticle = nullptr;  // fixed in the scene
 
   // Copies at rest, oldest first.
@@ -47,8 +52,16 @@ class UnitManager : public engine::Component {
   engine::Task CollectStarParticle(engine::Vector3 rPosition);
   engine::Task CollectPassParticle();
   void CollectBonusAnimation();
-  void CollectTransitionAnimation();
+  // With a level (above 0), the curtain's title card names it.
+  void CollectTransitionAnimation(int nLevel = 0);
   void CollectTargetDestroyParticle();
+  // A pin drawn by rPin was touched: it lights and squashes where it stood,
+  // and the device ticks (at most every kBuzzFrames, where vibration is on).
+  void CollectPinFlash(const engine::SpriteRenderer& rPin);
+  // For a pin's contact: the pin drawn on rPin (when it has a sprite) lights up.
+  static void LightUp(const engine::GameObject& rPin);
+  static constexpr int kBuzzFrames = 9;
+  engine::Template PinFlashTemplate;  // a PinFlash
 
  protected:
   void Awake() override;
@@ -62,6 +75,8 @@ class UnitManager : public engine::Component {
   engine::Task ThrottledBurst(int& rCounter, ParticlePool& rPool, const engine::Template& rTemplate,
                               engine::Vector3 rPosition);
 
+  engine::RingQueue<PinFlash*> mPinFlashes;  // every flash made, oldest first
+  uint64_t mLastBuzzFrame = 0;
   int mTargetParticleCount = 0;
   int mCoinParticleCount = 0;
 };

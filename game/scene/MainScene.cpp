@@ -24,12 +24,15 @@
 #include "game/core/Tuning.h"
 #include "game/model/LanguageText.h"
 #include "game/play/Ball.h"
+#include "game/play/BallTrail.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelTheme.h"
+#include "game/play/PinFlash.h"
 #include "game/play/PlayMouse.h"
 #include "game/play/UnitManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AdsScriptCalls.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/LoadingSplash.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/TutorialFit.h"
@@ -197,6 +200,21 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
   line.AddComponent<SceneSprite>("Board", "aim_dot");
   game.ShotLine = &shotLine;
 
+  // The shot ball's trail: smaller, fainter copies where it was.
+  GameObject& trailObj = Child(root, "BallTrail");
+  auto& trail = trailObj.AddComponent<BallTrail>();
+  for (int k = 0; k < BallTrail::kLength; ++k) {
+    GameObject& copy = Child(trailObj, "Copy" + std::to_string(k));
+    auto& drawn = copy.AddComponent<engine::SpriteRenderer>();
+    const float size = Tuning::kBallRadius * 2 * (0.9f - 0.12f * static_cast<float>(k));
+    drawn.SetSize({size, size});
+    drawn.SetColor({1, 1, 1, 0.55f - 0.16f * static_cast<float>(k)});
+    drawn.SetSortingOrder(Tuning::kOrderBall - 3 - k);
+    copy.SetActive(false);
+    trail.Copies[static_cast<size_t>(k)] = &drawn;
+  }
+  game.Trail = &trail;
+
   // Ball icons in a row under the top-left corner; DropGame gives them the skin.
   GameObject& icons = Child(rCanvas, "CacheBalls");
   // Fitted to the safe area and the board, as the panel is, so the row stays
@@ -237,7 +255,7 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
   game.TutorialObj = &tutorial;
 }
 
-void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
+UnitManager& BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   GameObject& root = rScene.CreateObject("UnitManager");
   auto& units = root.AddComponent<UnitManager>();
   // Warm sparks fly up out of the bucket.
@@ -262,6 +280,14 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   units.StarParticleTemplate = Burst("StarParticle", "fx_star", stars);
   // The confetti bursts out of the bucket, whatever the level (every target
   // sits near the bottom), drawn by the board's camera so it stays under the HUD.
+  units.PinFlashTemplate = engine::Template("PinFlash", [](GameObject& rRoot) {
+    auto& flash = rRoot.AddComponent<PinFlash>();
+    flash.Body = &rRoot.AddComponent<engine::SpriteRenderer>();
+    GameObject& glow = rRoot.CreateChild("Glow");
+    flash.Glow = &glow.AddComponent<engine::SpriteRenderer>();
+    glow.AddComponent<SceneSprite>("Effects", "fx_dot");
+    rRoot.SetActive(false);
+  });
   units.PassParticleTemplate = Burst("PassParticle", "fx_confetti_white", Confetti(), {0, -7.5f, 0}, 0);
 
   GameObject& burst = Child(root, "TargetDestroyParticle", {0, -7.6f, 0});
@@ -291,20 +317,44 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
                                      {AnimationChannel::Scale, {{0, 0.6f}, {0.2f, 1.15f}, {0.35f, 1}}}}));
   bonusAnim.StartHidden();
   units.BonusAnimator = &bonusAnim;
+  return units;
+}
 
-  // The level transition: a cover that is opaque while the old level goes
-  // and the new one is made (one second into the load) and gone before the
-  // first ball is placed.
+// The level transition: a curtain of the board's own backdrop, closed
+// while the old level goes and the new one is made and open again as the
+// first ball is placed, with the new level's title card across it. Over
+// the screens, so the panel of the level going does not show through.
+void BuildTransition(UnitManager& rUnits, GameObject& rCanvas) {
+  constexpr float kClosed = static_cast<float>(DropGame::kLoadWaitSeconds) * 0.75f;
+  constexpr float kOpening = static_cast<float>(DropGame::kLoadWaitSeconds) * 2;
   GameObject& cover = Child(rCanvas, "Transition");
   cover.AddComponent<engine::RectTransform>().Stretch();
-  // The board's own backdrop, so a level seems to fade out of it and in.
   auto& image = cover.AddComponent<engine::Image>();
   image.SetRaycastTarget(false);
   cover.AddComponent<SceneSprite>("Background", "bg_main");
   auto& transition = cover.AddComponent<engine::Animator>();
-  transition.SetClip("trigger", Clip({{AnimationChannel::Alpha, {{0, 0}, {0.4f, 1}, {1.2f, 1}, {1.8f, 0}}}}));
+  transition.SetClip("trigger",
+                     Clip({{AnimationChannel::Alpha, {{0, 0}, {kClosed, 1}, {kOpening, 1}, {kOpening + 0.15f, 0}}}}));
   transition.StartHidden();
-  units.TransitionAnimator = &transition;
+  rUnits.TransitionAnimator = &transition;
+
+  GameObject& card = Child(cover, "TitleCard");
+  Rect(card, {0.5f, 0.5f}, {0, 120}, {900, 210});
+  auto& cardRibbon = card.AddComponent<engine::Image>();
+  cardRibbon.SetMode(engine::DrawMode::Sliced);
+  cardRibbon.SetRaycastTarget(false);
+  card.AddComponent<SceneSprite>("UI", "banner");
+  // It comes in from the left as the curtain closes and leaves to the right as it opens.
+  card.AddComponent<engine::Animator>().SetClip(
+      "trigger",
+      Clip({{AnimationChannel::PositionX, {{0, -700}, {kClosed, 0}, {kOpening, 0}, {kOpening + 0.15f, 700}}}}));
+  GameObject& title = Child(card, "Text");
+  Rect(title, {0.5f, 0.5f}, {0, 22}, {640, 120});
+  auto& titleText = title.AddComponent<engine::Text>("", 76);
+  titleText.SetBold(true);
+  titleText.SetColor(kBannerText);
+  titleText.SetOutlineColor({0.45f, 0.05f, 0.12f, 0.9f});
+  rUnits.TransitionTitle = &titleText;
 }
 
 // The backdrop behind the board, covering whatever the screen shows of the
@@ -392,10 +442,12 @@ void MainScene::Build(engine::Scene& rScene) {
     entry.RootCanvas = &scaler;
 
     BuildDropGame(rScene, canvasObj);
-    BuildUnitManager(rScene, canvasObj);
-    theme.Cover = rScene.Find("Transition")->GetComponent<engine::Image>();
+    UnitManager& units = BuildUnitManager(rScene, canvasObj);
     BuildPointerMark(rScene);
     UIScreens::Build(canvasObj, rScene.CreateObject("UIManager").AddComponent<UIManager>());
+    CoinFlight::Build(canvasObj, scaler);
+    BuildTransition(units, canvasObj);
+    theme.Cover = rScene.Find("Transition")->GetComponent<engine::Image>();
     // Over every screen, from the first frame until the first level is in.
     LoadingSplash::Build(canvasObj);
     rScene.CreateObject("AdsManager").AddComponent<AdsManager>();

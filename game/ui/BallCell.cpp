@@ -1,7 +1,16 @@
 #include "game/ui/BallCell.h"
 
+#include <vector>
+
+#include "engine/core/Task.h"
+#include "engine/render/Animator.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
+#include "game/play/UnitManager.h"
 
 void BallCell::Initialize(int nIndex, Callback rCallBack) {
   mIndex = nIndex;
@@ -29,6 +38,17 @@ void BallCell::Unselect() {
 
 void BallCell::Unlock() {
   if (LockObj) LockObj->SetActive(false);
+  if (ShineAnim) ShineAnim->SetTrigger(kReveal);
+  if (BallAnim) BallAnim->SetTrigger(kReveal);
+  // Sparks over the cell, in the world the effects are drawn in.
+  std::vector<engine::UILayout::Element> laidOut;
+  engine::UILayout::Run(GetGameObject().GetScene(), laidOut);
+  const auto* rect = GetComponent<engine::RectTransform>();
+  engine::Camera* camera = engine::Camera::Main();
+  if (!rect || !camera || !UnitManager::Instance) return;
+  const engine::Rect r = rect->ScreenRect();
+  engine::StartTask(UnitManager::Instance->CollectTargetParticle(
+      camera->ScreenToWorldPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0})));
 }
 
 void BallCell::SetInUse(bool bValue) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+class Animator;
 class GameObject;
 class Image;
 struct Sprite;
@@ -20,12 +21,17 @@ class BallCell : public engine::Component {
   engine::Image* ImgBall = nullptr;
   engine::GameObject* LockObj = nullptr;
   engine::Image* ImgInUse = nullptr;  // badge on the skin the balls wear now
+  // The unlock's reveal, trigger kReveal: the shine behind the skin, its hop.
+  static constexpr const char* kReveal = "reveal";
+  engine::Animator* ShineAnim = nullptr;
+  engine::Animator* BallAnim = nullptr;
 
   void Initialize(int nIndex, Callback rCallBack);
   void Show(bool bLock, const engine::Sprite* pSprite);
   void OnBtn_Clicked();
   void Select();
   void Unselect();
+  // The lock goes with a reveal: a shine, a hop and sparks.
   void Unlock();
   void SetInUse(bool bValue);
 

@@ -1,5 +1,7 @@
 #include "game/ui/GameView.h"
 
+#include <string>
+
 #include "engine/core/Task.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Text.h"
@@ -9,6 +11,7 @@
 #include "game/util/SceneSprite.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/PieceHint.h"
 #include "game/ui/SafeArea.h"
@@ -83,10 +86,22 @@ GameObject& GameView::Build(GameObject& rCanvas) {
 
   view.TxLevel = &UiFactory::Label(safe, "TxLevel", 0, 56, {0.5f, 1}, {0, -72}, {420, 100}, UiFactory::kWhite);
   view.TxLevel->SetOutlineColor(UiFactory::kCaptionOutline);
+  GameObject& meter = UiFactory::Node(safe, "StarMeter", {0.5f, 1}, {0, -132}, {170, 48});
+  for (int i = 0; i < 3; ++i) {
+    const engine::Vector2 at{-56.0f + 56.0f * static_cast<float>(i), 0};
+    UiFactory::Icon(meter, "Off" + std::to_string(i), "icon_star_off", {0.5f, 0.5f}, at, {46, 46});
+    engine::Image& on = UiFactory::Icon(meter, "On" + std::to_string(i), "icon_star_on", {0.5f, 0.5f}, at, {50, 50});
+    on.GetGameObject().AddComponent<engine::Animator>().SetClip(UiFactory::kPop,
+                                                                engine::AnimationClip::Bounce(14, 0.35f));
+    on.GetGameObject().SetActive(false);
+    view.StarMeter.push_back(&on.GetGameObject());
+  }
   view.TxCoin = &UiFactory::CoinCounter(safe, "Coins", {1, 1}, {-200, -72}, 300);
-  // The pill bumps when coins come in.
+  // The pill bumps when coins come in, and counts them up.
   view.TxCoin->GetGameObject().Parent()->AddComponent<engine::Animator>().SetClip(
       "bump", engine::AnimationClip::ScalePulse(0.3f, 0.12f));
+  view.CoinCount = &view.TxCoin->GetGameObject().AddComponent<CoinCountUp>();
+  view.CoinCount->Counter = view.TxCoin;
 
   // A second row under the coins, right of the ball icons and of the spawn
   // point: the board below stays clear.
@@ -139,6 +154,8 @@ void GameView::ShowBox() {
   if (RetryBtnObj) RetryBtnObj->SetActive(false);
   OnRewardAdsStateChange();
   RefreshHud();
+  if (CoinCount) CoinCount->ShowNow();
+  RefreshStars();
   UIBoxBase::ShowBox();
 }
 
@@ -147,6 +164,7 @@ void GameView::OnEnable() { GameEvent::OnRewardAdsStateChange.Add(this, &GameVie
 void GameView::OnDisable() { GameEvent::OnRewardAdsStateChange.Remove(this, &GameView::OnRewardAdsStateChange); }
 
 void GameView::Update() {
+  RefreshStars();
   if (++mRefreshFrames < kRefreshEveryFrames) return;
   mRefreshFrames = 0;
   RefreshHud();
@@ -159,13 +177,36 @@ void GameView::RefreshHud() {
     TxLevel->SetText(level > 0 ? Model::Instance().Language().GetLanguage(kLevelTextId, level) : "");
   }
   const int coin = Model::Instance().Player().PlayerCoin();
-  if (TxCoin && coin != mShownCoin) {
-    if (coin > mShownCoin && mShownCoin >= 0) {
+  // A win's coins are saved with the win; the pill takes them when they fly
+  // in from its result.
+  const DropGame* game = DropGame::Instance;
+  const UIManager* ui = UIManager::Instance;
+  const bool winOnItsWay = game && game->GameResult && ui && ui->UIResult && !ui->UIResult->ActiveSelf();
+  if (coin != mShownCoin && !(winOnItsWay && coin > mShownCoin && mShownCoin >= 0)) {
+    if (coin > mShownCoin && mShownCoin >= 0 && CoinCount && !CoinCount->Held()) {
       if (auto* bump = TxCoin->GetGameObject().Parent()->GetComponent<engine::Animator>()) bump->SetTrigger("bump");
     }
     mShownCoin = coin;
-    UiFactory::SetCount(*TxCoin, coin);
+    if (CoinCount) {
+      CoinCount->SetTarget(coin);
+    } else if (TxCoin) {
+      UiFactory::SetCount(*TxCoin, coin);
+    }
   }
+}
+
+void GameView::RefreshStars() {
+  const int stars = DropGame::Instance ? DropGame::Instance->CollectStarCount() : 0;
+  if (stars == mShownStars) return;
+  for (int i = 0; i < static_cast<int>(StarMeter.size()); ++i) {
+    engine::GameObject* mark = StarMeter[static_cast<size_t>(i)];
+    const bool lit = i < stars;
+    if (mark->ActiveSelf() == lit) continue;
+    mark->SetActive(lit);
+    // A star just touched hops into its slot.
+    if (lit) mark->GetComponent<engine::Animator>()->SetTrigger(UiFactory::kPop);
+  }
+  mShownStars = stars;
 }
 
 void GameView::OnRewardAdsStateChange() {
@@ -202,7 +243,7 @@ void GameView::OnBtnAddBall_Clicked() {
   });
 }
 
-// A won level's result screen comes up two seconds after the last ball; a
+// A won level's result screen comes up a moment after the last ball; a
 // menu opened in between would lie over it, the result's star bursts over
 // the menu and its buttons out of reach. The menus wait for the result.
 static bool ResultOnItsWay() { return DropGame::Instance && DropGame::Instance->GameResult; }

@@ -3,6 +3,8 @@
 // cover with the play button; play takes the cover down, shows the retry
 // button and enables the board. Around it: the level, the coins, the
 // settings and store buttons and a rewarded button for one more ball.
+#include <vector>
+
 #include "game/ui/UIBoxBase.h"
 
 namespace engine {
@@ -11,6 +13,7 @@ class Image;
 class Text;
 }  // namespace engine
 
+class CoinCountUp;
 class PieceHint;
 
 class GameView : public UIBoxBase {
@@ -26,7 +29,10 @@ class GameView : public UIBoxBase {
   engine::Image* ImgAddBallDisable = nullptr;
   engine::Text* TxLevel = nullptr;
   engine::Text* TxCoin = nullptr;
-  PieceHint* Hint = nullptr;  // on the cover: a new kind of piece introduced
+  CoinCountUp* CoinCount = nullptr;  // on TxCoin: coins coming in are counted up
+  PieceHint* Hint = nullptr;         // on the cover: a new kind of piece introduced
+  // Under the level's name: three stars that light as the attempt touches them.
+  std::vector<engine::GameObject*> StarMeter;
 
   void ShowBox() override;
   void OnRewardAdsStateChange();
@@ -40,6 +46,8 @@ class GameView : public UIBoxBase {
 
   // The level and coin texts, from the controller and the player now.
   void RefreshHud();
+  // The star meter, from the attempt's stars now.
+  void RefreshStars();
 
  protected:
   void OnEnable() override;
@@ -51,4 +59,5 @@ class GameView : public UIBoxBase {
   int mShownLevel = -1;
   int mHintLevel = -1;  // the level whose load last chose a hint
   int mShownCoin = -1;
+  int mShownStars = 0;
 };

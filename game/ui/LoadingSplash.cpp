@@ -21,29 +21,34 @@ engine::GameObject& LoadingSplash::Build(engine::GameObject& rCanvas) {
   backdrop.SetRaycastTarget(true);  // nothing under it can be pressed yet
   root.AddComponent<SceneSprite>("Background", "bg_main");
   auto& splash = root.AddComponent<LoadingSplash>();
+  splash.Backdrop = &backdrop;
   auto& fade = root.AddComponent<engine::Animator>();
   fade.SetClip("hide", engine::AnimationClip::FadeOut(kFadeSeconds));
   splash.Fade = &fade;
 
-  // The starter ball hops over its shadow while the game gets ready.
-  engine::GameObject& shadow = UiFactory::Node(root, "Shadow", {0.5f, 0.5f}, {0, 40}, {150, 36});
+  // The title card: the game's logo, with its name.
+  engine::GameObject& logo = UiFactory::Node(root, "ImgLogo", {0.5f, 0.5f}, {0, 330}, {770, 525});
+  UiFactory::Picture(logo, "logo").SetPreserveAspect(true);
+
+  // Under it the starter ball hops over its shadow while the game gets ready.
+  engine::GameObject& shadow = UiFactory::Node(root, "Shadow", {0.5f, 0.5f}, {0, -330}, {150, 36});
   auto& shade = shadow.AddComponent<engine::Image>();
   shade.SetColor({0.1f, 0.1f, 0.3f, 0.25f});
   shade.SetRaycastTarget(false);
   shadow.AddComponent<SceneSprite>("Effects", "fx_dot");
-  engine::GameObject& ball = UiFactory::Node(root, "Ball", {0.5f, 0.5f}, {0, 150}, {170, 170});
+  engine::GameObject& ball = UiFactory::Node(root, "Ball", {0.5f, 0.5f}, {0, -220}, {170, 170});
   auto& image = ball.AddComponent<engine::Image>();
   image.SetRaycastTarget(false);
   ball.AddComponent<SceneSprite>("BallSprite", "ball_0");
   auto& hop = ball.AddComponent<engine::Animator>();
   engine::AnimationClip bounce;
   bounce.Loop = true;
-  bounce.Tracks = {{engine::AnimationChannel::PositionY, {{0, 0}, {0.32f, 150}, {0.64f, 0}}},
+  bounce.Tracks = {{engine::AnimationChannel::PositionY, {{0, 0}, {0.32f, 110}, {0.64f, 0}}},
                    {engine::AnimationChannel::Scale, {{0, 0.92f}, {0.06f, 1}, {0.58f, 1}, {0.64f, 0.92f}}}};
   hop.SetClip("hop", bounce);
   hop.SetTrigger("hop");
 
-  engine::GameObject& label = UiFactory::Node(root, "TxLoading", {0.5f, 0.5f}, {0, -90}, {900, 110});
+  engine::GameObject& label = UiFactory::Node(root, "TxLoading", {0.5f, 0.5f}, {0, -460}, {900, 110});
   auto& text = label.AddComponent<engine::Text>("", 64);
   text.SetBold(true);
   text.SetColor(UiFactory::kWhite);
@@ -60,6 +65,8 @@ void LoadingSplash::Update() {
     if (!DropGame::Instance || (!DropGame::Instance->CurLevel && !DropGame::Instance->NoLevelLoads())) return;
     mHiding = true;
     if (Fade) Fade->SetTrigger("hide");
+    // Fading, it no longer stands between the player and the panel coming up under it.
+    if (Backdrop) Backdrop->SetRaycastTarget(false);
   }
   mHiddenFor += engine::Time::kDeltaTime;
   if (mHiddenFor >= kFadeSeconds) GetGameObject().SetActive(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The front door: a splash over everything from the first frame drawn
-// ("Loading..." under a bouncing ball on the board's backdrop) until the
+// (the game's logo, and "Loading..." under a bouncing ball, on the board's
+// backdrop) until the
 // first level is on the board, then it fades away. It catches presses while
 // it is up.
 #include "engine/scene/Component.h"
@@ -8,6 +9,7 @@
 namespace engine {
 class Animator;
 class GameObject;
+class Image;
 }  // namespace engine
 
 class LoadingSplash : public engine::Component {
@@ -17,7 +19,8 @@ class LoadingSplash : public engine::Component {
   // Builds the splash as the last (top-most) child of the canvas.
   static engine::GameObject& Build(engine::GameObject& rCanvas);
 
-  engine::Animator* Fade = nullptr;  // trigger "hide" fades it out
+  engine::Animator* Fade = nullptr;   // trigger "hide" fades it out
+  engine::Image* Backdrop = nullptr;  // catches presses until the fade begins
 
  protected:
   void Update() override;

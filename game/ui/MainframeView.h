@@ -1,13 +1,36 @@
 #pragma once
-// The main-menu screen. It is registered but nothing opens it, and its
-// buttons do nothing yet.
+// The home screen: the game's logo over the board, a big play button, the
+// level being played, and the ways to the level select, the store and the
+// settings. Start-up puts it up as the cover in front of the first board;
+// play takes it away and starts the board, as the panel's play button does
+// (unless the panel's cover holds a card introducing a new kind of piece,
+// which is then read first).
 #include "game/ui/UIBoxBase.h"
+#include "game/ui/UIBoxType.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
 
 class MainframeView : public UIBoxBase {
  public:
+  static engine::GameObject& Build(engine::GameObject& rCanvas);
   // The button handlers, as "MainframeView.Handler" for scripted play.
   static void RegisterCalls();
 
+  engine::Text* TxLevel = nullptr;  // the level play resumes
+
+  void ShowBox() override;
+
   void OnBtnPlay_Clicked();
+  void OnBtnLevel_Clicked();
+  void OnBtnStore_Clicked();
   void OnBtnSet_Clicked();
+
+ private:
+  // Leaves for a menu: the board waits under it, covered by the panel.
+  void OpenMenu(UIBoxType eType);
+
+  engine::GameObject* mHeldHint = nullptr;  // the panel's piece card, kept away while the home screen is up
 };

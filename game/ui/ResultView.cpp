@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/render/Text.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -14,7 +15,9 @@
 #include "game/core/GameEvent.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/GameView.h"
 #include "game/ui/SafeArea.h"
@@ -34,8 +37,14 @@ constexpr int kAddBallTextId = 6;
 constexpr int kTripleTextId = 7;
 constexpr int kWinTitleId = 16;
 constexpr int kFailTitleId = 17;
-constexpr int kEndingTextId = 60;  // "You beat all {0} levels!"
-constexpr int kFailHintId = 37;
+constexpr int kEndingTextId = 60;     // "You beat all {0} levels!"
+constexpr int kEndingTitleId = 73;    // "Congratulations!"
+constexpr int kPlayAgainTextId = 74;  // "Play again from level 1"
+// The fail panel's lines, by how close the attempt came.
+constexpr int kFailOneAwayId = 70;  // "So close! Just one more ball."
+constexpr int kFailHintId = 37;     // "Almost! Try again."
+constexpr int kFailHalfwayId = 71;  // "Good start! Try another way down."
+constexpr int kFailNoneInId = 72;   // "None went in. Try a new angle!"
 constexpr int kStarCount = 3;
 
 std::string CoinText(int nCoins) { return "+ " + std::to_string(nCoins); }
@@ -85,13 +94,6 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   view.TxCoinCount->SetOutlineColor(UiFactory::kInk);
   view.TxCoinCount->SetAlign(engine::TextAlign::Left);
 
-  // Winning the last level is the end of the game: said under the coins
-  // before the next button starts it again from the first level.
-  view.TxEnding = &UiFactory::Label(win, "TxEnding", 0, 52, {0.5f, 1}, {0, -690}, {820, 100}, UiFactory::kGold);
-  view.TxEnding->SetOutlineColor(UiFactory::kInk);
-  UiFactory::AddPop(view.TxEnding->GetGameObject());
-  view.TxEnding->GetGameObject().SetActive(false);
-
   CommonButton& multiple = UiFactory::Button(win, "BtnMultiple", UiFactory::kGreen, "icon_video", kTripleTextId,
                                              {0.5f, 0}, {0, 330}, {640, 132});
   multiple.OnClick().Add(&view, &ResultView::OnBtnMultiple_Clicked);
@@ -110,10 +112,32 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
   UiFactory::AddPop(win);
   view.WinObj = &win;
 
+  // The ending, after the last level.
+  GameObject& ending = UiFactory::Panel(safe, "EndingObj", {0, 40}, {920, 1180});
+  UiFactory::Banner(ending, kEndingTitleId);
+  GameObject& trophy = UiFactory::Node(ending, "ImgTrophy", {0.5f, 1}, {0, -330}, {320, 320});
+  UiFactory::Picture(trophy, "icon_trophy");
+  UiFactory::AddPop(trophy);
+  view.TxEnding = &UiFactory::Label(ending, "TxEnding", 0, 60, {0.5f, 1}, {0, -560}, {820, 100});
+  GameObject& totals = UiFactory::Node(ending, "Totals", {0.5f, 1}, {0, -700}, {800, 120});
+  UiFactory::Icon(totals, "Star", "icon_star_on", {0, 0.5f}, {130, 0}, {110, 110});
+  view.TxEndingStars = &UiFactory::Label(totals, "TxStars", 0, 64, {0, 0.5f}, {330, 0}, {260, 110}, UiFactory::kGold);
+  view.TxEndingStars->SetOutlineColor(UiFactory::kInk);
+  view.TxEndingStars->SetAlign(engine::TextAlign::Left);
+  UiFactory::Icon(totals, "Coin", "icon_coin", {0, 0.5f}, {530, 0}, {100, 100});
+  view.TxEndingCoins = &UiFactory::Label(totals, "TxCoins", 0, 64, {0, 0.5f}, {710, 0}, {240, 110}, UiFactory::kGold);
+  view.TxEndingCoins->SetOutlineColor(UiFactory::kInk);
+  view.TxEndingCoins->SetAlign(engine::TextAlign::Left);
+  CommonButton& again = UiFactory::Button(ending, "BtnPlayAgain", UiFactory::kGreen, "icon_retry", kPlayAgainTextId,
+                                          {0.5f, 0}, {0, 170}, {720, 140});
+  again.OnClick().Add(&view, &ResultView::OnBtnPlayAgain_Clicked);
+  UiFactory::AddPop(ending);
+  view.EndingObj = &ending;
+
   // The fail panel: title, a word of comfort, three ways on.
   GameObject& fail = UiFactory::Panel(safe, "FailObj", {0, 40}, {920, 1000});
   UiFactory::Banner(fail, kFailTitleId);
-  UiFactory::Label(fail, "TxHint", kFailHintId, 54, {0.5f, 1}, {0, -250}, {780, 160});
+  view.TxFailHint = &UiFactory::Label(fail, "TxHint", 0, 54, {0.5f, 1}, {0, -250}, {780, 160});
   CommonButton& addBall = UiFactory::Button(fail, "BtnAddBallRetry", UiFactory::kGreen, "icon_ball_add", kAddBallTextId,
                                             {0.5f, 0}, {0, 520}, {640, 132});
   addBall.OnClick().Add(&view, &ResultView::OnAddBallTetry_Clicked);
@@ -139,6 +163,7 @@ void ResultView::RegisterCalls() {
   UiFactory::RegisterCall("ResultView.OnBtnMultiple_Clicked", &ResultView::OnBtnMultiple_Clicked);
   UiFactory::RegisterCall("ResultView.OnAddBallTetry_Clicked", &ResultView::OnAddBallTetry_Clicked);
   UiFactory::RegisterCall("ResultView.OnSkip_Clicked", &ResultView::OnSkip_Clicked);
+  UiFactory::RegisterCall("ResultView.OnBtnPlayAgain_Clicked", &ResultView::OnBtnPlayAgain_Clicked);
 }
 
 void ResultView::CloseMenusOverTheBoard() {
@@ -167,28 +192,33 @@ void ResultView::CloseMenusOverTheBoard() {
 void ResultView::ShowBox() {
   CloseMenusOverTheBoard();
   const bool won = Game() && Game()->GameResult;
-  if (WinObj) WinObj->SetActive(won);
+  const int last = GameConst::Instance ? GameConst::Instance->MaxLevel : 0;
+  const bool ending = won && last > 0 && Game()->LevelID() == last;
+  if (WinObj) WinObj->SetActive(won && !ending);
+  if (EndingObj) EndingObj->SetActive(ending);
   if (FailObj) FailObj->SetActive(!won);
   OnRewardAdsStateChange();
+  if (!won && TxFailHint && Game() && Game()->CurLevel && Game()->CurLevel->Target) {
+    const TargetBox& target = *Game()->CurLevel->Target;
+    TxFailHint->SetText(
+        Model::Instance().Language().GetLanguage(FailHintFor(target.TargetNumber, target.GetTargetNumber())));
+  }
   if (won) {
     ++mWinCount;
     if (TxLevel) TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
     if (TxCoinCount) TxCoinCount->SetText(CoinText(Game()->CollectCoinCount()));
   }
-  const int last = GameConst::Instance ? GameConst::Instance->MaxLevel : 0;
-  const bool ending = won && last > 0 && Game()->LevelID() == last;
-  if (TxEnding) {
-    TxEnding->GetGameObject().SetActive(ending);
-    if (ending) TxEnding->SetText(Model::Instance().Language().GetLanguage(kEndingTextId, last));
-  }
+  if (ending) ShowEnding(last);
   UIBoxBase::ShowBox();
-  UiFactory::Pop(won ? WinObj : FailObj);
+  UiFactory::Pop(ending ? EndingObj : won ? WinObj : FailObj);
   // The reveal belongs to this screen: hiding the screen ends it, so a
   // reveal cut short can never light stars or buttons of a later showing.
   // It starts once the screen is on (a routine needs a live object); up to
   // its first wait it runs inside this call all the same.
   if (mReveal) StopRoutine(mReveal);
-  if (!won) return;
+  mRevealing = false;
+  if (won) FlyCoinsIn(Game()->CollectCoinCount());
+  if (!won || ending) return;
   // Shown again over itself, the reveal starts from no stars.
   for (GameObject* star : StarObjs) {
     if (star) star->SetActive(false);
@@ -196,7 +226,42 @@ void ResultView::ShowBox() {
   mReveal = StartRoutine(SuccessProcess());
 }
 
+void ResultView::ShowEnding(int nLevels) {
+  const LanguageModel& language = Model::Instance().Language();
+  const PlayerModel& player = Model::Instance().Player();
+  int stars = 0;
+  for (int level = 1; level <= nLevels; ++level) stars += player.GetLevelStar(level);
+  if (TxEnding) TxEnding->SetText(language.GetLanguage(kEndingTextId, nLevels));
+  if (TxEndingStars) TxEndingStars->SetText(std::to_string(stars) + "/" + std::to_string(nLevels * kStarCount));
+  if (TxEndingCoins) TxEndingCoins->SetText(std::to_string(player.PlayerCoin()));
+  if (EndingObj) {
+    if (GameObject* trophy = EndingObj->FindChild("ImgTrophy")) UiFactory::Pop(trophy);
+  }
+  // The biggest moment of the game gets the stars' burst and sound.
+  if (UnitManager::Instance && EndingObj) {
+    if (GameObject* trophy = EndingObj->FindChild("ImgTrophy"))
+      engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*trophy)));
+  }
+}
+
+void ResultView::FlyCoinsIn(int nCoins) {
+  if (nCoins <= 0 || !CoinFlight::Instance || !TxCoinCount) return;
+  GameView* game = UiFactory::FindView<GameView>();
+  const GameObject* from = TxCoinCount->GetGameObject().Parent();
+  const auto* rect = from ? from->GetComponent<engine::RectTransform>() : nullptr;
+  // From the ending, whose own coin count is in another panel, they come from its middle.
+  if (EndingObj && EndingObj->ActiveSelf()) rect = EndingObj->GetComponent<engine::RectTransform>();
+  if (game && game->CoinCount && rect) CoinFlight::Instance->Launch(*rect, *game->CoinCount, 2 + nCoins / 5);
+}
+
+void ResultView::OnBtnPlayAgain_Clicked() {
+  HideBox();
+  // The win already stored level 1 as the one to play; the level select keeps every star.
+  if (Game()) Game()->LoadNextLevel();
+}
+
 void ResultView::HideBox() {
+  mRevealing = false;
   for (GameObject* star : StarObjs) {
     if (star) star->SetActive(false);
   }
@@ -209,6 +274,9 @@ engine::Task ResultView::SuccessProcess() {
   if (NextLevelBtnObj) NextLevelBtnObj->SetActive(false);
   int stars = Game() ? Game()->CollectStarCount() : 0;
   if (stars > static_cast<int>(StarObjs.size())) stars = static_cast<int>(StarObjs.size());
+  mRevealing = true;
+  mRevealStars = stars;
+  mBurstStars = 0;
   for (int i = 0; i < stars; ++i) {
     GameObject* star = StarObjs[static_cast<size_t>(i)];
     if (star) star->SetActive(true);
@@ -216,13 +284,49 @@ engine::Task ResultView::SuccessProcess() {
     co_await engine::WaitSeconds(kStarSeconds);
     if (star && UnitManager::Instance)
       engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*star)));
+    mBurstStars = i + 1;
   }
+  co_await engine::WaitSeconds(kNextLevelSeconds);
+  EndReveal();
+}
+
+void ResultView::SkipReveal() {
+  if (!mRevealing) return;
+  if (mReveal) StopRoutine(mReveal);
+  EndReveal();
+}
+
+void ResultView::EndReveal() {
+  mRevealing = false;
+  for (int i = mBurstStars; i < mRevealStars; ++i) {
+    GameObject* star = StarObjs[static_cast<size_t>(i)];
+    if (!star) continue;
+    if (!star->ActiveSelf()) {
+      star->SetActive(true);
+      UiFactory::Pop(star);
+    }
+    if (UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*star)));
+  }
+  mBurstStars = mRevealStars;
+  // The offer comes with the way on, never before it.
   if (MultipleBtnObj) MultipleBtnObj->SetActive(true);
   UiFactory::Pop(MultipleBtnObj);
-  co_await engine::WaitSeconds(kNextLevelSeconds);
   if (NextLevelBtnObj) NextLevelBtnObj->SetActive(true);
   UiFactory::Pop(NextLevelBtnObj);
-  OfferRating(stars);
+  OfferRating(mRevealStars);
+}
+
+// A tap anywhere while the stars count up shows them all: a player who has
+// seen enough is not kept waiting for the buttons.
+void ResultView::Update() {
+  if (mRevealing && engine::Input::PointerDown()) SkipReveal();
+}
+
+int ResultView::FailHintFor(int nWanted, int nLeft) {
+  if (nLeft == 1) return kFailOneAwayId;
+  if (nLeft >= nWanted) return kFailNoneInId;
+  if (nLeft * 2 <= nWanted) return kFailHintId;
+  return kFailHalfwayId;
 }
 
 // Once ever: whether the player rates or closes it, the prompt does not
@@ -270,6 +374,7 @@ void ResultView::OnBtnMultiple_Clicked() {
     if (view->MultipleBtnObj) view->MultipleBtnObj->SetActive(false);
     PlayerModel& player = Model::Instance().Player();
     player.AddPlayerCoin(coins * 2);
+    view->FlyCoinsIn(coins * 2);
     // Coins coming in sound as they do when a ball reaches a full target.
     if (coins > 0) engine::Services::Audio().Play("Coin");
   });

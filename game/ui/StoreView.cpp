@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/render/Animator.h"
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -17,6 +18,7 @@
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/ui/BallCell.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/PanelFit.h"
 #include "game/ui/UIManager.h"
@@ -71,7 +73,20 @@ engine::Template CellTemplate() {
     // The store sets the skin itself when it draws a page. A locked skin
     // stays in full view (it is what the player would buy): a padlock badge
     // in the corner and its price under it say it is for sale.
+    // The reveal of an unlocked skin: a shine bursts behind it as it hops.
+    engine::GameObject& shine = UiFactory::Node(rRoot, "ImgShine", {0.5f, 0.5f}, {0, 16}, {240, 240});
+    UiFactory::Picture(shine, "fx_dot", false, "Effects");
+    auto& flash = shine.AddComponent<engine::Animator>();
+    flash.SetClip(BallCell::kReveal,
+                  engine::AnimationClip{"",
+                                        {{engine::AnimationChannel::Alpha, {{0, 0}, {0.08f, 1}, {0.6f, 0}}},
+                                         {engine::AnimationChannel::Scale, {{0, 0.5f}, {0.6f, 1.5f}}}}});
+    flash.StartHidden();
+    cell.ShineAnim = &flash;
     engine::GameObject& ball = UiFactory::Node(rRoot, "ImgBall", {0.5f, 0.5f}, {0, 16}, {156, 156});
+    auto& hop = ball.AddComponent<engine::Animator>();
+    hop.SetClip(BallCell::kReveal, engine::AnimationClip::Bounce(40, 0.6f));
+    cell.BallAnim = &hop;
     cell.ImgBall = &ball.AddComponent<engine::Image>();
     cell.ImgBall->SetRaycastTarget(false);
     cell.ImgBall->SetPreserveAspect(true);
@@ -101,6 +116,10 @@ engine::GameObject& StoreView::Build(engine::GameObject& rCanvas) {
   UiFactory::Banner(panel, kTitleTextId);
   UiFactory::CloseButton(panel).OnClick().Add(&view, &StoreView::OnBtnClose_Clicked);
   view.TxPlayerCoin = &UiFactory::CoinCounter(panel, "PlayerCoin", {0.5f, 1}, {0, -190}, 340);
+  view.mCoinCount = &view.TxPlayerCoin->GetGameObject().AddComponent<CoinCountUp>();
+  view.mCoinCount->Counter = view.TxPlayerCoin;
+  view.TxPlayerCoin->GetGameObject().Parent()->AddComponent<engine::Animator>().SetClip(
+      "bump", engine::AnimationClip::ScalePulse(0.3f, 0.12f));
 
   const float grid = StoreView::kColumns * kCellSize.x + (StoreView::kColumns - 1) * kCellSpacing;
   view.BallCellContainer = &UiFactory::Node(panel, "BallCellContainer", {0.5f, 0.5f}, {0, 140}, {grid, grid});
@@ -296,15 +315,30 @@ void StoreView::OnBtnUnlock_Clicked() {
   }
 }
 
+// The reward's coins fly from the free-coins button to the balance, which
+// counts them up as they land.
+void StoreView::FlyCoinsIn(int nBefore) {
+  if (!mCoinCount) return;
+  // From the balance before the reward: the other changes write the pill directly.
+  mCoinCount->SetTarget(nBefore);
+  mCoinCount->ShowNow();
+  const auto* from = ImgAdsDisable ? ImgAdsDisable->GetGameObject().GetComponent<engine::RectTransform>() : nullptr;
+  if (CoinFlight::Instance && from && GetGameObject().ActiveInHierarchy())
+    CoinFlight::Instance->Launch(*from, *mCoinCount, CoinFlight::kMaxCoins);
+  mCoinCount->SetTarget(Player().PlayerCoin());
+  if (!mCoinCount->Held()) mCoinCount->ShowNow();
+}
+
 void StoreView::OnBtnAds_Clicked() {
   // The reward runs when the video closes, perhaps after the store has been
   // closed or its scene has gone: the coins are credited all the same.
   engine::Ref<StoreView> self(this);
   Model::Instance().Ads().PlayRewardAdsIfReady([self] {
+    const int before = Player().PlayerCoin();
     Player().AddPlayerCoin(Const().AdsCoinRewardCount);
     engine::Services::Audio().Play("Coin");  // coins coming in, as in play
     if (StoreView* store = self.Get()) {
-      if (store->TxPlayerCoin) UiFactory::SetCount(*store->TxPlayerCoin, Player().PlayerCoin());
+      store->FlyCoinsIn(before);
       store->UpdateUnlockState();  // the new balance may now cover a skin
     }
   });

@@ -16,6 +16,8 @@ class Text;
 }  // namespace engine
 class BallCell;
 
+class CoinCountUp;
+
 class StoreView : public UIBoxBase {
  public:
   static constexpr int kPageSize = 9;
@@ -57,10 +59,12 @@ class StoreView : public UIBoxBase {
   void OnDisable() override;
 
  private:
+  void FlyCoinsIn(int nBefore);
   bool SelectedLocked() const;
   void UpdateUnlockButton();
 
   int mPageIndex = 0;
   int mSelectSpriteID = 0;
   bool mInitialize = false;
+  CoinCountUp* mCoinCount = nullptr;  // on TxPlayerCoin
 };

@@ -29,14 +29,10 @@ engine::GameObject& Plain(engine::GameObject& rCanvas, const char* pName, bool b
 }
 
 constexpr std::array<UIScreens::Kind, kUIBoxTypeCount> kKinds{{
-    // The main menu has no look of its own yet; nothing opens it.
-    {T::Main, "Main", &M::UIMainframe,
-     [](engine::GameObject& rCanvas) -> engine::GameObject& {
-       return Plain<MainframeView>(rCanvas, "MainframeView", false);
-     },
-     &MainframeView::RegisterCalls},
-    // Over the board: the in-game panel, then what opens over it.
+    // Over the board: the in-game panel, the home screen in front of it at
+    // start-up, then what opens over them.
     {T::Game, "Game", &M::UIGame, &GameView::Build, &GameView::RegisterCalls},
+    {T::Main, "Main", &M::UIMainframe, &MainframeView::Build, &MainframeView::RegisterCalls},
     {T::Result, "Result", &M::UIResult, &ResultView::Build, &ResultView::RegisterCalls},
     {T::Level, "Level", &M::UILevel, &LevelView::Build, &LevelView::RegisterCalls},
     {T::Store, "Store", &M::UIStore, &StoreView::Build, &StoreView::RegisterCalls},

@@ -38,7 +38,8 @@ TEST_F(MainSceneEffectsTest, OverlaysShowOnlyWhileTheirClipPlays) {
       {"bonus", UnitManager::Instance->BonusAnimator,
        [](engine::Animator&) { UnitManager::Instance->CollectBonusAnimation(); }, 0.5f},
       {"transition", UnitManager::Instance->TransitionAnimator,
-       [](engine::Animator&) { UnitManager::Instance->CollectTransitionAnimation(); }, 0.8f},
+       [](engine::Animator&) { UnitManager::Instance->CollectTransitionAnimation(); },
+       static_cast<float>(DropGame::kLoadWaitSeconds)},
       // The pointer mark is rebound before each press's "play".
       {"pointer mark", mark->GetComponent<engine::Animator>(),
        [](engine::Animator& rAnim) {

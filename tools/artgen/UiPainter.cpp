@@ -164,6 +164,23 @@ Canvas StarOff() {
   return canvas;
 }
 
+// The ending's cup: a gold bowl on a stem and a base, handles either side,
+// a star on the bowl.
+Canvas Trophy() {
+  Canvas canvas(UiPainter::kIcon, UiPainter::kIcon);
+  const Rgba gold = Hex(0xFFD74D), deep = Hex(0xF09A16), ink = Hex(0x8A4A06);
+  Sdf bowl = shape::Union(shape::Box(kC, 26, 26, 12, 4), shape::Circle(kC, 34, 26));
+  bowl = shape::Subtract(bowl, shape::Box(kC, 8, 40, 8, 0));
+  Sdf handles = shape::Union(shape::Arc(kC - 26, 34, 11, 4, kPi * 0.5f, kPi * 1.5f),
+                             shape::Arc(kC + 26, 34, 11, 4, -kPi * 0.5f, kPi * 0.5f));
+  DrawColoured(canvas, handles, gold, deep, ink, 0);
+  DrawColoured(canvas, shape::Box(kC, 66, 6, 9, 2), gold, deep, ink, 0);
+  DrawColoured(canvas, shape::Box(kC, 80, 22, 7, 4), gold, deep, ink);
+  DrawColoured(canvas, bowl, gold, deep, ink);
+  motif::DrawGoldStar(canvas, kC, 34, 13, 0);
+  return canvas;
+}
+
 Canvas BallAdd() {
   Canvas canvas(UiPainter::kIcon, UiPainter::kIcon);
   Sdf ball = shape::Circle(42, kCy - 2, 32);
@@ -387,7 +404,8 @@ std::vector<Sprite> UiPainter::Icons() const {
           MakeSprite("icon_ball_add", BallAdd()),
           MakeSprite("icon_skip", WhiteIcon(Skip())),
           MakeSprite("icon_levels", WhiteIcon(Levels())),
-          MakeSprite("icon_hand", Hand())};
+          MakeSprite("icon_hand", Hand()),
+          MakeSprite("icon_trophy", Trophy())};
 }
 
 std::vector<Sprite> UiPainter::Frames() const {

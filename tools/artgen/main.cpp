@@ -28,6 +28,17 @@
 #include "TextPainter.h"
 #include "UiPainter.h"
 
+// The game's logo for the splash: the app icon's picture with the name in
+// chunky letters across its foot.
+static Sprite Logo(TextPainter& rText) {
+  constexpr int kWidth = 660, kHeight = 450, kIcon = 285;
+  Canvas logo(kWidth, kHeight);
+  Canvas icon = IconPainter::Paint(kIcon, false);
+  logo.Draw(icon, (kWidth - kIcon) / 2, 3);
+  rText.DrawChunky(logo, "Drop Game", 99, kWidth / 2.0f, 366, Hex(0xFFF3A8), Hex(0xFFB02E), Hex(0x262B5E), 9, 0.45f);
+  return MakeSprite("logo", std::move(logo));
+}
+
 int main(int argc, char** argv) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -94,6 +105,7 @@ int main(int argc, char** argv) {
   append("Board", field.BoardSprites());
   append("Effects", field.EffectSprites());
   append("Background", field.Backdrops());
+  append("UI", {Logo(text)});
 
   AtlasWriter writer(atlasFolder.string());
   std::map<std::string, const Sprite*> byName;

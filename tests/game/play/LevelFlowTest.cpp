@@ -71,10 +71,11 @@ TEST_F(LevelFlowTest, AnAttemptEndsWhenTheLastBallLeavesWithExactCountsCoinsAndS
     EXPECT_EQ(Played("Bonus"), c.Bonus);
     EXPECT_EQ(Effects->TargetDestroyParticle->PlayCount() - bursts, c.Target > 0 && c.Won ? 1u : 0u)
         << "the completion burst plays once, when the target is filled";
+    // Either way the board is held a moment before the result.
+    EXPECT_EQ(ResultScreen->Shown, 0);
     if (c.Won) {
-      EXPECT_EQ(ResultScreen->Shown, 0) << "the result waits two seconds";
       EXPECT_EQ(Played("Confetti"), 1);
-      Seconds(2);
+      Seconds(DropGame::kWinWaitSeconds);
       EXPECT_EQ(Played("Win"), 1);
       EXPECT_EQ(Player().CurLevel(), 2);
       EXPECT_EQ(Player().MaxLevel(), 2);
@@ -82,6 +83,8 @@ TEST_F(LevelFlowTest, AnAttemptEndsWhenTheLastBallLeavesWithExactCountsCoinsAndS
       EXPECT_EQ(Played("Fail"), 1);
       EXPECT_EQ(Player().CurLevel(), 1);
       EXPECT_EQ(Player().MaxLevel(), 1);
+      EXPECT_TRUE(target->TxToGo->GetGameObject().ActiveSelf()) << "what it still wanted, over the target";
+      Seconds(DropGame::kFailHoldSeconds);
     }
     EXPECT_EQ(ResultScreen->Shown, 1);
     // Back to a fresh start for the next case.
@@ -223,6 +226,8 @@ TEST_F(LevelFlowTest, TheNewSkinOfferIsAskedAtMostOncePerRun) {
 
 TEST_F(LevelFlowTest, OverlappingLevelRequestsLeaveOneLevelAndOneBall) {
   // The later request wins; the earlier load ends at its next wait.
+  constexpr double kBefore = DropGame::kLoadWaitSeconds / 2;   // the first level is not made yet
+  constexpr double kAfter = DropGame::kLoadWaitSeconds * 1.5;  // it is, and its first ball is still to come
   struct Case {
     const char* Name;
     double Delay;  // after the first load started
@@ -232,10 +237,10 @@ TEST_F(LevelFlowTest, OverlappingLevelRequestsLeaveOneLevelAndOneBall) {
     int PanelShows;
     std::vector<std::string> Requests;  // level assets fetched: a stopped load fetches none after its wait
   } cases[] = {
-      {"another level before the first is made", 0.5, 2, 2, false, 1, {"Level/Level2"}},
-      {"another level after the first is made", 1.5, 2, 2, false, 1, {"Level/Level1", "Level/Level2"}},
-      {"the same level before it is made: nothing to restart", 0.5, 1, 1, false, 1, {"Level/Level1"}},
-      {"the same level after it is made: a restart", 1.5, 1, 1, true, 0, {"Level/Level1"}},
+      {"another level before the first is made", kBefore, 2, 2, false, 1, {"Level/Level2"}},
+      {"another level after the first is made", kAfter, 2, 2, false, 1, {"Level/Level1", "Level/Level2"}},
+      {"the same level before it is made: nothing to restart", kBefore, 1, 1, false, 1, {"Level/Level1"}},
+      {"the same level after it is made: a restart", kAfter, 1, 1, true, 0, {"Level/Level1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -278,7 +283,7 @@ TEST_F(LevelFlowTest, AWinLeftWithinItsTwoSecondsShowsNoResultOverTheNextAttempt
     Load(1);
     PlayAllBalls();
     ASSERT_TRUE(Game->GameResult);
-    Seconds(1);
+    Seconds(DropGame::kWinWaitSeconds / 2);
     Game->OnLevel_Clicked(c.Clicked);
     Seconds(3);
     EXPECT_EQ(ResultScreen->Shown, 0);

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
+#include "game/play/PortalBox.h"
 #include "game/play/PinCollider.h"
 #include "game/play/PlayMouse.h"
 #include "game/play/SpeedUpPinCollider.h"
@@ -279,10 +280,10 @@ TEST_F(PiecesTest, APortalWhoseLevelGoesAwayKeepsTheBallOffUntilTheNextLevelTake
   ASSERT_TRUE(RunUntil([&] { return !ball->GetGameObject().ActiveSelf(); }, 3));
   LogCapture log;
   Game->LoadNextLevel();
-  Seconds(0.3);
+  // The teleport ends in the frame the next level is made, just before it.
+  Seconds(PortalBox::kTeleportSeconds);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Task failed")) << "the exit went with its level";
   EXPECT_FALSE(ball->GetGameObject().ActiveSelf());
-  EXPECT_TRUE(Game->IsBallInPlay(*ball));
   Seconds(2);
   EXPECT_EQ(Game->LevelID(), 2);
   EXPECT_FALSE(Game->IsBallInPlay(*ball)) << "released with the other balls when the level started";

@@ -67,6 +67,7 @@ TargetBox& AddTarget(GameObject& rRoot, Level& rLevel, Vector3 rAt, int nNumber,
   target.TxTarget = &obj.CreateChild("Target/Text").AddComponent<Text>();
   target.BoxObj = &obj.CreateChild("Target/Box");
   target.CoinObj = &obj.CreateChild("Target/Coin");
+  target.TxToGo = &obj.CreateChild("Target/ToGo").AddComponent<Text>();
   rLevel.Target = &target;
   return target;
 }

@@ -100,14 +100,15 @@ TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
   engine::Scene scene;
   Build(scene);
 
-  // Every control of the four screens switched on, whatever its state.
+  // Every control of the five screens switched on, whatever its state.
   UIManager& ui = *UIManager::Instance;
-  std::vector<engine::GameObject*> screens = {ui.UIGame, ui.UIResult, ui.UIMessageBox, ui.UIToast};
+  std::vector<engine::GameObject*> screens = {ui.UIGame, ui.UIResult, ui.UIMessageBox, ui.UIToast, ui.UIMainframe};
   auto* result = ui.UIResult->GetComponent<ResultView>();
   auto* box = ui.UIMessageBox->GetComponent<MessageBoxView>();
   auto* game = ui.UIGame->GetComponent<GameView>();
-  for (engine::GameObject* on : {result->WinObj, result->FailObj, result->MultipleBtnObj, result->NextLevelBtnObj,
-                                 box->CloseBtn, box->CancelBtn, box->ConfirmBtn, game->CoverObj, game->RetryBtnObj})
+  for (engine::GameObject* on :
+       {result->WinObj, result->FailObj, result->EndingObj, result->MultipleBtnObj, result->NextLevelBtnObj,
+        box->CloseBtn, box->CancelBtn, box->ConfirmBtn, game->CoverObj, game->RetryBtnObj})
     on->SetActive(true);
   for (engine::GameObject* s : screens) s->SetActive(true);
   engine::GameObject* icons = scene.Find("CacheBalls");
@@ -135,7 +136,7 @@ TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
       buttons.push_back({&b->GetGameObject(), group, b->GetComponent<engine::RectTransform>()->ScreenRect()});
     }
   }
-  ASSERT_EQ(buttons.size(), 14u);  // the remove-ads button stays hidden
+  ASSERT_EQ(buttons.size(), 19u);  // the remove-ads button stays hidden
   for (const Placed& b : buttons) {
     SCOPED_TRACE(Describe(*b.Object));
     EXPECT_TRUE(Inside(b.Rect, screen));

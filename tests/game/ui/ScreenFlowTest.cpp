@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/SqliteFault.h"
 #include "engine/core/Paths.h"
 #include "engine/storage/KeyValueStore.h"
@@ -21,24 +23,32 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "game/script/ScriptRunner.h"
 #include "game/model/Model.h"
+#include "game/play/BallTrail.h"
 #include "game/play/DropGame.h"
+#include "game/play/TargetBox.h"
+#include "game/play/PinFlash.h"
 #include "game/play/UnitManager.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/GameView.h"
 #include "game/ui/LevelBtn.h"
 #include "game/ui/LevelView.h"
 #include "game/ui/MessageBoxView.h"
 #include "game/ui/PieceHint.h"
 #include "game/ui/ResultView.h"
+#include "game/ui/StoreView.h"
 #include "game/ui/ToastView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SceneSprite.h"
 #include "TestPaths.h"
+
+using nlohmann::json;
 
 namespace {
 
@@ -59,7 +69,18 @@ struct Snap {
   bool LevelSelect = false;
   int Level = 0;
   bool Splash = false, Ending = false;
-  std::string SplashText, EndingText;
+  std::string SplashText, EndingText, EndingStars, EndingCoins;
+  bool Home = false, Setting = false;
+  int PinFlashes = 0;      // pins lit up on contact right now
+  int Trails = 0;          // balls in play drawing a trail
+  int MeterLit = 0;        // stars lit on the panel's meter
+  std::string Pill;        // the panel's coin count as drawn
+  bool PillHeld = false;   // waiting for coins in flight
+  std::string StoreCoins;  // the store's coin count as drawn
+  bool Curtain = false;    // the level transition's cover is drawn
+  std::string CurtainTitle;
+  bool ToGo = false;  // what a lost attempt still wanted, over the target
+  std::string ToGoText, FailHint;
 };
 
 std::vector<Snap> gSnaps;
@@ -132,9 +153,38 @@ Snap TakeSnap() {
     s.SplashText = splash->FindChild("TxLoading")->GetComponent<engine::Text>()->GetText();
   }
   if (auto* result = UiFactory::FindView<ResultView>()) {
-    s.Ending = On(&result->TxEnding->GetGameObject());
+    s.Ending = On(result->EndingObj);
     s.EndingText = result->TxEnding->GetText();
+    s.EndingStars = result->TxEndingStars->GetText();
+    s.EndingCoins = result->TxEndingCoins->GetText();
   }
+  s.Home = On(UIManager::Instance->UIMainframe);
+  if (UnitManager* units = UnitManager::Instance) {
+    engine::GameObject& root = units->GetGameObject();
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+      if (root.Child(i).Name() == "PinFlash" && root.Child(i).ActiveSelf()) ++s.PinFlashes;
+    }
+  }
+  if (DropGame* drop = DropGame::Instance) {
+    if (drop->Trail && drop->Trail->Followed() && drop->Trail->Copies[0]->GetGameObject().ActiveSelf()) ++s.Trails;
+  }
+  if (auto* store = UiFactory::FindView<StoreView>()) s.StoreCoins = store->TxPlayerCoin->GetText();
+  if (auto* game = UiFactory::FindView<GameView>()) {
+    for (engine::GameObject* mark : game->StarMeter) s.MeterLit += mark->ActiveSelf() ? 1 : 0;
+    s.Pill = game->TxCoin->GetText();
+    s.PillHeld = game->CoinCount->Held();
+  }
+  s.Setting = On(UIManager::Instance->UISet);
+  if (UnitManager* units = UnitManager::Instance) {
+    s.Curtain = units->TransitionAnimator->ColorMultiplier().a > 0;
+    s.CurtainTitle = units->TransitionTitle->GetText();
+  }
+  if (DropGame::Instance && DropGame::Instance->CurLevel && DropGame::Instance->CurLevel->Target) {
+    const TargetBox& target = *DropGame::Instance->CurLevel->Target;
+    s.ToGo = On(&target.TxToGo->GetGameObject());
+    s.ToGoText = target.TxToGo->GetText();
+  }
+  if (auto* result = UiFactory::FindView<ResultView>()) s.FailHint = result->TxFailHint->GetText();
   if (auto* box = UiFactory::FindView<MessageBoxView>()) {
     s.Box = On(&box->GetGameObject());
     s.BoxContent = box->TxContent->GetText();
@@ -224,6 +274,19 @@ void RegisterProbes() {
                                     "second", MessageBoxModel::Callback([] { gRan.push_back("second"); }));
                               }));
                         }};
+}
+
+// The first event of a kind in a printed stream (of a screen: its showing).
+json EventOf(const std::string& rEvents, const std::string& rEvent, const std::string& rScreen = "") {
+  std::istringstream lines(rEvents);
+  for (std::string line; std::getline(lines, line);) {
+    json e = json::parse(line);
+    if (e["event"] != rEvent) continue;
+    if (!rScreen.empty() && (e["type"] != rScreen || e["shown"] != true)) continue;
+    return e;
+  }
+  ADD_FAILURE() << "no " << rEvent << " " << rScreen << " in\n" << rEvents;
+  return json::object();
 }
 
 class ScreenFlowTest : public testing::Test {
@@ -319,7 +382,8 @@ TEST_F(ScreenFlowTest, ATapOnAPanelButtonIsNoShotAndTheStoreOrSettingsPauseTheBo
 TEST_F(ScreenFlowTest, AQuickTapOnPlayStartsTheBoardWithoutArmingAShot) {
   // The tap's click takes the cover (and the button) away within the frame;
   // the press must not then be read as an aim that the next release fires.
-  Play(std::string(kOpening) + "call Probe.Snap\ncall Probe.Tap 3\nwait 0.5\ncall Probe.Snap\n" +
+  Play(std::string(kOpening) +
+       "call MainframeView.OnBtnPlay_Clicked\ncall Probe.Snap\ncall Probe.Tap 3\nwait 0.5\ncall Probe.Snap\n" +
        "release 300 700\nwait 0.5\ncall Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 3u);
   EXPECT_FALSE(gSnaps[1].Cover);
@@ -365,14 +429,16 @@ TEST_F(ScreenFlowTest, TheDragHintCoversNoPinOnAnyLevel) {
 }
 
 TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard) {
-  Play(std::string(kOpening) + "call Probe.Hint\n" +                                           // level 1: stars
+  // Start-up's home screen holds the card back until its play is pressed.
+  Play(std::string(kOpening) +
+       "call Probe.Hint\ncall MainframeView.OnBtnPlay_Clicked\ncall Probe.Hint\n" +            // level 1: stars
        "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnClose_Clicked\ncall Probe.Hint\n" +  // back from a menu
        "call DropGame.OnLevel_Clicked 3\nwait 2.5\ncall Probe.Hint\n" +                        // a destroy pin
        "call DropGame.OnLevel_Clicked 1\nwait 2.5\ncall Probe.Hint\n" +                        // nothing new
        "call DropGame.OnLevel_Clicked 6\nwait 2.5\ncall Probe.Hint\n" +  // destroy pins again, and a reset pin
        "call GameView.OnBtnPlay_Clicked\ncall Probe.Hint\n");            // play takes the card away
-  ASSERT_EQ(gHints.size(), 6u);
-  const char* const expected[] = {"Stars:", "", "Cracked pin:", "", "Arrow pin:", ""};
+  ASSERT_EQ(gHints.size(), 7u);
+  const char* const expected[] = {"", "Stars:", "", "Cracked pin:", "", "Arrow pin:", ""};
   for (size_t i = 0; i < gHints.size(); ++i) {
     EXPECT_EQ(gHints[i].substr(0, std::string(expected[i]).size()), expected[i]) << "probe " << i;
     EXPECT_EQ(gHints[i].empty(), std::string(expected[i]).empty()) << "probe " << i;
@@ -491,9 +557,40 @@ TEST_F(ScreenFlowTest, AddBallWithoutAVideoOnlyToastsAndWithOneAddsABallAndStart
 // The front door: "Loading..." from the first frame drawn (no blank screen
 // while the compliance answer and the first level come), gone once the
 // first level is on the board.
+// Start-up ends on the home screen, in front of the first board under its
+// panel. Its play hands over to the panel: straight to the board, or first
+// the card of a new kind of piece; its menus open over the board.
+TEST_F(ScreenFlowTest, StartUpReachesTheHomeScreenInFrontOfTheBoard) {
+  const std::string folder = engine::Paths::TempFolder("flow-home-");
+  const std::string store = "store " + folder + "/store.db\n";
+  Play(store + kOpening + "call Probe.Snap\ncall MainframeView.OnBtnPlay_Clicked\ncall Probe.Snap\n" +
+       "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n");
+  // Level 1's card has been read: the next launch's play starts the board.
+  Play(store + kOpening + "call MainframeView.OnBtnPlay_Clicked\ncall Probe.Snap\n");
+  Play(std::string(kOpening) + "call MainframeView.OnBtnSet_Clicked\ncall Probe.Snap\n");
+  Play(std::string(kOpening) + "call DropGame.StartGame\ncall Probe.Snap\n");
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(gSnaps.size(), 6u);
+  EXPECT_TRUE(gSnaps[0].Home);
+  EXPECT_TRUE(gSnaps[0].Cover) << "the panel waits under it";
+  EXPECT_FALSE(gSnaps[0].Enable);
+  EXPECT_FALSE(gSnaps[1].Home);
+  EXPECT_TRUE(gSnaps[1].Cover) << "the card of the stars first";
+  EXPECT_FALSE(gSnaps[1].Enable);
+  EXPECT_TRUE(gSnaps[2].Enable);
+  EXPECT_FALSE(gSnaps[3].Home);
+  EXPECT_FALSE(gSnaps[3].Cover);
+  EXPECT_TRUE(gSnaps[3].Enable);
+  EXPECT_FALSE(gSnaps[4].Home);
+  EXPECT_TRUE(gSnaps[4].Setting);
+  EXPECT_FALSE(gSnaps[4].Enable);
+  EXPECT_FALSE(gSnaps[5].Home) << "a board started any other way takes the home screen down";
+  EXPECT_TRUE(gSnaps[5].Enable);
+}
+
 TEST_F(ScreenFlowTest, TheSplashSaysLoadingFromTheFirstFrameUntilTheFirstLevelIsIn) {
   Play(
-      "lang de\nstart\ncall Probe.Snap\ncomply 500\nwait 0.9\ncall Probe.Snap\nuntil level 5\nwait 1.5\ncall "
+      "lang de\nstart\ncall Probe.Snap\ncomply 500\nwait 0.1\ncall Probe.Snap\nuntil level 5\nwait 1.5\ncall "
       "Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 3u);
   EXPECT_TRUE(gSnaps[0].Splash);
@@ -504,21 +601,27 @@ TEST_F(ScreenFlowTest, TheSplashSaysLoadingFromTheFirstFrameUntilTheFirstLevelIs
 
 // Winning the last level is marked as the end of the game; the next level
 // is still the first.
-TEST_F(ScreenFlowTest, WinningTheLastLevelSaysItIsTheEndAndTheGameStartsAgain) {
+TEST_F(ScreenFlowTest, WinningTheLastLevelShowsTheEndingAndPlaysAgainFromTheFirst) {
   for (int level : {39, 40}) {
     SCOPED_TRACE("level " + std::to_string(level));
     gSnaps.clear();
-    const std::string events = Play(LevelWinScript(level) +
-                                    "wait 2.1\ncall Probe.Snap\nwait 4\n"
-                                    "call ResultView.OnBtnNextLevel_Clicked\nuntil level 5\n");
+    const std::string events =
+        Play(LevelWinScript(level) + "until screen 5\nwait 1.5\ncall Probe.Snap\n" +
+             (level == 40 ? "call ResultView.OnBtnPlayAgain_Clicked\n" : "call ResultView.OnBtnNextLevel_Clicked\n") +
+             "until level 5\nstate\n");
     ASSERT_EQ(gSnaps.size(), 1u);
-    EXPECT_TRUE(gSnaps[0].Win);
+    EXPECT_EQ(gSnaps[0].Win, level != 40);
     EXPECT_EQ(gSnaps[0].Ending, level == 40);
     if (level == 40) {
       EXPECT_EQ(gSnaps[0].EndingText, "You beat all 40 levels!");
+      // The run played only the last level, with three stars; its coins are the balance.
+      EXPECT_EQ(gSnaps[0].EndingStars, "3/120");
+      EXPECT_EQ(gSnaps[0].EndingCoins, std::to_string(gSnaps[0].PlayerCoin));
     }
     const std::string next = "\"event\":\"level\",\"id\":" + std::to_string(level == 40 ? 1 : level + 1);
     EXPECT_NE(events.find(next), std::string::npos) << events;
+    const std::string state = events.substr(events.rfind("\"event\":\"state\""));
+    EXPECT_NE(state.find("\"level\":" + std::to_string(level == 40 ? 1 : level + 1)), std::string::npos) << state;
   }
 }
 
@@ -556,7 +659,7 @@ TEST_F(ScreenFlowTest, ALevelEndingUnderAMenuClosesItSoTheResultIsSeen) {
     SCOPED_TRACE(c.Name);
     gSnaps.clear();
     const std::string events = Play(std::string(kOpening) + "call GameView.OnBtnPlay_Clicked\n" + c.Open +
-                                    "call Probe.Fail\nwait 0.1\ncall Probe.Snap\n"
+                                    "call Probe.Fail\nwait 1.1\ncall Probe.Snap\n"
                                     "call ResultView.OnRetry_Clicked\nwait 0.1\ncall Probe.Snap\n");
     ASSERT_EQ(gSnaps.size(), 2u);
     EXPECT_FALSE(gSnaps[0].Cover) << "the panel as it was when the menu opened";
@@ -582,7 +685,7 @@ TEST_F(ScreenFlowTest, AddBallWhileTheNextLevelLoadsPlaysNoVideo) {
   // granted then would be counted over by the new level's budget.
   const std::string won = LevelWinScript() +
                           "wait 7\ncall Ads.Auto 1\nwait 0.5\n"
-                          "call ResultView.OnBtnNextLevel_Clicked\nwait 0.5\n";
+                          "call ResultView.OnBtnNextLevel_Clicked\nwait 0.1\n";
   const std::string events = Play(won + "call GameView.OnBtnAddBall_Clicked\nuntil level 5\ncall Probe.Snap\n");
   Play(won + "until level 5\ncall Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 2u);
@@ -592,36 +695,158 @@ TEST_F(ScreenFlowTest, AddBallWhileTheNextLevelLoadsPlaysNoVideo) {
 }
 
 TEST_F(ScreenFlowTest, AWinRevealsStarsOnTimeCreditsOnceAndTriplesOnce) {
-  // Level 1's script wins with three stars and 11 coins; the result screen
-  // opens two seconds after the outcome.
-  Play(LevelWinScript() + "wait 2\n" +
-       "wait 0.1\ncall Probe.Snap\n"  // +0.1: first star
-       "wait 0.5\ncall Probe.Snap\n"  // +0.6: two
-       "wait 0.5\ncall Probe.Snap\n"  // +1.1: three, multiplier still hidden
-       "wait 0.5\ncall Probe.Snap\n"  // +1.6: multiplier
-       "wait 2.8\ncall Probe.Snap\n"  // +4.4: next still hidden
-       "wait 0.2\ncall Probe.Snap\n"  // +4.6: next
+  // Level 1's script wins with three stars and 11 coins. Times in frames
+  // after the result screen opens: a star every kStarSeconds, then the
+  // multiplier and the next-level button together, a beat after the last.
+  const int star = engine::Time::FramesFor(ResultView::kStarSeconds);
+  const int buttons = 3 * star + engine::Time::FramesFor(ResultView::kNextLevelSeconds);
+  auto wait = [](int nFrames) { return "wait " + std::to_string(nFrames / 60.0) + "\n"; };
+  Play(LevelWinScript() + "until screen 5\n" + wait(1) + "call Probe.Snap\n"  // the first star
+       + wait(star) + "call Probe.Snap\n"                                     // two
+       + wait(star) + "call Probe.Snap\n"                                     // three, the buttons still hidden
+       + wait(buttons - 2 * star - 2) + "call Probe.Snap\n"                   // a frame before the buttons
+       + wait(2) + "call Probe.Snap\n"                                        // both
+       +
        "call Ads.Auto 1\nwait 0.5\n"
        "call ResultView.OnBtnMultiple_Clicked\nwait 0.5\ncall Probe.Snap\n");
-  ASSERT_EQ(gSnaps.size(), 7u);
-  const int stars[] = {1, 2, 3, 3, 3, 3};
-  const bool multiple[] = {false, false, false, true, true, true};
-  const bool next[] = {false, false, false, false, false, true};
-  for (size_t i = 0; i < 6; ++i) {
+  ASSERT_EQ(gSnaps.size(), 6u);
+  const int stars[] = {1, 2, 3, 3, 3};
+  const bool buttonsOn[] = {false, false, false, false, true};
+  for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE("snapshot " + std::to_string(i));
     EXPECT_TRUE(gSnaps[i].Win);
     EXPECT_FALSE(gSnaps[i].Fail);
     EXPECT_EQ(gSnaps[i].Stars, stars[i]);
-    EXPECT_EQ(gSnaps[i].Multiple, multiple[i]);
-    EXPECT_EQ(gSnaps[i].Next, next[i]);
+    EXPECT_EQ(gSnaps[i].Multiple, buttonsOn[i]);
+    EXPECT_EQ(gSnaps[i].Next, buttonsOn[i]);
     EXPECT_EQ(gSnaps[i].CoinText, "+ 11");
     EXPECT_EQ(gSnaps[i].PlayerCoin, 11);
   }
-  EXPECT_EQ(gSnaps[0].BurstsOnFirstStar, 0);  // the first burst comes half a second in
+  EXPECT_EQ(gSnaps[0].BurstsOnFirstStar, 0);  // the first burst comes a star's time in
   EXPECT_EQ(gSnaps[1].BurstsOnFirstStar, 1);  // ... over its star
-  EXPECT_EQ(gSnaps[6].CoinText, "+ 33");
-  EXPECT_EQ(gSnaps[6].PlayerCoin, 33);
-  EXPECT_FALSE(gSnaps[6].Multiple);
+  EXPECT_EQ(gSnaps[5].CoinText, "+ 33");
+  EXPECT_EQ(gSnaps[5].PlayerCoin, 33);
+  EXPECT_FALSE(gSnaps[5].Multiple);
+}
+
+// The pace a won level keeps, in frames: the result within a second of the
+// last ball, the next level pressable within a second and a half of the
+// result with the offer beside it, and the next board within 0.6 s of the
+// press, its panel up and the curtain gone.
+TEST_F(ScreenFlowTest, AWonLevelMovesOnQuickly) {
+  const std::string events = Play(LevelWinScript() + "until screen 5\nwait 1.5\ncall Probe.Snap\n" +
+                                  "call ResultView.OnBtnNextLevel_Clicked\nwait 0.6\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_TRUE(gSnaps[0].Next);
+  EXPECT_TRUE(gSnaps[0].Multiple);
+  EXPECT_EQ(gSnaps[1].Level, 2);
+  EXPECT_FALSE(gSnaps[1].Result);
+  EXPECT_TRUE(gSnaps[1].Cover) << "the new board's panel is up";
+  EXPECT_FALSE(gSnaps[1].Curtain) << "and the curtain has opened on it";
+  EXPECT_NE(gSnaps[1].CurtainTitle.find("2"), std::string::npos) << gSnaps[1].CurtainTitle;
+  const json outcome = EventOf(events, "outcome"), result = EventOf(events, "screen", "Result");
+  EXPECT_LE(result["t"].get<double>() - outcome["t"].get<double>(), 1.0);
+}
+
+// What a shot feels like: the shot ball trails, a pin it touches lights up
+// for a few frames, the meter under the level's name lights a star per star
+// touched, and the device ticks on the hits and the win (while vibration is
+// on) at most every few frames.
+TEST_F(ScreenFlowTest, AShotTrailsLightsThePinsItTouchesAndFillsTheStarMeter) {
+  const std::string flash = std::to_string((PinFlash::kFrames - 1) / 60.0);
+  const std::string events = Play(std::string(kOpening) + "call MainframeView.OnBtnPlay_Clicked\n" +
+                                  "call GameView.OnBtnPlay_Clicked\naim 0\ncall Probe.Snap\n"
+                                  "until sound 3\ncall Probe.Snap\nwait " +
+                                  flash + "\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_EQ(gSnaps[0].Trails, 1);
+  EXPECT_NE(events.find("\"name\":\"Collide\""), std::string::npos) << "the sound waited for is the touch";
+  EXPECT_EQ(gSnaps[1].PinFlashes, 1);
+  EXPECT_EQ(gSnaps[2].PinFlashes, 0) << "lit for about 80 ms";
+
+  gSnaps.clear();
+  const std::string won =
+      Play(LevelWinScript() + "call Probe.Snap\ncall DropGame.RestartLevel\nwait 0.1\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_EQ(gSnaps[0].MeterLit, 3);
+  EXPECT_EQ(gSnaps[0].Trails, 0) << "a released ball leaves no trail";
+  EXPECT_EQ(gSnaps[1].MeterLit, 0) << "a new attempt starts with none";
+
+  auto buzzes = [](const std::string& rEvents) {
+    int n = 0;
+    for (size_t at = rEvents.find("\"text\":\"Vibrate\""); at != std::string::npos;
+         at = rEvents.find("\"text\":\"Vibrate\"", at + 1))
+      ++n;
+    return n;
+  };
+  int collides = 0;
+  for (size_t at = won.find("\"name\":\"Collide\""); at != std::string::npos;
+       at = won.find("\"name\":\"Collide\"", at + 1))
+    ++collides;
+  const int buzzed = buzzes(won);
+  EXPECT_GE(buzzed, 2);
+  EXPECT_LE(buzzed, collides + 1) << "never more than one a hit, and the win";
+  const std::string script = LevelWinScript();
+  const std::string quiet =
+      Play(script.substr(0, script.find("call DropGame.StartGame")) + "call SetView.OnBtnMuteVibrate_Clicked\n" +
+           script.substr(script.find("call DropGame.StartGame")));
+  EXPECT_EQ(buzzes(quiet), 0) << "the Vibration switch off";
+}
+
+// A win's coins fly from the result to the panel's pill, which holds its
+// number until they land and then counts up to the balance.
+TEST_F(ScreenFlowTest, AWinsCoinsFlyToThePillWhichCountsThemUp) {
+  const int landed = CoinFlight::kFlightFrames + CoinCountUp::kCountFrames + 2;
+  Play(LevelWinScript() + "call Probe.Snap\nuntil screen 5\nwait 0.1\ncall Probe.Snap\nwait " +
+       std::to_string(landed / 60.0) + "\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_EQ(gSnaps[0].PlayerCoin, 11);  // saved with the win
+  EXPECT_EQ(gSnaps[0].Pill, "0");
+  EXPECT_EQ(gSnaps[1].Pill, "0");
+  EXPECT_TRUE(gSnaps[1].PillHeld);
+  EXPECT_EQ(gSnaps[2].Pill, "11");
+  EXPECT_FALSE(gSnaps[2].PillHeld);
+
+  // The store's free coins come in the same way, to the store's own count.
+  gSnaps.clear();
+  Play(std::string(kOpening) + "call Ads.Auto 1\nwait 0.5\ncall GameView.OnBtnStore_Clicked\ncall Probe.Snap\n" +
+       "call StoreView.OnBtnAds_Clicked\nwait 2\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_EQ(gSnaps[0].StoreCoins, "0");
+  EXPECT_EQ(gSnaps[1].PlayerCoin, 40);
+  EXPECT_EQ(gSnaps[1].StoreCoins, "40");
+}
+
+// A tap while the stars count up shows them all and the buttons at once.
+TEST_F(ScreenFlowTest, ATapSkipsTheStarCountUp) {
+  Play(LevelWinScript() + "until screen 5\nwait 0.05\ncall Probe.Snap\ntap 540 960\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_EQ(gSnaps[0].Stars, 1);
+  EXPECT_FALSE(gSnaps[0].Next);
+  EXPECT_EQ(gSnaps[1].Stars, 3);
+  EXPECT_TRUE(gSnaps[1].Next);
+  EXPECT_TRUE(gSnaps[1].Multiple);
+  EXPECT_EQ(gSnaps[1].PlayerCoin, 11) << "a skipped count-up credits nothing twice";
+}
+
+// A lost attempt holds the board a second with what it still wanted on the
+// target, then says how close it came.
+TEST_F(ScreenFlowTest, ALossIsHeldOnTheBoardThenNamesHowCloseItCame) {
+  const int hold = engine::Time::FramesFor(DropGame::kFailHoldSeconds);
+  Play(std::string(kOpening) + "call GameView.OnBtnPlay_Clicked\ncall Probe.Fail\nwait " +
+       std::to_string((hold - 2) / 60.0) + "\ncall Probe.Snap\nwait " + std::to_string(3 / 60.0) +
+       "\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_FALSE(gSnaps[0].Result);
+  EXPECT_TRUE(gSnaps[0].ToGo);
+  EXPECT_EQ(gSnaps[0].ToGoText, "2 to go");  // level 1 wants two
+  EXPECT_TRUE(gSnaps[1].Fail);
+  EXPECT_EQ(gSnaps[1].FailHint, "None went in. Try a new angle!");
+  // The line by how close the attempt came: wanted, still wanted.
+  const struct {
+    int Wanted, Left, Id;
+  } lines[] = {{5, 1, 70}, {1, 1, 70}, {4, 2, 37}, {5, 3, 71}, {5, 5, 72}, {3, 3, 72}};
+  for (const auto& l : lines) EXPECT_EQ(ResultView::FailHintFor(l.Wanted, l.Left), l.Id) << l.Wanted << " " << l.Left;
 }
 
 // A game closed in the two seconds before the result screen keeps the win's
@@ -712,7 +937,7 @@ TEST_F(ScreenFlowTest, AReadOnlyStoreShowsItsProgressAndIsToldOnce) {
 TEST_F(ScreenFlowTest, AResultLeftMidRevealLightsNothingLaterAndALossCreditsNothing) {
   Play(LevelWinScript() + "wait 2.1\n" +
        "call ResultView.OnRetry_Clicked\nwait 3\ncall Probe.Snap\n"
-       "call Probe.Fail\nwait 0.1\ncall Probe.Snap\n");
+       "call Probe.Fail\nwait 1.1\ncall Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 2u);
   EXPECT_FALSE(gSnaps[0].Result);
   EXPECT_EQ(gSnaps[0].Stars, 0);  // the cut reveal did not go on behind the scenes
@@ -728,12 +953,12 @@ TEST_F(ScreenFlowTest, AResultLeftMidRevealLightsNothingLaterAndALossCreditsNoth
 TEST_F(ScreenFlowTest, FailPanelRewardsNeedAVideoThenRetryWithABallOrSkip) {
   const std::string events = Play(std::string(kOpening) +
                                   "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n"
-                                  "call Probe.Fail\n"
+                                  "call Probe.Fail\nwait 1.05\n"
                                   "call ResultView.OnAddBallTetry_Clicked\ncall ResultView.OnSkip_Clicked\n"
                                   "wait 0.1\ncall Probe.Snap\n"
                                   "call Ads.Auto 1\nwait 0.5\n"
                                   "call ResultView.OnAddBallTetry_Clicked\nwait 0.5\ncall Probe.Snap\n"
-                                  "call Probe.Fail\ncall ResultView.OnSkip_Clicked\nuntil level 5\nstate\n");
+                                  "call Probe.Fail\nwait 1.05\ncall ResultView.OnSkip_Clicked\nuntil level 5\nstate\n");
   ASSERT_EQ(gSnaps.size(), 3u);
   const int budget = gSnaps[0].Remain;
   EXPECT_TRUE(gSnaps[1].Result);

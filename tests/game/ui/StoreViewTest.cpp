@@ -1,6 +1,7 @@
 // The skin store and the new-skin offer: unlocking for coins, selection and
 // what closing puts into use, paging, and the free offer.
 #include "MenuScreensFixture.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameEvent.h"
@@ -42,6 +43,9 @@ TEST_F(StoreViewTest, UnlockingNeedsTheFullPriceAndTakesExactlyIt) {
       EXPECT_EQ(Played("Unlock"), 1);
       EXPECT_FALSE(UnlockShown());
       EXPECT_FALSE(LockShown(skin));
+      // Revealed: a shine behind the skin as it hops.
+      EXPECT_TRUE(Cell(skin).ShineAnim->IsPlaying());
+      EXPECT_TRUE(Cell(skin).BallAnim->IsPlaying());
       // Bought, it goes on at once: the in-use mark moves before the store closes.
       EXPECT_EQ(Player().BallSpriteID(), skin);
       EXPECT_TRUE(Cell(skin).ImgInUse->Enabled());
@@ -54,6 +58,7 @@ TEST_F(StoreViewTest, UnlockingNeedsTheFullPriceAndTakesExactlyIt) {
       EXPECT_EQ(Played("Unlock"), 0);
       EXPECT_TRUE(UnlockShown());
       EXPECT_TRUE(LockShown(skin));
+      EXPECT_FALSE(Cell(skin).ShineAnim->IsPlaying());
     }
     // The cell press clicks "Button"; the unlock button is silent and its
     // handler answers with "Button" on a refusal, "Unlock" on success.
