@@ -57,19 +57,24 @@ void DropGame::Update() {
   if (HandGlowObj && HandGlowObj->ActiveSelf() != (mCurBall != nullptr)) HandGlowObj->SetActive(mCurBall != nullptr);
   if (!GameEnable) return;
   if (DropState == EDropState::Shot) {
-    if (engine::Input::PointerUp()) {
-      ShootBall();
-    } else if (engine::Input::PointerHeld()) {
-      UpdateShotLine();
+    if (engine::Input::PointerCancelled() || (engine::Input::PointerDown() && !PressIsTheBoards())) {
+      // An interrupted aim (the phone took the touch, the game lost focus)
+      // is no shot; nor is a press on a button after a tap too short to aim.
+      DropAim();
+    } else {
+      // A new press after such a tap aims from where it lands.
+      if (engine::Input::PointerDown()) UpdateShotLine();
+      if (engine::Input::PointerUp()) {
+        ShootBall();
+      } else if (engine::Input::PointerHeld()) {
+        UpdateShotLine();
+      }
     }
   }
   // Read again: a press and a release in one frame start aiming, and the
-  // ball goes at the next release. A press on an interface button is the
-  // button's, not an aim, even when the tap ended within the frame and its
-  // click took the button away (the play button under the cover).
-  if (DropState == EDropState::Wait && engine::Input::PointerDown() && !engine::UIEventSystem::PressTakenThisFrame(0) &&
-      !engine::UIEventSystem::PressedControl(0) &&
-      !engine::UIEventSystem::ControlAt(GetGameObject().GetScene(), engine::Input::PointerPosition())) {
+  // ball goes at the next release.
+  if (DropState == EDropState::Wait && engine::Input::PointerDown() && !engine::Input::PointerCancelled() &&
+      PressIsTheBoards()) {
     if (!mTutorialShow) {
       mTutorialShow = true;
       if (TutorialObj) TutorialObj->SetActive(false);
@@ -77,6 +82,23 @@ void DropGame::Update() {
     UpdateShotLine();
     DropState = EDropState::Shot;
   }
+  // The line shows only while the finger is down: after a tap shorter than
+  // a frame the aim waits for the next release, but not on screen.
+  if (DropState == EDropState::Shot && !engine::Input::PointerHeld()) ClearShotLine();
+}
+
+// A press on an interface button is the button's, not an aim, even when the
+// tap ended within the frame and its click took the button away (the play
+// button under the cover).
+bool DropGame::PressIsTheBoards() const {
+  return !engine::UIEventSystem::PressTakenThisFrame(0) && !engine::UIEventSystem::PressedControl(0) &&
+         !engine::UIEventSystem::ControlAt(GetGameObject().GetScene(), engine::Input::PointerPosition());
+}
+
+void DropGame::DropAim() {
+  if (DropState != EDropState::Shot) return;
+  ResetShotLine();
+  DropState = EDropState::Wait;
 }
 
 void DropGame::Initialize() {
@@ -112,6 +134,10 @@ void DropGame::UpdateShotLine() {
 
 void DropGame::ResetShotLine() {
   mDragPosition = {};
+  ClearShotLine();
+}
+
+void DropGame::ClearShotLine() {
   if (!ShotLine) return;
   for (size_t k = 1; k < ShotLine->PositionCount(); ++k) ShotLine->SetPosition(k, {});
 }

@@ -89,6 +89,8 @@ class DropGame : public engine::Component {
   void UpdateShotLine();
   void ResetShotLine();
   void ShootBall();
+  // Drops an aim under way without shooting: the ball stays in hand.
+  void DropAim();
 
   // Balls.
   void AddBall();
@@ -131,6 +133,8 @@ class DropGame : public engine::Component {
   void Update() override;
 
  private:
+  bool PressIsTheBoards() const;
+  void ClearShotLine();  // the points only; the aim is kept
   engine::Task RunRestart(int nTask);
   void DestroyCurLevel();
   void BeginAttempt();  // counters, icons and the level's reset, shared by load and restart

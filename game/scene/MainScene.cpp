@@ -343,7 +343,8 @@ void BuildPointerMark(engine::Scene& rScene) {
   mark.AddComponent<SceneSprite>("UI", "pointer_mark");
   auto& anim = mark.AddComponent<engine::Animator>();
   anim.SetClip("play", Clip({{AnimationChannel::Scale, {{0, 0.4f}, {0.18f, 1.3f}, {0.3f, 1}}},
-                             {AnimationChannel::Alpha, {{0, 1}, {0.5f, 1}, {0.9f, 0}}}}));
+                             {AnimationChannel::Alpha, {{0, 1}}}}));
+  anim.SetClip("release", Clip({{AnimationChannel::Alpha, {{0, 1}, {Tuning::kPointerMarkFadeSeconds, 0}}}}));
   anim.StartHidden();
   mark.AddComponent<PlayMouse>().Anim = &anim;
 }
