@@ -300,6 +300,9 @@ void DropGame::BeginAttempt() {
 
 engine::Task DropGame::LoadLevel(int nLevel) {
   const int task = ++mLevelTask;
+  // A result belongs to the level it was shown for: whatever loads another,
+  // it never stays up over the next board.
+  if (UIManager::Instance) UIManager::Instance->HideBox(UIBoxType::Result);
   if (UnitManager::Instance) UnitManager::Instance->CollectTransitionAnimation();
   GameEnable = false;
   GameResult = false;

@@ -18,6 +18,7 @@
 #include "game/ui/CommonButton.h"
 #include "game/ui/GameView.h"
 #include "game/ui/SafeArea.h"
+#include "game/ui/LevelView.h"
 #include "game/ui/StoreView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
@@ -153,6 +154,11 @@ void ResultView::CloseMenusOverTheBoard() {
     if (!menu || !menu->ActiveSelf()) continue;
     if (auto* box = menu->GetComponent<UIBoxBase>()) box->HideBox();
     closed = true;
+  }
+  // The level select's question about leaving the attempt goes with it: its
+  // answer would load a level under this result, or bring the grid back over it.
+  if (auto* level = ui->UILevel ? ui->UILevel->GetComponent<LevelView>() : nullptr) {
+    closed = level->WithdrawLeaveQuestion() || closed;
   }
   if (!closed) return;
   ui->ShowBox(UIBoxType::Game);

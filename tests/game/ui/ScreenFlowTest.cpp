@@ -574,6 +574,34 @@ TEST_F(ScreenFlowTest, ALevelEndingUnderAMenuClosesItSoTheResultIsSeen) {
   }
 }
 
+TEST_F(ScreenFlowTest, ALevelEndingUnderTheQuestionAboutLeavingItWithdrawsTheQuestion) {
+  // The last ball still falls while the player picks another level; the
+  // level is won under the "leave this level?" box.
+  std::string script = LevelWinScript();
+  script = script.substr(0, script.rfind("until outcome"));
+  script +=
+      "wait 0.2\ncall GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\ncall Probe.PickLevel 3\n"
+      "call Probe.Snap\nuntil outcome 15\nwait 2.5\ncall Probe.Snap\n"
+      "call ResultView.OnBtnNextLevel_Clicked\nwait 2.5\ncall Probe.Snap\n";
+  Play(script);
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_TRUE(gSnaps[0].Box) << "asked while the ball was in flight";
+  EXPECT_TRUE(gSnaps[1].Result);
+  EXPECT_TRUE(gSnaps[1].Win);
+  EXPECT_FALSE(gSnaps[1].Box) << "nothing is left to ask: its answer would load a level under the result";
+  EXPECT_FALSE(gSnaps[1].LevelSelect);
+  EXPECT_FALSE(gSnaps[2].Result);
+  EXPECT_EQ(gSnaps[2].Level, 2) << "next after the level won";
+}
+
+TEST_F(ScreenFlowTest, ALevelLoadedWhileAResultIsUpTakesTheResultAway) {
+  Play(LevelWinScript() + "wait 2.5\ncall Probe.Snap\ncall DropGame.OnLevel_Clicked 3\nwait 2.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_TRUE(gSnaps[0].Result);
+  EXPECT_FALSE(gSnaps[1].Result);
+  EXPECT_EQ(gSnaps[1].Level, 3);
+}
+
 TEST_F(ScreenFlowTest, AddBallWhileTheNextLevelLoadsPlaysNoVideo) {
   // After "next level" the panel shows over the loading board; a ball
   // granted then would be counted over by the new level's budget.
