@@ -18,6 +18,7 @@
 #include "game/model/Model.h"
 #include "game/play/Ball.h"
 #include "game/play/LevelLoader.h"
+#include "game/play/TargetBox.h"
 #include "game/play/UnitManager.h"
 #include "game/ui/UIManager.h"
 #include "game/util/SpriteManager.h"
@@ -440,7 +441,11 @@ engine::Task DropGame::OnGameSuccess() {
   });
   GameEnable = false;
   GameResult = true;
-  if (UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectPassParticle());
+  if (UnitManager::Instance) {
+    const TargetBox* target = CurLevel ? CurLevel->Target : nullptr;
+    const Vector3 at = target ? target->GetTransform().Position() : Vector3{};
+    engine::StartTask(UnitManager::Instance->CollectPassParticle(at));
+  }
   const int task = mLevelTask;
   co_await engine::WaitSeconds(kWinWaitSeconds);
   // A restart or another level meanwhile: this result is no longer the board's.

@@ -37,7 +37,7 @@ void TargetBox::OnTriggerEnter(engine::Collider& rOther) {
     if (mNumber == 0) {
       if (BoxObj) BoxObj->SetActive(false);
       if (CoinObj) CoinObj->SetActive(true);
-      if (effects.TargetDestroyParticle) effects.TargetDestroyParticle->Play();
+      effects.CollectTargetDestroyParticle(at);
       DropGame::Instance->OnTargetReach();
     }
   }

@@ -44,10 +44,12 @@ class UnitManager : public engine::Component {
   engine::Task CollectTargetParticle(engine::Vector3 rPosition);
   engine::Task CollectCoinParticle(engine::Vector3 rPosition);
   engine::Task CollectStarParticle(engine::Vector3 rPosition);
-  engine::Task CollectPassParticle();
+  // The win's confetti, bursting out of the target wherever the level has it.
+  engine::Task CollectPassParticle(engine::Vector3 rPosition);
   void CollectBonusAnimation();
   void CollectTransitionAnimation();
-  void CollectTargetDestroyParticle();
+  // The one completion burst, moved to the target box that was completed.
+  void CollectTargetDestroyParticle(engine::Vector3 rPosition);
 
  protected:
   void Awake() override;

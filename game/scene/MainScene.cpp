@@ -260,11 +260,12 @@ void BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   stars.EndSize = 0.16f;
   stars.Gravity = {0, -3};
   units.StarParticleTemplate = Burst("StarParticle", "fx_star", stars);
-  // The confetti bursts out of the bucket, whatever the level (every target
-  // sits near the bottom), drawn by the board's camera so it stays under the HUD.
-  units.PassParticleTemplate = Burst("PassParticle", "fx_confetti_white", Confetti(), {0, -7.5f, 0}, 0);
+  // The confetti bursts out of the bucket, wherever the level has it, drawn
+  // by the board's camera so it stays under the HUD.
+  units.PassParticleTemplate = Burst("PassParticle", "fx_confetti_white", Confetti(), {}, 0);
 
-  GameObject& burst = Child(root, "TargetDestroyParticle", {0, -7.6f, 0});
+  // Moved to the target box each time it is completed.
+  GameObject& burst = Child(root, "TargetDestroyParticle");
   burst.SetDrawLayer(MainScene::kEffectDrawLayer);
   auto& destroy = burst.AddComponent<engine::ParticleSystem>();
   destroy.Settings = Sparks(kGold, 40, 8);
