@@ -23,6 +23,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "game/script/ScriptRunner.h"
+#include "game/model/LanguageText.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/UnitManager.h"
@@ -68,13 +69,16 @@ std::vector<std::string> gHints;                   // the piece hint's text at e
 std::vector<int> gFramed;                          // levels framed in the level select
 std::vector<int> gBlank;                           // atlas pictures without their sprite, per probe
 
-// Pictures of a shown tree that name an atlas sprite but hold none: the
-// front-end draws them as plain white boxes.
+// Pictures of a shown tree that name an atlas sprite but hold none (the
+// front-end draws them as plain white boxes), and captions of the language
+// table still empty.
 int BlankPictures(const engine::GameObject& rObject) {
   if (!rObject.ActiveInHierarchy()) return 0;
   int blank = 0;
   const auto* image = rObject.GetComponent<engine::Image>();
   if (image && image->Enabled() && rObject.GetComponent<SceneSprite>() && !image->GetSprite()) ++blank;
+  const auto* text = rObject.GetComponent<engine::Text>();
+  if (text && rObject.GetComponent<LanguageText>() && text->GetText().empty()) ++blank;
   for (size_t i = 0; i < rObject.ChildCount(); ++i) blank += BlankPictures(rObject.Child(i));
   return blank;
 }
@@ -157,8 +161,9 @@ void RegisterProbes() {
   // frame would draw blank.
   calls["Probe.ShowBlank"] = {true, [](int nType) {
                                 UIManager::Instance->ShowBox(static_cast<UIBoxType>(nType));
-                                engine::GameObject* screen =
-                                    nType == 7 ? UIManager::Instance->UIGame : UIManager::Instance->UINewBall;
+                                engine::GameObject* screen = nType == 7   ? UIManager::Instance->UIGame
+                                                             : nType == 6 ? UIManager::Instance->UIRate
+                                                                          : UIManager::Instance->UINewBall;
                                 gBlank.push_back(BlankPictures(*screen));
                               }};
   // The level numbers whose button wears the frame of the level being played.
@@ -326,9 +331,9 @@ TEST_F(ScreenFlowTest, AQuickTapOnPlayStartsTheBoardWithoutArmingAShot) {
 }
 
 TEST_F(ScreenFlowTest, ScreensShownForTheFirstTimeDrawTheirPicturesInThatFrame) {
-  // Never shown before: the in-game panel and the new-skin offer.
-  Play("start\ncomply 500\ncall Probe.ShowBlank 7\ncall Probe.ShowBlank 10\n");
-  EXPECT_EQ(gBlank, (std::vector<int>{0, 0}));
+  // Never shown before: the in-game panel, the new-skin offer, the rating prompt.
+  Play("start\ncomply 500\ncall Probe.ShowBlank 7\ncall Probe.ShowBlank 10\ncall Probe.ShowBlank 6\n");
+  EXPECT_EQ(gBlank, (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(ScreenFlowTest, AfterARetryFromTheResultTheLevelSelectFramesTheLevelBeingPlayed) {
