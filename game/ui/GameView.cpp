@@ -123,6 +123,7 @@ void GameView::RegisterCalls() {
 }
 
 void GameView::ShowBox() {
+  mPlayingUnderMenu = false;
   if (CoverObj) CoverObj->SetActive(true);
   // A level just loaded may bring a kind of piece the player has not met;
   // shown again (back from a menu) the cover keeps its card away.
@@ -140,6 +141,13 @@ void GameView::ShowBox() {
   OnRewardAdsStateChange();
   RefreshHud();
   UIBoxBase::ShowBox();
+}
+
+void GameView::ShowBackFromMenu() {
+  GameView* view = UiFactory::FindView<GameView>();
+  const bool resume = view && view->mPlayingUnderMenu;  // the showing forgets it
+  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Game);
+  if (resume) view->OnBtnPlay_Clicked();
 }
 
 void GameView::OnEnable() { GameEvent::OnRewardAdsStateChange.Add(this, &GameView::OnRewardAdsStateChange); }
@@ -208,20 +216,19 @@ void GameView::OnBtnAddBall_Clicked() {
 static bool ResultOnItsWay() { return DropGame::Instance && DropGame::Instance->GameResult; }
 
 // The settings and the store open over the board; it waits for them, or
-// presses on them would aim and shoot. Coming back shows the cover, whose
-// play button resumes.
-void GameView::OnBtnSet_Clicked() {
+// presses on them would aim and shoot. Coming back (ShowBackFromMenu)
+// resumes play that had begun.
+void GameView::OpenMenu(UIBoxType eMenu) {
   if (ResultOnItsWay()) return;
+  const bool playing = CoverObj && !CoverObj->ActiveSelf();
   if (DropGame::Instance) DropGame::Instance->PauseGame();
   HideBox();
-  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Setting);
+  mPlayingUnderMenu = playing;
+  if (UIManager::Instance) UIManager::Instance->ShowBox(eMenu);
 }
 
-void GameView::OnBtnStore_Clicked() {
-  if (ResultOnItsWay()) return;
-  if (DropGame::Instance) DropGame::Instance->PauseGame();
-  HideBox();
-  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Store);
-}
+void GameView::OnBtnSet_Clicked() { OpenMenu(UIBoxType::Setting); }
+
+void GameView::OnBtnStore_Clicked() { OpenMenu(UIBoxType::Store); }
 
 void GameView::OnBtnRemoveAds_Clicked() {}

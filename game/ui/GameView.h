@@ -4,6 +4,7 @@
 // button and enables the board. Around it: the level, the coins, the
 // settings and store buttons and a rewarded button for one more ball.
 #include "game/ui/UIBoxBase.h"
+#include "game/ui/UIBoxType.h"
 
 namespace engine {
 class GameObject;
@@ -29,6 +30,9 @@ class GameView : public UIBoxBase {
   PieceHint* Hint = nullptr;  // on the cover: a new kind of piece introduced
 
   void ShowBox() override;
+  // Back from the settings, the store or the level select: the panel as it
+  // was when the menu opened, so play that had begun resumes at once.
+  static void ShowBackFromMenu();
   void OnRewardAdsStateChange();
 
   void OnBtnPlay_Clicked();
@@ -47,8 +51,10 @@ class GameView : public UIBoxBase {
   void Update() override;
 
  private:
+  void OpenMenu(UIBoxType eMenu);
   int mRefreshFrames = 0;
   int mShownLevel = -1;
-  int mHintLevel = -1;  // the level whose load last chose a hint
+  int mHintLevel = -1;             // the level whose load last chose a hint
+  bool mPlayingUnderMenu = false;  // a menu opened from the playing look; any other showing forgets it
   int mShownCoin = -1;
 };

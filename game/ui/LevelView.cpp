@@ -12,6 +12,7 @@
 #include "game/core/ScriptCalls.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/ui/GameView.h"
 #include "game/ui/LevelBtn.h"
 #include "game/ui/MessageBoxView.h"
 #include "game/ui/CommonButton.h"
@@ -218,7 +219,9 @@ void LevelView::OnNextBtn_Clicked() {
   UpdatePage();
 }
 
+// Closing the select goes back to the board, as the settings it was opened
+// from do: the player closing it wants to play on.
 void LevelView::OnBtnClose_Clicked() {
   HideBox();
-  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Setting);
+  GameView::ShowBackFromMenu();
 }

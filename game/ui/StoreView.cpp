@@ -18,6 +18,7 @@
 #include "game/ui/BallCell.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/PanelFit.h"
+#include "game/ui/GameView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SpriteManager.h"
@@ -310,5 +311,5 @@ void StoreView::OnBtnClose_Clicked() {
     UseSkin(mSelectSpriteID);
   }
   HideBox();
-  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Game);
+  GameView::ShowBackFromMenu();
 }

@@ -436,24 +436,28 @@ TEST_F(ScreenFlowTest, PinsOfTwoKindsAreAKindOfTheirOwn) {
   EXPECT_FALSE(has(gKinds[1], K::ResetSpeedUpPin));
 }
 
-TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResumes) {
+TEST_F(ScreenFlowTest, BackFromAMenuPlayThatHadBegunResumesWithoutTheCover) {
   Play(std::string(kOpening) +
        "call GameView.OnBtnPlay_Clicked\naim 0\nwait 0.2\n"  // a ball on its way down
-       "call GameView.OnBtnSet_Clicked\nwait 0.5\ncall SetView.OnBtnClose_Clicked\ncall Probe.Snap\n"
-       "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n"
+       "call GameView.OnBtnSet_Clicked\ncall Probe.Snap\nwait 0.5\ncall SetView.OnBtnClose_Clicked\ncall Probe.Snap\n"
        "call GameView.OnBtnStore_Clicked\ncall StoreView.OnBtnClose_Clicked\ncall Probe.Snap\n"
-       "call GameView.OnBtnPlay_Clicked\nwait 8\naim 0\nwait 0.2\ncall Probe.Snap\n");
-  ASSERT_EQ(gSnaps.size(), 4u);
-  for (size_t i : {0u, 2u}) {
+       "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\ncall LevelView.OnBtnClose_Clicked\n"
+       "call Probe.Snap\nwait 8\naim 0\nwait 0.2\ncall Probe.Snap\n"
+       // Opened before play began, a menu gives the cover back.
+       "call DropGame.RestartLevel\nwait 0.1\ncall Probe.ShowGame\ncall GameView.OnBtnSet_Clicked\n"
+       "call SetView.OnBtnClose_Clicked\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 6u);
+  EXPECT_FALSE(gSnaps[0].Enable) << "a press on the menu is no aim";
+  for (size_t i : {1u, 2u, 3u}) {
     SCOPED_TRACE("snapshot " + std::to_string(i));
-    EXPECT_TRUE(gSnaps[i].Cover);
-    EXPECT_FALSE(gSnaps[i].Retry);
-    EXPECT_FALSE(gSnaps[i].Enable);
+    EXPECT_FALSE(gSnaps[i].Cover);
+    EXPECT_TRUE(gSnaps[i].Retry);
+    EXPECT_TRUE(gSnaps[i].Enable);
   }
-  EXPECT_TRUE(gSnaps[1].Enable);
-  EXPECT_FALSE(gSnaps[1].Cover);
   // The ball that was falling went on meanwhile; the next one shoots.
-  EXPECT_EQ(gSnaps[3].Remain, gSnaps[1].Remain - 1);
+  EXPECT_EQ(gSnaps[4].Remain, gSnaps[1].Remain - 1);
+  EXPECT_TRUE(gSnaps[5].Cover);
+  EXPECT_FALSE(gSnaps[5].Enable);
 }
 
 TEST_F(ScreenFlowTest, PickingTheLevelBeingPlayedRestartsItWithThePanelBack) {
