@@ -177,7 +177,7 @@ void GameView::RefreshHud() {
 }
 
 void GameView::OnRewardAdsStateChange() {
-  if (ImgAddBallDisable) ImgAddBallDisable->SetEnabled(!Model::Instance().Ads().RewardAdsReady());
+  UiFactory::SetVideoReady(ImgAddBallDisable, Model::Instance().Ads().RewardAdsReady());
 }
 
 void GameView::OnBtnPlay_Clicked() {

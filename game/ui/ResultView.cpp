@@ -247,9 +247,8 @@ void ResultView::OnDisable() { GameEvent::OnRewardAdsStateChange.Remove(this, &R
 
 void ResultView::OnRewardAdsStateChange() {
   const bool ready = Model::Instance().Ads().RewardAdsReady();
-  if (ImgMultipleDisable) ImgMultipleDisable->SetEnabled(!ready);
-  if (ImgAddBallDisable) ImgAddBallDisable->SetEnabled(!ready);
-  if (ImgSkipDisable) ImgSkipDisable->SetEnabled(!ready);
+  for (engine::Image* veil : {ImgMultipleDisable, ImgAddBallDisable, ImgSkipDisable})
+    UiFactory::SetVideoReady(veil, ready);
 }
 
 void ResultView::OnBtnNextLevel_Clicked() {

@@ -209,7 +209,7 @@ void StoreView::Initialize() {
 }
 
 void StoreView::UpdateRewardAdsState() {
-  if (ImgAdsDisable) ImgAdsDisable->SetEnabled(!Model::Instance().Ads().RewardAdsReady());
+  UiFactory::SetVideoReady(ImgAdsDisable, Model::Instance().Ads().RewardAdsReady());
 }
 
 void StoreView::UpdateUnlockState() {

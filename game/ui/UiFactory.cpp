@@ -147,6 +147,14 @@ engine::Image& UiFactory::GreyOverlay(GameObject& rButton) {
 
 void UiFactory::VideoBadge(GameObject& rButton) { Icon(rButton, "Video", "icon_video", {1, 1}, {-14, -10}, {70, 70}); }
 
+void UiFactory::SetVideoReady(engine::Image* pVeil, bool bReady) {
+  if (!pVeil) return;
+  pVeil->SetEnabled(!bReady);
+  GameObject* button = pVeil->GetGameObject().Parent();
+  GameObject* badge = button ? button->FindChild("Video") : nullptr;
+  if (auto* image = badge ? badge->GetComponent<engine::Image>() : nullptr) image->SetGray(!bReady);
+}
+
 engine::Text& UiFactory::CoinCounter(GameObject& rParent, const std::string& rName, Vector2 rAnchor, Vector2 rPosition,
                                      float rWidth) {
   GameObject& pill = Node(rParent, rName, rAnchor, rPosition, {rWidth, 96});

@@ -68,6 +68,7 @@ std::vector<std::vector<PieceHint::Kind>> gKinds;  // the kinds on the board, pe
 std::vector<std::string> gHints;                   // the piece hint's text at each probe; "" while hidden
 std::vector<int> gFramed;                          // levels framed in the level select
 std::vector<int> gBlank;                           // atlas pictures without their sprite, per probe
+std::vector<std::string> gBadges;                  // per probe: each video badge, "grey" or "bright"
 
 // Pictures of a shown tree that name an atlas sprite but hold none (the
 // front-end draws them as plain white boxes), and captions of the language
@@ -210,6 +211,23 @@ void RegisterProbes() {
                          }};
   calls["Probe.Kinds"] = {
       false, [](int) { gKinds.push_back(PieceHint::KindsOn(DropGame::Instance->CurLevel.Get()->GetGameObject())); }};
+  // The video badges of the rewarded buttons shown, and whether each veil is on.
+  calls["Probe.Badges"] = {
+      false, [](int) {
+        std::vector<engine::GameObject*> stack;
+        engine::Scene& scene = *engine::Scene::Current();
+        for (size_t i = 0; i < scene.RootCount(); ++i) stack.push_back(&scene.Root(i));
+        while (!stack.empty()) {
+          engine::GameObject* object = stack.back();
+          stack.pop_back();
+          for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
+          if (object->Name() != "Video" || !object->Parent() || !On(object)) continue;
+          const engine::GameObject* veil = object->Parent()->FindChild("Disable");
+          const bool veiled = veil && veil->GetComponent<engine::Image>()->Enabled();
+          const bool grey = object->GetComponent<engine::Image>()->Gray();
+          gBadges.push_back(object->Parent()->Name() + (veiled ? " veiled " : " clear ") + (grey ? "grey" : "bright"));
+        }
+      }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   // The level select's button for level n of its first page.
   calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
@@ -334,6 +352,23 @@ TEST_F(ScreenFlowTest, ScreensShownForTheFirstTimeDrawTheirPicturesInThatFrame) 
   // Never shown before: the in-game panel, the new-skin offer, the rating prompt.
   Play("start\ncomply 500\ncall Probe.ShowBlank 7\ncall Probe.ShowBlank 10\ncall Probe.ShowBlank 6\n");
   EXPECT_EQ(gBlank, (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(ScreenFlowTest, AVideoBadgeGreysWithItsButton) {
+  gBadges.clear();
+  Play(std::string(kOpening) +
+       "call Probe.ShowGame\ncall Probe.Fail\nwait 0.1\ncall Probe.Badges\n"
+       "call Ads.Load 1\nwait 0.1\ncall Probe.Badges\n");
+  ASSERT_FALSE(gBadges.empty());
+  size_t veiled = 0;
+  for (const std::string& badge : gBadges) {
+    SCOPED_TRACE(badge);
+    const bool isVeiled = badge.find(" veiled ") != std::string::npos;
+    veiled += isVeiled ? 1 : 0;
+    EXPECT_EQ(badge.find(isVeiled ? " bright" : " grey"), std::string::npos);
+  }
+  EXPECT_GT(veiled, 0u);
+  EXPECT_LT(veiled, gBadges.size());
 }
 
 TEST_F(ScreenFlowTest, AfterARetryFromTheResultTheLevelSelectFramesTheLevelBeingPlayed) {
