@@ -45,8 +45,12 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   breathe.Loop = true;
   pulse.SetClip("idle", breathe);
   pulse.SetTrigger("idle");
+  // On a plate of its own: the board under the cover differs from level to
+  // level, and a star or a pin under the word made it hard to read.
+  GameObject& plate = UiFactory::Node(cover, "PlayPlate", {0.5f, 0.5f}, {0, -196}, {400, 124});
+  UiFactory::Picture(plate, "toast_bg", true);
   engine::Text& playText =
-      UiFactory::Label(cover, "TxPlay", kPlayTextId, 64, {0.5f, 0.5f}, {0, -190}, {800, 100}, UiFactory::kWhite);
+      UiFactory::Label(plate, "TxPlay", kPlayTextId, 64, {0.5f, 0.5f}, {0, 10}, {380, 100}, UiFactory::kWhite);
   playText.SetOutlineColor(UiFactory::kCaptionOutline);
   play.OnClick().Add(&view, &GameView::OnBtnPlay_Clicked);
   view.CoverObj = &cover;
