@@ -452,6 +452,7 @@ engine::Task DropGame::OnGameSuccess() {
   if (task != mLevelTask) co_return;
   ShowBox(UIBoxType::Result);
   engine::Services::Audio().Play("Win");
+  Model::Instance().Game().Vibrate();
 }
 
 void DropGame::OnGameFail() {

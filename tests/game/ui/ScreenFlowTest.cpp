@@ -15,6 +15,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
+#include "engine/services/HeadlessDevice.h"
+#include "engine/services/Services.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
@@ -68,6 +70,7 @@ std::vector<std::vector<PieceHint::Kind>> gKinds;  // the kinds on the board, pe
 std::vector<std::string> gHints;                   // the piece hint's text at each probe; "" while hidden
 std::vector<int> gFramed;                          // levels framed in the level select
 std::vector<int> gBlank;                           // atlas pictures without their sprite, per probe
+std::vector<int> gVibrations;                      // the device's vibrations so far, per probe
 std::vector<std::string> gBadges;                  // per probe: each video badge, "grey" or "bright"
 
 // Pictures of a shown tree that name an atlas sprite but hold none (the
@@ -228,6 +231,11 @@ void RegisterProbes() {
           gBadges.push_back(object->Parent()->Name() + (veiled ? " veiled " : " clear ") + (grey ? "grey" : "bright"));
         }
       }};
+  calls["Probe.Vibrations"] = {
+      false, [](int) {
+        gVibrations.push_back(dynamic_cast<engine::HeadlessDevice&>(engine::Services::Device()).VibrateCount());
+      }};
+  calls["Probe.Vibration"] = {true, [](int nOn) { Model::Instance().Game().SetVibrateEnable(nOn != 0); }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   // The level select's button for level n of its first page.
   calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
@@ -369,6 +377,20 @@ TEST_F(ScreenFlowTest, AVideoBadgeGreysWithItsButton) {
   }
   EXPECT_GT(veiled, 0u);
   EXPECT_LT(veiled, gBadges.size());
+}
+
+TEST_F(ScreenFlowTest, TheVibrationSwitchGivesHitsAndTheWinAFeel) {
+  // Level 1's target wants two balls; the win comes after them.
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on ? "switched on" : "switched off");
+    gVibrations.clear();
+    std::string script = LevelWinScript();
+    script.insert(script.find("call DropGame.StartGame"),
+                  "call Probe.Vibration " + std::to_string(on) + "\ncall Probe.Vibrations\n");
+    Play(script + "wait 2.5\ncall Probe.Vibrations\n");
+    ASSERT_EQ(gVibrations.size(), 2u);
+    EXPECT_EQ(gVibrations[1] - gVibrations[0], on ? 3 : 0);
+  }
 }
 
 TEST_F(ScreenFlowTest, AfterARetryFromTheResultTheLevelSelectFramesTheLevelBeingPlayed) {
