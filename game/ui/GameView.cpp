@@ -21,7 +21,9 @@ namespace {
 constexpr int kPlayTextId = 1;
 constexpr int kLevelTextId = 32;  // "Level {0}"
 constexpr int kRemoveAdsTextId = 28;
-constexpr int kNewTextId = 53;  // "New!"
+constexpr int kNewTextId = 53;         // "New!"
+constexpr int kOneMomentTextId = 80;   // "One moment, please!"
+constexpr int kAlreadyWonTextId = 81;  // "This level is already won!"
 // The coins change under the panel (the result screen credits them); a few
 // store reads a second keep the counter current.
 constexpr int kRefreshEveryFrames = 10;
@@ -203,8 +205,16 @@ static bool BoardRefusesABall() {
   return game && (game->GameResult || (!game->CurBall() && game->LiveBallCount() == 0));
 }
 
+// A refusal is said, not silent: a button that does nothing reads as broken.
+static void SayWhy(int nTextId) {
+  Model::Instance().MessageBox().ShowToast(Model::Instance().Language().GetLanguage(nTextId));
+}
+
 void GameView::OnBtnAddBall_Clicked() {
-  if (BoardRefusesABall()) return;
+  if (BoardRefusesABall()) {
+    SayWhy(DropGame::Instance->GameResult ? kAlreadyWonTextId : kOneMomentTextId);
+    return;
+  }
   // The reward runs when the video closes, maybe after this panel has been
   // hidden and shown again; it finds the panel afresh.
   Model::Instance().Ads().PlayRewardAdsIfReady([] {
@@ -223,7 +233,10 @@ static bool ResultOnItsWay() { return DropGame::Instance && DropGame::Instance->
 // presses on them would aim and shoot. Coming back (ShowBackFromMenu)
 // resumes play that had begun.
 void GameView::OpenMenu(UIBoxType eMenu) {
-  if (ResultOnItsWay()) return;
+  if (ResultOnItsWay()) {
+    SayWhy(kOneMomentTextId);
+    return;
+  }
   const bool playing = CoverObj && !CoverObj->ActiveSelf();
   if (DropGame::Instance) DropGame::Instance->PauseGame();
   HideBox();

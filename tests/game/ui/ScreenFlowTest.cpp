@@ -590,6 +590,7 @@ TEST_F(ScreenFlowTest, AddBallInTheWaitAfterAWinGrantsNothing) {
   ASSERT_EQ(gSnaps.size(), 1u);
   EXPECT_EQ(gSnaps[0].Remain, 0);
   EXPECT_FALSE(gSnaps[0].Enable);
+  EXPECT_EQ(gSnaps[0].ToastText, "This level is already won!") << "refused with a word";
 }
 
 TEST_F(ScreenFlowTest, TheMenusWaitForAWonLevelsResult) {
@@ -598,6 +599,7 @@ TEST_F(ScreenFlowTest, TheMenusWaitForAWonLevelsResult) {
   const std::string events = Play(LevelWinScript() +
                                   "wait 0.5\ncall GameView.OnBtnSet_Clicked\n"
                                   "call GameView.OnBtnStore_Clicked\nwait 2\n");
+  EXPECT_NE(events.find("\"event\":\"toast\",\"text\":\"One moment, please!\""), std::string::npos) << events;
   EXPECT_NE(events.find("\"type\":\"Result\",\"shown\":true"), std::string::npos) << events;
   EXPECT_EQ(events.find("\"type\":\"Setting\",\"shown\":true"), std::string::npos) << events;
   EXPECT_EQ(events.find("\"type\":\"Store\",\"shown\":true"), std::string::npos) << events;
@@ -678,6 +680,7 @@ TEST_F(ScreenFlowTest, AddBallWhileTheNextLevelLoadsPlaysNoVideo) {
   Play(won + "until level 5\ncall Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 2u);
   EXPECT_EQ(events.find("show video"), std::string::npos) << events;
+  EXPECT_NE(events.find("One moment, please!"), std::string::npos) << events;
   EXPECT_EQ(gSnaps[0].Remain, gSnaps[1].Remain);
   EXPECT_FALSE(gSnaps[0].Enable) << "the board stays off under the cover";
 }
