@@ -67,6 +67,37 @@ TEST_P(CaptionFitTest, TitlesAndButtonCaptionsStayOnOneLine) {
   EXPECT_GE(checked, 15);  // the screens were laid out
 }
 
+// The coin and its count read as one line centred on the win panel, for a
+// short count as for a long one.
+TEST_F(CaptionFitTest, TheWinsCoinRowIsCentredWhateverItsCount) {
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  SetDeviceLanguage("en");
+  engine::Screen::SetSize(1080, 1920);
+  engine::Scene scene;
+  MainScene::Build(scene);
+  scene.Frame(false);
+  UIManager& ui = *UIManager::Instance;
+  ui.UIResult->SetActive(true);
+  auto* result = ui.UIResult->GetComponent<ResultView>();
+  result->WinObj->SetActive(true);
+  for (int coins : {0, 11, 150, 3000}) {
+    SCOPED_TRACE(coins);
+    result->ShowCoinCount(coins);
+    std::vector<engine::UILayout::Element> laidOut;
+    engine::UILayout::Run(scene, laidOut);
+    engine::Rect panel{}, coin{}, count{};
+    for (const engine::UILayout::Element& e : laidOut) {
+      if (e.Object == result->WinObj) panel = e.ScreenRect;
+      if (e.Object->Name() == "Coin" && e.Object->Parent()->Name() == "Coins") coin = e.ScreenRect;
+      if (e.Object == &result->TxCoinCount->GetGameObject()) count = e.ScreenRect;
+    }
+    const int width = mDrawn.Width(*result->TxCoinCount);
+    if (width < 0) GTEST_SKIP() << "no drawing font on this machine";
+    const float middle = (coin.x + count.x + static_cast<float>(width)) / 2;
+    EXPECT_NEAR(middle, panel.x + panel.width / 2, 12);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionFitTest, testing::ValuesIn(kLanguages),
                          [](const testing::TestParamInfo<const char*>& rInfo) {
                            std::string name;
