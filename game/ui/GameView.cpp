@@ -58,7 +58,8 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   view.CoverObj = &cover;
 
   // Under the play button: the card that introduces a new kind of piece.
-  GameObject& card = UiFactory::Node(cover, "PieceHint", {0.5f, 0.5f}, {0, -430}, {940, 250});
+  // Tall enough for a three-line text under its title.
+  GameObject& card = UiFactory::Node(cover, "PieceHint", {0.5f, 0.5f}, {0, -440}, {940, 290});
   UiFactory::Picture(card, "panel", true);
   UiFactory::AddPop(card);
   view.Hint = &card.AddComponent<PieceHint>();
@@ -68,12 +69,16 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   view.Hint->ImgPiece = &piece.AddComponent<engine::Image>();
   view.Hint->ImgPiece->SetRaycastTarget(false);
   view.Hint->ImgPiece->SetPreserveAspect(true);
+  view.Hint->TxMark = &UiFactory::Label(piece, "TxMark", 0, 52, {0.5f, 0.5f}, {0, 0}, {130, 130}, UiFactory::kWhite);
+  view.Hint->TxMark->SetBold(true);
+  view.Hint->TxMark->SetOutlineColor(UiFactory::kCaptionOutline);
   engine::Text& isNew =
-      UiFactory::Label(card, "TxNew", kNewTextId, 44, {0, 1}, {575, -52}, {640, 60}, UiFactory::kGold);
+      UiFactory::Label(card, "TxNew", kNewTextId, 44, {0, 1}, {575, -48}, {640, 60}, UiFactory::kGold);
   isNew.SetAlign(engine::TextAlign::Left);
   isNew.SetBold(true);
   isNew.SetOutlineColor(UiFactory::kCaptionOutline);
-  view.Hint->TxHint = &UiFactory::Label(card, "TxHint", 0, 38, {0, 0.5f}, {575, -22}, {640, 150});
+  // From just under the title down to the card's foot.
+  view.Hint->TxHint = &UiFactory::Label(card, "TxHint", 0, 38, {0, 0.5f}, {575, -36}, {640, 178});
   view.Hint->TxHint->SetAlign(engine::TextAlign::Left);
   card.SetActive(false);
 

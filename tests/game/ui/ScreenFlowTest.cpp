@@ -67,6 +67,7 @@ std::vector<std::string> gRan;                     // callbacks run by message-b
 std::vector<std::string> gLevelTexts;              // the panel's and the result's level captions
 std::vector<int> gPinsUnderTutorial;               // per level: pins the drag hint covers
 std::vector<std::vector<PieceHint::Kind>> gKinds;  // the kinds on the board, per probe
+std::vector<std::string> gMarks;                   // the card's mark on its picture at each probe
 std::vector<std::string> gHints;                   // the piece hint's text at each probe; "" while hidden
 std::vector<int> gFramed;                          // levels framed in the level select
 std::vector<int> gBlank;                           // atlas pictures without their sprite, per probe
@@ -211,6 +212,7 @@ void RegisterProbes() {
   calls["Probe.Hint"] = {false, [](int) {
                            GameView* view = UiFactory::FindView<GameView>();
                            gHints.push_back(On(&view->Hint->GetGameObject()) ? view->Hint->TxHint->GetText() : "");
+                           gMarks.push_back(view->Hint->TxMark->GetText());
                          }};
   calls["Probe.Kinds"] = {
       false, [](int) { gKinds.push_back(PieceHint::KindsOn(DropGame::Instance->CurLevel.Get()->GetGameObject())); }};
@@ -424,18 +426,25 @@ TEST_F(ScreenFlowTest, TheDragHintCoversNoPinOnAnyLevel) {
 }
 
 TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard) {
+  gHints.clear();
+  gMarks.clear();
   Play(std::string(kOpening) + "call Probe.Hint\n" +                                           // level 1: stars
        "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnClose_Clicked\ncall Probe.Hint\n" +  // back from a menu
        "call DropGame.OnLevel_Clicked 3\nwait 2.5\ncall Probe.Hint\n" +                        // a destroy pin
        "call DropGame.OnLevel_Clicked 1\nwait 2.5\ncall Probe.Hint\n" +                        // nothing new
        "call DropGame.OnLevel_Clicked 6\nwait 2.5\ncall Probe.Hint\n" +  // destroy pins again, and a reset pin
-       "call GameView.OnBtnPlay_Clicked\ncall Probe.Hint\n");            // play takes the card away
-  ASSERT_EQ(gHints.size(), 6u);
-  const char* const expected[] = {"Stars:", "", "Cracked pin:", "", "Arrow pin:", ""};
+       "call GameView.OnBtnPlay_Clicked\ncall Probe.Hint\n" +            // play takes the card away
+       "call DropGame.OnLevel_Clicked 5\nwait 2.5\ncall Probe.Hint\n" +  // a stopper
+       "call DropGame.OnLevel_Clicked 7\nwait 2.5\ncall Probe.Hint\n");  // a multiplier, marked as on the board
+  ASSERT_EQ(gHints.size(), 8u);
+  const char* const expected[] = {"Stars:", "", "Cracked pin:", "", "Arrow pin:", "", "Stopper:", "Multiplier box:"};
   for (size_t i = 0; i < gHints.size(); ++i) {
     EXPECT_EQ(gHints[i].substr(0, std::string(expected[i]).size()), expected[i]) << "probe " << i;
     EXPECT_EQ(gHints[i].empty(), std::string(expected[i]).empty()) << "probe " << i;
   }
+  // A multiplier's picture alone is a plain box: the card writes on it as the board does.
+  EXPECT_EQ(gMarks[7], "x2");
+  EXPECT_EQ(gMarks[6], "");
 }
 
 // How often a screen was shown in a run's events.
