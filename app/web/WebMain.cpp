@@ -12,6 +12,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -338,10 +339,8 @@ EMSCRIPTEN_KEEPALIVE void dropgame_pointer(int nKind, int nId, float rX, float r
     return;
   }
   SDL_Event event{};
-  event.type = nKind == 0   ? SDL_FINGERDOWN
-               : nKind == 1 ? SDL_FINGERMOTION
-               : nKind == 3 ? engine::SdlApplication::FingerCancelEvent()
-                            : SDL_FINGERUP;
+  const Uint32 types[] = {SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERUP, engine::SdlApplication::FingerCancelEvent()};
+  event.type = types[std::clamp(nKind, 0, 3)];
   event.tfinger.timestamp = SDL_GetTicks();
   event.tfinger.touchId = 1;
   event.tfinger.fingerId = nId;
