@@ -125,6 +125,9 @@ CommonButton& UiFactory::Button(GameObject& rParent, const std::string& rName, c
     text.SetBold(true);
     text.SetOutlineColor(kCaptionOutline);
     caption.AddComponent<LanguageText>().nLanguageID = nCaptionId;
+    // Beside an icon, a caption that is short enough sits on the button's
+    // middle rather than the middle of what the icon leaves.
+    if (withIcon) text.SetCentreAt((rSize.x * 0.5f - left) / std::max(rSize.x - left - 28, 1.0f));
   }
   return button;
 }
