@@ -12,6 +12,8 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIEventSystem.h"
 #include "game/model/Model.h"
 #include "game/services/AdVideoOverlay.h"
 #include "game/util/SpriteManager.h"
@@ -186,6 +188,9 @@ TEST_F(DropGameTest, TheVideoStandInPausesTheBoardAndTakesEveryPress) {
   ASSERT_EQ(Game->DropState, EDropState::Wait);
   video = &AdVideoOverlay::Show(*canvas, 5, {}, {});
   Frames(1);
+  // The veil itself takes a press anywhere: nothing beneath hears of it.
+  EXPECT_EQ(UIEventSystem::ControlAt(*mScene, ToScreen(Spawn() + Vector3{3, -4, 0})),
+            video->GetComponent<Selectable>());
   Press(Spawn() + Vector3{3, -4, 0});
   Move(Spawn() + Vector3{2, -4, 0});
   Release(Spawn() + Vector3{2, -4, 0});
