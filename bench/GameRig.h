@@ -58,7 +58,7 @@ class GameRig {
     }
     if (++mCount % 20 == 0)
       engine::StartTask(UnitManager::Instance->CollectStarParticle({mRandom.Range(-4.0f, 4.0f), 0, 0}));
-    if (mCount % 120 == 0) engine::StartTask(UnitManager::Instance->CollectPassParticle());
+    if (mCount % 120 == 0) engine::StartTask(UnitManager::Instance->CollectPassParticle({0, -7.5f, 0}));
     mRun.Frame(mDrawn);
   }
 

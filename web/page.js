@@ -287,12 +287,22 @@
       const events = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
       pointer(1, events.length ? events[events.length - 1] : event);
     });
-    const up = (event) => {
+    const up = (kind) => (event) => {
       if (!down.delete(event.pointerId)) return;
-      pointer(2, event);
+      pointer(kind, event);
     };
-    canvas.addEventListener("pointerup", up);
-    canvas.addEventListener("pointercancel", up);
+    canvas.addEventListener("pointerup", up(2));
+    // A touch the browser took (a scroll, the notification shade) is no release.
+    canvas.addEventListener("pointercancel", up(3));
+    // Nor is a press held while the page is hidden or loses focus.
+    const cancelAll = () => {
+      for (const pointerId of down) Module._dropgame_pointer(3, pointerId, 0, 0);
+      down.clear();
+    };
+    window.addEventListener("blur", cancelAll);
+    document.addEventListener("visibilitychange", () => {
+      if (document.hidden) cancelAll();
+    });
     for (const type of ["contextmenu", "selectstart", "dblclick", "gesturestart"])
       document.addEventListener(type, (event) => event.preventDefault());
     document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });

@@ -12,6 +12,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -315,7 +316,8 @@ std::string PagePoint(engine::Vector2 rScreen) {
 extern "C" {
 
 // A pointer event from the page, in CSS pixels inside the canvas: kind 0
-// down, 1 move, 2 up (or cancel). It reaches the game as a finger, whose
+// down, 1 move, 2 up, 3 cancel (the browser took the touch, or the page was
+// hidden or lost focus: an aim is dropped, not shot). It reaches the game as a finger, whose
 // first one down drives the pointer until it lifts. In the editor every
 // finger is SDL's own touch, as on a phone (SDL's finger state and its
 // gestures see them all), for gestures of more than one finger.
@@ -336,13 +338,14 @@ EMSCRIPTEN_KEEPALIVE void dropgame_pointer(int nKind, int nId, float rX, float r
     return;
   }
   SDL_Event event{};
-  event.type = nKind == 0 ? SDL_FINGERDOWN : nKind == 1 ? SDL_FINGERMOTION : SDL_FINGERUP;
+  const Uint32 types[] = {SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERUP, engine::SdlApplication::FingerCancelEvent()};
+  event.type = types[std::clamp(nKind, 0, 3)];
   event.tfinger.timestamp = SDL_GetTicks();
   event.tfinger.touchId = 1;
   event.tfinger.fingerId = nId;
   event.tfinger.x = x;
   event.tfinger.y = y;
-  event.tfinger.pressure = nKind == 2 ? 0.0f : 1.0f;
+  event.tfinger.pressure = nKind >= 2 ? 0.0f : 1.0f;
   event.tfinger.windowID = SDL_GetWindowID(gGame->App->Window());
   SDL_PushEvent(&event);
 }

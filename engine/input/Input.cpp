@@ -12,6 +12,7 @@ struct State {
   std::array<bool, Input::kButtonCount> Held{};
   std::array<bool, Input::kButtonCount> Down{};
   std::array<bool, Input::kButtonCount> Up{};
+  std::array<bool, Input::kButtonCount> Cancelled{};
   Vector2 Position;
   std::vector<KeyEvent> KeyQueue;
   std::vector<KeyEvent> Keys;
@@ -39,11 +40,17 @@ void Input::PushUp(Vector2 rPosition, int nButton) {
   S().Queue.push_back({PointerEvent::Kind::Up, nButton, rPosition});
 }
 void Input::PushMove(Vector2 rPosition) { S().Queue.push_back({PointerEvent::Kind::Move, 0, rPosition}); }
+void Input::PushCancel(int nButton) {
+  // Where the pointer is: a cancel has no place of its own.
+  const Vector2 at = S().Queue.empty() ? S().Position : S().Queue.back().Position;
+  S().Queue.push_back({PointerEvent::Kind::Cancel, nButton, at});
+}
 
 Vector2 Input::PointerPosition() { return S().Position; }
 bool Input::ButtonDown(int nButton) { return Valid(nButton) && S().Down[static_cast<size_t>(nButton)]; }
 bool Input::ButtonHeld(int nButton) { return Valid(nButton) && S().Held[static_cast<size_t>(nButton)]; }
 bool Input::ButtonUp(int nButton) { return Valid(nButton) && S().Up[static_cast<size_t>(nButton)]; }
+bool Input::ButtonCancelled(int nButton) { return Valid(nButton) && S().Cancelled[static_cast<size_t>(nButton)]; }
 const std::vector<PointerEvent>& Input::FrameEvents() { return S().Frame; }
 
 void Input::PushKey(KeyEvent rKey) { S().KeyQueue.push_back(std::move(rKey)); }
@@ -82,7 +89,7 @@ void Input::BeginFrame() {
   s.WheelQueue = 0;
   for (const FingerEvent& e : s.FingerQueue) {
     auto it = std::find_if(s.Fingers.begin(), s.Fingers.end(), [&](const Touch& t) { return t.Id == e.Id; });
-    if (e.Type == PointerEvent::Kind::Up) {
+    if (e.Type == PointerEvent::Kind::Up || e.Type == PointerEvent::Kind::Cancel) {
       if (it != s.Fingers.end()) s.Fingers.erase(it);
     } else if (it != s.Fingers.end()) {
       it->Position = e.Position;
@@ -96,6 +103,7 @@ void Input::BeginFrame() {
   s.KeyQueue.clear();
   s.Down.fill(false);
   s.Up.fill(false);
+  s.Cancelled.fill(false);
   s.Frame.swap(s.Queue);
   s.Queue.clear();
   for (const PointerEvent& e : s.Frame) {
@@ -109,6 +117,10 @@ void Input::BeginFrame() {
         break;
       case PointerEvent::Kind::Up:
         if (s.Held[b]) s.Up[b] = true;
+        s.Held[b] = false;
+        break;
+      case PointerEvent::Kind::Cancel:
+        if (s.Held[b]) s.Cancelled[b] = true;
         s.Held[b] = false;
         break;
       case PointerEvent::Kind::Move:

@@ -12,7 +12,10 @@
 namespace engine {
 
 struct PointerEvent {
-  enum class Kind { Down, Up, Move };
+  // Cancel: the press ends without a release, taken by the system (a touch
+  // the phone claimed for a gesture or a call, a window that lost focus);
+  // what it started is dropped, not completed.
+  enum class Kind { Down, Up, Move, Cancel };
   Kind Type = Kind::Move;
   int Button = 0;  // 0 primary, 1 secondary (right), 2 middle
   Vector2 Position;
@@ -48,15 +51,18 @@ class Input {
   static void PushDown(Vector2 rPosition, int nButton = 0);
   static void PushUp(Vector2 rPosition, int nButton = 0);
   static void PushMove(Vector2 rPosition);
+  static void PushCancel(int nButton = 0);
 
   // The state of the current frame.
   static bool PointerDown() { return ButtonDown(0); }  // pressed this frame
   static bool PointerHeld() { return ButtonHeld(0); }
-  static bool PointerUp() { return ButtonUp(0); }  // released this frame
+  static bool PointerUp() { return ButtonUp(0); }                // released this frame
+  static bool PointerCancelled() { return ButtonCancelled(0); }  // let go without a release this frame
   static Vector2 PointerPosition();
   static bool ButtonDown(int nButton);
   static bool ButtonHeld(int nButton);
   static bool ButtonUp(int nButton);
+  static bool ButtonCancelled(int nButton);
   // This frame's raw events in order, for routing presses to interface controls.
   static const std::vector<PointerEvent>& FrameEvents();
 

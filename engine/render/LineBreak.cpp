@@ -182,4 +182,46 @@ std::string LineBreak::BreakJoined(const std::string& rText, int rMaxWidth, cons
   return joined;
 }
 
+std::string LineBreak::WrapWords(const std::string& rText, int rMaxWidth, const Measure& rMeasure) {
+  std::string joined;
+  size_t from = 0;
+  while (true) {
+    const size_t nl = rText.find('\n', from);
+    const std::string paragraph = rText.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at <= paragraph.size()) {
+      size_t end = paragraph.find(' ', at);
+      if (end == std::string::npos) end = paragraph.size();
+      const std::string word = paragraph.substr(at, end - at);
+      if (lines.empty()) {
+        lines.push_back(word);
+      } else if (const std::string longer = lines.back() + " " + word; rMeasure(longer) <= rMaxWidth) {
+        lines.back() = longer;
+      } else {
+        lines.push_back(word);
+      }
+      at = end + 1;
+    }
+    if (lines.size() >= 2 && lines.back().find(' ') == std::string::npos) {
+      std::string& before = lines[lines.size() - 2];
+      const size_t space = before.rfind(' ');
+      if (space != std::string::npos) {
+        const std::string last = before.substr(space + 1) + " " + lines.back();
+        if (rMeasure(last) <= rMaxWidth) {
+          before.erase(space);
+          lines.back() = last;
+        }
+      }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!joined.empty() || i > 0 || from > 0) joined += '\n';
+      joined += lines[i];
+    }
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  return joined;
+}
+
 }  // namespace engine

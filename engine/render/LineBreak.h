@@ -7,7 +7,8 @@
 // is split between characters, never before closing punctuation.
 //
 // Texts without CJK characters and without zero-width spaces are left to
-// the front-end's own wrap (Break returns them as one line each).
+// the front-end's own wrap (Break returns them as one line each), or to
+// WrapWords.
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ class LineBreak {
   static std::vector<std::string> Break(const std::string& rText, int rMaxWidth, const Measure& rMeasure);
   // The same, joined with "\n".
   static std::string BreakJoined(const std::string& rText, int rMaxWidth, const Measure& rMeasure);
+  // Text with spaces between its words, wrapped at spaces to rMaxWidth and
+  // joined with "\n" (which in the text always breaks), as the front-end's
+  // own wrap would, except that a paragraph never ends on a line of one
+  // word when the line before can spare it a partner ("Give us 5 / stars!"
+  // becomes "Give us / 5 stars!"). A word wider than a line stands alone.
+  static std::string WrapWords(const std::string& rText, int rMaxWidth, const Measure& rMeasure);
 };
 
 }  // namespace engine

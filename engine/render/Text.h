@@ -33,6 +33,12 @@ class Text : public Component {
   // for a line over the board that must not grow down onto the pieces.
   bool SingleLine() const { return mSingleLine; }
   void SetSingleLine(bool bValue) { mSingleLine = bValue; }
+  // Under a canvas, centred: where along its rectangle (0 left, 1 right) a
+  // line would have its middle; it moves from there only as far as staying
+  // inside the rectangle needs. A caption that shares its button with an
+  // icon asks for the button's middle, and a long one still keeps clear.
+  float CentreAt() const { return mCentreAt; }
+  void SetCentreAt(float rFraction) { mCentreAt = rFraction; }
 
  private:
   std::string mText;
@@ -42,6 +48,7 @@ class Text : public Component {
   TextAlign mAlign = TextAlign::Center;
   bool mBold = false;
   bool mSingleLine = false;
+  float mCentreAt = 0.5f;
   int mSortingOrder = 0;
 };
 

@@ -54,6 +54,9 @@ class Component {
   // A component that does not override Update is called once and then left
   // out of the frame's loop.
   virtual void Update() { mNoUpdate = true; }
+  // Whether Update (and a first Start) runs while the scene is paused: what
+  // covers a paused scene and counts its own time.
+  virtual bool UpdatesWhilePaused() const { return false; }
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}

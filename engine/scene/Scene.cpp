@@ -71,18 +71,21 @@ GameObject* Scene::Find(const std::string& rName) const {
 void Scene::Frame(bool bDraw) {
   gCurrentScene = this;
   mScheduler.MakeCurrent();
-  mScheduler.AdvanceFrame();
+  const bool paused = mPaused;  // a frame is paused or not as a whole
+  if (!paused) mScheduler.AdvanceFrame();
   if (mInput) mInput();
   Input::BeginFrame();
   // Interface controls see presses before any game code reads the pointer.
   UIEventSystem::Process(*this);
-  RunPendingStarts();
-  mPhysics->Step();
-  RunPendingStarts();
-  RunUpdates();
-  mScheduler.ResumeDue();
+  if (!paused) {
+    RunPendingStarts();
+    mPhysics->Step();
+    RunPendingStarts();
+  }
+  RunUpdates(paused);
+  if (!paused) mScheduler.ResumeDue();
   if (bDraw && mDraw) mDraw();
-  mScheduler.ResumeEndOfFrame();
+  if (!paused) mScheduler.ResumeEndOfFrame();
   FlushDestroys();
 }
 
@@ -120,12 +123,13 @@ void Scene::RunPendingStarts() {
   }
 }
 
-void Scene::RunUpdates() {
+void Scene::RunUpdates(bool bPaused) {
   ++mUpdateDepth;
   size_t count = mUpdateList.size();  // components enabled during the loop start next frame
   for (size_t i = 0; i < count; ++i) {
     Component* c = mUpdateList[i];
     if (!c || !c->mLive) continue;
+    if (bPaused && !c->UpdatesWhilePaused()) continue;
     if (!c->mStarted) {
       c->mStarted = true;
       c->Start();

@@ -36,6 +36,12 @@ class Scene {
   // Update hooks, task resumes, drawing (when bDraw), end-of-frame resumes,
   // deferred destroys.
   void Frame(bool bDraw = true);
+  // A paused scene's frames run the input and interface passes, the Update
+  // hooks that ask to run while paused, drawing and deferred destroys, and
+  // nothing else: game time, physics, tasks and the other hooks stand still.
+  // A change takes effect from the next frame.
+  bool Paused() const { return mPaused; }
+  void SetPaused(bool bValue) { mPaused = bValue; }
   uint64_t FrameCount() const { return mScheduler.Frame(); }
 
   Scheduler& Tasks() { return mScheduler; }
@@ -54,7 +60,7 @@ class Scene {
   void Forget(Component& rComponent);
   void QueueDestroy(GameObject& rObject);
   void RunPendingStarts();
-  void RunUpdates();
+  void RunUpdates(bool bPaused);
   void FlushDestroys();
   void DestroyNow(GameObject& rObject);
 
@@ -71,6 +77,7 @@ class Scene {
   std::function<void()> mDraw;
   std::function<void()> mInput;
   Scene* mPrevious = nullptr;
+  bool mPaused = false;
 };
 
 }  // namespace engine

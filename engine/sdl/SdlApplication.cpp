@@ -178,7 +178,22 @@ void SdlApplication::PointerMove(Vector2 rScreen) {
   Input::PushMove(rScreen);
 }
 
+uint32_t SdlApplication::FingerCancelEvent() {
+  static const uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
 void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
+  if (rEvent.type == FingerCancelEvent()) {
+    const SDL_TouchFingerEvent& f = rEvent.tfinger;
+    Input::PushFinger(f.fingerId, PointerEvent::Kind::Cancel, Input::PointerPosition());
+    if (mHasFinger && f.fingerId == mPrimaryFinger) {
+      mPressedButtons &= ~1;
+      mHasFinger = false;
+      Input::PushCancel(0);
+    }
+    return;
+  }
   switch (rEvent.type) {
     case SDL_QUIT:
       mQuit = !mQuitGuard || mQuitGuard();
@@ -315,8 +330,12 @@ void SdlApplication::UpdatePaused() {
   // The time spent away is not game time: the clock starts afresh.
   mClock.Reset();
   if (paused) {
-    // A press held when focus went will never see its release: let it go.
-    if (mPressedButtons & 1) Input::PushUp(Input::PointerPosition(), 0);
+    // A press held when focus went will never see its release: it is
+    // cancelled, so that what it was doing (an aim) is dropped, not done.
+    for (int b = 0; b < Input::kButtonCount; ++b) {
+      if (mPressedButtons & (1 << b)) Input::PushCancel(b);
+    }
+    for (const Touch& touch : Input::Fingers()) Input::PushFinger(touch.Id, PointerEvent::Kind::Cancel, touch.Position);
     mPressedButtons = 0;
     mHasFinger = false;
   }

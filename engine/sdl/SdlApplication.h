@@ -97,6 +97,11 @@ class SdlApplication {
 
   // Applies one SDL event: pointer, keys, focus, background, quit.
   void HandleEvent(const SDL_Event& rEvent);
+  // SDL 2 has no event for a touch the system takes away (a gesture of the
+  // phone's, a call); a host that hears of one pushes an event of this type
+  // with the finger in its tfinger part, and the touch is cancelled: what it
+  // was doing is dropped, not completed as a release would.
+  static uint32_t FingerCancelEvent();
   bool Paused() const;
   bool Fullscreen() const { return mFullscreen; }
   void SetFullscreen(bool bValue);

@@ -157,7 +157,7 @@ void SdlAudio::Play(const std::string& rName) {
 
 void SdlAudio::UpdateMusic() {
   if (!mOpen || !mMusic) return;
-  bool wanted = mMusicEnabled && !mPaused;
+  bool wanted = mMusicEnabled && !mPaused && !mMusicHeld;
   if (wanted && !mMusicPlaying) {
     Mix_Volume(0, MIX_MAX_VOLUME);
     Mix_PlayChannel(0, mMusic.get(), -1);
@@ -167,6 +167,11 @@ void SdlAudio::UpdateMusic() {
   } else if (mMusicPlaying) {
     Mix_Pause(0);  // keeps its place for when the switch goes back on
   }
+}
+
+void SdlAudio::SetMusicHeld(bool bValue) {
+  mMusicHeld = bValue;
+  UpdateMusic();
 }
 
 void SdlAudio::SetMusicEnabled(bool bValue) {

@@ -53,6 +53,8 @@ class SdlAudio : public IAudio {
   bool MusicEnabled() const override { return mMusicEnabled; }
   void SetSoundMuted(bool bValue) override;
   bool SoundMuted() const override { return mSoundMuted; }
+  void SetMusicHeld(bool bValue) override;
+  bool MusicHeld() const override { return mMusicHeld; }
 
   // Plays started and refused since the start, for tests and diagnostics.
   int StartedCount() const { return mStarted; }
@@ -74,6 +76,7 @@ class SdlAudio : public IAudio {
   bool mMusicEnabled = true;
   bool mSoundMuted = false;
   bool mPaused = false;
+  bool mMusicHeld = false;
   std::map<std::string, Item> mItems;
   std::vector<std::string> mOrder;  // registration order, for LoadNext
   MusicMaker mMakeMusic;

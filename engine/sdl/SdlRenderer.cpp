@@ -952,9 +952,11 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
         at.Height = h;
         at.Pivot = {0.5f, 0.5f};
         at.Angle = p.Angle;
-        float cx = text->Align() == TextAlign::Left    ? topLeft.x + w * 0.5f
-                   : text->Align() == TextAlign::Right ? topLeft.x + p.Width - w * 0.5f
-                                                       : topLeft.x + p.Width * 0.5f;
+        float cx = text->Align() == TextAlign::Left ? topLeft.x + w * 0.5f
+                   : text->Align() == TextAlign::Right
+                       ? topLeft.x + p.Width - w * 0.5f
+                       : std::clamp(topLeft.x + p.Width * text->CentreAt(), topLeft.x + w * 0.5f,
+                                    topLeft.x + p.Width - w * 0.5f);
         at.At = {cx, topLeft.y + p.Height * 0.5f};
         Sprite whole;
         whole.Frame = {0, 0, static_cast<float>(run.Width), static_cast<float>(run.Height)};

@@ -105,12 +105,15 @@ void SdlTextCache::Render(Entry& rEntry) {
   TTF_SetFontWrappedAlign(font, WrapAlign(s.Align));
   auto wrap = static_cast<Uint32>(std::max(s.WrapWidth, 0));
   // Chinese and Japanese break at phrases, not wherever the width runs out.
+  // Other texts break at spaces, without leaving one word alone on the last line.
   std::string text = s.Text;
-  if (wrap > 0 && LineBreak::NeedsPhraseBreaks(text)) {
-    text = LineBreak::BreakJoined(text, static_cast<int>(wrap), [font](const std::string& rRun) {
+  if (wrap > 0) {
+    const auto measure = [font](const std::string& rRun) {
       int w = 0;
       return TTF_SizeUTF8(font, rRun.c_str(), &w, nullptr) == 0 ? w : 0;
-    });
+    };
+    text = LineBreak::NeedsPhraseBreaks(text) ? LineBreak::BreakJoined(text, static_cast<int>(wrap), measure)
+                                              : LineBreak::WrapWords(text, static_cast<int>(wrap), measure);
     // Every line fits now: a second wrap could only split one again.
     wrap = 0;
   }

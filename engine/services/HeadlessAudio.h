@@ -16,6 +16,8 @@ class HeadlessAudio : public IAudio {
   bool MusicEnabled() const override;
   void SetSoundMuted(bool bValue) override;
   bool SoundMuted() const override;
+  void SetMusicHeld(bool bValue) override { mMusicHeld = bValue; }
+  bool MusicHeld() const override { return mMusicHeld; }
 
   static constexpr size_t kHistory = 1024;
 
@@ -34,6 +36,7 @@ class HeadlessAudio : public IAudio {
   size_t mPlayedCount = 0;
   bool mMusicEnabled = true;
   bool mSoundMuted = false;
+  bool mMusicHeld = false;
 };
 
 }  // namespace engine

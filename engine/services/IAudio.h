@@ -15,6 +15,10 @@ class IAudio {
   virtual bool MusicEnabled() const = 0;
   virtual void SetSoundMuted(bool bValue) = 0;  // the sound-effects mute
   virtual bool SoundMuted() const = 0;
+  // Holds the music where it is while something stands in front of the game
+  // (a video over a paused scene); it goes on from there when let go.
+  virtual void SetMusicHeld(bool bValue) = 0;
+  virtual bool MusicHeld() const = 0;
 
   // Observers of every Play call (scripted play prints them as events);
   // muted plays are still reported, with bMuted true. A listener may add or

@@ -25,6 +25,10 @@ class Selectable : public Component {
   virtual void OnPointerUp(const UIPointerEvent& rEvent) {
     if (rEvent.Button == 0) mPressed = false;
   }
+  // The press was taken away without a release (Input's Cancel): no click.
+  virtual void OnPointerCancel(const UIPointerEvent& rEvent) {
+    if (rEvent.Button == 0) mPressed = false;
+  }
 
  private:
   bool mInteractable = true;

@@ -77,7 +77,12 @@ void UIEventSystem::Process(Scene& rScene) {
     } else {
       Ref<Selectable> target = held;
       held = nullptr;
-      if (target && target->IsActiveAndEnabled()) target->OnPointerUp(event);
+      if (!target || !target->IsActiveAndEnabled()) continue;
+      if (e.Type == PointerEvent::Kind::Cancel) {
+        target->OnPointerCancel(event);
+      } else {
+        target->OnPointerUp(event);
+      }
     }
   }
 }

@@ -44,6 +44,14 @@ inline constexpr float kWallFriction = 0.2f;
 // have (the level schema's maximum of BallCount).
 inline constexpr int kMaxBallCount = 10;
 
+// The target's count is never drawn smaller than this, in world units (the
+// board is 10.8 across), so that it reads on a phone.
+inline constexpr float kMinTargetCountSize = 0.45f;
+
+// The pointer mark fades this quickly once the finger lifts, so it never
+// lingers where the finger was.
+inline constexpr float kPointerMarkFadeSeconds = 0.12f;
+
 // Collision layers: balls never touch each other, so that the copies a
 // multiplier box spawns on top of their source fly apart cleanly.
 inline constexpr int kBoardLayer = 0;

@@ -60,19 +60,24 @@ void DropGame::Update() {
   if (HandGlowObj && HandGlowObj->ActiveSelf() != (mCurBall != nullptr)) HandGlowObj->SetActive(mCurBall != nullptr);
   if (!GameEnable) return;
   if (DropState == EDropState::Shot) {
-    if (engine::Input::PointerUp()) {
-      ShootBall();
-    } else if (engine::Input::PointerHeld()) {
-      UpdateShotLine();
+    if (engine::Input::PointerCancelled() || (engine::Input::PointerDown() && !PressIsTheBoards())) {
+      // An interrupted aim (the phone took the touch, the game lost focus)
+      // is no shot; nor is a press on a button after a tap too short to aim.
+      DropAim();
+    } else {
+      // A new press after such a tap aims from where it lands.
+      if (engine::Input::PointerDown()) UpdateShotLine();
+      if (engine::Input::PointerUp()) {
+        ShootBall();
+      } else if (engine::Input::PointerHeld()) {
+        UpdateShotLine();
+      }
     }
   }
   // Read again: a press and a release in one frame start aiming, and the
-  // ball goes at the next release. A press on an interface button is the
-  // button's, not an aim, even when the tap ended within the frame and its
-  // click took the button away (the play button under the cover).
-  if (DropState == EDropState::Wait && engine::Input::PointerDown() && !engine::UIEventSystem::PressTakenThisFrame(0) &&
-      !engine::UIEventSystem::PressedControl(0) &&
-      !engine::UIEventSystem::ControlAt(GetGameObject().GetScene(), engine::Input::PointerPosition())) {
+  // ball goes at the next release.
+  if (DropState == EDropState::Wait && engine::Input::PointerDown() && !engine::Input::PointerCancelled() &&
+      PressIsTheBoards()) {
     if (!mTutorialShow) {
       mTutorialShow = true;
       if (TutorialObj) TutorialObj->SetActive(false);
@@ -80,6 +85,23 @@ void DropGame::Update() {
     UpdateShotLine();
     DropState = EDropState::Shot;
   }
+  // The line shows only while the finger is down: after a tap shorter than
+  // a frame the aim waits for the next release, but not on screen.
+  if (DropState == EDropState::Shot && !engine::Input::PointerHeld()) ClearShotLine();
+}
+
+// A press on an interface button is the button's, not an aim, even when the
+// tap ended within the frame and its click took the button away (the play
+// button under the cover).
+bool DropGame::PressIsTheBoards() const {
+  return !engine::UIEventSystem::PressTakenThisFrame(0) && !engine::UIEventSystem::PressedControl(0) &&
+         !engine::UIEventSystem::ControlAt(GetGameObject().GetScene(), engine::Input::PointerPosition());
+}
+
+void DropGame::DropAim() {
+  if (DropState != EDropState::Shot) return;
+  ResetShotLine();
+  DropState = EDropState::Wait;
 }
 
 void DropGame::Initialize() {
@@ -121,6 +143,10 @@ void DropGame::UpdateShotLine() {
 
 void DropGame::ResetShotLine() {
   mDragPosition = {};
+  ClearShotLine();
+}
+
+void DropGame::ClearShotLine() {
   if (!ShotLine) return;
   for (size_t k = 1; k < ShotLine->PositionCount(); ++k) ShotLine->SetPosition(k, {});
 }
@@ -312,6 +338,9 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   const int task = ++mLevelTask;
   int level = nLevel;
   if (!TestMode && level > GameConst::Instance->MaxLevel) level = 1;
+  // A result belongs to the level it was shown for: whatever loads another,
+  // it never stays up over the next board.
+  if (UIManager::Instance) UIManager::Instance->HideBox(UIBoxType::Result);
   // The curtain carries the title card of the level it opens on.
   if (UnitManager::Instance) UnitManager::Instance->CollectTransitionAnimation(level);
   GameEnable = false;
@@ -471,7 +500,11 @@ engine::Task DropGame::OnGameSuccess() {
   });
   GameEnable = false;
   GameResult = true;
-  if (UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectPassParticle());
+  if (UnitManager::Instance) {
+    const TargetBox* target = CurLevel ? CurLevel->Target : nullptr;
+    const Vector3 at = target ? target->GetTransform().Position() : Vector3{};
+    engine::StartTask(UnitManager::Instance->CollectPassParticle(at));
+  }
   const int task = mLevelTask;
   co_await engine::WaitSeconds(kWinWaitSeconds);
   // A restart or another level meanwhile: this result is no longer the board's.

@@ -107,6 +107,8 @@ class DropGame : public engine::Component {
   void UpdateShotLine();
   void ResetShotLine();
   void ShootBall();
+  // Drops an aim under way without shooting: the ball stays in hand.
+  void DropAim();
 
   // Balls.
   void AddBall();
@@ -149,6 +151,8 @@ class DropGame : public engine::Component {
   void Update() override;
 
  private:
+  bool PressIsTheBoards() const;
+  void ClearShotLine();  // the points only; the aim is kept
   engine::Task RunRestart(int nTask);
   engine::Task ShowFailResult(int nTask);
   // The template of rPath, or none when it is missing or does not load.

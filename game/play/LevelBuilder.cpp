@@ -44,8 +44,17 @@ TargetBox& BuildTarget(GameObject& rRoot, const LevelData& rData) {
                    Tuning::kOrderPiece);
   coin.SetActive(false);
   // The count belongs to the bucket: a full target shows only its coin look.
-  engine::Text& number = BoardParts::Label(box, std::to_string(rData.TargetNumber), std::min(height * 0.36f, 0.9f));
-  number.GetGameObject().GetTransform().SetLocalPosition(Vector2{0, -height * 0.1f});
+  const float onPlate = std::min(height * 0.36f, 0.9f);
+  engine::Text& number =
+      BoardParts::Label(box, std::to_string(rData.TargetNumber), std::max(onPlate, Tuning::kMinTargetCountSize));
+  if (onPlate >= Tuning::kMinTargetCountSize) {
+    number.GetGameObject().GetTransform().SetLocalPosition(Vector2{0, -height * 0.1f});
+  } else {
+    // A narrow bucket's plate would hold a digit too small to read on a
+    // phone: the count stands over the bucket instead, at a readable size.
+    number.GetGameObject().GetTransform().SetLocalPosition(
+        Vector2{0, height * 0.5f + Tuning::kMinTargetCountSize * 0.6f});
+  }
 
   auto& component = target.AddComponent<TargetBox>();
   component.TargetNumber = rData.TargetNumber;

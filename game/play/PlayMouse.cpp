@@ -10,8 +10,11 @@ void PlayMouse::Update() {
   float halfWidth = static_cast<float>(engine::Screen::Width() / 2);
   float halfHeight = static_cast<float>(engine::Screen::Height() / 2);
   GetTransform().SetLocalPosition({pointer.x - halfWidth, pointer.y - halfHeight, 0});
-  if (engine::Input::PointerDown() && Anim) {
+  if (!Anim) return;
+  if (engine::Input::PointerDown()) {
     Anim->Rebind();
     Anim->SetTrigger("play");
   }
+  // The mark is the finger's: it goes when the finger lifts.
+  if (engine::Input::PointerUp() || engine::Input::PointerCancelled()) Anim->SetTrigger("release");
 }

@@ -5,6 +5,7 @@
 #include "engine/services/Services.h"
 #include "game/model/Model.h"
 #include "game/play/Ball.h"
+#include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/UnitManager.h"
 
@@ -39,11 +40,13 @@ void TargetBox::OnTriggerEnter(engine::Collider& rOther) {
     --mNumber;
     if (TxTarget) TxTarget->SetText(std::to_string(mNumber));
     engine::Services::Audio().Play("Target");
+    // A hit the hand feels too, where the player has vibration on.
+    Model::Instance().Game().Vibrate();
     engine::StartTask(effects.CollectTargetParticle(at));
     if (mNumber == 0) {
       if (BoxObj) BoxObj->SetActive(false);
       if (CoinObj) CoinObj->SetActive(true);
-      if (effects.TargetDestroyParticle) effects.TargetDestroyParticle->Play();
+      effects.CollectTargetDestroyParticle(at);
       DropGame::Instance->OnTargetReach();
     }
   }

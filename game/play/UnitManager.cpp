@@ -68,10 +68,9 @@ engine::Task UnitManager::CollectStarParticle(engine::Vector3 rPosition) {
   StarParticlePool.push_back(&particle);
 }
 
-engine::Task UnitManager::CollectPassParticle() {
+engine::Task UnitManager::CollectPassParticle(engine::Vector3 rPosition) {
   engine::Services::Audio().Play("Confetti");
-  // No position: a reused copy stays where it is, a new one sits where its template puts it.
-  engine::ParticleSystem& particle = TakeParticle(PassParticlePool, PassParticleTemplate, nullptr);
+  engine::ParticleSystem& particle = TakeParticle(PassParticlePool, PassParticleTemplate, &rPosition);
   co_await engine::WaitSeconds(kLongHoldSeconds);
   PassParticlePool.push_back(&particle);
 }
@@ -91,8 +90,10 @@ void UnitManager::CollectTransitionAnimation(int nLevel) {
   if (TransitionAnimator) TransitionAnimator->SetTrigger("trigger");
 }
 
-void UnitManager::CollectTargetDestroyParticle() {
-  if (TargetDestroyParticle) TargetDestroyParticle->Play();
+void UnitManager::CollectTargetDestroyParticle(engine::Vector3 rPosition) {
+  if (!TargetDestroyParticle) return;
+  TargetDestroyParticle->GetTransform().SetPosition({rPosition.x, rPosition.y, 0});
+  TargetDestroyParticle->Play();
 }
 
 void UnitManager::CollectPinFlash(const engine::SpriteRenderer& rPin) {

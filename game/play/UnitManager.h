@@ -50,11 +50,13 @@ class UnitManager : public engine::Component {
   engine::Task CollectTargetParticle(engine::Vector3 rPosition);
   engine::Task CollectCoinParticle(engine::Vector3 rPosition);
   engine::Task CollectStarParticle(engine::Vector3 rPosition);
-  engine::Task CollectPassParticle();
+  // The win's confetti, bursting out of the target wherever the level has it.
+  engine::Task CollectPassParticle(engine::Vector3 rPosition);
   void CollectBonusAnimation();
   // With a level (above 0), the curtain's title card names it.
   void CollectTransitionAnimation(int nLevel = 0);
-  void CollectTargetDestroyParticle();
+  // The one completion burst, moved to the target box that was completed.
+  void CollectTargetDestroyParticle(engine::Vector3 rPosition);
   // A pin drawn by rPin was touched: it lights and squashes where it stood,
   // and the device ticks (at most every kBuzzFrames, where vibration is on).
   void CollectPinFlash(const engine::SpriteRenderer& rPin);

@@ -278,8 +278,6 @@ UnitManager& BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
   stars.EndSize = 0.16f;
   stars.Gravity = {0, -3};
   units.StarParticleTemplate = Burst("StarParticle", "fx_star", stars);
-  // The confetti bursts out of the bucket, whatever the level (every target
-  // sits near the bottom), drawn by the board's camera so it stays under the HUD.
   units.PinFlashTemplate = engine::Template("PinFlash", [](GameObject& rRoot) {
     auto& flash = rRoot.AddComponent<PinFlash>();
     flash.Body = &rRoot.AddComponent<engine::SpriteRenderer>();
@@ -288,9 +286,12 @@ UnitManager& BuildUnitManager(engine::Scene& rScene, GameObject& rCanvas) {
     glow.AddComponent<SceneSprite>("Effects", "fx_dot");
     rRoot.SetActive(false);
   });
-  units.PassParticleTemplate = Burst("PassParticle", "fx_confetti_white", Confetti(), {0, -7.5f, 0}, 0);
+  // The confetti bursts out of the bucket, wherever the level has it, drawn
+  // by the board's camera so it stays under the HUD.
+  units.PassParticleTemplate = Burst("PassParticle", "fx_confetti_white", Confetti(), {}, 0);
 
-  GameObject& burst = Child(root, "TargetDestroyParticle", {0, -7.6f, 0});
+  // Moved to the target box each time it is completed.
+  GameObject& burst = Child(root, "TargetDestroyParticle");
   burst.SetDrawLayer(MainScene::kEffectDrawLayer);
   auto& destroy = burst.AddComponent<engine::ParticleSystem>();
   destroy.Settings = Sparks(kGold, 40, 8);
@@ -393,7 +394,8 @@ void BuildPointerMark(engine::Scene& rScene) {
   mark.AddComponent<SceneSprite>("UI", "pointer_mark");
   auto& anim = mark.AddComponent<engine::Animator>();
   anim.SetClip("play", Clip({{AnimationChannel::Scale, {{0, 0.4f}, {0.18f, 1.3f}, {0.3f, 1}}},
-                             {AnimationChannel::Alpha, {{0, 1}, {0.5f, 1}, {0.9f, 0}}}}));
+                             {AnimationChannel::Alpha, {{0, 1}}}}));
+  anim.SetClip("release", Clip({{AnimationChannel::Alpha, {{0, 1}, {Tuning::kPointerMarkFadeSeconds, 0}}}}));
   anim.StartHidden();
   mark.AddComponent<PlayMouse>().Anim = &anim;
 }

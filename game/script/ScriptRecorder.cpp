@@ -96,11 +96,12 @@ void ScriptRecorder::Frame(const FrameInput& rInput) {
       auto [it, added] = mFingerIds.try_emplace(f.Id, mNextFinger);
       if (added) ++mNextFinger;
       line += " " + std::to_string(it->second) +
-              (f.Type == Kind::Down ? " down "
-               : f.Type == Kind::Up ? " up "
-                                    : " move ") +
+              (f.Type == Kind::Down     ? " down "
+               : f.Type == Kind::Up     ? " up "
+               : f.Type == Kind::Cancel ? " cancel "
+                                        : " move ") +
               At(f.Position);
-      if (f.Type == Kind::Up) mFingerIds.erase(it);
+      if (f.Type == Kind::Up || f.Type == Kind::Cancel) mFingerIds.erase(it);
     }
     Write(line);
     return;
@@ -111,14 +112,20 @@ void ScriptRecorder::Frame(const FrameInput& rInput) {
 void ScriptRecorder::WritePointer(const std::vector<engine::PointerEvent>& rEvents) {
   // A frame's pointer input comes down to its press, its release and where
   // the pointer ended; each script line below stands for one frame.
-  bool down = false, up = false, upFirst = false;
+  bool down = false, up = false, upFirst = false, cancelled = false;
   engine::Vector2 position;
   for (const engine::PointerEvent& e : rEvents) {
     if (e.Button != 0) continue;
     position = e.Position;
+    cancelled = cancelled || e.Type == engine::PointerEvent::Kind::Cancel;
     if (e.Type == engine::PointerEvent::Kind::Up && !down) upFirst = true;
     down = down || e.Type == engine::PointerEvent::Kind::Down;
     up = up || e.Type == engine::PointerEvent::Kind::Up;
+  }
+  if (cancelled) {
+    // What a cancelled press was doing is dropped whatever came before it.
+    Write("cancel");
+    return;
   }
   if (down && up && !upFirst) {
     Write("tap " + At(position));

@@ -233,18 +233,29 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
          engine::Input::PushUp(Point(a));
          r.Step();
        }},
+      {"cancel",
+       P::Play,
+       {0, 0},
+       false,
+       false,
+       nullptr,
+       [](ScriptRunner& r, const Args&) {
+         engine::Input::PushCancel();
+         r.Step();
+       }},
       {"finger",
        P::Play,
        {4, kAnyCount},
        false,
        false,
        [](const Args& a) -> std::string {
-         if (a.size() % 4 != 0) return "\"finger\" takes ID down|move|up X Y, once for each finger";
+         if (a.size() % 4 != 0) return "\"finger\" takes ID down|move|up|cancel X Y, once for each finger";
          for (size_t i = 0; i < a.size(); i += 4) {
            long long id = 0;
            if (!engine::NumberText::ToInt(a[i], 0, INT32_MAX, id))
              return "bad finger " + engine::NumberText::Quoted(a[i]);
-           if (a[i + 1] != "down" && a[i + 1] != "move" && a[i + 1] != "up") return "expected down, move or up";
+           if (a[i + 1] != "down" && a[i + 1] != "move" && a[i + 1] != "up" && a[i + 1] != "cancel")
+             return "expected down, move, up or cancel";
            for (size_t k = i + 2; k < i + 4; ++k) {
              if (!IsNumber(a[k])) return "bad coordinate " + engine::NumberText::Quoted(a[k]);
            }
@@ -258,7 +269,10 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
          for (size_t i = 0; i < a.size(); i += 4) {
            const long long id = std::atoll(a[i].c_str());
            const engine::Vector2 at{static_cast<float>(Number(a, i + 2)), static_cast<float>(Number(a, i + 3))};
-           const Kind kind = a[i + 1] == "down" ? Kind::Down : a[i + 1] == "up" ? Kind::Up : Kind::Move;
+           const Kind kind = a[i + 1] == "down"     ? Kind::Down
+                             : a[i + 1] == "up"     ? Kind::Up
+                             : a[i + 1] == "cancel" ? Kind::Cancel
+                                                    : Kind::Move;
            engine::Input::PushFinger(id, kind, at);
            if (kind == Kind::Down && r.mPrimaryFinger < 0) {
              r.mPrimaryFinger = id;
@@ -267,6 +281,9 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
              engine::Input::PushMove(at);
            } else if (id == r.mPrimaryFinger && kind == Kind::Up) {
              engine::Input::PushUp(at);
+             r.mPrimaryFinger = -1;
+           } else if (id == r.mPrimaryFinger && kind == Kind::Cancel) {
+             engine::Input::PushCancel();
              r.mPrimaryFinger = -1;
            }
          }

@@ -14,9 +14,12 @@
 //                             unless given a place
 //   tap X Y                   press and release within one frame (a tap
 //                             shorter than a frame, as a recording gives it)
-//   finger ID down|move|up X Y [ID down|move|up X Y ...]   fingers on a touch
-//                             screen, one frame for the line; the first one
-//                             down is also the primary pointer
+//   cancel                    the primary press is taken away without a
+//                             release (the phone took the touch, focus
+//                             went), one frame
+//   finger ID down|move|up|cancel X Y [...]   fingers on a touch screen, one
+//                             frame for the line; the first one down is
+//                             also the primary pointer
 //   wheel X Y NOTCHES         the mouse wheel turned at X Y (up positive)
 //   key NAME [ctrl] [shift]   a key pressed for one frame ("Z ctrl", "Delete",
 //                             "Left", "Keypad +")

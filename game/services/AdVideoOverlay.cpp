@@ -5,8 +5,10 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Text.h"
+#include "engine/services/Services.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/model/Model.h"
@@ -41,9 +43,19 @@ std::string Say(int nId) { return Model::Instance().Language().GetLanguage(nId);
 AdVideoOverlay& AdVideoOverlay::Show(engine::GameObject& rCanvas, double rSeconds, std::function<void()> rOnWatched,
                                      std::function<void(bool bWatched)> rOnClosed) {
   AdVideoOverlay* overlay = nullptr;
-  rCanvas.GetScene().Build([&] {
-    engine::GameObject& root = Panel(rCanvas, "AdVideo");
-    root.GetComponent<engine::RectTransform>()->Stretch();
+  engine::Scene& scene = rCanvas.GetScene();
+  scene.Build([&] {
+    engine::GameObject& root = scene.CreateObject("AdVideo");
+    root.AddComponent<engine::RectTransform>().Stretch();
+    root.AddComponent<engine::Canvas>().SetSortingOrder(kSortingOrder);
+    auto& scaler = root.AddComponent<engine::CanvasScaler>();
+    if (const auto* gameScaler = rCanvas.GetComponent<engine::CanvasScaler>()) {
+      scaler.SetReferenceResolution(gameScaler->ReferenceResolution());
+      scaler.SetMatchWidthOrHeight(gameScaler->MatchWidthOrHeight());
+    }
+    // The veil is a control of its own: a press anywhere on it is the
+    // video's, never a control's or the board's beneath.
+    root.AddComponent<engine::Selectable>();
     auto& backdrop = root.AddComponent<engine::Image>();
     backdrop.SetColor({0.05f, 0.05f, 0.08f, 0.96f});
     overlay = &root.AddComponent<AdVideoOverlay>();
@@ -65,6 +77,7 @@ AdVideoOverlay& AdVideoOverlay::Show(engine::GameObject& rCanvas, double rSecond
     Label(close, "Label", "X", 72).GetComponent<engine::RectTransform>()->Stretch();
   });
   overlay->Refresh();
+  overlay->SetGamePaused(true);
   return *overlay;
 }
 
@@ -89,9 +102,15 @@ void AdVideoOverlay::Refresh() {
                                       Say(kNoRewardTextId));
 }
 
+void AdVideoOverlay::SetGamePaused(bool bValue) {
+  GetGameObject().GetScene().SetPaused(bValue);
+  engine::Services::Audio().SetMusicHeld(bValue);
+}
+
 void AdVideoOverlay::Close() {
   if (mClosed) return;
   mClosed = true;
+  SetGamePaused(false);
   auto onClosed = std::move(mOnClosed);
   engine::GameObject::Destroy(GetGameObject());
   if (onClosed) onClosed(mWatched);
@@ -100,6 +119,7 @@ void AdVideoOverlay::Close() {
 void AdVideoOverlay::OnDestroy() {
   if (mClosed) return;
   mClosed = true;
+  SetGamePaused(false);
   auto onClosed = std::move(mOnClosed);
   if (onClosed) onClosed(mWatched);
 }

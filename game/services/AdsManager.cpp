@@ -41,6 +41,8 @@ struct AdsManager::Inbox {
 
 namespace {
 
+constexpr int kClosedEarlyTextId = 82;  // "Watch the whole video to get the reward."
+
 std::string InfoJson(const Report& rReport) {
   nlohmann::json info = nlohmann::json::object();
   for (const auto& [key, value] : rReport.CallbackInfo) info[key] = value;
@@ -174,7 +176,11 @@ void AdsManager::Handle(const Report& rReport) {
       // A close with no show of ours open (a repeated report) grants nothing.
       if (!mShowing) break;
       mShowing = false;
-      if (!mRewardSuccess) engine::Log::Info("AdsManager: the video was closed before its reward; nothing granted");
+      if (!mRewardSuccess) {
+        engine::Log::Info("AdsManager: the video was closed before its reward; nothing granted");
+        // The player is told why nothing came, or the button seems broken.
+        Model::Instance().MessageBox().ShowToast(Model::Instance().Language().GetLanguage(kClosedEarlyTextId));
+      }
       Model::Instance().Ads().OnRewardAds_Close(mRewardSuccess);
       RequestVideo();
       GameEvent::OnRewardAdsStateChange.Raise();

@@ -27,6 +27,13 @@ void CommonButton::OnPointerUp(const engine::UIPointerEvent& rEvent) {
   mIsPointDown = false;
 }
 
+void CommonButton::OnPointerCancel(const engine::UIPointerEvent& rEvent) {
+  Selectable::OnPointerCancel(rEvent);
+  if (rEvent.Button != 0) return;
+  SetPressedLook(false);
+  mIsPointDown = false;
+}
+
 void CommonButton::OnDisable() {
   SetPressedLook(false);
   mIsPointDown = false;

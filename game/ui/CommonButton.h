@@ -16,6 +16,8 @@ class CommonButton : public engine::Selectable {
 
   void OnPointerDown(const engine::UIPointerEvent& rEvent) override;
   void OnPointerUp(const engine::UIPointerEvent& rEvent) override;
+  // A press the system took away clicks nothing.
+  void OnPointerCancel(const engine::UIPointerEvent& rEvent) override;
 
  protected:
   // A button switched off while held gets no release: its look comes back here.

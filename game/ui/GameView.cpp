@@ -24,7 +24,9 @@ namespace {
 constexpr int kPlayTextId = 1;
 constexpr int kLevelTextId = 32;  // "Level {0}"
 constexpr int kRemoveAdsTextId = 28;
-constexpr int kNewTextId = 53;  // "New!"
+constexpr int kNewTextId = 53;         // "New!"
+constexpr int kOneMomentTextId = 80;   // "One moment, please!"
+constexpr int kAlreadyWonTextId = 81;  // "This level is already won!"
 // The coins change under the panel (the result screen credits them); a few
 // store reads a second keep the counter current.
 constexpr int kRefreshEveryFrames = 10;
@@ -48,14 +50,19 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   breathe.Loop = true;
   pulse.SetClip("idle", breathe);
   pulse.SetTrigger("idle");
+  // On a plate of its own: the board under the cover differs from level to
+  // level, and a star or a pin under the word made it hard to read.
+  GameObject& plate = UiFactory::Node(cover, "PlayPlate", {0.5f, 0.5f}, {0, -196}, {400, 124});
+  UiFactory::Picture(plate, "toast_bg", true);
   engine::Text& playText =
-      UiFactory::Label(cover, "TxPlay", kPlayTextId, 64, {0.5f, 0.5f}, {0, -190}, {800, 100}, UiFactory::kWhite);
+      UiFactory::Label(plate, "TxPlay", kPlayTextId, 64, {0.5f, 0.5f}, {0, 10}, {380, 100}, UiFactory::kWhite);
   playText.SetOutlineColor(UiFactory::kCaptionOutline);
   play.OnClick().Add(&view, &GameView::OnBtnPlay_Clicked);
   view.CoverObj = &cover;
 
   // Under the play button: the card that introduces a new kind of piece.
-  GameObject& card = UiFactory::Node(cover, "PieceHint", {0.5f, 0.5f}, {0, -430}, {940, 250});
+  // Tall enough for a three-line text under its title.
+  GameObject& card = UiFactory::Node(cover, "PieceHint", {0.5f, 0.5f}, {0, -440}, {940, 290});
   UiFactory::Picture(card, "panel", true);
   UiFactory::AddPop(card);
   view.Hint = &card.AddComponent<PieceHint>();
@@ -65,12 +72,16 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   view.Hint->ImgPiece = &piece.AddComponent<engine::Image>();
   view.Hint->ImgPiece->SetRaycastTarget(false);
   view.Hint->ImgPiece->SetPreserveAspect(true);
+  view.Hint->TxMark = &UiFactory::Label(piece, "TxMark", 0, 52, {0.5f, 0.5f}, {0, 0}, {130, 130}, UiFactory::kWhite);
+  view.Hint->TxMark->SetBold(true);
+  view.Hint->TxMark->SetOutlineColor(UiFactory::kCaptionOutline);
   engine::Text& isNew =
-      UiFactory::Label(card, "TxNew", kNewTextId, 44, {0, 1}, {575, -52}, {640, 60}, UiFactory::kGold);
+      UiFactory::Label(card, "TxNew", kNewTextId, 44, {0, 1}, {575, -48}, {640, 60}, UiFactory::kGold);
   isNew.SetAlign(engine::TextAlign::Left);
   isNew.SetBold(true);
   isNew.SetOutlineColor(UiFactory::kCaptionOutline);
-  view.Hint->TxHint = &UiFactory::Label(card, "TxHint", 0, 38, {0, 0.5f}, {575, -22}, {640, 150});
+  // From just under the title down to the card's foot.
+  view.Hint->TxHint = &UiFactory::Label(card, "TxHint", 0, 38, {0, 0.5f}, {575, -36}, {640, 178});
   view.Hint->TxHint->SetAlign(engine::TextAlign::Left);
   card.SetActive(false);
 
@@ -138,6 +149,7 @@ void GameView::RegisterCalls() {
 }
 
 void GameView::ShowBox() {
+  mPlayingUnderMenu = false;
   if (CoverObj) CoverObj->SetActive(true);
   // A level just loaded may bring a kind of piece the player has not met;
   // shown again (back from a menu) the cover keeps its card away.
@@ -157,6 +169,13 @@ void GameView::ShowBox() {
   if (CoinCount) CoinCount->ShowNow();
   RefreshStars();
   UIBoxBase::ShowBox();
+}
+
+void GameView::ShowBackFromMenu() {
+  GameView* view = UiFactory::FindView<GameView>();
+  const bool resume = view && view->mPlayingUnderMenu;  // the showing forgets it
+  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Game);
+  if (resume) view->OnBtnPlay_Clicked();
 }
 
 void GameView::OnEnable() { GameEvent::OnRewardAdsStateChange.Add(this, &GameView::OnRewardAdsStateChange); }
@@ -210,7 +229,7 @@ void GameView::RefreshStars() {
 }
 
 void GameView::OnRewardAdsStateChange() {
-  if (ImgAddBallDisable) ImgAddBallDisable->SetEnabled(!Model::Instance().Ads().RewardAdsReady());
+  UiFactory::SetVideoReady(ImgAddBallDisable, Model::Instance().Ads().RewardAdsReady());
 }
 
 void GameView::OnBtnPlay_Clicked() {
@@ -232,8 +251,16 @@ static bool BoardRefusesABall() {
   return game && (game->GameResult || (!game->CurBall() && game->LiveBallCount() == 0));
 }
 
+// A refusal is said, not silent: a button that does nothing reads as broken.
+static void SayWhy(int nTextId) {
+  Model::Instance().MessageBox().ShowToast(Model::Instance().Language().GetLanguage(nTextId));
+}
+
 void GameView::OnBtnAddBall_Clicked() {
-  if (BoardRefusesABall()) return;
+  if (BoardRefusesABall()) {
+    SayWhy(DropGame::Instance->GameResult ? kAlreadyWonTextId : kOneMomentTextId);
+    return;
+  }
   // The reward runs when the video closes, maybe after this panel has been
   // hidden and shown again; it finds the panel afresh.
   Model::Instance().Ads().PlayRewardAdsIfReady([] {
@@ -249,20 +276,22 @@ void GameView::OnBtnAddBall_Clicked() {
 static bool ResultOnItsWay() { return DropGame::Instance && DropGame::Instance->GameResult; }
 
 // The settings and the store open over the board; it waits for them, or
-// presses on them would aim and shoot. Coming back shows the cover, whose
-// play button resumes.
-void GameView::OnBtnSet_Clicked() {
-  if (ResultOnItsWay()) return;
+// presses on them would aim and shoot. Coming back (ShowBackFromMenu)
+// resumes play that had begun.
+void GameView::OpenMenu(UIBoxType eMenu) {
+  if (ResultOnItsWay()) {
+    SayWhy(kOneMomentTextId);
+    return;
+  }
+  const bool playing = CoverObj && !CoverObj->ActiveSelf();
   if (DropGame::Instance) DropGame::Instance->PauseGame();
   HideBox();
-  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Setting);
+  mPlayingUnderMenu = playing;
+  if (UIManager::Instance) UIManager::Instance->ShowBox(eMenu);
 }
 
-void GameView::OnBtnStore_Clicked() {
-  if (ResultOnItsWay()) return;
-  if (DropGame::Instance) DropGame::Instance->PauseGame();
-  HideBox();
-  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Store);
-}
+void GameView::OnBtnSet_Clicked() { OpenMenu(UIBoxType::Setting); }
+
+void GameView::OnBtnStore_Clicked() { OpenMenu(UIBoxType::Store); }
 
 void GameView::OnBtnRemoveAds_Clicked() {}

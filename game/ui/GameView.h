@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/ui/UIBoxBase.h"
+#include "game/ui/UIBoxType.h"
 
 namespace engine {
 class GameObject;
@@ -35,6 +36,9 @@ class GameView : public UIBoxBase {
   std::vector<engine::GameObject*> StarMeter;
 
   void ShowBox() override;
+  // Back from the settings, the store or the level select: the panel as it
+  // was when the menu opened, so play that had begun resumes at once.
+  static void ShowBackFromMenu();
   void OnRewardAdsStateChange();
 
   void OnBtnPlay_Clicked();
@@ -55,9 +59,11 @@ class GameView : public UIBoxBase {
   void Update() override;
 
  private:
+  void OpenMenu(UIBoxType eMenu);
   int mRefreshFrames = 0;
   int mShownLevel = -1;
-  int mHintLevel = -1;  // the level whose load last chose a hint
+  int mHintLevel = -1;             // the level whose load last chose a hint
+  bool mPlayingUnderMenu = false;  // a menu opened from the playing look; any other showing forgets it
   int mShownCoin = -1;
   int mShownStars = 0;
 };

@@ -12,7 +12,9 @@
 #include "game/core/ScriptCalls.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/ui/GameView.h"
 #include "game/ui/LevelBtn.h"
+#include "game/ui/MessageBoxView.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/PanelFit.h"
 #include "game/ui/UIManager.h"
@@ -61,6 +63,13 @@ engine::Template LevelButtonTemplate() {
     level.ImgLock = &UiFactory::Icon(rRoot, "ImgLock", "icon_lock", {0.5f, 0.5f}, {0, -58}, {72, 72});
     button.OnClick().Add(&level, &LevelBtn::OnBtn_Clicked);
   });
+}
+
+// The message box, when it is up.
+MessageBoxView* ShownMessageBox() {
+  UIManager* ui = UIManager::Instance;
+  if (!ui || !ui->UIMessageBox || !ui->UIMessageBox->ActiveSelf()) return nullptr;
+  return ui->UIMessageBox->GetComponent<MessageBoxView>();
 }
 
 }  // namespace
@@ -175,10 +184,19 @@ void LevelView::OnBtnLevel_Clicked(int nIndex) {
                                         if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Level);
                                       }),
                                       MessageBoxModel::Callback([level] { PlayLevel(level); }));
+    if (MessageBoxView* box = ShownMessageBox()) mLeaveQuestion = box->ShowCount();
     return;
   }
   PlayLevel(level);
   HideBox();
+}
+
+bool LevelView::WithdrawLeaveQuestion() {
+  MessageBoxView* box = ShownMessageBox();
+  if (!box || mLeaveQuestion != box->ShowCount()) return false;
+  mLeaveQuestion = -1;
+  box->HideBox();
+  return true;
 }
 
 void LevelView::PlayLevel(int nLevel) {
@@ -201,7 +219,9 @@ void LevelView::OnNextBtn_Clicked() {
   UpdatePage();
 }
 
+// Closing the select goes back to the board, as the settings it was opened
+// from do: the player closing it wants to play on.
 void LevelView::OnBtnClose_Clicked() {
   HideBox();
-  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Setting);
+  GameView::ShowBackFromMenu();
 }

@@ -39,6 +39,11 @@ class LevelView : public UIBoxBase {
   void OnNextBtn_Clicked();
   void OnBtnClose_Clicked();
 
+  // Closes the question about leaving the attempt under way, if it is still
+  // up: the attempt has ended, so there is nothing left to ask. True when it
+  // was up.
+  bool WithdrawLeaveQuestion();
+
   int MaxPage() const { return mMaxPage; }
   int SelectPageIndex() const { return mSelectPageIndex; }
 
@@ -48,4 +53,5 @@ class LevelView : public UIBoxBase {
   int mMaxPage = 0;
   int mSelectPageIndex = 0;
   bool mInitialize = false;
+  int mLeaveQuestion = -1;  // the message box's showing that asks it; -1 none
 };

@@ -27,6 +27,8 @@ class MessageBoxView : public UIBoxBase {
   void OnBtnClose_Clicked();
   void OnBtnCancel_Clicked();
   void OnBtnConfirm_Clicked();
+  // Counts the showings, so that a caller can tell its request from a later one.
+  int ShowCount() const { return mShowCount; }
 
  private:
   // Runs a button's callback, then closes the box unless the callback asked

@@ -16,8 +16,9 @@ const std::vector<PieceHint::Row>& PieceHint::Rows() {
       {Kind::Star, "star", 49},
       {Kind::DestroyPin, "pin_destroy", 50},
       {Kind::ResetPin, "pin_reset", 51},
-      {Kind::Multiplier, "mult_box", 46},
-      {Kind::Subtract, "sub_box", 48},
+      {Kind::Stopper, "stopper", 83},
+      {Kind::Multiplier, "mult_box", 46, "x2"},
+      {Kind::Subtract, "sub_box", 48, "-1"},
       {Kind::SpeedUpPin, "pin_speed", 52},
       {Kind::Portal, "portal_in", 47},
       {Kind::DestroySpeedUpPin, "pin_destroy_speed", 55},
@@ -50,6 +51,7 @@ std::vector<PieceHint::Kind> PieceHint::KindsOn(const engine::GameObject& rLevel
     if (name == "MultipleBox") add(Kind::Multiplier);
     if (name == "SubBox") add(Kind::Subtract);
     if (name == "Portal") add(Kind::Portal);
+    if (name == "Stopper") add(Kind::Stopper);
   }
   // A speed-up contact may wait on a reset pin's switched-off plain form.
   std::vector<SpeedUpPinCollider*> speedUp;
@@ -68,6 +70,7 @@ bool PieceHint::ShowFor(const engine::GameObject* pLevel) {
       player.SetPieceHintSeen(id);
       if (ImgPiece) ImgPiece->SetSprite(SpriteManager::Instance().GetSprite("Board", row.Sprite));
       if (TxHint) TxHint->SetText(Model::Instance().Language().GetLanguage(row.TextId));
+      if (TxMark) TxMark->SetText(row.Mark);
       GetGameObject().SetActive(true);
       UiFactory::Pop(&GetGameObject());
       return true;

@@ -26,17 +26,22 @@ class PieceHint : public engine::Component {
     SpeedUpPin,
     Portal,
     DestroySpeedUpPin,
-    ResetSpeedUpPin
+    ResetSpeedUpPin,
+    Stopper  // last: the store remembers the kinds by number
   };
   struct Row {
     Kind Piece;
     const char* Sprite;  // in the "Board" atlas
     int TextId;          // the language table's line on it
+    // Written on the picture as the board writes it on the piece ("x2"), for
+    // the pieces whose sprite is a plain box; empty for none.
+    const char* Mark = "";
   };
   static const std::vector<Row>& Rows();
 
   engine::Image* ImgPiece = nullptr;
   engine::Text* TxHint = nullptr;
+  engine::Text* TxMark = nullptr;  // over ImgPiece
 
   // The kinds of piece on a level's board.
   static std::vector<Kind> KindsOn(const engine::GameObject& rLevel);

@@ -26,6 +26,13 @@ void PressButton::OnPointerUp(const engine::UIPointerEvent& rEvent) {
   mIsPointDown = false;
 }
 
+void PressButton::OnPointerCancel(const engine::UIPointerEvent& rEvent) {
+  Selectable::OnPointerCancel(rEvent);
+  if (rEvent.Button != 0) return;
+  StopPressRoutine();
+  mIsPointDown = false;
+}
+
 engine::Task PressButton::PressDown() {
   co_await engine::WaitSeconds(LongPressTime);
   mIsLongPress = true;

@@ -13,6 +13,8 @@ class PressButton : public engine::Selectable {
 
   void OnPointerDown(const engine::UIPointerEvent& rEvent) override;
   void OnPointerUp(const engine::UIPointerEvent& rEvent) override;
+  // A press the system took away clicks nothing.
+  void OnPointerCancel(const engine::UIPointerEvent& rEvent) override;
 
   engine::Task PressDown();  // the long-press sequence
   void StopPressRoutine();

@@ -1,5 +1,6 @@
 #include "game/ui/ResultView.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/ui/CommonButton.h"
 #include "game/ui/GameView.h"
 #include "game/ui/SafeArea.h"
+#include "game/ui/LevelView.h"
 #include "game/ui/StoreView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
@@ -48,6 +50,32 @@ constexpr int kFailNoneInId = 72;   // "None went in. Try a new angle!"
 constexpr int kStarCount = 3;
 
 std::string CoinText(int nCoins) { return "+ " + std::to_string(nCoins); }
+
+// The coin row: the coin, a gap and the count, centred as one on the panel
+// whatever the count's length. The count's width is estimated from its
+// characters in the bold face (digits are of one width there, "+ " about
+// 0.8 of the size), since labels are measured only where they are drawn.
+constexpr float kCoinRowWidth = 440;
+constexpr float kCoinIconWidth = 110;
+constexpr float kCoinGap = 20;
+constexpr float kCoinFontSize = 84;
+
+}  // namespace
+
+void ResultView::ShowCoinCount(int nCoins) {
+  if (!TxCoinCount) return;
+  engine::Text& label = *TxCoinCount;
+  const std::string text = CoinText(nCoins);
+  label.SetText(text);
+  GameObject* row = label.GetGameObject().Parent();
+  auto* rect = row ? row->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return;
+  const float digits = static_cast<float>(text.size() - 2);
+  const float used = kCoinIconWidth + kCoinGap + label.FontSize() * (0.8f + 0.58f * digits);
+  rect->SetAnchoredPosition({std::max(0.0f, (kCoinRowWidth - used) / 2), rect->AnchoredPosition().y});
+}
+
+namespace {
 
 DropGame* Game() { return DropGame::Instance; }
 
@@ -88,9 +116,11 @@ GameObject& ResultView::Build(GameObject& rCanvas) {
     on.GetGameObject().SetActive(false);
     view.StarObjs.push_back(&on.GetGameObject());
   }
-  GameObject& coins = UiFactory::Node(win, "Coins", {0.5f, 1}, {0, -570}, {440, 120});
-  UiFactory::Icon(coins, "Coin", "icon_coin", {0, 0.5f}, {55, 0}, {110, 110});
-  view.TxCoinCount = &UiFactory::Label(coins, "TxCoinCount", 0, 84, {0, 0.5f}, {285, 0}, {310, 120}, UiFactory::kGold);
+  GameObject& coins = UiFactory::Node(win, "Coins", {0.5f, 1}, {0, -570}, {kCoinRowWidth, 120});
+  UiFactory::Icon(coins, "Coin", "icon_coin", {0, 0.5f}, {kCoinIconWidth / 2, 0}, {kCoinIconWidth, kCoinIconWidth});
+  const float textLeft = kCoinIconWidth + kCoinGap, textWidth = kCoinRowWidth - textLeft;
+  view.TxCoinCount = &UiFactory::Label(coins, "TxCoinCount", 0, kCoinFontSize, {0, 0.5f}, {textLeft + textWidth / 2, 0},
+                                       {textWidth, 120}, UiFactory::kGold);
   view.TxCoinCount->SetOutlineColor(UiFactory::kInk);
   view.TxCoinCount->SetAlign(engine::TextAlign::Left);
 
@@ -179,6 +209,11 @@ void ResultView::CloseMenusOverTheBoard() {
     if (auto* box = menu->GetComponent<UIBoxBase>()) box->HideBox();
     closed = true;
   }
+  // The level select's question about leaving the attempt goes with it: its
+  // answer would load a level under this result, or bring the grid back over it.
+  if (auto* level = ui->UILevel ? ui->UILevel->GetComponent<LevelView>() : nullptr) {
+    closed = level->WithdrawLeaveQuestion() || closed;
+  }
   if (!closed) return;
   ui->ShowBox(UIBoxType::Game);
   // Back in the look it had when the menu was opened (a level only ends once
@@ -206,7 +241,7 @@ void ResultView::ShowBox() {
   if (won) {
     ++mWinCount;
     if (TxLevel) TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
-    if (TxCoinCount) TxCoinCount->SetText(CoinText(Game()->CollectCoinCount()));
+    ShowCoinCount(Game()->CollectCoinCount());
   }
   if (ending) ShowEnding(last);
   UIBoxBase::ShowBox();
@@ -345,9 +380,8 @@ void ResultView::OnDisable() { GameEvent::OnRewardAdsStateChange.Remove(this, &R
 
 void ResultView::OnRewardAdsStateChange() {
   const bool ready = Model::Instance().Ads().RewardAdsReady();
-  if (ImgMultipleDisable) ImgMultipleDisable->SetEnabled(!ready);
-  if (ImgAddBallDisable) ImgAddBallDisable->SetEnabled(!ready);
-  if (ImgSkipDisable) ImgSkipDisable->SetEnabled(!ready);
+  for (engine::Image* veil : {ImgMultipleDisable, ImgAddBallDisable, ImgSkipDisable})
+    UiFactory::SetVideoReady(veil, ready);
 }
 
 void ResultView::OnBtnNextLevel_Clicked() {
@@ -370,7 +404,7 @@ void ResultView::OnBtnMultiple_Clicked() {
     ResultView* view = UiFactory::FindView<ResultView>();
     if (!view || view->mMultipliedWin == win || view->mWinCount != win) return;
     view->mMultipliedWin = win;
-    if (view->TxCoinCount) view->TxCoinCount->SetText(CoinText(coins * 3));
+    view->ShowCoinCount(coins * 3);
     if (view->MultipleBtnObj) view->MultipleBtnObj->SetActive(false);
     PlayerModel& player = Model::Instance().Player();
     player.AddPlayerCoin(coins * 2);

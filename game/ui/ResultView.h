@@ -48,6 +48,8 @@ class ResultView : public UIBoxBase {
   engine::Image* ImgAddBallDisable = nullptr;
 
   void ShowBox() override;
+  // "+ n" beside the coin, the two centred as one on the panel.
+  void ShowCoinCount(int nCoins);
   void HideBox() override;
   engine::Task SuccessProcess();
   // Shows at once what the reveal still had to show; nothing while none runs.

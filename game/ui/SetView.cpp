@@ -11,6 +11,7 @@
 #include "game/ui/SetCell.h"
 #include "game/ui/SettingsAudio.h"
 #include "game/ui/PanelFit.h"
+#include "game/ui/GameView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 
@@ -69,7 +70,7 @@ void SetView::OnBtnLevel_Clicked() {
 
 void SetView::OnBtnClose_Clicked() {
   HideBox();
-  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Game);
+  GameView::ShowBackFromMenu();
 }
 
 namespace {

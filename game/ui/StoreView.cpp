@@ -21,6 +21,7 @@
 #include "game/ui/CoinFlight.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/PanelFit.h"
+#include "game/ui/GameView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 #include "game/util/SpriteManager.h"
@@ -228,7 +229,7 @@ void StoreView::Initialize() {
 }
 
 void StoreView::UpdateRewardAdsState() {
-  if (ImgAdsDisable) ImgAdsDisable->SetEnabled(!Model::Instance().Ads().RewardAdsReady());
+  UiFactory::SetVideoReady(ImgAdsDisable, Model::Instance().Ads().RewardAdsReady());
 }
 
 void StoreView::UpdateUnlockState() {
@@ -350,5 +351,5 @@ void StoreView::OnBtnClose_Clicked() {
     UseSkin(mSelectSpriteID);
   }
   HideBox();
-  if (UIManager::Instance) UIManager::Instance->ShowBox(UIBoxType::Game);
+  GameView::ShowBackFromMenu();
 }

@@ -125,6 +125,9 @@ CommonButton& UiFactory::Button(GameObject& rParent, const std::string& rName, c
     text.SetBold(true);
     text.SetOutlineColor(kCaptionOutline);
     caption.AddComponent<LanguageText>().nLanguageID = nCaptionId;
+    // Beside an icon, a caption that is short enough sits on the button's
+    // middle rather than the middle of what the icon leaves.
+    if (withIcon) text.SetCentreAt((rSize.x * 0.5f - left) / std::max(rSize.x - left - 28, 1.0f));
   }
   return button;
 }
@@ -146,6 +149,14 @@ engine::Image& UiFactory::GreyOverlay(GameObject& rButton) {
 }
 
 void UiFactory::VideoBadge(GameObject& rButton) { Icon(rButton, "Video", "icon_video", {1, 1}, {-14, -10}, {70, 70}); }
+
+void UiFactory::SetVideoReady(engine::Image* pVeil, bool bReady) {
+  if (!pVeil) return;
+  pVeil->SetEnabled(!bReady);
+  GameObject* button = pVeil->GetGameObject().Parent();
+  GameObject* badge = button ? button->FindChild("Video") : nullptr;
+  if (auto* image = badge ? badge->GetComponent<engine::Image>() : nullptr) image->SetGray(!bReady);
+}
 
 engine::Text& UiFactory::CoinCounter(GameObject& rParent, const std::string& rName, Vector2 rAnchor, Vector2 rPosition,
                                      float rWidth) {

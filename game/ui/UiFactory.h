@@ -85,6 +85,9 @@ class UiFactory {
   static engine::Image& GreyOverlay(engine::GameObject& rButton);
   // A small film badge in the corner of a rewarded button.
   static void VideoBadge(engine::GameObject& rButton);
+  // A rewarded button's veil is on while no video is ready, and its video
+  // badge greys with it (a bright badge on a grey button reads as ready).
+  static void SetVideoReady(engine::Image* pVeil, bool bReady);
 
   // A dark pill with a coin and a number; returns the number's label.
   static engine::Text& CoinCounter(engine::GameObject& rParent, const std::string& rName, engine::Vector2 rAnchor,

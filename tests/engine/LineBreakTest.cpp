@@ -57,4 +57,25 @@ TEST(LineBreakTest, TextsWithoutCjkAreLeftToTheFrontEndsWrap) {
   EXPECT_EQ(engine::LineBreak::BreakJoined("ありません。時間", 6, Units), "ありません。\n時間");
 }
 
+// Spaced text, one unit a character: the wrap at spaces the front-end does,
+// but never a last line of one word the line before could partner.
+TEST(LineBreakTest, SpacedTextWrapsAtSpacesWithoutAWidow) {
+  struct Case {
+    const char* Text;
+    int Width;
+    const char* Expected;
+  } cases[] = {
+      {"Enjoying the game? Give us 5 stars!", 29, "Enjoying the game? Give us\n5 stars!"},
+      {"Give us 5 stars!", 40, "Give us 5 stars!"},                      // one line
+      {"Reward in 5 s\nClosing now", 20, "Reward in 5 s\nClosing now"},  // hard breaks stay
+      {"aaaa bbbb cccc", 9, "aaaa\nbbbb cccc"},                          // the partner comes down
+      {"aaaaaaaa bbbbbbbb", 9, "aaaaaaaa\nbbbbbbbb"},                    // none to spare: one word each
+      {"aaaaaaaaaaaa bb", 9, "aaaaaaaaaaaa\nbb"},                        // a word wider than a line stands alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(engine::LineBreak::WrapWords(c.Text, c.Width, Units), c.Expected);
+  }
+}
+
 }  // namespace

@@ -206,6 +206,30 @@ TEST_F(WindowFixture, TheFirstFingerIsThePointerAndEveryFingerIsTold) {
   EXPECT_TRUE(Input::Fingers().empty());
 }
 
+// SDL 2 tells no cancelled touch; the host pushes one of the front-end's type.
+TEST_F(WindowFixture, ACancelledTouchLetsGoOfThePointerWithoutARelease) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(mApp->Window(), &w, &h);
+  ASSERT_GT(w, 0);
+  const SDL_Point p = At(540, 960);
+  const float x = static_cast<float>(p.x) / w, y = static_cast<float>(p.y) / h;
+  Send(Finger(SDL_FINGERDOWN, 7, x, y));
+  Input::BeginFrame();
+  ASSERT_TRUE(Input::PointerHeld());
+  SDL_Event cancel = Finger(SDL_FINGERUP, 7, x, y);
+  cancel.type = SdlApplication::FingerCancelEvent();
+  Send(cancel);
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::PointerHeld());
+  EXPECT_FALSE(Input::PointerUp());
+  EXPECT_TRUE(Input::PointerCancelled());
+  EXPECT_TRUE(Input::Fingers().empty());
+  // The next touch is the pointer again.
+  Send(Finger(SDL_FINGERDOWN, 8, x, y));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::PointerDown());
+}
+
 TEST_F(WindowFixture, TheWheelAndHeldKeysAreTold) {
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
@@ -234,7 +258,7 @@ TEST_F(WindowFixture, TheWheelAndHeldKeysAreTold) {
   EXPECT_FALSE(Input::KeyHeld("Space")) << "no key-up comes to a window without focus";
 }
 
-TEST_F(WindowFixture, LosingFocusStopsTimeAndLetsGoOfAHeldPress) {
+TEST_F(WindowFixture, LosingFocusStopsTimeAndCancelsAHeldPress) {
   std::vector<bool> told;
   mApp->SetPauseListener([&](bool bPaused) { told.push_back(bPaused); });
   SDL_Point p = At(540, 960);
@@ -245,7 +269,10 @@ TEST_F(WindowFixture, LosingFocusStopsTimeAndLetsGoOfAHeldPress) {
   Send(Window(SDL_WINDOWEVENT_FOCUS_LOST));
   EXPECT_TRUE(mApp->Paused());
   Input::BeginFrame();
-  EXPECT_TRUE(Input::PointerUp());
+  // Let go, but not released: an aim under way is dropped, not shot.
+  EXPECT_FALSE(Input::PointerHeld());
+  EXPECT_FALSE(Input::PointerUp());
+  EXPECT_TRUE(Input::PointerCancelled());
   Send(Window(SDL_WINDOWEVENT_MINIMIZED));
   Send(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
   EXPECT_TRUE(mApp->Paused()) << "still minimised";

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -515,6 +516,35 @@ TEST_F(SdlRendererTest, LabelsRenderOnceUntilTheirTextOrSizeChanges) {
   label->SetFontSize(48);
   mOut.Draw(mScene);
   EXPECT_EQ(texts.RenderCount(), 4u);
+}
+
+// A centred label asked to centre off its rectangle's middle does so as far
+// as its rectangle lets it: a short caption beside an icon sits on the
+// button's middle, a long one keeps inside its rectangle.
+TEST_F(SdlRendererTest, ACentredLabelCentresWhereAskedAsFarAsItsRectangleAllows) {
+  Text* label = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    GameObject& canvas = MakeCanvas();
+    GameObject& obj = canvas.CreateChild("Caption");
+    obj.AddComponent<RectTransform>().Place({0, 0}, {108, 40}, {200, 60});  // x 8 .. 208
+    label = &obj.AddComponent<Text>("ab", 30);
+    label->SetColor(kYellow);
+  });
+  auto middle = [&] {
+    mOut.Draw(mScene);
+    int left = kW, right = -1;
+    for (int y = 10; y < 70; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (Near(At(x, y), kYellow, 0.2f)) left = std::min(left, x), right = std::max(right, x);
+    return right < 0 ? -1.0f : (static_cast<float>(left + right) + 1) / 2;
+  };
+  EXPECT_NEAR(middle(), 108, 3) << "the rectangle's middle by default";
+  label->SetCentreAt(0.25f);
+  EXPECT_NEAR(middle(), 58, 3);
+  label->SetText("a much longer line");
+  label->SetCentreAt(0);
+  EXPECT_GT(middle(), 58) << "kept inside its rectangle";
 }
 
 TEST(SdlTextCacheTest, FaceFollowsTheLanguageTag) {

@@ -71,8 +71,10 @@ TEST_F(AdsDesktopTest, AVideoWatchedToTheEndGrantsItsRewardWhenClosed) {
   Ads().PlayRewardAds([&] { ++granted; });
   AdVideoOverlay* overlay = mService->Overlay();
   ASSERT_NE(overlay, nullptr);
-  // On top of everything else on the canvas.
-  EXPECT_EQ(&mCanvas->Child(mCanvas->ChildCount() - 1), &overlay->GetGameObject());
+  // On a canvas of its own over the game's, scaled as the game's is.
+  EXPECT_GT(overlay->GetComponent<engine::Canvas>()->SortingOrder(),
+            mCanvas->GetComponent<engine::Canvas>()->SortingOrder());
+  EXPECT_TRUE(mScene.Paused());
   EXPECT_EQ(overlay->SecondsLeft(), 5);
   EXPECT_EQ(overlay->TxCountdown->GetText(), "Belohnung in 5 s\nWer jetzt schließt, bekommt nichts.");
   EXPECT_FALSE(Ads().RewardAdsReady());
@@ -91,7 +93,8 @@ TEST_F(AdsDesktopTest, AVideoWatchedToTheEndGrantsItsRewardWhenClosed) {
   Frames();
   EXPECT_EQ(granted, 1);
   EXPECT_EQ(mService->Overlay(), nullptr);
-  EXPECT_EQ(mCanvas->FindChild("AdVideo"), nullptr);
+  EXPECT_EQ(mScene.Find("AdVideo"), nullptr);
+  EXPECT_FALSE(mScene.Paused());
   EXPECT_TRUE(Ads().RewardAdsReady());  // the next video is loaded
 }
 
@@ -107,16 +110,18 @@ TEST_F(AdsDesktopTest, ClosingBeforeTheEndGrantsNothing) {
   EXPECT_TRUE(Ads().RewardAdsReady());
 }
 
-// The panel going with its canvas must not leave the ads stuck "showing".
-TEST_F(AdsDesktopTest, AVideoGoneWithItsCanvasCountsAsClosedEarly) {
+// The panel going some other way (its scene closing) must not leave the
+// ads stuck "showing", nor the game paused.
+TEST_F(AdsDesktopTest, AVideoGoneSomeOtherWayCountsAsClosedEarly) {
   int granted = 0;
   Ads().PlayRewardAds([&] { ++granted; });
   Frames(engine::Time::kFrameRate);
-  engine::GameObject::Destroy(*mCanvas);
+  engine::GameObject::Destroy(mService->Overlay()->GetGameObject());
   Frames(2);
   EXPECT_EQ(mService->Overlay(), nullptr);
   EXPECT_FALSE(mManager->VideoShowing());
   EXPECT_EQ(granted, 0);
+  EXPECT_FALSE(mScene.Paused());
   EXPECT_TRUE(Ads().RewardAdsReady());
 }
 

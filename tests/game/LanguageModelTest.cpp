@@ -1,8 +1,11 @@
 #include "game/model/LanguageModel.h"
 
+#include <utility>
+
 #include "StateTestSupport.h"
 #include "engine/render/Text.h"
 #include "engine/scene/Scene.h"
+#include "game/model/GameConfig.h"
 #include "game/model/LanguageText.h"
 #include "engine/core/Log.h"
 
@@ -93,23 +96,41 @@ TEST_F(LanguageModelTest, EmptyBeforeTheTableLoads) {
   EXPECT_EQ(Language().GetLanguage(1), "");
 }
 
-TEST_F(LanguageModelTest, LanguageTextFillsItsLabelOnceWhenItStarts) {
+TEST_F(LanguageModelTest, LanguageTextFillsItsLabelOnceBeforeItIsFirstDrawn) {
   SetDeviceLanguage("de");
   engine::Scene scene;
   engine::Text* label = nullptr;
+  engine::Text* early = nullptr;
+  // Switched on before the table is in (the scene is built before start-up
+  // loads it): filled at its start.
+  auto table = std::exchange(GameConfig::Instance().LanguageDict, {});
   scene.Build([&] {
-    engine::GameObject& caption = scene.CreateObject("Caption");
-    label = &caption.AddComponent<engine::Text>("placeholder");
+    engine::GameObject& caption = scene.CreateObject("Early");
+    early = &caption.AddComponent<engine::Text>("placeholder");
     caption.AddComponent<LanguageText>().nLanguageID = 2;
+  });
+  EXPECT_EQ(early->GetText(), "placeholder");
+  GameConfig::Instance().LanguageDict = std::move(table);
+  scene.Frame(false);
+  EXPECT_EQ(early->GetText(), "Spielen");
+  // Switched on later: filled at once, before any start hook, so a screen
+  // shown from a timed sequence draws its caption in that same frame.
+  engine::GameObject* caption = nullptr;
+  scene.Build([&] {
+    caption = &scene.CreateObject("Caption");
+    label = &caption->AddComponent<engine::Text>("placeholder");
+    caption->AddComponent<LanguageText>().nLanguageID = 2;
     // Without a label there is nothing to fill, and nothing fails.
     scene.CreateObject("Bare").AddComponent<LanguageText>().nLanguageID = 2;
   });
-  EXPECT_EQ(label->GetText(), "placeholder");  // not before its start hook
-  scene.Frame(false);
   EXPECT_EQ(label->GetText(), "Spielen");
+  // Once only: later texts (the code's own, another language) stand.
+  label->SetText("changed");
   SetDeviceLanguage("en");
+  caption->SetActive(false);
+  caption->SetActive(true);
   scene.Frame(false);
-  EXPECT_EQ(label->GetText(), "Spielen");
+  EXPECT_EQ(label->GetText(), "changed");
 }
 
 }  // namespace

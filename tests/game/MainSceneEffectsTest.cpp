@@ -32,7 +32,8 @@ TEST_F(MainSceneEffectsTest, OverlaysShowOnlyWhileTheirClipPlays) {
     const char* Name;
     engine::Animator* Anim;
     void (*Fire)(engine::Animator&);
-    float Middle;  // seconds into the clip where it is fully shown
+    float Middle;                              // seconds into the clip where it is fully shown
+    void (*End)(engine::Animator&) = nullptr;  // what ends it, if not its clip
   };
   const Case cases[] = {
       {"bonus", UnitManager::Instance->BonusAnimator,
@@ -40,13 +41,14 @@ TEST_F(MainSceneEffectsTest, OverlaysShowOnlyWhileTheirClipPlays) {
       {"transition", UnitManager::Instance->TransitionAnimator,
        [](engine::Animator&) { UnitManager::Instance->CollectTransitionAnimation(); },
        static_cast<float>(DropGame::kLoadWaitSeconds)},
-      // The pointer mark is rebound before each press's "play".
+      // The pointer mark is rebound before each press's "play", and stays
+      // with the finger until its release.
       {"pointer mark", mark->GetComponent<engine::Animator>(),
        [](engine::Animator& rAnim) {
          rAnim.Rebind();
          rAnim.SetTrigger("play");
        },
-       0.2f},
+       0.2f, [](engine::Animator& rAnim) { rAnim.SetTrigger("release"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -56,6 +58,11 @@ TEST_F(MainSceneEffectsTest, OverlaysShowOnlyWhileTheirClipPlays) {
     c.Fire(*c.Anim);
     c.Anim->Advance(c.Middle);
     EXPECT_GT(c.Anim->ColorMultiplier().a, 0.9f) << "shown while it plays";
+    if (c.End) {
+      c.Anim->Advance(5);
+      EXPECT_GT(c.Anim->ColorMultiplier().a, 0.9f) << "shown until it is ended";
+      c.End(*c.Anim);
+    }
     c.Anim->Advance(5);
     EXPECT_FALSE(c.Anim->IsPlaying());
     EXPECT_FLOAT_EQ(c.Anim->ColorMultiplier().a, 0) << "hidden again after it";

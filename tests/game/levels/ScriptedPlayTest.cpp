@@ -219,7 +219,8 @@ TEST(ScriptedPlayTest, ARecordedRunReplaysToTheSameEvents) {
   // where the ball flew: a replayed drag must end on the very point recorded.
   std::string script = Opening(30) +
                        "press 540 1100\nmove 400 1000\nwait 0.2\nmove 380 950\nrelease 370 940\nwait 3\n"
-                       "call DropGame.AddBall\nstate\ntap 540 1000\nwait 0.2\naim 20\nwait 3\n"
+                       "call DropGame.AddBall\nstate\npress 540 1000\nmove 500 950\ncancel\nwait 0.2\n"
+                       "tap 540 1000\nwait 0.2\naim 20\nwait 3\n"
                        "call DropGame.RestartLevel\nwait 0.5\n"
                        "aim -45\nuntil outcome 15\nstate\n";
   RunResult first = Play(script, settings);
@@ -253,6 +254,7 @@ TEST(ScriptedPlayTest, TheRecorderWritesEachFramesPointerInputAsOneLine) {
     recorder.Command("call DropGame.AddBall");
     frame({{Kind::Down, 0, {1, 2}}});
     frame({{Kind::Up, 0, {1, 2}}, {Kind::Down, 0, {3, 4}}});
+    frame({{Kind::Cancel, 0, {3, 4}}});  // the phone took the touch
     frame({});
   }
   EXPECT_EQ(ReadText(file),
@@ -263,7 +265,7 @@ TEST(ScriptedPlayTest, TheRecorderWritesEachFramesPointerInputAsOneLine) {
                 "press 10 20\nmove 15.25 30\nrelease 16 31\n" +
                 ScriptRecorder::WaitLine(1) +
                 "\n"
-                "tap 200 300\ncall DropGame.AddBall\npress 1 2\nrelease 3 4\npress 3 4\n" +
+                "tap 200 300\ncall DropGame.AddBall\npress 1 2\nrelease 3 4\npress 3 4\ncancel\n" +
                 ScriptRecorder::WaitLine(1) + "\n");
   // Waits read back as the frames they stand for.
   for (uint64_t frames : {1u, 2u, 7u, 59u, 61u, 1234u, 100000u}) {

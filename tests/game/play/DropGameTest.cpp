@@ -1,4 +1,5 @@
 // The controller's aiming, shooting and ball handling.
+#include <functional>
 #include <memory>
 
 #include "PlayFixture.h"
@@ -9,7 +10,12 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIEventSystem.h"
 #include "game/model/Model.h"
+#include "game/services/AdVideoOverlay.h"
 #include "game/util/SpriteManager.h"
 
 using namespace engine;
@@ -90,8 +96,122 @@ TEST_F(DropGameTest, PointerDoesNothingUntilTheBoardIsStartedAndPressReleaseInOn
   EXPECT_FALSE(Game->TutorialObj->ActiveSelf());
   Frames(3);
   EXPECT_EQ(Game->DropState, EDropState::Shot) << "the ball goes at the next release";
-  Shoot(Spawn() + Vector3{0, -1, 0});
+  // ... but the aim is not left drawn on the board meanwhile.
+  for (size_t k = 1; k < 8; ++k) EXPECT_EQ(Game->ShotLine->GetPosition(k), (Vector3{})) << "point " << k;
+  // The next press aims from where it lands, and shows the line while held.
+  Press(Spawn() + Vector3{3, -4, 0});
+  EXPECT_NEAR(Game->DragPosition().x, 0.6f, 1e-4);
+  EXPECT_NE(Game->ShotLine->GetPosition(1), (Vector3{}));
+  Ball* ball = Game->CurBall();
+  Release(Spawn() + Vector3{3, -4, 0});
   EXPECT_EQ(Game->DropState, EDropState::Drop);
+  EXPECT_NEAR(ball->Rb->Velocity().x, 0.6f * Game->ShotVelocity, 1e-3);
+}
+
+// The phone taking the touch (a gesture, the notification shade, a call) or
+// the game losing focus cancels the press: the aim goes, the ball stays.
+TEST_F(DropGameTest, AnInterruptedAimIsDroppedWithoutAShot) {
+  AddPlainLevel(3);
+  Load(1);
+  const Vector3 aim = Spawn() + Vector3{3, -4, 0};
+  struct Case {
+    const char* Name;
+    std::function<void()> Interrupt;
+  } cases[] = {
+      {"cancelled while held",
+       [&] {
+         Press(aim);
+         Move(aim + Vector3{1, 0, 0});
+         Input::PushCancel();
+         Frames(1);
+       }},
+      {"cancelled in the frame it landed",
+       [&] {
+         Input::PushDown(ToScreen(aim));
+         Input::PushCancel();
+         Frames(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Ball* inHand = Game->CurBall();
+    ASSERT_NE(inHand, nullptr);
+    c.Interrupt();
+    Frames(10);
+    EXPECT_EQ(Game->DropState, EDropState::Wait);
+    EXPECT_EQ(Game->RemainBallCount(), 3);
+    EXPECT_EQ(Game->CurBall(), inHand) << "the ball stays in hand";
+    EXPECT_EQ(Played("Shot"), 0);
+    EXPECT_EQ(Game->DragPosition(), (Vector3{}));
+    for (size_t k = 1; k < 8; ++k) EXPECT_EQ(Game->ShotLine->GetPosition(k), (Vector3{})) << "point " << k;
+  }
+  // The next aim is a whole new one.
+  Shoot(aim);
+  EXPECT_EQ(Game->DropState, EDropState::Drop);
+  EXPECT_EQ(Game->RemainBallCount(), 2);
+}
+
+// The window's stand-in for a rewarded video stands in front of the game as
+// a real one does: nothing on the board moves or hears a press until it closes.
+TEST_F(DropGameTest, TheVideoStandInPausesTheBoardAndTakesEveryPress) {
+  AddPlainLevel(3);
+  Load(1);
+  GameObject* canvas = nullptr;
+  mScene->Build([&] {
+    canvas = &mScene->CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>().Stretch();
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+  });
+  Ball* ball = Game->CurBall();
+  ShootDown();
+  Frames(2);
+  int closed = 0;
+  AdVideoOverlay* video = &AdVideoOverlay::Show(*canvas, 5, {}, [&](bool) { ++closed; });
+  Frames(1);
+  const uint64_t time = Time::Frame();
+  const Vector3 at = ball->GetTransform().Position();
+  Frames(60);
+  EXPECT_EQ(Time::Frame(), time) << "game time stands still";
+  EXPECT_EQ(ball->GetTransform().Position(), at) << "and so does the ball in flight";
+  EXPECT_TRUE(Audio().MusicHeld());
+  EXPECT_EQ(video->SecondsLeft(), 4) << "while the video counts its own time";
+  video->Close();
+  Frames(2);
+  EXPECT_GT(Time::Frame(), time);
+  EXPECT_LT(ball->GetTransform().Position().y, at.y);
+  EXPECT_FALSE(Audio().MusicHeld());
+  EXPECT_EQ(closed, 1);
+
+  // A ball in hand: a tap, a drag and a release anywhere on the video aim nothing.
+  Game->OnReleaseBall(*ball);
+  ASSERT_EQ(Game->DropState, EDropState::Wait);
+  video = &AdVideoOverlay::Show(*canvas, 5, {}, {});
+  Frames(1);
+  // The veil itself takes a press anywhere: nothing beneath hears of it.
+  EXPECT_EQ(UIEventSystem::ControlAt(*mScene, ToScreen(Spawn() + Vector3{3, -4, 0})),
+            video->GetComponent<Selectable>());
+  Press(Spawn() + Vector3{3, -4, 0});
+  Move(Spawn() + Vector3{2, -4, 0});
+  Release(Spawn() + Vector3{2, -4, 0});
+  Shoot(Spawn() + Vector3{-2, -4, 0});
+  Input::PushDown(ToScreen(Spawn() + Vector3{0, -4, 0}));
+  Input::PushUp(ToScreen(Spawn() + Vector3{0, -4, 0}));
+  Frames(1);
+  video->Close();
+  Frames(5);
+  EXPECT_EQ(Game->DropState, EDropState::Wait);
+  EXPECT_EQ(Game->RemainBallCount(), 2);
+  EXPECT_EQ(Played("Shot"), 1);
+  // Over every other canvas, and over every camera's drawing (effects and all).
+  video = &AdVideoOverlay::Show(*canvas, 5, {}, {});
+  const Canvas& own = *video->GetComponent<Canvas>();
+  EXPECT_EQ(own.WorldCamera(), nullptr);
+  for (const Canvas* other : Canvas::All()) {
+    if (other != &own) {
+      EXPECT_GT(own.SortingOrder(), other->SortingOrder());
+    }
+  }
 }
 
 TEST_F(DropGameTest, IconsShowTheBallsWaitingWhileAimingAndInFlight) {

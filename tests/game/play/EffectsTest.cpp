@@ -102,20 +102,38 @@ TEST_F(EffectsTest, StarAndConfettiBurstsAreNeverDroppedAndHeldFiveSeconds) {
   EXPECT_EQ(stars[0]->PlayCount(), 2u);
   EXPECT_EQ(stars[0]->GetTransform().Position(), (Vector3{4, 4, 0}));
 
-  // Confetti plays where its template sits under the manager, every time.
-  const Vector3 place = Effects->GetTransform().Position() + Vector3{0, 4, 0};
-  StartTask(Effects->CollectPassParticle());
-  StartTask(Effects->CollectPassParticle());
+  // Confetti plays where it is asked to (the target), and is held as long.
+  const Vector3 place{-3, 4, 0};
+  StartTask(Effects->CollectPassParticle(place));
+  StartTask(Effects->CollectPassParticle(place));
   std::vector<ParticleSystem*> confetti = Copies("PassParticle");
   ASSERT_EQ(confetti.size(), 2u) << "the second came while the first was held";
   for (ParticleSystem* p : confetti) EXPECT_EQ(p->GetTransform().Position(), place);
   EXPECT_EQ(Played("Confetti"), 2);
   Seconds(5.1);
   EXPECT_EQ(Effects->PassParticlePool.size(), 2u);
-  StartTask(Effects->CollectPassParticle());
+  StartTask(Effects->CollectPassParticle({2, -6, 0}));
   EXPECT_EQ(Copies("PassParticle").size(), 2u);
   EXPECT_EQ(confetti[0]->PlayCount(), 2u);
-  EXPECT_EQ(confetti[0]->GetTransform().Position(), place);
+  EXPECT_EQ(confetti[0]->GetTransform().Position(), (Vector3{2, -6, 0}));
+}
+
+// Targets sit anywhere on a board (a bucket top left): the burst of its
+// completion and the win's confetti start at it, not at the bottom centre.
+TEST_F(EffectsTest, TheCompletionBurstAndTheConfettiStartWhereTheTargetIs) {
+  const Vector3 target = Spawn() + Vector3{0, -3, 0};
+  AddLevel(1, 1, [&](GameObject& rRoot, Level& rLevel) { kit::AddTarget(rRoot, rLevel, target, 1); });
+  Load(1);
+  ShootDown();
+  ASSERT_TRUE(PlayOutShot());
+  EXPECT_EQ(Effects->TargetDestroyParticle->PlayCount(), 1u);
+  const Vector3 burst = Effects->TargetDestroyParticle->GetTransform().Position();
+  EXPECT_NEAR(burst.x, target.x, 1e-4);
+  EXPECT_NEAR(burst.y, target.y, 1e-4);
+  std::vector<ParticleSystem*> confetti = Copies("PassParticle");
+  ASSERT_EQ(confetti.size(), 1u);
+  EXPECT_NEAR(confetti[0]->GetTransform().Position().x, target.x, 1e-4);
+  EXPECT_NEAR(confetti[0]->GetTransform().Position().y, target.y, 1e-4);
 }
 
 TEST_F(EffectsTest, TheBonusAnimationPlaysItsSoundAndTheTransitionIsSilent) {
@@ -128,8 +146,9 @@ TEST_F(EffectsTest, TheBonusAnimationPlaysItsSoundAndTheTransitionIsSilent) {
     EXPECT_EQ(Played("Bonus"), static_cast<int>(n));
   }
   EXPECT_EQ(Audio().Played().size(), 2u);
-  Effects->CollectTargetDestroyParticle();
+  Effects->CollectTargetDestroyParticle({1, 2, 5});
   EXPECT_EQ(Effects->TargetDestroyParticle->PlayCount(), 1u);
+  EXPECT_EQ(Effects->TargetDestroyParticle->GetTransform().Position(), (Vector3{1, 2, 0}));
 }
 
 }  // namespace

@@ -349,7 +349,7 @@ TEST_F(PiecesTest, StarsCountAtMostThreeAndComeBackOnlyWithTheLevel) {
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(Find<Star>("Star" + std::to_string(i))->Collider->Collected());
 }
 
-TEST_F(PiecesTest, ThePointerMarkFollowsThePointerInCentredPixelsAndReplaysAtEachPress) {
+TEST_F(PiecesTest, ThePointerMarkFollowsThePointerInCentredPixelsReplaysAtEachPressAndGoesWithTheFinger) {
   GameObject& obj = mScene->CreateObject("PlayMouse");
   auto& anim = obj.AddComponent<Animator>();
   anim.SetClip("play", AnimationClip::ScalePulse(0.2f, 0.1f));
@@ -364,21 +364,29 @@ TEST_F(PiecesTest, ThePointerMarkFollowsThePointerInCentredPixelsAndReplaysAtEac
       {1081, 1921, {540, 960}, {0, 0, 0}},  // odd sizes drop the half pixel
       {1081, 1921, {1081, 1921}, {541, 961, 0}},
   };
-  uint64_t presses = 0;
+  anim.SetClip("release", AnimationClip::FadeOut(0.1f));
+  uint64_t triggers = 0;
+  bool cancel = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " at " << c.Pointer.x << ", " << c.Pointer.y);
     Screen::SetSize(c.Width, c.Height);
     Input::PushDown(c.Pointer);
     Frames(1);
     EXPECT_EQ(obj.GetTransform().LocalPosition(), c.Mark);
-    EXPECT_EQ(anim.TriggerCount(), ++presses) << "each press replays the animation";
+    EXPECT_EQ(anim.TriggerCount(), ++triggers) << "each press replays the animation";
     EXPECT_EQ(anim.CurrentTrigger(), "play");
     Input::PushMove(c.Pointer + Vector2{10, -20});
     Frames(1);
     EXPECT_EQ(obj.GetTransform().LocalPosition(), (c.Mark + Vector3{10, -20, 0})) << "held, it follows";
-    Input::PushUp(c.Pointer);
+    EXPECT_EQ(anim.TriggerCount(), triggers) << "moves do not replay it";
+    // A release and a press taken away alike: the mark goes with the finger.
+    if ((cancel = !cancel))
+      Input::PushCancel();
+    else
+      Input::PushUp(c.Pointer);
     Frames(1);
-    EXPECT_EQ(anim.TriggerCount(), presses) << "moves and releases do not replay it";
+    EXPECT_EQ(anim.TriggerCount(), ++triggers);
+    EXPECT_EQ(anim.CurrentTrigger(), "release");
   }
 }
 

@@ -28,22 +28,32 @@ class DrawnText {
   // Pixels rText takes on one line at rPixelSize; -1 when the font cannot be
   // opened (a machine without it).
   int Width(const std::string& rText, float rPixelSize, bool bBold, int nFace = 2) {
-    if (!mReady) return -1;
-    const int size = static_cast<int>(std::lround(rPixelSize));
-    TTF_Font*& font = mFonts[std::make_tuple(size, bBold, nFace)];
-    if (!font) {
-      font =
-          TTF_OpenFontIndex(bBold ? engine::SdlTextCache::kBoldFont : engine::SdlTextCache::kRegularFont, size, nFace);
-    }
+    TTF_Font* font = Font(rPixelSize, bBold, nFace);
     int width = 0;
     if (!font || TTF_SizeUTF8(font, rText.c_str(), &width, nullptr) != 0) return -1;
     return width;
+  }
+  // Pixels from one wrapped line to the next; -1 without the font.
+  int LineSkip(float rPixelSize, bool bBold, int nFace = 2) {
+    TTF_Font* font = Font(rPixelSize, bBold, nFace);
+    return font ? TTF_FontLineSkip(font) : -1;
   }
   int Width(const engine::Text& rLabel, float rScale = 1, int nFace = 2) {
     return Width(rLabel.GetText(), rLabel.FontSize() * rScale, rLabel.Bold(), nFace);
   }
 
  private:
+  TTF_Font* Font(float rPixelSize, bool bBold, int nFace) {
+    if (!mReady) return nullptr;
+    const int size = static_cast<int>(std::lround(rPixelSize));
+    TTF_Font*& font = mFonts[std::make_tuple(size, bBold, nFace)];
+    if (!font) {
+      font =
+          TTF_OpenFontIndex(bBold ? engine::SdlTextCache::kBoldFont : engine::SdlTextCache::kRegularFont, size, nFace);
+    }
+    return font;
+  }
+
   bool mReady = false;
   std::map<std::tuple<int, bool, int>, TTF_Font*> mFonts;
 };

@@ -22,6 +22,7 @@
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelEditor.h"
 #include "game/play/LevelLoader.h"
+#include "game/play/TargetBox.h"
 #include "game/scene/MainScene.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/GameView.h"
@@ -225,6 +226,30 @@ TEST_P(LayoutTest, HudKeepsInsideTheBoardsWalls) {
 // A play-test's way back to editing sits over the game's panel: it hides
 // none of the panel's controls, counters and labels nor the ball in hand,
 // stays in the safe area, and is as big a target as the panel's buttons.
+// The count a target still wants is the one number a player reads on the
+// board: on every level, however narrow its bucket, its digits stand at
+// least a 25th of the board's width tall (the board spans a phone's width:
+// over 3 mm on a 6-inch phone).
+TEST(TargetCountTest, EveryTargetsCountIsReadable) {
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Screen::SetSize(1080, 1920);
+  engine::Scene scene;
+  MainScene::Build(scene);
+  scene.Frame(false);
+  const float boardWidth = 10.8f;
+  for (int n = 1; n <= 40; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    std::optional<engine::Template> level = LevelLoader::Load(LevelLoader::LevelPath(n));
+    ASSERT_TRUE(level);
+    engine::GameObject& board = level->Instantiate(nullptr);
+    engine::GameObject* target = board.FindChild("TargetBox");
+    ASSERT_NE(target, nullptr);
+    EXPECT_GE(target->GetComponent<TargetBox>()->TxTarget->FontSize(), boardWidth / 25);
+    engine::GameObject::Destroy(board);
+    scene.Frame(false);
+  }
+}
+
 TEST_P(LayoutTest, APlayTestsEditButtonHidesNothingOfThePanel) {
   engine::Scene scene;
   Build(scene);

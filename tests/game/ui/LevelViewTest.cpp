@@ -114,7 +114,7 @@ TEST_F(LevelViewTest, StarsAndLocksComeFromThePlayerEveryTimeItOpens) {
   EXPECT_FALSE(button(6).ImgBg->Gray());
 }
 
-TEST_F(LevelViewTest, ALockedLevelOnlyToastsAndCloseGoesBackToTheSettings) {
+TEST_F(LevelViewTest, ALockedLevelOnlyToastsAndCloseGoesBackToTheBoard) {
   Player().SetMaxLevel(3);
   Ui->ShowBox(UIBoxType::Level);
   Tap(Levels().LevelBtnList[3]->GetGameObject());  // level 4
@@ -129,7 +129,8 @@ TEST_F(LevelViewTest, ALockedLevelOnlyToastsAndCloseGoesBackToTheSettings) {
   Ui->ShowBox(UIBoxType::Level);
   Levels().OnBtnClose_Clicked();
   EXPECT_FALSE(Ui->UILevel->ActiveSelf());
-  EXPECT_TRUE(Ui->UISet->ActiveSelf());
+  EXPECT_FALSE(Ui->UISet->ActiveSelf()) << "not back to the settings it was opened from";
+  EXPECT_TRUE(Ui->UIGame->ActiveSelf());
 }
 
 }  // namespace

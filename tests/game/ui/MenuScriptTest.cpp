@@ -152,8 +152,10 @@ TEST_F(MenuScriptTest, EachWatchedStoreVideoCreditsItsCoinsOnceAndAnUnwatchedOne
                     "call Ads.Watch 0\n"  // closed early: no reward
                     "wait 0.5\n"
                     "call StoreView.OnBtnClose_Clicked\n");
+  // Closed early, the player is told why nothing came.
   EXPECT_EQ(Texts(events, "toast", "text"),
-            (std::vector<std::string>{"No video available right now. Please try again later."}));
+            (std::vector<std::string>{"No video available right now. Please try again later.",
+                                      "Watch the whole video to get the reward."}));
   EXPECT_EQ(Stored("player_coin"), 80);
 }
 

@@ -19,6 +19,8 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
+#include "engine/services/HeadlessDevice.h"
+#include "engine/services/Services.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
@@ -28,6 +30,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "game/script/ScriptRunner.h"
+#include "game/model/LanguageText.h"
 #include "game/model/Model.h"
 #include "game/play/BallTrail.h"
 #include "game/play/DropGame.h"
@@ -88,17 +91,23 @@ std::vector<std::string> gRan;                     // callbacks run by message-b
 std::vector<std::string> gLevelTexts;              // the panel's and the result's level captions
 std::vector<int> gPinsUnderTutorial;               // per level: pins the drag hint covers
 std::vector<std::vector<PieceHint::Kind>> gKinds;  // the kinds on the board, per probe
+std::vector<std::string> gMarks;                   // the card's mark on its picture at each probe
 std::vector<std::string> gHints;                   // the piece hint's text at each probe; "" while hidden
 std::vector<int> gFramed;                          // levels framed in the level select
 std::vector<int> gBlank;                           // atlas pictures without their sprite, per probe
+std::vector<int> gVibrations;                      // the device's vibrations so far, per probe
+std::vector<std::string> gBadges;                  // per probe: each video badge, "grey" or "bright"
 
-// Pictures of a shown tree that name an atlas sprite but hold none: the
-// front-end draws them as plain white boxes.
+// Pictures of a shown tree that name an atlas sprite but hold none (the
+// front-end draws them as plain white boxes), and captions of the language
+// table still empty.
 int BlankPictures(const engine::GameObject& rObject) {
   if (!rObject.ActiveInHierarchy()) return 0;
   int blank = 0;
   const auto* image = rObject.GetComponent<engine::Image>();
   if (image && image->Enabled() && rObject.GetComponent<SceneSprite>() && !image->GetSprite()) ++blank;
+  const auto* text = rObject.GetComponent<engine::Text>();
+  if (text && rObject.GetComponent<LanguageText>() && text->GetText().empty()) ++blank;
   for (size_t i = 0; i < rObject.ChildCount(); ++i) blank += BlankPictures(rObject.Child(i));
   return blank;
 }
@@ -210,8 +219,9 @@ void RegisterProbes() {
   // frame would draw blank.
   calls["Probe.ShowBlank"] = {true, [](int nType) {
                                 UIManager::Instance->ShowBox(static_cast<UIBoxType>(nType));
-                                engine::GameObject* screen =
-                                    nType == 7 ? UIManager::Instance->UIGame : UIManager::Instance->UINewBall;
+                                engine::GameObject* screen = nType == 7   ? UIManager::Instance->UIGame
+                                                             : nType == 6 ? UIManager::Instance->UIRate
+                                                                          : UIManager::Instance->UINewBall;
                                 gBlank.push_back(BlankPictures(*screen));
                               }};
   // The level numbers whose button wears the frame of the level being played.
@@ -255,9 +265,32 @@ void RegisterProbes() {
   calls["Probe.Hint"] = {false, [](int) {
                            GameView* view = UiFactory::FindView<GameView>();
                            gHints.push_back(On(&view->Hint->GetGameObject()) ? view->Hint->TxHint->GetText() : "");
+                           gMarks.push_back(view->Hint->TxMark->GetText());
                          }};
   calls["Probe.Kinds"] = {
       false, [](int) { gKinds.push_back(PieceHint::KindsOn(DropGame::Instance->CurLevel.Get()->GetGameObject())); }};
+  // The video badges of the rewarded buttons shown, and whether each veil is on.
+  calls["Probe.Badges"] = {
+      false, [](int) {
+        std::vector<engine::GameObject*> stack;
+        engine::Scene& scene = *engine::Scene::Current();
+        for (size_t i = 0; i < scene.RootCount(); ++i) stack.push_back(&scene.Root(i));
+        while (!stack.empty()) {
+          engine::GameObject* object = stack.back();
+          stack.pop_back();
+          for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
+          if (object->Name() != "Video" || !object->Parent() || !On(object)) continue;
+          const engine::GameObject* veil = object->Parent()->FindChild("Disable");
+          const bool veiled = veil && veil->GetComponent<engine::Image>()->Enabled();
+          const bool grey = object->GetComponent<engine::Image>()->Gray();
+          gBadges.push_back(object->Parent()->Name() + (veiled ? " veiled " : " clear ") + (grey ? "grey" : "bright"));
+        }
+      }};
+  calls["Probe.Vibrations"] = {
+      false, [](int) {
+        gVibrations.push_back(dynamic_cast<engine::HeadlessDevice&>(engine::Services::Device()).VibrateCount());
+      }};
+  calls["Probe.Vibration"] = {true, [](int nOn) { Model::Instance().Game().SetVibrateEnable(nOn != 0); }};
   calls["Probe.Hide"] = {true, [](int nType) { UIManager::Instance->HideBox(static_cast<UIBoxType>(nType)); }};
   // The level select's button for level n of its first page.
   calls["Probe.PickLevel"] = {true, [](int n) { UiFactory::FindView<LevelView>()->OnBtnLevel_Clicked(n - 1); }};
@@ -393,9 +426,45 @@ TEST_F(ScreenFlowTest, AQuickTapOnPlayStartsTheBoardWithoutArmingAShot) {
 }
 
 TEST_F(ScreenFlowTest, ScreensShownForTheFirstTimeDrawTheirPicturesInThatFrame) {
-  // Never shown before: the in-game panel and the new-skin offer.
-  Play("start\ncomply 500\ncall Probe.ShowBlank 7\ncall Probe.ShowBlank 10\n");
-  EXPECT_EQ(gBlank, (std::vector<int>{0, 0}));
+  // Never shown before: the in-game panel, the new-skin offer, the rating prompt.
+  Play("start\ncomply 500\ncall Probe.ShowBlank 7\ncall Probe.ShowBlank 10\ncall Probe.ShowBlank 6\n");
+  EXPECT_EQ(gBlank, (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(ScreenFlowTest, AVideoBadgeGreysWithItsButton) {
+  gBadges.clear();
+  Play(std::string(kOpening) +
+       "call Probe.ShowGame\ncall Probe.Fail\nwait 0.1\ncall Probe.Badges\n"
+       "call Ads.Load 1\nwait 0.1\ncall Probe.Badges\n");
+  ASSERT_FALSE(gBadges.empty());
+  size_t veiled = 0;
+  for (const std::string& badge : gBadges) {
+    SCOPED_TRACE(badge);
+    const bool isVeiled = badge.find(" veiled ") != std::string::npos;
+    veiled += isVeiled ? 1 : 0;
+    EXPECT_EQ(badge.find(isVeiled ? " bright" : " grey"), std::string::npos);
+  }
+  EXPECT_GT(veiled, 0u);
+  EXPECT_LT(veiled, gBadges.size());
+}
+
+TEST_F(ScreenFlowTest, TheVibrationSwitchGivesHitsAndTheWinAFeel) {
+  // Level 1's target wants two balls; the win comes after them, and the pins
+  // the balls touch on the way tick too.
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on ? "switched on" : "switched off");
+    gVibrations.clear();
+    std::string script = LevelWinScript();
+    script.insert(script.find("call DropGame.StartGame"),
+                  "call Probe.Vibration " + std::to_string(on) + "\ncall Probe.Vibrations\n");
+    Play(script + "wait 2.5\ncall Probe.Vibrations\n");
+    ASSERT_EQ(gVibrations.size(), 2u);
+    if (on) {
+      EXPECT_GE(gVibrations[1] - gVibrations[0], 3);
+    } else {
+      EXPECT_EQ(gVibrations[1] - gVibrations[0], 0);
+    }
+  }
 }
 
 TEST_F(ScreenFlowTest, AfterARetryFromTheResultTheLevelSelectFramesTheLevelBeingPlayed) {
@@ -429,6 +498,8 @@ TEST_F(ScreenFlowTest, TheDragHintCoversNoPinOnAnyLevel) {
 }
 
 TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard) {
+  gHints.clear();
+  gMarks.clear();
   // Start-up's home screen holds the card back until its play is pressed.
   Play(std::string(kOpening) +
        "call Probe.Hint\ncall MainframeView.OnBtnPlay_Clicked\ncall Probe.Hint\n" +            // level 1: stars
@@ -436,13 +507,19 @@ TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard
        "call DropGame.OnLevel_Clicked 3\nwait 2.5\ncall Probe.Hint\n" +                        // a destroy pin
        "call DropGame.OnLevel_Clicked 1\nwait 2.5\ncall Probe.Hint\n" +                        // nothing new
        "call DropGame.OnLevel_Clicked 6\nwait 2.5\ncall Probe.Hint\n" +  // destroy pins again, and a reset pin
-       "call GameView.OnBtnPlay_Clicked\ncall Probe.Hint\n");            // play takes the card away
-  ASSERT_EQ(gHints.size(), 7u);
-  const char* const expected[] = {"", "Stars:", "", "Cracked pin:", "", "Arrow pin:", ""};
+       "call GameView.OnBtnPlay_Clicked\ncall Probe.Hint\n" +            // play takes the card away
+       "call DropGame.OnLevel_Clicked 5\nwait 2.5\ncall Probe.Hint\n" +  // a stopper
+       "call DropGame.OnLevel_Clicked 7\nwait 2.5\ncall Probe.Hint\n");  // a multiplier, marked as on the board
+  ASSERT_EQ(gHints.size(), 9u);
+  const char* const expected[] = {"",           "Stars:", "",         "Cracked pin:",   "",
+                                  "Arrow pin:", "",       "Stopper:", "Multiplier box:"};
   for (size_t i = 0; i < gHints.size(); ++i) {
     EXPECT_EQ(gHints[i].substr(0, std::string(expected[i]).size()), expected[i]) << "probe " << i;
     EXPECT_EQ(gHints[i].empty(), std::string(expected[i]).empty()) << "probe " << i;
   }
+  // A multiplier's picture alone is a plain box: the card writes on it as the board does.
+  EXPECT_EQ(gMarks[8], "x2");
+  EXPECT_EQ(gMarks[7], "");
 }
 
 // How often a screen was shown in a run's events.
@@ -500,24 +577,28 @@ TEST_F(ScreenFlowTest, PinsOfTwoKindsAreAKindOfTheirOwn) {
   EXPECT_FALSE(has(gKinds[1], K::ResetSpeedUpPin));
 }
 
-TEST_F(ScreenFlowTest, BackFromTheSettingsOrTheStoreThePanelIsCoveredAndPlayResumes) {
+TEST_F(ScreenFlowTest, BackFromAMenuPlayThatHadBegunResumesWithoutTheCover) {
   Play(std::string(kOpening) +
        "call GameView.OnBtnPlay_Clicked\naim 0\nwait 0.2\n"  // a ball on its way down
-       "call GameView.OnBtnSet_Clicked\nwait 0.5\ncall SetView.OnBtnClose_Clicked\ncall Probe.Snap\n"
-       "call GameView.OnBtnPlay_Clicked\ncall Probe.Snap\n"
+       "call GameView.OnBtnSet_Clicked\ncall Probe.Snap\nwait 0.5\ncall SetView.OnBtnClose_Clicked\ncall Probe.Snap\n"
        "call GameView.OnBtnStore_Clicked\ncall StoreView.OnBtnClose_Clicked\ncall Probe.Snap\n"
-       "call GameView.OnBtnPlay_Clicked\nwait 8\naim 0\nwait 0.2\ncall Probe.Snap\n");
-  ASSERT_EQ(gSnaps.size(), 4u);
-  for (size_t i : {0u, 2u}) {
+       "call GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\ncall LevelView.OnBtnClose_Clicked\n"
+       "call Probe.Snap\nwait 8\naim 0\nwait 0.2\ncall Probe.Snap\n"
+       // Opened before play began, a menu gives the cover back.
+       "call DropGame.RestartLevel\nwait 0.1\ncall Probe.ShowGame\ncall GameView.OnBtnSet_Clicked\n"
+       "call SetView.OnBtnClose_Clicked\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 6u);
+  EXPECT_FALSE(gSnaps[0].Enable) << "a press on the menu is no aim";
+  for (size_t i : {1u, 2u, 3u}) {
     SCOPED_TRACE("snapshot " + std::to_string(i));
-    EXPECT_TRUE(gSnaps[i].Cover);
-    EXPECT_FALSE(gSnaps[i].Retry);
-    EXPECT_FALSE(gSnaps[i].Enable);
+    EXPECT_FALSE(gSnaps[i].Cover);
+    EXPECT_TRUE(gSnaps[i].Retry);
+    EXPECT_TRUE(gSnaps[i].Enable);
   }
-  EXPECT_TRUE(gSnaps[1].Enable);
-  EXPECT_FALSE(gSnaps[1].Cover);
   // The ball that was falling went on meanwhile; the next one shoots.
-  EXPECT_EQ(gSnaps[3].Remain, gSnaps[1].Remain - 1);
+  EXPECT_EQ(gSnaps[4].Remain, gSnaps[1].Remain - 1);
+  EXPECT_TRUE(gSnaps[5].Cover);
+  EXPECT_FALSE(gSnaps[5].Enable);
 }
 
 TEST_F(ScreenFlowTest, PickingTheLevelBeingPlayedRestartsItWithThePanelBack) {
@@ -630,6 +711,7 @@ TEST_F(ScreenFlowTest, AddBallInTheWaitAfterAWinGrantsNothing) {
   ASSERT_EQ(gSnaps.size(), 1u);
   EXPECT_EQ(gSnaps[0].Remain, 0);
   EXPECT_FALSE(gSnaps[0].Enable);
+  EXPECT_EQ(gSnaps[0].ToastText, "This level is already won!") << "refused with a word";
 }
 
 TEST_F(ScreenFlowTest, TheMenusWaitForAWonLevelsResult) {
@@ -638,6 +720,7 @@ TEST_F(ScreenFlowTest, TheMenusWaitForAWonLevelsResult) {
   const std::string events = Play(LevelWinScript() +
                                   "wait 0.5\ncall GameView.OnBtnSet_Clicked\n"
                                   "call GameView.OnBtnStore_Clicked\nwait 2\n");
+  EXPECT_NE(events.find("\"event\":\"toast\",\"text\":\"One moment, please!\""), std::string::npos) << events;
   EXPECT_NE(events.find("\"type\":\"Result\",\"shown\":true"), std::string::npos) << events;
   EXPECT_EQ(events.find("\"type\":\"Setting\",\"shown\":true"), std::string::npos) << events;
   EXPECT_EQ(events.find("\"type\":\"Store\",\"shown\":true"), std::string::npos) << events;
@@ -680,6 +763,34 @@ TEST_F(ScreenFlowTest, ALevelEndingUnderAMenuClosesItSoTheResultIsSeen) {
   }
 }
 
+TEST_F(ScreenFlowTest, ALevelEndingUnderTheQuestionAboutLeavingItWithdrawsTheQuestion) {
+  // The last ball still falls while the player picks another level; the
+  // level is won under the "leave this level?" box.
+  std::string script = LevelWinScript();
+  script = script.substr(0, script.rfind("until outcome"));
+  script +=
+      "wait 0.2\ncall GameView.OnBtnSet_Clicked\ncall SetView.OnBtnLevel_Clicked\ncall Probe.PickLevel 3\n"
+      "call Probe.Snap\nuntil outcome 15\nwait 2.5\ncall Probe.Snap\n"
+      "call ResultView.OnBtnNextLevel_Clicked\nwait 2.5\ncall Probe.Snap\n";
+  Play(script);
+  ASSERT_EQ(gSnaps.size(), 3u);
+  EXPECT_TRUE(gSnaps[0].Box) << "asked while the ball was in flight";
+  EXPECT_TRUE(gSnaps[1].Result);
+  EXPECT_TRUE(gSnaps[1].Win);
+  EXPECT_FALSE(gSnaps[1].Box) << "nothing is left to ask: its answer would load a level under the result";
+  EXPECT_FALSE(gSnaps[1].LevelSelect);
+  EXPECT_FALSE(gSnaps[2].Result);
+  EXPECT_EQ(gSnaps[2].Level, 2) << "next after the level won";
+}
+
+TEST_F(ScreenFlowTest, ALevelLoadedWhileAResultIsUpTakesTheResultAway) {
+  Play(LevelWinScript() + "wait 2.5\ncall Probe.Snap\ncall DropGame.OnLevel_Clicked 3\nwait 2.5\ncall Probe.Snap\n");
+  ASSERT_EQ(gSnaps.size(), 2u);
+  EXPECT_TRUE(gSnaps[0].Result);
+  EXPECT_FALSE(gSnaps[1].Result);
+  EXPECT_EQ(gSnaps[1].Level, 3);
+}
+
 TEST_F(ScreenFlowTest, AddBallWhileTheNextLevelLoadsPlaysNoVideo) {
   // After "next level" the panel shows over the loading board; a ball
   // granted then would be counted over by the new level's budget.
@@ -690,6 +801,7 @@ TEST_F(ScreenFlowTest, AddBallWhileTheNextLevelLoadsPlaysNoVideo) {
   Play(won + "until level 5\ncall Probe.Snap\n");
   ASSERT_EQ(gSnaps.size(), 2u);
   EXPECT_EQ(events.find("show video"), std::string::npos) << events;
+  EXPECT_NE(events.find("One moment, please!"), std::string::npos) << events;
   EXPECT_EQ(gSnaps[0].Remain, gSnaps[1].Remain);
   EXPECT_FALSE(gSnaps[0].Enable) << "the board stays off under the cover";
 }
