@@ -9,7 +9,10 @@
 #   scripts/test-web.sh PATTERN    the tests whose name matches
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh chromium nodejs npm
+# Node.js from elsewhere may bring its own npm, which Debian's would conflict with.
+npm=(npm)
+command -v npm >/dev/null && npm=()
+scripts/setup.sh chromium nodejs "${npm[@]}"
 scripts/web.sh --build
 # The native dropgame the page is compared with (scripts/test.sh passes its
 # debug build's).

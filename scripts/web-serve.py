@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Serves a folder over HTTP with the MIME types the web build needs.
 
-usage: web-serve.py FOLDER PORT    (port 0: any free one)
-Prints "serving FOLDER at http://localhost:PORT/" once it listens.
+usage: web-serve.py [--log] FOLDER PORT    (port 0: any free one)
+Prints "serving FOLDER at http://localhost:PORT/" once it listens; with
+--log, then a line "sent STATUS BYTES PATH" for each response (the bytes of
+its body as sent), for tests that count what crosses the wire.
 """
 import functools
 import http.server
@@ -30,14 +32,35 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    log = False
+
+    def send_response(self, code, message=None):
+        self._status = code
+        super().send_response(code, message)
+
+    def copyfile(self, source, outputfile):
+        start = source.tell()
+        super().copyfile(source, outputfile)
+        self._sent = source.tell() - start
+
+    def handle_one_request(self):
+        self._status, self._sent = 0, 0
+        super().handle_one_request()
+        if self.log and self._status:
+            print(f"sent {self._status} {self._sent} {self.path}", flush=True)
+
 
 def main() -> int:
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    if args[:1] == ["--log"]:
+        Handler.log = True
+        args = args[1:]
+    if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    handler = functools.partial(Handler, directory=sys.argv[1])
-    server = http.server.ThreadingHTTPServer(("", int(sys.argv[2])), handler)
-    print(f"web: serving {sys.argv[1]} at http://localhost:{server.server_address[1]}/", flush=True)
+    handler = functools.partial(Handler, directory=args[0])
+    server = http.server.ThreadingHTTPServer(("", int(args[1])), handler)
+    print(f"web: serving {args[0]} at http://localhost:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

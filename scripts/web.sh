@@ -113,7 +113,7 @@ cmake --build "$build" -j "$jobs"
 # --- the site --------------------------------------------------------------------
 # Copied only when changed, so an unchanged build keeps its version.
 mkdir -p "$site/icons"
-for f in index.html page.js manifest.webmanifest solver-worker.js; do cp -u "web/$f" "$site/$f"; done
+for f in page.js manifest.webmanifest solver-worker.js; do cp -u "web/$f" "$site/$f"; done
 # The game, and the editor's solver (levelsolve, run in a Web Worker).
 for f in dropgame.js dropgame.wasm dropgame.data levelsolve.js levelsolve.wasm levelsolve.data; do
   cp -u "$build/app/web/$f" "$site/$f"
@@ -125,11 +125,22 @@ for f in "$site"/icons/*.png; do [[ -f $f ]] && files+=("icons/$(basename "$f")"
 # The editor's solver is kept once the editor first fetches it, not on
 # every player's first visit.
 lazy=(solver-worker.js levelsolve.js levelsolve.wasm levelsolve.data)
-version=$(cd "$site" && cat "${files[@]:1}" "${lazy[@]}" | cat - "$root/web/sw.js" | sha256sum | cut -c1-16)
+# The version covers the page's source (index.html is written from it below).
+version=$(cd "$site" && cat "${files[@]:2}" "${lazy[@]}" | cat - "$root/web/sw.js" "$root/web/index.html" | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
 lazy_list=$(printf '"%s",' "${lazy[@]}")
-sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" -e "s|@LAZY@|[${lazy_list%,}]|" web/sw.js >"$site/sw.js.new"
-if cmp -s "$site/sw.js.new" "$site/sw.js"; then rm "$site/sw.js.new"; else mv "$site/sw.js.new" "$site/sw.js"; fi
+# Written only when changed, so that an unchanged build keeps its files' times.
+write_if_changed() {  # file: stdin replaces it unless the same
+  cat >"$1.new"
+  if cmp -s "$1.new" "$1"; then rm "$1.new"; else mv "$1.new" "$1"; fi
+}
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" -e "s|@LAZY@|[${lazy_list%,}]|" web/sw.js |
+  write_if_changed "$site/sw.js"
+# The page's loader counts bytes against the files' sizes, and fills the
+# offline cache of this version.
+sizes=""
+for f in dropgame.js dropgame.wasm dropgame.data; do sizes+="$f:$(stat -c %s "$site/$f") "; done
+sed -e "s/@VERSION@/$version/" -e "s/@SIZES@/${sizes% }/" web/index.html | write_if_changed "$site/index.html"
 # The frame benchmark (web/bench.html), beside the game but not part of it.
 mkdir -p "$site/bench"
 cp -u web/bench.html "$site/bench/index.html"

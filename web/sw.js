@@ -12,9 +12,16 @@ const FILES = @FILES@;
 const LAZY = @LAZY@;
 const CACHE = "dropgame-" + VERSION;
 
+// On a first visit the page has put the game's large files in the cache
+// already (what it fetched to start): only the rest is fetched, checked with
+// the server rather than taken from the HTTP cache unasked.
 self.addEventListener("install", (event) => {
   event.waitUntil(
-    caches.open(CACHE).then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" })))),
+    caches.open(CACHE).then(async (cache) => {
+      const missing = [];
+      for (const file of FILES) if (!(await cache.match(file))) missing.push(file);
+      await cache.addAll(missing.map((file) => new Request(file, { cache: "no-cache" })));
+    }),
   );
 });
 

@@ -39,6 +39,7 @@
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
 #include "game/play/DropGame.h"
+#include "game/scene/GameEntry.h"
 #include "game/scene/MainScene.h"
 #include "game/script/ScriptRunner.h"
 #include "game/services/DesktopServices.h"
@@ -443,6 +444,26 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText) {
   std::istringstream errors(err.str());
   for (std::string line; std::getline(errors, line);) result += "error: " + line + "\n";
   return result.c_str();
+}
+
+// The canvas's WebGL context was lost (a phone reclaims the memory of a
+// tab in the background) and is back: every texture is made again.
+EMSCRIPTEN_KEEPALIVE void dropgame_context_restored() {
+  if (gGame && gGame->App) gGame->App->RestoreRenderer();
+}
+
+// The page was turned or resized: the new screen in pixels, its safe area
+// (pixels from the bottom left; empty for the whole screen) and the
+// canvas's size in CSS pixels. The game lays itself out again; no reload.
+EMSCRIPTEN_KEEPALIVE void dropgame_resize(int nScreenWidth, int nScreenHeight, int nSafeX, int nSafeY, int nSafeWidth,
+                                          int nSafeHeight, int nCssWidth, int nCssHeight) {
+  if (!gGame || !gGame->App || !gGame->Scene) return;
+  gGame->App->Resize(nScreenWidth, nScreenHeight,
+                     {static_cast<float>(nSafeX), static_cast<float>(nSafeY), static_cast<float>(nSafeWidth),
+                      static_cast<float>(nSafeHeight)},
+                     nCssWidth, nCssHeight);
+  engine::GameObject* entry = gGame->Scene->Find("GameEntry");
+  if (GameEntry* fit = entry ? entry->GetComponent<GameEntry>() : nullptr) fit->AutoScale();
 }
 
 }  // extern "C"
