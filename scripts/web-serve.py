@@ -1,13 +1,17 @@
 #!/usr/bin/python3
-"""Serves a folder over HTTP with the MIME types the web build needs.
+"""Serves a folder over HTTP with the MIME types the web build needs, and,
+as a static host does, a file's precompressed copy (FILE.br, FILE.gz, made
+by scripts/web.sh) to a browser that accepts its encoding.
 
 usage: web-serve.py [--log] FOLDER PORT    (port 0: any free one)
 Prints "serving FOLDER at http://localhost:PORT/" once it listens; with
 --log, then a line "sent STATUS BYTES PATH" for each response (the bytes of
 its body as sent), for tests that count what crosses the wire.
 """
+import email.utils
 import functools
 import http.server
+import os
 import sys
 
 
@@ -22,6 +26,43 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".png": "image/png",
         ".html": "text/html; charset=utf-8",
     }
+
+    # Best first.
+    encodings = (("br", ".br"), ("gzip", ".gz"))
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        accepted = {part.split(";")[0].strip() for part in self.headers.get("Accept-Encoding", "").split(",")}
+        for encoding, suffix in self.encodings:
+            # A copy older than its file is stale (the file was changed after the build).
+            if (encoding in accepted and os.path.isfile(path + suffix) and os.path.isfile(path)
+                    and os.stat(path + suffix).st_mtime >= os.stat(path).st_mtime):
+                return self.send_compressed(path, path + suffix, encoding)
+        return super().send_head()
+
+    def send_compressed(self, path, compressed, encoding):
+        stat = os.stat(path)
+        since = self.headers.get("If-Modified-Since")
+        if since:
+            try:
+                if int(stat.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp():
+                    self.send_response(304)
+                    self.send_header("Vary", "Accept-Encoding")
+                    self.end_headers()
+                    return None
+            except (TypeError, ValueError, OverflowError):
+                pass
+        f = open(compressed, "rb")
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", encoding)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        self.send_header("Last-Modified", self.date_time_string(int(stat.st_mtime)))
+        self.end_headers()
+        return f
 
     def end_headers(self):
         # The service worker keeps the build; the browser's HTTP cache must

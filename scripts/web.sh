@@ -93,13 +93,16 @@ build_dep sdl2_mixer libsdl2-mixer libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2M
 if [[ ! -d "$prefix/include/nlohmann" ]]; then cp -r /usr/include/nlohmann "$prefix/include/"; fi
 
 # --- the font subset -----------------------------------------------------------
+# The Latin-script languages' faces are packed with the game; each CJK
+# language's own pair is a file of the site the page fetches for it.
 python3=/usr/bin/python3
 fonts="$build/fonts"
-mkdir -p "$fonts"
-if [[ ! -f "$fonts/NotoSansCJK-Regular.ttc" || assets/Config/Language.json -nt "$fonts/NotoSansCJK-Regular.ttc" ||
-      scripts/web-font.py -nt "$fonts/NotoSansCJK-Regular.ttc" ]]; then
+lang_fonts="$build/fonts-lang"
+mkdir -p "$fonts" "$lang_fonts"
+if [[ ! -f "$lang_fonts/zh-hant-Bold.ttc" || assets/Config/Language.json -nt "$lang_fonts/zh-hant-Bold.ttc" ||
+      scripts/web-font.py -nt "$lang_fonts/zh-hant-Bold.ttc" ]]; then
   echo "web: font subset"
-  $python3 scripts/web-font.py assets/Config/Language.json "$fonts"
+  $python3 scripts/web-font.py assets/Config/Language.json "$fonts" "$lang_fonts"
 fi
 
 # --- the game --------------------------------------------------------------------
@@ -120,11 +123,15 @@ for f in dropgame.js dropgame.wasm dropgame.data levelsolve.js levelsolve.wasm l
 done
 # Drawn by tools/artgen (artgen --icons web/icons) and committed, as the atlases are.
 cp -u web/icons/*.png "$site/icons/"
+mkdir -p "$site/fonts"
+cp -u "$lang_fonts"/*.ttc "$site/fonts/"
 files=(./ index.html page.js manifest.webmanifest dropgame.js dropgame.wasm dropgame.data)
 for f in "$site"/icons/*.png; do [[ -f $f ]] && files+=("icons/$(basename "$f")"); done
 # The editor's solver is kept once the editor first fetches it, not on
 # every player's first visit.
+# So are a CJK language's fonts, once the page first fetches them.
 lazy=(solver-worker.js levelsolve.js levelsolve.wasm levelsolve.data)
+for f in "$site"/fonts/*.ttc; do lazy+=("fonts/$(basename "$f")"); done
 # The version covers the page's source (index.html is written from it below).
 version=$(cd "$site" && cat "${files[@]:2}" "${lazy[@]}" | cat - "$root/web/sw.js" "$root/web/index.html" | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
@@ -139,12 +146,31 @@ sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" -e "s|@LAZY@|[${lazy_
 # The page's loader counts bytes against the files' sizes, and fills the
 # offline cache of this version.
 sizes=""
-for f in dropgame.js dropgame.wasm dropgame.data; do sizes+="$f:$(stat -c %s "$site/$f") "; done
-sed -e "s/@VERSION@/$version/" -e "s/@SIZES@/${sizes% }/" web/index.html | write_if_changed "$site/index.html"
+for f in dropgame.js dropgame.wasm dropgame.data "${lazy[@]}"; do
+  [[ $f == fonts/* ]] || [[ $f == dropgame.* ]] && sizes+="$f:$(stat -c %s "$site/$f") "
+done
+sed -e "s/@VERSION@/$version/" -e "s|@SIZES@|${sizes% }|" web/index.html | write_if_changed "$site/index.html"
 # The frame benchmark (web/bench.html), beside the game but not part of it.
 mkdir -p "$site/bench"
 cp -u web/bench.html "$site/bench/index.html"
 for f in frame_bench_web.js frame_bench_web.wasm frame_bench_web.data; do cp -u "$build/app/web/$f" "$site/bench/$f"; done
+# Precompressed copies, as a static host or CDN keeps them: scripts/web-serve.py
+# sends one to a browser that accepts its encoding. Made again when older than
+# the file.
+stale=()
+for f in "$site"/*.{html,js,wasm,data,webmanifest} "$site"/fonts/*.ttc; do
+  [[ -f $f && ( ! -f $f.br || $f -nt $f.br ) ]] && stale+=("$f")
+done
+if [[ ${#stale[@]} -gt 0 ]]; then
+  node -e '
+    const fs = require("fs"), zlib = require("zlib");
+    for (const f of process.argv.slice(1)) {
+      const data = fs.readFileSync(f);
+      fs.writeFileSync(f + ".gz", zlib.gzipSync(data, { level: 9 }));
+      fs.writeFileSync(f + ".br", zlib.brotliCompressSync(data, {
+        params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length } }));
+    }' "${stale[@]}"
+fi
 echo "web: build $version in $site"
 
 if [[ $serve -eq 1 ]]; then

@@ -502,6 +502,13 @@
   };
 
   const FILE_TYPES = { "dropgame.js": "text/javascript", "dropgame.wasm": "application/wasm", "dropgame.data": "application/octet-stream" };
+  // The game packs the Latin-script languages' fonts; a CJK language's own
+  // pair comes only to its players, in place of those before the game starts.
+  const FONT_FOLDER = "/usr/share/fonts/opentype/noto";
+  const fonts = ["ja", "ko", "zh-hans", "zh-hant"].includes(language.code)
+    ? { Regular: `fonts/${language.code}-Regular.ttc`, Bold: `fonts/${language.code}-Bold.ttc` }
+    : {};
+  for (const weight in fonts) FILE_TYPES[fonts[weight]] = "font/collection";
   const build = document.documentElement.dataset;
   const sizes = {};
   for (const item of (build.sizes || "").split(" ")) {
@@ -556,6 +563,7 @@
   const pending = {};
   function fetchAll() {
     const starts = { "dropgame.js": () => fetchFile("dropgame.js"), "dropgame.wasm": fetchWasm, "dropgame.data": () => fetchFile("dropgame.data") };
+    for (const weight in fonts) starts[fonts[weight]] = () => fetchFile(fonts[weight]);
     for (const name in starts) {
       if (transfer.files[name]) continue;
       pending[name] = starts[name]().then((result) => (transfer.files[name] = result));
@@ -588,6 +596,8 @@
     }
     const [wasmBlob, wasmModule] = transfer.files["dropgame.wasm"];
     const data = await transfer.files["dropgame.data"].arrayBuffer();
+    const fontBytes = {};
+    for (const weight in fonts) fontBytes[weight] = new Uint8Array(await transfer.files[fonts[weight]].arrayBuffer());
     window.Module = {
       canvas,
       dropgameConfig: config(),
@@ -612,9 +622,15 @@
         // From the start of the page load (the navigation).
         dropgame.firstFrameMs = performance.now();
         loader.hide();
-        keepOffline({ "dropgame.js": transfer.files["dropgame.js"], "dropgame.wasm": wasmBlob, "dropgame.data": transfer.files["dropgame.data"] });
+        const fetched = { ...transfer.files, "dropgame.wasm": wasmBlob };
+        keepOffline(fetched);
       },
       onRuntimeInitialized() {
+        for (const weight in fontBytes) {
+          const name = `NotoSansCJK-${weight}.ttc`;
+          Module.FS_unlink(`${FONT_FOLDER}/${name}`);
+          Module.FS_createDataFile(FONT_FOLDER, name, fontBytes[weight], true, true, true);
+        }
         // Script mode draws nothing: its page is ready when the runtime is.
         if (scriptMode) loader.hide();
         if (!scriptMode) attachInput();

@@ -290,6 +290,8 @@ test("a first visit sends the build over the wire once; the service worker regis
   await page.waitForTimeout(300);
   const responses = sent.slice(from);
   const wire = responses.reduce((sum, r) => sum + r.bytes, 0);
+  // An English player gets the fonts packed with the game, and no CJK ones.
+  assert.deepEqual(responses.filter((r) => r.path.startsWith("/fonts/")), []);
   const sw = fs.readFileSync(path.join(served, "sw.js"), "utf8");
   const files = JSON.parse(sw.match(/const FILES = (\[.*\]);/)[1]);
   const build = files.reduce((sum, file) => {
@@ -438,6 +440,16 @@ test("a Japanese browser shows Japanese, as the native render does", async (t) =
   // and the add-ball button (a simulated video is ready only in the page).
   assert.ok(ja.mean < 3, `mean difference from the native Japanese render: ${ja.mean.toFixed(2)}`);
   assert.ok(titleJa.mean * 2 < titleEn.mean, `the title is the Japanese one (${titleJa.mean.toFixed(2)} / ${titleEn.mean.toFixed(2)})`);
+  // Japanese faces only, and kept for offline play.
+  const fonts = await page.evaluate(() =>
+    performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname).filter((p) => p.startsWith("/fonts/")).sort());
+  assert.deepEqual(fonts, ["/fonts/ja-Bold.ttc", "/fonts/ja-Regular.ttc"]);
+  await controlled(page);
+  await context.setOffline(true);
+  await page.reload();
+  await untilPlayable(page, 3);
+  const offline = await difference(page, await page.screenshot(), nativeJa, 0.035, 0.075);
+  assert.ok(offline.mean * 2 < titleEn.mean, `offline, the title is the Japanese one (${offline.mean.toFixed(2)})`);
   await context.close();
 });
 
