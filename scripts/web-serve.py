@@ -3,16 +3,21 @@
 as a static host does, a file's precompressed copy (FILE.br, FILE.gz, made
 by scripts/web.sh) to a browser that accepts its encoding.
 
-usage: web-serve.py [--log] FOLDER PORT    (port 0: any free one)
-Prints "serving FOLDER at http://localhost:PORT/" once it listens; with
---log, then a line "sent STATUS BYTES PATH" for each response (the bytes of
-its body as sent), for tests that count what crosses the wire.
+usage: web-serve.py [--log] [--link BYTES_PER_SECOND,MILLISECONDS] FOLDER PORT
+(port 0: any free one). Prints "serving FOLDER at http://localhost:PORT/"
+once it listens; with --log, then a line "sent STATUS BYTES PATH" for each
+response (the bytes of its body as sent), for tests that count what crosses
+the wire. --link sends every response after that delay and all of them
+through one link of that speed, as a phone's network is shared by the page
+and its service worker (a browser's own throttling leaves the worker out).
 """
 import email.utils
 import functools
 import http.server
 import os
 import sys
+import threading
+import time
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -81,8 +86,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def copyfile(self, source, outputfile):
         start = source.tell()
-        super().copyfile(source, outputfile)
+        if self.link:
+            self.link.send(source, outputfile)
+        else:
+            super().copyfile(source, outputfile)
         self._sent = source.tell() - start
+
+    link = None
+
+    def parse_request(self):
+        ok = super().parse_request()
+        if ok and self.link:
+            time.sleep(self.link.delay)
+        return ok
 
     def handle_one_request(self):
         self._status, self._sent = 0, 0
@@ -91,11 +107,40 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             print(f"sent {self._status} {self._sent} {self.path}", flush=True)
 
 
+class Link:
+    """One connection's worth of bandwidth, shared by every response."""
+
+    CHUNK = 4096
+
+    def __init__(self, rate: float, delay: float):
+        self.rate, self.delay = rate, delay
+        self.lock = threading.Lock()
+        self.free_at = time.monotonic()
+
+    def send(self, source, outputfile):
+        while True:
+            chunk = source.read(self.CHUNK)
+            if not chunk:
+                return
+            with self.lock:
+                now = time.monotonic()
+                self.free_at = max(self.free_at, now) + len(chunk) / self.rate
+                wait = self.free_at - now
+            if wait > 0:
+                time.sleep(wait)
+            outputfile.write(chunk)
+
+
 def main() -> int:
     args = sys.argv[1:]
-    if args[:1] == ["--log"]:
-        Handler.log = True
-        args = args[1:]
+    while args[:1] in (["--log"], ["--link"]):
+        if args[0] == "--log":
+            Handler.log = True
+            args = args[1:]
+        elif len(args) > 1:
+            rate, delay = args[1].split(",")
+            Handler.link = Link(float(rate), float(delay) / 1000)
+            args = args[2:]
     if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2

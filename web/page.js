@@ -85,7 +85,13 @@
     // Writes in one transaction (one, or those saved together): all of them
     // are kept, or none.
     putAll(records) {
-      for (const [key, value, kind] of records) this.entries.set(key, [kind, value]);
+      for (const [key, value, kind] of records) {
+        // A won level: progress worth keeping, so the browser is asked not
+        // to clear the site's data on its own (Safari does after a week
+        // without a visit).
+        if (key === "cur_level" && value > (this.entries.get(key)?.[1] ?? 1)) askToPersist();
+        this.entries.set(key, [kind, value]);
+      }
       if (!this.db) return;
       const keys = records.map(([key]) => key).join(", ");
       let tx;
@@ -112,6 +118,38 @@
       return this.pending === 0 ? Promise.resolve() : new Promise((resolve) => this.waiters.push(resolve));
     },
   };
+
+  let persistAsked = false;
+  function askToPersist() {
+    if (persistAsked) return;
+    persistAsked = true;
+    suggestHomeScreen();
+    if (!navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persisted().then((kept) => kept || navigator.storage.persist()).catch(() => {});
+  }
+
+  // Safari on an iPhone or iPad deletes a site's data after a week without a
+  // visit unless the game is on the home screen: once, after the first win,
+  // a card says how. (No install prompt exists there.)
+  const HOME_CARD_KEY = "dropgame-home-card-closed";
+  function suggestHomeScreen() {
+    const ios = /iPhone|iPad|iPod/.test(navigator.userAgent) ||
+      (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
+    const installed = navigator.standalone || matchMedia("(display-mode: standalone)").matches;
+    let closed = true;
+    try {
+      closed = localStorage.getItem(HOME_CARD_KEY) === "1";
+    } catch (ignored) {}
+    if (!ios || installed || closed || editMode) return;
+    const card = document.getElementById("home-card");
+    card.hidden = false;
+    document.getElementById("home-card-close").onclick = () => {
+      card.hidden = true;
+      try {
+        localStorage.setItem(HOME_CARD_KEY, "1");
+      } catch (ignored) {}
+    };
+  }
 
   const request = (req) =>
     new Promise((resolve, reject) => {

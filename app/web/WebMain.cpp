@@ -70,6 +70,9 @@ EM_JS(char*, dropgame_config_text, (const char* pName), {
 EM_JS(void, dropgame_vibrate, (int nMilliseconds), {
   if (navigator.vibrate) navigator.vibrate(nMilliseconds);
 });
+EM_JS(int, dropgame_can_vibrate, (), {
+  return typeof navigator.vibrate === "function" ? 1 : 0;
+});
 EM_JS(void, dropgame_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -102,6 +105,7 @@ std::string ConfigText(const char* pName) {
 class WebDevice : public engine::SdlDevice {
  public:
   void Vibrate() override { dropgame_vibrate(kVibrateMilliseconds); }
+  bool CanVibrate() const override { return dropgame_can_vibrate() != 0; }
   std::string UniqueIdentifier() override {
     engine::KeyValueStore& store = engine::Services::Store();
     std::string id = store.GetString(kIdKey);

@@ -307,6 +307,12 @@ test("a first visit sends the build over the wire once; the service worker regis
 
 test("touch wins level 1; a reload keeps level, coins, stars and skin", async () => {
   const context = await browser.newContext(phone);
+  // Persistent storage is asked for once there is progress to keep.
+  await context.addInitScript(() => {
+    window.persistAsked = 0;
+    const persist = navigator.storage.persist.bind(navigator.storage);
+    navigator.storage.persist = () => (++window.persistAsked, persist());
+  });
   const page = await open(context);
   await untilPlayable(page);
   await winLevel1(page);
@@ -314,6 +320,7 @@ test("touch wins level 1; a reload keeps level, coins, stars and skin", async ()
   const won = await storeOf(page);
   assert.equal(won.cur_level, 2);
   assert.ok(won.player_coin > 0, "coins for the win");
+  assert.equal(await page.evaluate(() => window.persistAsked), 1);
   await page.reload();
   await untilPlayable(page, 0.5);
   assert.deepEqual(await storeOf(page), won);
@@ -327,6 +334,24 @@ function browserPid(profile) {
   const main = lines.find((l) => l.includes("--user-data-dir=" + profile) && !l.includes("--type="));
   return main ? Number(main.trim().split(/\s+/)[0]) : 0;
 }
+
+test("an iPhone's Safari suggests the home screen after the first win, until the card is closed", async () => {
+  const context = await browser.newContext(devices["iPhone 13"]);
+  const page = await open(context);
+  await untilPlayable(page);
+  const win = (level) => page.evaluate((n) => Module.dropgameStore.putAll([["cur_level", n, 0]]), level);
+  assert.equal(await page.isVisible("#home-card"), false);
+  await win(2);
+  await page.waitForSelector("#home-card", { state: "visible" });
+  await page.tap("#home-card-close");
+  assert.equal(await page.isVisible("#home-card"), false);
+  await page.reload();
+  await untilPlayable(page, 0.5);
+  await win(3);
+  await page.waitForTimeout(200);
+  assert.equal(await page.isVisible("#home-card"), false);
+  await context.close();
+});
 
 test("a write followed at once by closing or killing the browser is kept", async () => {
   for (const end of ["close", "kill"]) {
