@@ -3,7 +3,7 @@
 # (scripts/web.sh --build) and the native one (release preset, unless
 # DROPGAME_NATIVE names one), for the native renders and event streams the
 # page is compared with (and its levelsolve, for the editor's solver), then drives Debian's chromium headless as a phone
-# with playwright-core (pinned in tests/web/package-lock.json).
+# with playwright-core (pinned in tests/web/package-lock.json), and WebKitGTK through its WebDriver under Xvfb.
 #
 #   scripts/test-web.sh            all tests
 #   scripts/test-web.sh PATTERN    the tests whose name matches
@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 # Node.js from elsewhere may bring its own npm, which Debian's would conflict with.
 npm=(npm)
 command -v npm >/dev/null && npm=()
-scripts/setup.sh chromium nodejs "${npm[@]}"
+# WebKitGTK's driver and a display for it: the WebKit tests (webkit.test.js).
+scripts/setup.sh chromium nodejs xvfb webkit2gtk-driver "${npm[@]}"
 scripts/web.sh --build
 # The native dropgame the page is compared with (scripts/test.sh passes its
 # debug build's).
