@@ -73,6 +73,9 @@ EM_JS(void, dropgame_vibrate, (int nMilliseconds), {
 EM_JS(int, dropgame_can_vibrate, (), {
   return typeof navigator.vibrate === "function" ? 1 : 0;
 });
+EM_JS(int, dropgame_reduced_motion, (), {
+  return window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
 EM_JS(void, dropgame_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -106,6 +109,7 @@ class WebDevice : public engine::SdlDevice {
  public:
   void Vibrate() override { dropgame_vibrate(kVibrateMilliseconds); }
   bool CanVibrate() const override { return dropgame_can_vibrate() != 0; }
+  bool PrefersReducedMotion() const override { return dropgame_reduced_motion() != 0; }
   std::string UniqueIdentifier() override {
     engine::KeyValueStore& store = engine::Services::Store();
     std::string id = store.GetString(kIdKey);

@@ -21,6 +21,9 @@ class HeadlessDevice : public IDevice {
   // True unless told otherwise (tests of a device without vibration).
   bool CanVibrate() const override { return mCanVibrate; }
   void SetCanVibrate(bool bValue) { mCanVibrate = bValue; }
+  // False unless told otherwise.
+  bool PrefersReducedMotion() const override { return mReducedMotion; }
+  void SetPrefersReducedMotion(bool bValue) { mReducedMotion = bValue; }
   void OpenURL(const std::string& rUrl) override;
 
   int VibrateCount() const;
@@ -34,6 +37,7 @@ class HeadlessDevice : public IDevice {
   std::string mUniqueIdentifier;
   int mVibrateCount = 0;
   bool mCanVibrate = true;
+  bool mReducedMotion = false;
   std::vector<std::string> mOpenedUrls;
 };
 

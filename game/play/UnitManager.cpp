@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/scene/GameObject.h"
+#include "engine/services/IDevice.h"
 #include "engine/services/Services.h"
 
 UnitManager* UnitManager::Instance = nullptr;
@@ -29,7 +30,8 @@ engine::ParticleSystem& UnitManager::TakeParticle(ParticlePool& rPool, const eng
   engine::GameObject& obj = particle->GetGameObject();
   if (pPosition) obj.GetTransform().SetPosition(*pPosition);
   obj.SetActive(true);
-  particle->Play();
+  // Less motion asked for: the sounds and the timing stay, the bursts go.
+  if (!engine::Services::Device().PrefersReducedMotion()) particle->Play();
   return *particle;
 }
 
@@ -79,5 +81,5 @@ void UnitManager::CollectTransitionAnimation() {
 }
 
 void UnitManager::CollectTargetDestroyParticle() {
-  if (TargetDestroyParticle) TargetDestroyParticle->Play();
+  if (TargetDestroyParticle && !engine::Services::Device().PrefersReducedMotion()) TargetDestroyParticle->Play();
 }
