@@ -26,8 +26,9 @@ site="$build/site"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 # --- tools -------------------------------------------------------------------
-# dpkg-dev for apt-get source, python3-fonttools for the font subset.
-scripts/setup.sh emscripten python3-fonttools dpkg-dev
+# dpkg-dev for apt-get source, python3-fonttools for the font subset,
+# optipng for the packed assets.
+scripts/setup.sh emscripten python3-fonttools dpkg-dev optipng
 
 # --- libraries from Debian's sources -------------------------------------------
 # Each is built once; delete build/web-deps to build them afresh.
@@ -105,11 +106,30 @@ if [[ ! -f "$lang_fonts/zh-hant-Bold.ttc" || assets/Config/Language.json -nt "$l
   $python3 scripts/web-font.py assets/Config/Language.json "$fonts" "$lang_fonts"
 fi
 
+# --- the assets as packed ----------------------------------------------------------
+# A copy with the pictures recompressed losslessly (optipng: the same pixels,
+# about a tenth fewer bytes, which brotli cannot take off a PNG itself).
+assets="$build/assets"
+mkdir -p "$assets"
+# The rest as it is, times kept (an unchanged build keeps its data file).
+find "$assets" -type f ! -name '*.png' -delete
+(cd assets && find . -type f ! -name '*.png' -exec cp -p --parents {} "$assets/" \;)
+for f in assets/SpriteAtlas/*.png; do
+  out="$assets/SpriteAtlas/$(basename "$f")"
+  if [[ ! -f $out || $f -nt $out ]]; then
+    cp "$f" "$out"
+    optipng -quiet -o2 -strip all "$out"
+    touch -r "$f" "$out"
+  fi
+done
+for f in "$assets"/SpriteAtlas/*.png; do [[ -f assets/SpriteAtlas/$(basename "$f") ]] || rm "$f"; done
+
 # --- the game --------------------------------------------------------------------
-if [[ ! -f "$build/build.ninja" ]]; then
+if [[ ! -f "$build/build.ninja" ]] || ! grep -q "^DROPGAME_WEB_ASSETS:PATH=$assets\$" "$build/CMakeCache.txt"; then
   emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DDROPGAME_WEB_PREFIX="$prefix" \
-    -DDROPGAME_WEB_FONTS="$fonts" -DDROPGAME_BUILD_TESTS=OFF -DDROPGAME_BUILD_BENCH=OFF >/dev/null
+    -DDROPGAME_WEB_FONTS="$fonts" -DDROPGAME_WEB_ASSETS="$assets" -DDROPGAME_BUILD_TESTS=OFF \
+    -DDROPGAME_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build "$build" -j "$jobs"
 
