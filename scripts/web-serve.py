@@ -128,7 +128,10 @@ class Link:
                 wait = self.free_at - now
             if wait > 0:
                 time.sleep(wait)
-            outputfile.write(chunk)
+            try:
+                outputfile.write(chunk)
+            except (BrokenPipeError, ConnectionResetError):
+                return  # the browser went away (a page closed mid-download)
 
 
 def main() -> int:
