@@ -9,5 +9,7 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench --target frame_bench dropgame >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/bench.js
+# The first visit: download, first frame on 4G and slow 4G, idle cover.
+node tests/web/first-visit.js
 echo "native:"
 build/bench/bench/frame_bench --benchmark_filter=none 2>/dev/null | grep -E "^(heaviest play|start-up)" | sed 's/^/  /'

@@ -3,13 +3,14 @@
 # (scripts/web.sh --build) and the native one (release preset, unless
 # DROPGAME_NATIVE names one), for the native renders and event streams the
 # page is compared with (and its levelsolve, for the editor's solver), then drives Debian's chromium headless as a phone
-# with playwright-core (pinned in tests/web/package-lock.json).
+# with playwright-core (pinned in tests/web/package-lock.json), and WebKitGTK through its WebDriver under Xvfb.
 #
 #   scripts/test-web.sh            all tests
 #   scripts/test-web.sh PATTERN    the tests whose name matches
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh chromium node:nodejs npm:npm
+# WebKitGTK's driver and a display for it: the WebKit tests (webkit.test.js).
+scripts/setup.sh chromium node:nodejs npm:npm xvfb webkit2gtk-driver
 scripts/web.sh --build
 # The native dropgame the page is compared with (scripts/test.sh passes its
 # debug build's).

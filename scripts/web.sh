@@ -27,8 +27,9 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 export EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}"
 
 # --- tools -------------------------------------------------------------------
-# dpkg-dev for apt-get source, python3-fonttools for the font subset.
-scripts/setup.sh emscripten python3-fonttools dpkg-dev
+# dpkg-dev for apt-get source, python3-fonttools for the font subset,
+# optipng for the packed assets.
+scripts/setup.sh emscripten python3-fonttools dpkg-dev optipng
 
 # --- libraries from Debian's sources -------------------------------------------
 # Built once per machine and user into a cache outside the clone, so a second
@@ -141,22 +142,44 @@ rm -rf "$deps/src"
 flock -u 9
 
 # --- the font subset -----------------------------------------------------------
+# The Latin-script languages' faces are packed with the game; each CJK
+# language's own pair is a file of the site the page fetches for it.
 python3=/usr/bin/python3
 fonts="$build/fonts"
-mkdir -p "$fonts"
-if [[ ! -f "$fonts/NotoSansCJK-Regular.ttc" || assets/Config/Language.json -nt "$fonts/NotoSansCJK-Regular.ttc" ||
-      scripts/web-font.py -nt "$fonts/NotoSansCJK-Regular.ttc" ]]; then
+lang_fonts="$build/fonts-lang"
+mkdir -p "$fonts" "$lang_fonts"
+if [[ ! -f "$lang_fonts/zh-hant-Bold.ttc" || assets/Config/Language.json -nt "$lang_fonts/zh-hant-Bold.ttc" ||
+      scripts/web-font.py -nt "$lang_fonts/zh-hant-Bold.ttc" ]]; then
   echo "web: font subset"
-  $python3 scripts/web-font.py assets/Config/Language.json "$fonts"
+  $python3 scripts/web-font.py assets/Config/Language.json "$fonts" "$lang_fonts"
 fi
+
+# --- the assets as packed ----------------------------------------------------------
+# A copy with the pictures recompressed losslessly (optipng: the same pixels,
+# about a tenth fewer bytes, which brotli cannot take off a PNG itself).
+assets="$build/assets"
+mkdir -p "$assets"
+# The rest as it is, times kept (an unchanged build keeps its data file).
+find "$assets" -type f ! -name '*.png' -delete
+(cd assets && find . -type f ! -name '*.png' -exec cp -p --parents {} "$assets/" \;)
+for f in assets/SpriteAtlas/*.png; do
+  out="$assets/SpriteAtlas/$(basename "$f")"
+  if [[ ! -f $out || $f -nt $out ]]; then
+    cp "$f" "$out"
+    optipng -quiet -o2 -strip all "$out"
+    touch -r "$f" "$out"
+  fi
+done
+for f in "$assets"/SpriteAtlas/*.png; do [[ -f assets/SpriteAtlas/$(basename "$f") ]] || rm "$f"; done
 
 # --- the game --------------------------------------------------------------------
 # Configured afresh when the libraries' prefix moved (a new cache key).
 if [[ -f "$build/build.ninja" && "$(cat "$build/prefix" 2>/dev/null)" != "$prefix" ]]; then rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"; fi
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
+if [[ ! -f "$build/CMakeCache.txt" ]] || ! grep -q "^DROPGAME_WEB_ASSETS:PATH=$assets\$" "$build/CMakeCache.txt"; then
   emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DDROPGAME_WEB_PREFIX="$prefix" \
-    -DDROPGAME_WEB_FONTS="$fonts" -DDROPGAME_BUILD_TESTS=OFF -DDROPGAME_BUILD_BENCH=OFF >/dev/null
+    -DDROPGAME_WEB_FONTS="$fonts" -DDROPGAME_WEB_ASSETS="$assets" -DDROPGAME_BUILD_TESTS=OFF \
+    -DDROPGAME_BUILD_BENCH=OFF >/dev/null
   echo "$prefix" >"$build/prefix"
 fi
 cmake --build "$build" -j "$jobs"
@@ -164,27 +187,61 @@ cmake --build "$build" -j "$jobs"
 # --- the site --------------------------------------------------------------------
 # Copied only when changed, so an unchanged build keeps its version.
 mkdir -p "$site/icons"
-for f in index.html page.js manifest.webmanifest solver-worker.js; do cp -u "web/$f" "$site/$f"; done
+for f in page.js manifest.webmanifest solver-worker.js; do cp -u "web/$f" "$site/$f"; done
 # The game, and the editor's solver (levelsolve, run in a Web Worker).
 for f in dropgame.js dropgame.wasm dropgame.data levelsolve.js levelsolve.wasm levelsolve.data; do
   cp -u "$build/app/web/$f" "$site/$f"
 done
 # Drawn by tools/artgen (artgen --icons web/icons) and committed, as the atlases are.
 cp -u web/icons/*.png "$site/icons/"
+mkdir -p "$site/fonts"
+cp -u "$lang_fonts"/*.ttc "$site/fonts/"
 files=(./ index.html page.js manifest.webmanifest dropgame.js dropgame.wasm dropgame.data)
 for f in "$site"/icons/*.png; do [[ -f $f ]] && files+=("icons/$(basename "$f")"); done
 # The editor's solver is kept once the editor first fetches it, not on
 # every player's first visit.
+# So are a CJK language's fonts, once the page first fetches them.
 lazy=(solver-worker.js levelsolve.js levelsolve.wasm levelsolve.data)
-version=$(cd "$site" && cat "${files[@]:1}" "${lazy[@]}" | cat - "$root/web/sw.js" | sha256sum | cut -c1-16)
+for f in "$site"/fonts/*.ttc; do lazy+=("fonts/$(basename "$f")"); done
+# The version covers the page's source (index.html is written from it below).
+version=$(cd "$site" && cat "${files[@]:2}" "${lazy[@]}" | cat - "$root/web/sw.js" "$root/web/index.html" | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
 lazy_list=$(printf '"%s",' "${lazy[@]}")
-sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" -e "s|@LAZY@|[${lazy_list%,}]|" web/sw.js >"$site/sw.js.new"
-if cmp -s "$site/sw.js.new" "$site/sw.js"; then rm "$site/sw.js.new"; else mv "$site/sw.js.new" "$site/sw.js"; fi
+# Written only when changed, so that an unchanged build keeps its files' times.
+write_if_changed() {  # file: stdin replaces it unless the same
+  cat >"$1.new"
+  if cmp -s "$1.new" "$1"; then rm "$1.new"; else mv "$1.new" "$1"; fi
+}
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" -e "s|@LAZY@|[${lazy_list%,}]|" web/sw.js |
+  write_if_changed "$site/sw.js"
+# The page's loader counts bytes against the files' sizes, and fills the
+# offline cache of this version.
+sizes=""
+for f in dropgame.js dropgame.wasm dropgame.data "${lazy[@]}"; do
+  [[ $f == fonts/* ]] || [[ $f == dropgame.* ]] && sizes+="$f:$(stat -c %s "$site/$f") "
+done
+sed -e "s/@VERSION@/$version/" -e "s|@SIZES@|${sizes% }|" web/index.html | write_if_changed "$site/index.html"
 # The frame benchmark (web/bench.html), beside the game but not part of it.
 mkdir -p "$site/bench"
 cp -u web/bench.html "$site/bench/index.html"
 for f in frame_bench_web.js frame_bench_web.wasm frame_bench_web.data; do cp -u "$build/app/web/$f" "$site/bench/$f"; done
+# Precompressed copies, as a static host or CDN keeps them: scripts/web-serve.py
+# sends one to a browser that accepts its encoding. Made again when older than
+# the file.
+stale=()
+for f in "$site"/*.{html,js,wasm,data,webmanifest} "$site"/fonts/*.ttc; do
+  [[ -f $f && ( ! -f $f.br || $f -nt $f.br ) ]] && stale+=("$f")
+done
+if [[ ${#stale[@]} -gt 0 ]]; then
+  node -e '
+    const fs = require("fs"), zlib = require("zlib");
+    for (const f of process.argv.slice(1)) {
+      const data = fs.readFileSync(f);
+      fs.writeFileSync(f + ".gz", zlib.gzipSync(data, { level: 9 }));
+      fs.writeFileSync(f + ".br", zlib.brotliCompressSync(data, {
+        params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length } }));
+    }' "${stale[@]}"
+fi
 echo "web: build $version in $site"
 
 if [[ $serve -eq 1 ]]; then

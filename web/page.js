@@ -63,6 +63,7 @@
   function refuse(text) {
     message.textContent = text;
     message.hidden = false;
+    document.getElementById("loader").classList.add("gone");
   }
 
   // --- the store ---------------------------------------------------------------
@@ -87,8 +88,14 @@
     // stored; [key, value, 0, "add", n] adds n to the stored integer, in the
     // same transaction, so that another tab's credits count too.
     putAll(records) {
-      for (const [key, value, kind, how] of records)
-        if (how !== "default" || !this.entries.has(key)) this.entries.set(key, [kind, value]);
+      for (const [key, value, kind, how] of records) {
+        if (how === "default" && this.entries.has(key)) continue;
+        // A won level: progress worth keeping, so the browser is asked not
+        // to clear the site's data on its own (Safari does after a week
+        // without a visit).
+        if (key === "cur_level" && value > (this.entries.get(key)?.[1] ?? 1)) askToPersist();
+        this.entries.set(key, [kind, value]);
+      }
       if (!this.db) return;
       const keys = records.map(([key]) => key).join(", ");
       let tx;
@@ -133,6 +140,38 @@
       return this.pending === 0 ? Promise.resolve() : new Promise((resolve) => this.waiters.push(resolve));
     },
   };
+
+  let persistAsked = false;
+  function askToPersist() {
+    if (persistAsked) return;
+    persistAsked = true;
+    suggestHomeScreen();
+    if (!navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persisted().then((kept) => kept || navigator.storage.persist()).catch(() => {});
+  }
+
+  // Safari on an iPhone or iPad deletes a site's data after a week without a
+  // visit unless the game is on the home screen: once, after the first win,
+  // a card says how. (No install prompt exists there.)
+  const HOME_CARD_KEY = "dropgame-home-card-closed";
+  function suggestHomeScreen() {
+    const ios = /iPhone|iPad|iPod/.test(navigator.userAgent) ||
+      (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
+    const installed = navigator.standalone || matchMedia("(display-mode: standalone)").matches;
+    let closed = true;
+    try {
+      closed = localStorage.getItem(HOME_CARD_KEY) === "1";
+    } catch (ignored) {}
+    if (!ios || installed || closed || editMode) return;
+    const card = document.getElementById("home-card");
+    card.hidden = false;
+    document.getElementById("home-card-close").onclick = () => {
+      card.hidden = true;
+      try {
+        localStorage.setItem(HOME_CARD_KEY, "1");
+      } catch (ignored) {}
+    };
+  }
 
   const request = (req) =>
     new Promise((resolve, reject) => {
@@ -226,8 +265,22 @@
   }
 
   // --- screen, safe area, language ---------------------------------------------
+  // The drawing buffer has at most two pixels per CSS pixel: past that a
+  // phone's eye sees no difference, and every pixel costs battery. SDL reads
+  // the ratio itself, so the page's own answer is capped for it.
+  const MAX_PIXEL_RATIO = 2;
+  const pixelRatio = (() => {
+    const own = Object.getOwnPropertyDescriptor(window, "devicePixelRatio") ||
+      Object.getOwnPropertyDescriptor(Object.getPrototypeOf(window), "devicePixelRatio");
+    const read = own && own.get ? () => own.get.call(window) : () => own ? own.value : 1;
+    try {
+      Object.defineProperty(window, "devicePixelRatio", { get: () => Math.min(MAX_PIXEL_RATIO, read() || 1), configurable: true });
+    } catch (ignored) {}
+    return () => Math.min(MAX_PIXEL_RATIO, read() || 1);
+  })();
+
   function config() {
-    const dpr = window.devicePixelRatio || 1;
+    const dpr = pixelRatio();
     const cssWidth = Math.max(1, Math.round(window.innerWidth));
     const cssHeight = Math.max(1, Math.round(window.innerHeight));
     const cfg = { mode: scriptMode ? "script" : editMode ? "edit" : "play", cssWidth, cssHeight };
@@ -251,9 +304,57 @@
       cfg.screenWidth = 1080;
       cfg.screenHeight = 1920;
     }
-    const languages = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
-    cfg.language = languages[0] || "en";
+    cfg.language = language.tag;
     return cfg;
+  }
+
+  // The game's language of a BCP 47 tag, as the game reads tags (a Chinese
+  // needs its script or region); null for one the game does not speak.
+  function gameLanguage(tag) {
+    const parts = String(tag || "").toLowerCase().split(/[-_]/);
+    if (["en", "fr", "de", "ja", "ko", "pt", "es"].includes(parts[0])) return parts[0];
+    if (parts[0] !== "zh") return null;
+    if (parts.includes("hans")) return "zh-hans";
+    if (parts.includes("hant")) return "zh-hant";
+    const region = parts.slice(1).find((p) => /^[a-z]{2}$/.test(p));
+    if (region === "cn" || region === "sg") return "zh-hans";
+    if (region === "tw" || region === "hk" || region === "mo") return "zh-hant";
+    return null;
+  }
+
+  // The first of the player's languages the game speaks (Italian, then
+  // German, is German), else English.
+  const language = (() => {
+    const tags = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+    for (const tag of tags) {
+      const code = gameLanguage(tag);
+      if (code) return { tag, code };
+    }
+    return { tag: "en", code: "en" };
+  })();
+
+  // The page's own few words, before the game (and its texts) have arrived.
+  const WORDS = {
+    en: ["The game could not be downloaded. Check the connection and try again.", "Retry",
+      "This browser cannot show the game: it needs WebGL 2. Update the browser, or turn on hardware acceleration in its settings."],
+    de: ["Das Spiel konnte nicht geladen werden. Prüfe die Verbindung und versuche es noch einmal.", "Erneut versuchen",
+      "Dieser Browser kann das Spiel nicht zeigen: Es braucht WebGL 2. Aktualisiere den Browser oder schalte die Hardwarebeschleunigung ein."],
+    fr: ["Le jeu n’a pas pu être téléchargé. Vérifiez la connexion et réessayez.", "Réessayer",
+      "Ce navigateur ne peut pas afficher le jeu : il lui faut WebGL 2. Mettez le navigateur à jour ou activez l’accélération matérielle."],
+    es: ["No se pudo descargar el juego. Comprueba la conexión y vuelve a intentarlo.", "Reintentar",
+      "Este navegador no puede mostrar el juego: necesita WebGL 2. Actualiza el navegador o activa la aceleración por hardware."],
+    pt: ["Não foi possível baixar o jogo. Verifique a conexão e tente de novo.", "Tentar de novo",
+      "Este navegador não consegue mostrar o jogo: ele precisa de WebGL 2. Atualize o navegador ou ative a aceleração de hardware."],
+    ja: ["ゲームをダウンロードできませんでした。接続を確認して、もう一度お試しください。", "再試行",
+      "このブラウザではゲームを表示できません（WebGL 2 が必要です）。ブラウザを更新するか、ハードウェアアクセラレーションをオンにしてください。"],
+    ko: ["게임을 다운로드하지 못했습니다. 연결을 확인하고 다시 시도하세요.", "다시 시도",
+      "이 브라우저에서는 게임을 표시할 수 없습니다(WebGL 2 필요). 브라우저를 업데이트하거나 하드웨어 가속을 켜세요."],
+    "zh-hans": ["游戏下载失败。请检查网络连接后重试。", "重试", "此浏览器无法显示游戏（需要 WebGL 2）。请更新浏览器或开启硬件加速。"],
+    "zh-hant": ["遊戲下載失敗。請檢查網路連線後重試。", "重試", "此瀏覽器無法顯示遊戲（需要 WebGL 2）。請更新瀏覽器或開啟硬體加速。"],
+  };
+  function words() {
+    const [failed, retry, noWebgl] = WORDS[language.code];
+    return { failed, retry, noWebgl };
   }
 
   // --- input -----------------------------------------------------------------------
@@ -312,6 +413,40 @@
       if (document.hidden) context.suspend();
       else if (audioResumed) context.resume();
     });
+  }
+
+  // --- what phones do to a page -----------------------------------------------------
+  // A lost WebGL context (a tab in the background, memory reclaimed) is
+  // asked back and the game makes its textures again; sound starts on the
+  // first gesture that allows it (a release or a click on touch browsers)
+  // and is asked again until it runs; a turned or resized window lays the
+  // game out again.
+  function attachPage() {
+    canvas.addEventListener("webglcontextlost", (event) => event.preventDefault());
+    canvas.addEventListener("webglcontextrestored", () => Module._dropgame_context_restored());
+    const unlock = () => {
+      const context = Module.SDL2 && Module.SDL2.audioContext;
+      if (context && context.state !== "running" && !document.hidden) context.resume().catch(() => {});
+    };
+    for (const type of ["pointerup", "click", "touchend", "keydown"]) document.addEventListener(type, unlock, true);
+    let pending = false;
+    const relayout = () => {
+      pending = false;
+      const cfg = config();
+      const last = Module.dropgameConfig;
+      if (["screenWidth", "screenHeight", "cssWidth", "cssHeight", "safeX", "safeY", "safeWidth", "safeHeight"].every(
+        (key) => cfg[key] === last[key])) return;
+      Module.dropgameConfig = cfg;
+      Module._dropgame_resize(cfg.screenWidth, cfg.screenHeight, cfg.safeX || 0, cfg.safeY || 0, cfg.safeWidth || 0,
+        cfg.safeHeight || 0, cfg.cssWidth, cfg.cssHeight);
+    };
+    const later = () => {
+      if (!pending) requestAnimationFrame(relayout);
+      pending = true;
+    };
+    window.addEventListener("resize", later);
+    window.addEventListener("orientationchange", later);
+    if (window.visualViewport) window.visualViewport.addEventListener("resize", later);
   }
 
   // --- the editor --------------------------------------------------------------------
@@ -404,8 +539,135 @@
     window.addEventListener("pagehide", () => Module._dropgame_editor_keep());
   }
 
+  // --- the loader ------------------------------------------------------------------
+  // The page fetches the game's files itself: the bar counts the bytes as
+  // they arrive (against the sizes the build wrote into index.html, as a
+  // compressed response's length is not the file's), the wasm compiles while
+  // it streams in, and a file cut off or refused shows what happened with a
+  // Retry that fetches again only what is missing. What arrived is handed to
+  // the offline cache after the first frame, so nothing is fetched twice.
+  const loader = {
+    element: document.getElementById("loader"),
+    fill: document.getElementById("loader-fill"),
+    text: document.getElementById("loader-text"),
+    retry: document.getElementById("loader-retry"),
+    progress(loaded, total) {
+      const percent = total > 0 ? Math.min(100, Math.floor((loaded * 100) / total)) : 0;
+      this.fill.style.width = percent + "%";
+      this.element.setAttribute("aria-valuenow", String(percent));
+    },
+    fail(text, retry) {
+      this.text.textContent = text;
+      this.retry.textContent = words().retry;
+      this.retry.hidden = false;
+      this.retry.onclick = () => {
+        this.retry.hidden = true;
+        this.text.textContent = "";
+        retry();
+      };
+    },
+    hide() {
+      this.element.classList.add("gone");
+    },
+  };
+
+  const FILE_TYPES = { "dropgame.js": "text/javascript", "dropgame.wasm": "application/wasm", "dropgame.data": "application/octet-stream" };
+  // The game packs the Latin-script languages' fonts; a CJK language's own
+  // pair comes only to its players, in place of those before the game starts.
+  const FONT_FOLDER = "/usr/share/fonts/opentype/noto";
+  const fonts = ["ja", "ko", "zh-hans", "zh-hant"].includes(language.code)
+    ? { Regular: `fonts/${language.code}-Regular.ttc`, Bold: `fonts/${language.code}-Bold.ttc` }
+    : {};
+  for (const weight in fonts) FILE_TYPES[fonts[weight]] = "font/collection";
+  const build = document.documentElement.dataset;
+  const sizes = {};
+  for (const item of (build.sizes || "").split(" ")) {
+    const [name, size] = item.split(":");
+    if (name in FILE_TYPES && Number(size) > 0) sizes[name] = Number(size);
+  }
+  const transfer = (dropgame.transfer = { loaded: 0, total: 0, files: {} });
+  for (const name in FILE_TYPES) transfer.total += sizes[name] || 0;
+
+  // The bytes of one file as they arrive, each chunk also given to
+  // rOnChunk; rejects when the file is refused, cut off or of another size
+  // than the build's.
+  async function fetchFile(name, onChunk) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(name + ": HTTP " + response.status);
+    const expected = sizes[name] || 0;
+    const reader = response.body.getReader();
+    const chunks = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      got += value.length;
+      transfer.loaded += value.length;
+      loader.progress(transfer.loaded, transfer.total);
+      if (onChunk) onChunk(value);
+    }
+    if (expected && got !== expected) throw new Error(name + ": " + got + " of " + expected + " bytes arrived");
+    return new Blob(chunks, { type: FILE_TYPES[name] });
+  }
+
+  // The wasm compiles as it streams in, where the browser can.
+  function fetchWasm() {
+    if (!WebAssembly.compileStreaming || typeof ReadableStream !== "function")
+      return fetchFile("dropgame.wasm").then(async (blob) => [blob, await WebAssembly.compile(await blob.arrayBuffer())]);
+    let feed;
+    const stream = new ReadableStream({ start: (controller) => (feed = controller) });
+    const compiled = WebAssembly.compileStreaming(new Response(stream, { headers: { "Content-Type": "application/wasm" } }));
+    const blob = fetchFile("dropgame.wasm", (chunk) => feed.enqueue(chunk)).then(
+      (result) => (feed.close(), result),
+      (error) => {
+        feed.error(error);
+        throw error;
+      },
+    );
+    // Either failing fails the file; the download's own error says more.
+    return Promise.all([blob, compiled.catch((error) => blob.then(() => Promise.reject(error)))]);
+  }
+
+  // Each file once; a retry asks again only for those that failed.
+  const pending = {};
+  function fetchAll() {
+    const starts = { "dropgame.js": () => fetchFile("dropgame.js"), "dropgame.wasm": fetchWasm, "dropgame.data": () => fetchFile("dropgame.data") };
+    for (const weight in fonts) starts[fonts[weight]] = () => fetchFile(fonts[weight]);
+    for (const name in starts) {
+      if (transfer.files[name]) continue;
+      pending[name] = starts[name]().then((result) => (transfer.files[name] = result));
+    }
+    return Promise.allSettled(Object.values(pending)).then((results) => {
+      const failed = results.filter((r) => r.status === "rejected");
+      if (!failed.length) return true;
+      for (const r of failed) console.warn("Download failed:", r.reason && r.reason.message ? r.reason.message : r.reason);
+      // The bar shows what is kept; the rest comes again.
+      transfer.loaded = 0;
+      for (const name in transfer.files) {
+        const file = transfer.files[name];
+        transfer.loaded += (file instanceof Blob ? file : file[0]).size;
+      }
+      loader.progress(transfer.loaded, transfer.total);
+      return false;
+    });
+  }
+
   // --- start -------------------------------------------------------------------------
-  function load() {
+  async function load() {
+    if (!hasWebgl2()) {
+      refuse(words().noWebgl);
+      loader.hide();
+      return;
+    }
+    if (!(await fetchAll())) {
+      loader.fail(words().failed, load);
+      return;
+    }
+    const [wasmBlob, wasmModule] = transfer.files["dropgame.wasm"];
+    const data = await transfer.files["dropgame.data"].arrayBuffer();
+    const fontBytes = {};
+    for (const weight in fonts) fontBytes[weight] = new Uint8Array(await transfer.files[fonts[weight]].arrayBuffer());
     window.Module = {
       canvas,
       dropgameConfig: config(),
@@ -418,12 +680,31 @@
           ENV.LANG = "en_US.UTF-8";
         },
       ],
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(wasmModule, imports).then(
+          (instance) => receive(instance, wasmModule),
+          (error) => failStart(error),
+        );
+        return {};
+      },
+      getPreloadedPackage: () => data,
       onFirstFrame() {
         // From the start of the page load (the navigation).
         dropgame.firstFrameMs = performance.now();
+        loader.hide();
+        const fetched = { ...transfer.files, "dropgame.wasm": wasmBlob };
+        keepOffline(fetched);
       },
       onRuntimeInitialized() {
+        for (const weight in fontBytes) {
+          const name = `NotoSansCJK-${weight}.ttc`;
+          Module.FS_unlink(`${FONT_FOLDER}/${name}`);
+          Module.FS_createDataFile(FONT_FOLDER, name, fontBytes[weight], true, true, true);
+        }
+        // Script mode draws nothing: its page is ready when the runtime is.
+        if (scriptMode) loader.hide();
         if (!scriptMode) attachInput();
+        if (!scriptMode) attachPage();
         if (editMode) attachEditor();
         resolveReady();
         const text = params.get("script");
@@ -432,13 +713,54 @@
           document.getElementById("output").textContent = dropgame.scriptOutput;
         }
       },
+      onAbort: (what) => failStart(what),
       print: (text) => console.log(text),
       printErr: (text) => console.log(text),
     };
     const script = document.createElement("script");
-    script.src = "dropgame.js";
-    script.onerror = () => refuse("The game could not be loaded. Check the connection and reload.");
+    script.src = URL.createObjectURL(transfer.files["dropgame.js"]);
+    script.onerror = () => failStart("dropgame.js does not run");
     document.body.appendChild(script);
+  }
+
+  // The game draws with WebGL 2; without it, a word instead of a picture
+  // that fits nothing. (Asked of a canvas of its own: the game's would keep
+  // the first context's attributes.)
+  function hasWebgl2() {
+    const gl = document.createElement("canvas").getContext("webgl2");
+    if (!gl) return false;
+    const lose = gl.getExtension("WEBGL_lose_context");
+    if (lose) lose.loseContext();
+    return true;
+  }
+
+  // After the first frame, so that it never competes with the game's own
+  // download: the offline copy, filled on a first visit with the files the
+  // page has just fetched (the service worker fetches only the rest), then
+  // the service worker that serves it.
+  async function keepOffline(files) {
+    if (scriptMode || !("serviceWorker" in navigator) || location.protocol === "file:") return;
+    try {
+      if (!navigator.serviceWorker.controller && window.caches && /^[0-9a-f]+$/.test(build.version || "")) {
+        const cache = await caches.open("dropgame-" + build.version);
+        await Promise.all(
+          Object.entries(files).map(([name, blob]) =>
+            cache.put(name, new Response(blob, { headers: { "Content-Type": FILE_TYPES[name] } })),
+          ),
+        );
+      }
+      await navigator.serviceWorker.register("sw.js");
+    } catch (error) {
+      console.warn("Offline play unavailable:", error);
+    }
+  }
+
+  // The game did not start although its files arrived: a reload is the
+  // one way on.
+  function failStart(what) {
+    console.warn("The game did not start:", what);
+    loader.element.classList.remove("gone");
+    loader.fail(words().failed, () => location.reload());
   }
 
   async function play() {
@@ -448,9 +770,6 @@
     await new Promise(() => {});
   }
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch((error) => console.warn("Offline play unavailable:", error));
-  }
   if (scriptMode) {
     load();
   } else if (navigator.locks) {

@@ -6,17 +6,40 @@
 const VERSION = "@VERSION@";
 const FILES = @FILES@;
 // Kept in the same cache when first fetched: the editor's solver, which
-// players who never edit need not download. (A program of its own that the
+// players who never edit need not download, and a CJK language's fonts,
+// which only its players need. (A program of its own that the
 // page talks to in text lines, so one fetched after a newer build went up
 // still judges alike.)
 const LAZY = @LAZY@;
 const CACHE = "dropgame-" + VERSION;
 
+// On a first visit the page has put the game's large files in the cache
+// already (what it fetched to start): only the rest is fetched, checked with
+// the server rather than taken from the HTTP cache unasked.
+// The files of LAZY an older build's cache holds (the player's fonts, the
+// editor's solver) come along, so that what played offline still does.
 self.addEventListener("install", (event) => {
   event.waitUntil(
-    caches.open(CACHE).then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" })))),
+    caches.open(CACHE).then(async (cache) => {
+      const wanted = new Set(FILES);
+      for (const key of await caches.keys()) {
+        if (!key.startsWith("dropgame-") || key === CACHE) continue;
+        for (const request of await (await caches.open(key)).keys()) {
+          const file = relative(request.url);
+          if (LAZY.includes(file)) wanted.add(file);
+        }
+      }
+      const missing = [];
+      for (const file of wanted) if (!(await cache.match(file))) missing.push(file);
+      await cache.addAll(missing.map((file) => new Request(file, { cache: "no-cache" })));
+    }),
   );
 });
+
+// A URL of this site as the lists name it ("fonts/ja-Regular.ttc").
+function relative(url) {
+  return new URL(url).pathname.slice(new URL("./", location).pathname.length);
+}
 
 self.addEventListener("activate", (event) => {
   event.waitUntil(
@@ -40,8 +63,7 @@ self.addEventListener("fetch", (event) => {
         if (page) return page;
       }
       const response = await fetch(request);
-      const name = new URL(request.url).pathname.split("/").pop();
-      if (response.ok && LAZY.includes(name)) await cache.put(request, response.clone());
+      if (response.ok && LAZY.includes(relative(request.url))) await cache.put(request, response.clone());
       return response;
     }),
   );

@@ -39,6 +39,7 @@
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
 #include "game/play/DropGame.h"
+#include "game/scene/GameEntry.h"
 #include "game/scene/GameRun.h"
 #include "game/script/ScriptRunner.h"
 
@@ -67,6 +68,12 @@ EM_JS(char*, dropgame_config_text, (const char* pName), {
 });
 EM_JS(void, dropgame_vibrate, (int nMilliseconds), {
   if (navigator.vibrate) navigator.vibrate(nMilliseconds);
+});
+EM_JS(int, dropgame_can_vibrate, (), {
+  return typeof navigator.vibrate === "function" ? 1 : 0;
+});
+EM_JS(int, dropgame_reduced_motion, (), {
+  return window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
 });
 EM_JS(void, dropgame_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
@@ -100,6 +107,8 @@ std::string ConfigText(const char* pName) {
 class WebDevice : public engine::SdlDevice {
  public:
   void Vibrate() override { dropgame_vibrate(kVibrateMilliseconds); }
+  bool CanVibrate() const override { return dropgame_can_vibrate() != 0; }
+  bool PrefersReducedMotion() const override { return dropgame_reduced_motion() != 0; }
   std::string UniqueIdentifier() override {
     engine::KeyValueStore& store = engine::Services::Store();
     std::string id = store.GetString(kIdKey);
@@ -445,6 +454,26 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText) {
   std::istringstream errors(err.str());
   for (std::string line; std::getline(errors, line);) result += "error: " + line + "\n";
   return result.c_str();
+}
+
+// The canvas's WebGL context was lost (a phone reclaims the memory of a
+// tab in the background) and is back: every texture is made again.
+EMSCRIPTEN_KEEPALIVE void dropgame_context_restored() {
+  if (gGame && gGame->App) gGame->App->RestoreRenderer();
+}
+
+// The page was turned or resized: the new screen in pixels, its safe area
+// (pixels from the bottom left; empty for the whole screen) and the
+// canvas's size in CSS pixels. The game lays itself out again; no reload.
+EMSCRIPTEN_KEEPALIVE void dropgame_resize(int nScreenWidth, int nScreenHeight, int nSafeX, int nSafeY, int nSafeWidth,
+                                          int nSafeHeight, int nCssWidth, int nCssHeight) {
+  if (!gGame || !gGame->App || !gGame->Scene) return;
+  gGame->App->Resize(nScreenWidth, nScreenHeight,
+                     {static_cast<float>(nSafeX), static_cast<float>(nSafeY), static_cast<float>(nSafeWidth),
+                      static_cast<float>(nSafeHeight)},
+                     nCssWidth, nCssHeight);
+  engine::GameObject* entry = gGame->Scene->Find("GameEntry");
+  if (GameEntry* fit = entry ? entry->GetComponent<GameEntry>() : nullptr) fit->AutoScale();
 }
 
 }  // extern "C"

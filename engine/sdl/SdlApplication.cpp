@@ -85,6 +85,9 @@ bool SdlApplication::Open() {
     Log::Error(std::string("Window: no video device: ") + SDL_GetError());
     return false;
   }
+  // A 2D game draws in order: a depth buffer would be memory and fill time
+  // for nothing (a browser's WebGL canvas gets none either).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   int width = mOptions.WindowWidth, height = mOptions.WindowHeight;
   if (width <= 0 || height <= 0) DefaultWindowSize(mOptions.ScreenWidth, mOptions.ScreenHeight, width, height);
   // Never larger than the desktop leaves room for.
@@ -104,13 +107,7 @@ bool SdlApplication::Open() {
     return false;
   }
   SDL_SetWindowMinimumSize(mWindow, 120, 120);
-  Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (mOptions.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  mSdlRenderer = SDL_CreateRenderer(mWindow, -1, rendererFlags);
-  if (!mSdlRenderer) mSdlRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
-  if (!mSdlRenderer) {
-    Log::Error(std::string("Window: no renderer: ") + SDL_GetError());
-    return false;
-  }
+  if (!CreateRenderer()) return false;
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(mSdlRenderer, &info);
   // The software renderer claims vsync but does not wait for the display.
@@ -120,7 +117,6 @@ bool SdlApplication::Open() {
   Log::Info("Window: " + std::to_string(width) + " x " + std::to_string(height) + " (" + std::to_string(outW) + " x " +
             std::to_string(outH) + " pixels, " + info.name + (mVSync ? ", vsync" : "") + ") showing a " +
             std::to_string(mOptions.ScreenWidth) + " x " + std::to_string(mOptions.ScreenHeight) + " screen");
-  mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer);
   if (mOptions.Fullscreen) SetFullscreen(true);
   // Never a blank or black window while the game starts.
   const Color& c = mOptions.OpeningColor;
@@ -129,6 +125,36 @@ bool SdlApplication::Open() {
   SDL_RenderClear(mSdlRenderer);
   SDL_RenderPresent(mSdlRenderer);
   return true;
+}
+
+bool SdlApplication::CreateRenderer() {
+  Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (mOptions.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  mSdlRenderer = SDL_CreateRenderer(mWindow, -1, rendererFlags);
+  if (!mSdlRenderer) mSdlRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+  if (!mSdlRenderer) {
+    Log::Error(std::string("Window: no renderer: ") + SDL_GetError());
+    return false;
+  }
+  mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer);
+  return true;
+}
+
+bool SdlApplication::RestoreRenderer() {
+  if (!mWindow) return false;
+  mRenderer.reset();
+  if (mSdlRenderer) SDL_DestroyRenderer(mSdlRenderer);
+  mSdlRenderer = nullptr;
+  if (!CreateRenderer()) return false;
+  Log::Info("Window: the drawing context is back; textures are made again");
+  return true;
+}
+
+void SdlApplication::Resize(int nScreenWidth, int nScreenHeight, Rect rSafeArea, int nWindowWidth, int nWindowHeight) {
+  mOptions.ScreenWidth = std::max(1, nScreenWidth);
+  mOptions.ScreenHeight = std::max(1, nScreenHeight);
+  mOptions.SafeArea = rSafeArea;
+  ApplyScreen(mOptions);
+  if (mWindow && nWindowWidth > 0 && nWindowHeight > 0) SDL_SetWindowSize(mWindow, nWindowWidth, nWindowHeight);
 }
 
 SdlRenderer::View SdlApplication::CurrentView() const {

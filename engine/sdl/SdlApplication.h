@@ -74,6 +74,14 @@ class SdlApplication {
   SDL_Window* Window() const { return mWindow; }
   SdlRenderer* Renderer() const { return mRenderer.get(); }
 
+  // The drawing context was lost and is back (a browser's WebGL context):
+  // a renderer afresh, whose textures are made again as they are drawn.
+  // (SDL tells a lost device on some platforms only; the host calls this.)
+  bool RestoreRenderer();
+  // A new emulated screen and window size (a browser window turned or
+  // resized): the game lays itself out again from Screen.
+  void Resize(int nScreenWidth, int nScreenHeight, Rect rSafeArea, int nWindowWidth, int nWindowHeight);
+
   // Runs the scene until the window is closed or Quit is called. Without a
   // window (Open failed) it runs frames back to back, undrawn.
   void Run(Scene& rScene);
@@ -117,6 +125,7 @@ class SdlApplication {
   static bool SaveScreenshot(const Scene& rScene, const std::string& rPath);
 
  private:
+  bool CreateRenderer();
   void UpdatePaused();
   void DrawNow(Scene& rScene);
   bool InsideScreen(Vector2 rScreen) const;

@@ -18,6 +18,12 @@ class HeadlessDevice : public IDevice {
   // Paths::DataFolder() + "/device_id".
   std::string UniqueIdentifier() override;
   void Vibrate() override;
+  // True unless told otherwise (tests of a device without vibration).
+  bool CanVibrate() const override { return mCanVibrate; }
+  void SetCanVibrate(bool bValue) { mCanVibrate = bValue; }
+  // False unless told otherwise.
+  bool PrefersReducedMotion() const override { return mReducedMotion; }
+  void SetPrefersReducedMotion(bool bValue) { mReducedMotion = bValue; }
   void OpenURL(const std::string& rUrl) override;
 
   int VibrateCount() const;
@@ -30,6 +36,8 @@ class HeadlessDevice : public IDevice {
   std::string mLanguageOverride;
   std::string mUniqueIdentifier;
   int mVibrateCount = 0;
+  bool mCanVibrate = true;
+  bool mReducedMotion = false;
   std::vector<std::string> mOpenedUrls;
 };
 

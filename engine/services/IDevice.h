@@ -12,6 +12,9 @@ class IDevice {
   virtual void SetLanguageOverride(const std::string& rTag) = 0;  // "" clears it
   virtual std::string UniqueIdentifier() = 0;                     // stable per device
   virtual void Vibrate() = 0;                                     // one short vibration
+  virtual bool CanVibrate() const = 0;  // false where there is nothing to vibrate (most desktop browsers)
+  // The player asked the system for less motion (a browser's prefers-reduced-motion).
+  virtual bool PrefersReducedMotion() const = 0;
   virtual void OpenURL(const std::string& rUrl) = 0;
 };
 

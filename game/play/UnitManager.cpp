@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/services/IDevice.h"
 #include "game/play/PinFlash.h"
 #include "engine/services/Services.h"
 #include "game/model/Model.h"
@@ -36,7 +37,8 @@ engine::ParticleSystem& UnitManager::TakeParticle(ParticlePool& rPool, const eng
   engine::GameObject& obj = particle->GetGameObject();
   if (pPosition) obj.GetTransform().SetPosition(*pPosition);
   obj.SetActive(true);
-  particle->Play();
+  // Less motion asked for: the sounds and the timing stay, the bursts go.
+  if (!engine::Services::Device().PrefersReducedMotion()) particle->Play();
   return *particle;
 }
 
@@ -91,7 +93,7 @@ void UnitManager::CollectTransitionAnimation(int nLevel) {
 }
 
 void UnitManager::CollectTargetDestroyParticle(engine::Vector3 rPosition) {
-  if (!TargetDestroyParticle) return;
+  if (!TargetDestroyParticle || engine::Services::Device().PrefersReducedMotion()) return;
   TargetDestroyParticle->GetTransform().SetPosition({rPosition.x, rPosition.y, 0});
   TargetDestroyParticle->Play();
 }

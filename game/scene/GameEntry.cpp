@@ -1,16 +1,19 @@
 #include "game/scene/GameEntry.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/PlayerPrefManager.h"
+#include "game/core/Tuning.h"
 #include "game/model/AssemblyManager.h"
 #include "game/model/GameConfig.h"
 #include "game/model/Model.h"
@@ -71,15 +74,30 @@ void GameEntry::AutoScale() {
   // would size the cameras to infinity.
   if (engine::Screen::Width() <= 0 || engine::Screen::Height() <= 0) return;
   // Single precision throughout, as the scene's numbers were tuned with it.
-  float ratio = static_cast<float>(engine::Screen::Height()) / static_cast<float>(engine::Screen::Width()) / 1.7777778f;
-  if (!(ratio > 1)) return;
-  const float size = ratio * 9.6f;
+  const float aspect = static_cast<float>(engine::Screen::Height()) / static_cast<float>(engine::Screen::Width());
+  const float ratio = aspect / 1.7777778f;
+  const bool tall = ratio > 1;
+  const float size = tall ? ratio * Tuning::kCameraHalfHeight : Tuning::kCameraHalfHeight;
   if (engine::Camera* main = engine::Camera::Main()) main->SetOrthographicSize(size);
   if (UIParticleCamera) UIParticleCamera->SetOrthographicSize(size);
   if (RootCanvas) {
-    float aspect = static_cast<float>(engine::Screen::Height()) / static_cast<float>(engine::Screen::Width());
-    RootCanvas->SetReferenceResolution({1080.0f, aspect * 1080.0f});
+    RootCanvas->SetReferenceResolution(tall ? engine::Vector2{1080.0f, aspect * 1080.0f} : Tuning::kCanvasReference);
+    RootCanvas->SetMatchWidthOrHeight(WideScreen() ? 1.0f : 0.0f);
   }
+  if (Backdrop) Backdrop->SetSize(BackdropSize());
+}
+
+bool GameEntry::WideScreen() { return engine::Screen::Height() * 9 < engine::Screen::Width() * 16; }
+
+engine::Vector2 GameEntry::BackdropSize() {
+  const float aspect =
+      static_cast<float>(engine::Screen::Height()) / static_cast<float>(std::max(engine::Screen::Width(), 1));
+  const float ratio = aspect / 1.7777778f;
+  const float visibleHeight = 2 * Tuning::kCameraHalfHeight * std::max(ratio, 1.0f);
+  const float visibleWidth = visibleHeight / aspect;
+  constexpr float kPictureAspect = 960.0f / 540.0f;
+  const float width = std::max(visibleWidth, visibleHeight / kPictureAspect);
+  return {width, width * kPictureAspect};
 }
 
 const GameEntry* GameEntry::Of(const engine::Scene& rScene) {

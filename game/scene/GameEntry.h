@@ -2,6 +2,7 @@
 // The game's entry point. When the scene starts it fits the cameras and the
 // interface canvas to the screen, then starts the shared services in a fixed
 // order. The board itself waits for the compliance service (the last step).
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 #include <string>
@@ -10,17 +11,25 @@ namespace engine {
 class Camera;
 class CanvasScaler;
 class Scene;
+class SpriteRenderer;
 }  // namespace engine
 
 class GameEntry : public engine::Component {
  public:
   engine::CanvasScaler* RootCanvas = nullptr;  // its reference resolution follows the screen
   engine::Camera* UIParticleCamera = nullptr;  // its size follows the main camera's
+  engine::SpriteRenderer* Backdrop = nullptr;  // covers whatever the screen shows
 
   // Keeps the visible world width of a 9:16 portrait screen and adds height
-  // above and below on taller screens; no-op on 9:16 and wider ones, and on
-  // a screen with no pixels.
+  // above and below on taller screens; 9:16 and wider ones see the board at
+  // its own size. Called again when the screen changes (a browser window
+  // turned or resized); no-op on a screen with no pixels.
   void AutoScale();
+  // Wider than 9:16 (tablets, landscape): the interface is matched by height.
+  static bool WideScreen();
+  // The backdrop's size in world units for the screen: it covers the world
+  // the cameras show without stretching the picture.
+  static engine::Vector2 BackdropSize();
   // The seven start-up steps in order, each announced by an Info line. A step
   // that fails is logged as an Error and ends the sequence there.
   void Initialize();

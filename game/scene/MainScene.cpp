@@ -362,16 +362,9 @@ void BuildTransition(UnitManager& rUnits, GameObject& rCanvas) {
 // world (AutoScale makes tall screens see more above and below) without
 // stretching the picture.
 LevelTheme& BuildBackground(engine::Scene& rScene) {
-  const float aspect =
-      static_cast<float>(engine::Screen::Height()) / static_cast<float>(std::max(engine::Screen::Width(), 1));
-  const float ratio = aspect / 1.7777778f;
-  const float visibleHeight = 2 * Tuning::kCameraHalfHeight * std::max(ratio, 1.0f);
-  const float visibleWidth = visibleHeight / aspect;
-  constexpr float kPictureAspect = 960.0f / 540.0f;
-  const float width = std::max(visibleWidth, visibleHeight / kPictureAspect);
   GameObject& backdrop = rScene.CreateObject("Background");
   auto& sprite = backdrop.AddComponent<engine::SpriteRenderer>();
-  sprite.SetSize({width, width * kPictureAspect});
+  sprite.SetSize(GameEntry::BackdropSize());
   sprite.SetSortingOrder(Tuning::kOrderBackground);
   backdrop.AddComponent<SceneSprite>("Background", "bg_main");
   // Each group of levels has a backdrop of its own.
@@ -427,6 +420,7 @@ void MainScene::Build(engine::Scene& rScene) {
     particleCamera.SetCullingMask(1u << kEffectDrawLayer);
     entry.UIParticleCamera = &particleCamera;
     LevelTheme& theme = BuildBackground(rScene);
+    entry.Backdrop = theme.Backdrop;
 
     // The interface draws right after the world, so the particle camera's
     // effects go over it.
@@ -439,8 +433,7 @@ void MainScene::Build(engine::Scene& rScene) {
     // as tall as the screen by AutoScale; wider screens (tablets, landscape)
     // by height, so the panel keeps to the board's height instead of growing
     // over it.
-    const bool wide = engine::Screen::Height() * 9 < engine::Screen::Width() * 16;
-    scaler.SetMatchWidthOrHeight(wide ? 1.0f : 0.0f);
+    scaler.SetMatchWidthOrHeight(GameEntry::WideScreen() ? 1.0f : 0.0f);
     entry.RootCanvas = &scaler;
 
     BuildDropGame(rScene, canvasObj);

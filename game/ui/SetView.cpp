@@ -39,6 +39,8 @@ void SetView::ShowBox() {
   Draw(SoundCell, Settings().SoundEnable());
   Draw(MusicCell, Settings().MusicEnable());
   Draw(VibrateCell, Settings().VibrateEnable());
+  // No switch for what the device cannot do (a desktop browser).
+  if (VibrateCell) VibrateCell->GetGameObject().SetActive(engine::Services::Device().CanVibrate());
   UIBoxBase::ShowBox();
 }
 

@@ -77,28 +77,33 @@ class GameEntryTest : public StateTest {
 // The sizes are compared exactly: the scene was tuned with single-precision
 // steps, and the same steps in double land on neighbouring floats (11.6999998
 // instead of 11.7000008 for 1080 x 2340).
+// Run again whenever the screen changes (a browser window turned), so a
+// screen no taller than 9:16 puts back the board's own size whatever the
+// last one left.
 TEST_F(GameEntryTest, AutoScaleAddsHeightOnlyToScreensTallerThanNineBySixteen) {
   const struct {
     int Width, Height;
     float Size;             // 0: left as it was
     float ReferenceHeight;  // 0: left as it was
+    float Match;            // by width 0, by height 1
   } cases[] = {
-      {1080, 2340, 11.70000076f, 2340.0f},
-      {1170, 2532, 11.68615437f, 2337.230713f},
-      {1080, 2400, 12.0f, 2400.0f},
-      {1440, 3200, 12.0f, 2400.0f},
-      {1080, 1920, 0, 0},
-      {1536, 2048, 0, 0},
-      {9, 16, 0, 0},       // exactly 9:16 in float too
-      {1920, 1080, 0, 0},  // landscape
-      {0, 1920, 0, 0},     // a window with no size yet
-      {1080, 0, 0, 0},
+      {1080, 2340, 11.70000076f, 2340.0f, 0},
+      {1170, 2532, 11.68615437f, 2337.230713f, 0},
+      {1080, 2400, 12.0f, 2400.0f, 0},
+      {1440, 3200, 12.0f, 2400.0f, 0},
+      {1080, 1920, 9.6f, 1920.0f, 0},
+      {1536, 2048, 9.6f, 1920.0f, 1},
+      {9, 16, 9.6f, 1920.0f, 0},       // exactly 9:16 in float too
+      {1920, 1080, 9.6f, 1920.0f, 1},  // landscape
+      {0, 1920, 0, 0, 0.5f},           // a window with no size yet
+      {1080, 0, 0, 0, 0.5f},
   };
   for (const auto& c : cases) {
     // Unusual starting values, so that "left as it was" shows.
     mMainCamera->SetOrthographicSize(5);
     mParticleCamera->SetOrthographicSize(4);
     mScaler->SetReferenceResolution({800, 600});
+    mScaler->SetMatchWidthOrHeight(0.5f);
     engine::Screen::SetSize(c.Width, c.Height);
     mEntry->AutoScale();
     const std::string screen = std::to_string(c.Width) + "x" + std::to_string(c.Height);
@@ -106,6 +111,7 @@ TEST_F(GameEntryTest, AutoScaleAddsHeightOnlyToScreensTallerThanNineBySixteen) {
     EXPECT_EQ(mParticleCamera->OrthographicSize(), c.Size ? c.Size : 4) << screen;
     EXPECT_EQ(mScaler->ReferenceResolution().x, c.Size ? 1080 : 800) << screen;
     EXPECT_EQ(mScaler->ReferenceResolution().y, c.ReferenceHeight ? c.ReferenceHeight : 600) << screen;
+    EXPECT_EQ(mScaler->MatchWidthOrHeight(), c.Match) << screen;
   }
 }
 

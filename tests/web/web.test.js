@@ -25,16 +25,28 @@ const phone = devices["Pixel 5"];
 const launchOptions = { executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] };
 
 let server, browser;
+// Every response the server sent: {status, bytes (of the body), path}.
+const sent = [];
 // A copy of the site, which the last test replaces with a new build.
 const served = fs.mkdtempSync(path.join(os.tmpdir(), "dropgame-site-"));
 
 before(async () => {
   fs.cpSync(site, served, { recursive: true });
-  server = spawn("/usr/bin/python3", [path.join(root, "scripts/web-serve.py"), served, String(port)], {
+  server = spawn("/usr/bin/python3", [path.join(root, "scripts/web-serve.py"), "--log", served, String(port)], {
     stdio: ["ignore", "pipe", "inherit"],
   });
   url = await new Promise((resolve, reject) => {
-    server.stdout.once("data", (line) => resolve(String(line).match(/(http:\S+)/)[1]));
+    let rest = "";
+    server.stdout.on("data", (chunk) => {
+      const lines = (rest + chunk).split("\n");
+      rest = lines.pop();
+      for (const line of lines) {
+        const at = line.match(/^web: serving .* at (http:\S+)/);
+        if (at) resolve(at[1]);
+        const response = line.match(/^sent (\d+) (\d+) (\S+)/);
+        if (response) sent.push({ status: Number(response[1]), bytes: Number(response[2]), path: response[3] });
+      }
+    });
     server.once("exit", (code) => reject(new Error("the server stopped: " + code)));
   });
   browser = await chromium.launch(launchOptions);
@@ -146,13 +158,161 @@ test("the page loads without console errors and draws the first level", async ()
   const colours = await distinctColours(page, shot);
   assert.ok(colours > 500, `the canvas shows a picture (${colours} colours)`);
   const config = await page.evaluate(() => Module.dropgameConfig);
-  assert.equal(config.screenWidth, Math.floor(phone.viewport.width * phone.deviceScaleFactor));
+  // At most two pixels per CSS pixel (a Pixel 5 has 2.75), and no depth
+  // buffer: a phone's battery pays for every one.
+  assert.equal(config.screenWidth, Math.floor(phone.viewport.width * Math.min(2, phone.deviceScaleFactor)));
+  const drawn = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { width: c.width, depth: c.getContext("webgl2").getContextAttributes().depth };
+  });
+  assert.deepEqual(drawn, { width: config.screenWidth, depth: false });
   assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+const GAME_FILES = ["dropgame.js", "dropgame.wasm", "dropgame.data"];
+
+test("the loader shows at once and counts the bytes; a file cut off says so, and Retry plays", async () => {
+  const total = GAME_FILES.reduce((sum, file) => sum + fs.statSync(path.join(served, file)).size, 0);
+  for (const file of GAME_FILES) {
+    const context = await browser.newContext(phone);
+    let cut = true;
+    await context.route("**/" + file, async (route) => {
+      if (!cut) return route.continue();
+      cut = false;
+      const response = await route.fetch();
+      const body = await response.body();
+      await route.fulfill({ response, body: body.subarray(0, body.length >> 1) });
+    });
+    const page = await open(context);
+    await page.waitForSelector("#loader-retry:not([hidden])");
+    assert.match(await page.textContent("#loader-text"), /could not be downloaded/, file);
+    if (file === GAME_FILES[0]) {
+      // The page's own loader, drawn before any of the game has arrived.
+      const paint = await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0]?.startTime);
+      assert.ok(paint < 300, `the loader drawn ${paint} ms after the navigation`);
+      assert.equal(await page.textContent("#loader-name"), "Drop Game");
+    }
+    await page.tap("#loader-retry");
+    await untilPlayable(page);
+    const counted = await page.evaluate(() => [dropgame.transfer.loaded, dropgame.transfer.total]);
+    assert.deepEqual(counted, [total, total], `the bytes counted after ${file} was cut`);
+    assert.equal(await page.$eval("#loader", (e) => getComputedStyle(e).visibility), "hidden");
+    await context.close();
+  }
+});
+
+test("without WebGL 2 the page says why and downloads nothing", async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return type === "webgl2" ? null : get.call(this, type, ...rest);
+    };
+  });
+  const asked = [];
+  context.on("request", (request) => asked.push(path.basename(new URL(request.url()).pathname)));
+  const page = await open(context);
+  await page.waitForSelector("#message:not([hidden])");
+  assert.match(await page.textContent("#message"), /WebGL 2/);
+  assert.deepEqual(asked.filter((name) => GAME_FILES.includes(name)), []);
+  await context.close();
+});
+
+test("a lost WebGL context comes back with the picture; a turned window lays the game out again", async () => {
+  const context = await browser.newContext({ ...phone, viewport: { width: 851, height: 393 } });
+  const page = await open(context);
+  await untilPlayable(page);
+  // The extension is not handed out while the context is lost.
+  const lose = (call) => page.evaluate((name) => {
+    const gl = document.getElementById("canvas").getContext("webgl2");
+    window.loseContext = window.loseContext || gl.getExtension("WEBGL_lose_context");
+    loseContext[name]();
+    return gl.isContextLost();
+  }, call);
+  assert.equal(await lose("loseContext"), true);
+  await page.waitForTimeout(200);
+  await lose("restoreContext");
+  await page.waitForFunction(() => !document.getElementById("canvas").getContext("webgl2").isContextLost());
+  await untilGameTime(page, 0.5);
+  const colours = await distinctColours(page, await page.screenshot());
+  assert.ok(colours > 500, `the picture is back (${colours} colours)`);
+  // Opened in landscape (a phone's picture, letterboxed), then turned
+  // upright: the phone's own screen, and touches that land where they are
+  // drawn.
+  await page.setViewportSize(phone.viewport);
+  await page.waitForFunction((w) => Module.dropgameConfig.cssWidth === w && document.getElementById("canvas").clientWidth === w,
+    phone.viewport.width);
+  const config = await page.evaluate(() => Module.dropgameConfig);
+  assert.equal(config.screenWidth, Math.floor(phone.viewport.width * 2));
+  await untilGameTime(page, 0.2);
+  await winLevel1(page);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("sound starts on the release of the first touch, where browsers allow it", async () => {
+  const context = await browser.newContext(phone);
+  // As phone browsers do (headless Chromium lets any page play): a context
+  // starts suspended and runs only from a gesture that allows it, which for
+  // a finger is its release, not its landing.
+  await context.addInitScript(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(...args) {
+        super(...args);
+        super.suspend();
+      }
+      resume() {
+        if (!navigator.userActivation.isActive) return Promise.reject(new DOMException("no gesture", "NotAllowedError"));
+        return super.resume();
+      }
+    };
+  });
+  const page = await open(context);
+  await untilPlayable(page);
+  const state = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  assert.equal(await state(), "suspended");
+  const fingers = await touch(page);
+  await fingers.tap(20, 20);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 5000 });
+  await context.close();
+});
+
+test("a first visit sends the build over the wire once; the service worker registers after the first frame", async () => {
+  const context = await browser.newContext(phone);
+  const from = sent.length;
+  const page = await open(context);
+  await untilPlayable(page);
+  await controlled(page);
+  const registered = await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()) !== undefined);
+  assert.ok(registered);
+  await page.waitForTimeout(300);
+  const responses = sent.slice(from);
+  const wire = responses.reduce((sum, r) => sum + r.bytes, 0);
+  // An English player gets the fonts packed with the game, and no CJK ones.
+  assert.deepEqual(responses.filter((r) => r.path.startsWith("/fonts/")), []);
+  const sw = fs.readFileSync(path.join(served, "sw.js"), "utf8");
+  const files = JSON.parse(sw.match(/const FILES = (\[.*\]);/)[1]);
+  const build = files.reduce((sum, file) => {
+    const first = responses.find((r) => r.status === 200 && r.path.replace(/^\//, "").replace(/^$/, "./") === file);
+    return sum + (first ? first.bytes : fs.statSync(path.join(served, file === "./" ? "index.html" : file)).size);
+  }, 0);
+  assert.ok(wire <= build * 1.05, `${wire} bytes crossed the wire for a build of ${build}`);
+  // The worker was asked for once the game's files were in.
+  const order = (name) => responses.findIndex((r) => r.path === "/" + name);
+  assert.ok(GAME_FILES.every((file) => order(file) >= 0 && order(file) < order("sw.js")), responses.map((r) => r.path).join(" "));
   await context.close();
 });
 
 test("touch wins level 1; a reload keeps level, coins, stars and skin", async () => {
   const context = await browser.newContext(phone);
+  // Persistent storage is asked for once there is progress to keep.
+  await context.addInitScript(() => {
+    window.persistAsked = 0;
+    const persist = navigator.storage.persist.bind(navigator.storage);
+    navigator.storage.persist = () => (++window.persistAsked, persist());
+  });
   const page = await open(context);
   await untilPlayable(page);
   await winLevel1(page);
@@ -160,6 +320,7 @@ test("touch wins level 1; a reload keeps level, coins, stars and skin", async ()
   const won = await storeOf(page);
   assert.equal(won.cur_level, 2);
   assert.ok(won.player_coin > 0, "coins for the win");
+  assert.equal(await page.evaluate(() => window.persistAsked), 1);
   await page.reload();
   await untilPlayable(page, 0.5);
   assert.deepEqual(await storeOf(page), won);
@@ -173,6 +334,24 @@ function browserPid(profile) {
   const main = lines.find((l) => l.includes("--user-data-dir=" + profile) && !l.includes("--type="));
   return main ? Number(main.trim().split(/\s+/)[0]) : 0;
 }
+
+test("an iPhone's Safari suggests the home screen after the first win, until the card is closed", async () => {
+  const context = await browser.newContext(devices["iPhone 13"]);
+  const page = await open(context);
+  await untilPlayable(page);
+  const win = (level) => page.evaluate((n) => Module.dropgameStore.putAll([["cur_level", n, 0]]), level);
+  assert.equal(await page.isVisible("#home-card"), false);
+  await win(2);
+  await page.waitForSelector("#home-card", { state: "visible" });
+  await page.tap("#home-card-close");
+  assert.equal(await page.isVisible("#home-card"), false);
+  await page.reload();
+  await untilPlayable(page, 0.5);
+  await win(3);
+  await page.waitForTimeout(200);
+  assert.equal(await page.isVisible("#home-card"), false);
+  await context.close();
+});
 
 test("a write followed at once by closing or killing the browser is kept", async () => {
   for (const end of ["close", "kill"]) {
@@ -254,8 +433,9 @@ test("after one visit the game starts and plays offline", async () => {
 
 test("a Japanese browser shows Japanese, as the native render does", async (t) => {
   if (!fs.existsSync(native)) return t.skip("no native dropgame at " + native);
-  // A whole device pixel ratio: the page's pixels are then the canvas's.
-  const context = await browser.newContext({ ...phone, deviceScaleFactor: 3, locale: "ja-JP" });
+  // A whole device pixel ratio the canvas is not capped at: the page's
+  // pixels are then the canvas's.
+  const context = await browser.newContext({ ...phone, deviceScaleFactor: 2, locale: "ja-JP" });
   const page = await open(context);
   await untilPlayable(page, 3);
   const shot = await page.screenshot();
@@ -285,6 +465,16 @@ test("a Japanese browser shows Japanese, as the native render does", async (t) =
   // and the add-ball button (a simulated video is ready only in the page).
   assert.ok(ja.mean < 3, `mean difference from the native Japanese render: ${ja.mean.toFixed(2)}`);
   assert.ok(titleJa.mean * 2 < titleEn.mean, `the title is the Japanese one (${titleJa.mean.toFixed(2)} / ${titleEn.mean.toFixed(2)})`);
+  // Japanese faces only, and kept for offline play.
+  const fonts = await page.evaluate(() =>
+    performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname).filter((p) => p.startsWith("/fonts/")).sort());
+  assert.deepEqual(fonts, ["/fonts/ja-Bold.ttc", "/fonts/ja-Regular.ttc"]);
+  await controlled(page);
+  await context.setOffline(true);
+  await page.reload();
+  await untilPlayable(page, 3);
+  const offline = await difference(page, await page.screenshot(), nativeJa, 0.035, 0.075);
+  assert.ok(offline.mean * 2 < titleEn.mean, `offline, the title is the Japanese one (${offline.mean.toFixed(2)})`);
   await context.close();
 });
 

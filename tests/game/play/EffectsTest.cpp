@@ -1,10 +1,13 @@
 // The effects manager: throttled target and coin bursts, held star and
 // confetti bursts, the queues they come back to, and the two animations.
 #include <functional>
+#include <memory>
 
 #include "PlayFixture.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/services/HeadlessDevice.h"
+#include "engine/services/Services.h"
 
 using namespace engine;
 
@@ -134,6 +137,32 @@ TEST_F(EffectsTest, TheCompletionBurstAndTheConfettiStartWhereTheTargetIs) {
   ASSERT_EQ(confetti.size(), 1u);
   EXPECT_NEAR(confetti[0]->GetTransform().Position().x, target.x, 1e-4);
   EXPECT_NEAR(confetti[0]->GetTransform().Position().y, target.y, 1e-4);
+}
+
+// A player who asked for less motion hears every effect and sees no burst;
+// the copies come and go on the same times.
+TEST_F(EffectsTest, ReducedMotionKeepsTheSoundsAndDropsTheBursts) {
+  auto device = std::make_unique<HeadlessDevice>();
+  device->SetPrefersReducedMotion(true);
+  Services::SetDevice(std::move(device));
+  StartTask(Effects->CollectTargetParticle({0, 0, 0}));
+  StartTask(Effects->CollectCoinParticle({1, 0, 0}));
+  StartTask(Effects->CollectStarParticle({2, 0, 0}));
+  StartTask(Effects->CollectPassParticle({0, -7.5f, 0}));
+  Effects->CollectTargetDestroyParticle({0, -7.6f, 0});
+  for (const char* name : {"TargetParticle", "CoinParticle", "StarParticle", "PassParticle"}) {
+    ASSERT_EQ(Copies(name).size(), 1u) << name;
+    EXPECT_EQ(Copies(name)[0]->PlayCount(), 0u) << name;
+  }
+  if (Effects->TargetDestroyParticle) {
+    EXPECT_EQ(Effects->TargetDestroyParticle->PlayCount(), 0u);
+  }
+  EXPECT_EQ(Played("Star"), 1);
+  EXPECT_EQ(Played("Confetti"), 1);
+  Seconds(5.1);
+  EXPECT_EQ(Effects->StarParticlePool.size(), 1u);
+  EXPECT_EQ(Effects->PassParticlePool.size(), 1u);
+  Services::SetDevice(std::make_unique<HeadlessDevice>());
 }
 
 TEST_F(EffectsTest, TheBonusAnimationPlaysItsSoundAndTheTransitionIsSilent) {

@@ -45,6 +45,8 @@
 #include "game/ui/PieceHint.h"
 #include "game/ui/ResultView.h"
 #include "game/ui/StoreView.h"
+#include "game/ui/SetCell.h"
+#include "game/ui/SetView.h"
 #include "game/ui/ToastView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
@@ -97,6 +99,7 @@ std::vector<int> gFramed;                          // levels framed in the level
 std::vector<int> gBlank;                           // atlas pictures without their sprite, per probe
 std::vector<int> gVibrations;                      // the device's vibrations so far, per probe
 std::vector<std::string> gBadges;                  // per probe: each video badge, "grey" or "bright"
+std::vector<bool> gVibrationSwitch;                // the settings' vibration switch shown, per probe
 
 // Pictures of a shown tree that name an atlas sprite but hold none (the
 // front-end draws them as plain white boxes), and captions of the language
@@ -204,6 +207,13 @@ Snap TakeSnap() {
 void RegisterProbes() {
   auto& calls = ScriptRunner::Calls();
   calls["Probe.Snap"] = {false, [](int) { gSnaps.push_back(TakeSnap()); }};
+  calls["Probe.VibrationSwitch"] = {
+      false, [](int) {
+        SetView* view = UiFactory::FindView<SetView>();
+        gVibrationSwitch.push_back(view->VibrateCell->GetGameObject().ActiveInHierarchy());
+      }};
+  calls["Probe.NoVibration"] = {
+      false, [](int) { dynamic_cast<engine::HeadlessDevice&>(engine::Services::Device()).SetCanVibrate(false); }};
   // A tap (press and release in one frame) on the middle of a panel button.
   calls["Probe.Tap"] = {true, [](int nButton) {
                           const char* const names[] = {"BtnAddBall", "BtnStore", "BtnSet", "BtnPlay"};
@@ -329,6 +339,7 @@ class ScreenFlowTest : public testing::Test {
     gRan.clear();
     gBlank.clear();
     gFramed.clear();
+    gVibrationSwitch.clear();
     RegisterProbes();
   }
 
@@ -352,6 +363,14 @@ class ScreenFlowTest : public testing::Test {
 
   static constexpr const char* kOpening = "start\ncomply 500\nuntil level 5\n";
 };
+
+// A device with nothing to vibrate (a desktop browser) shows no switch for it.
+TEST_F(ScreenFlowTest, TheSettingsShowTheVibrationSwitchOnlyWhereTheDeviceVibrates) {
+  Play(std::string(kOpening) +
+       "call GameView.OnBtnSet_Clicked\ncall Probe.VibrationSwitch\ncall SetView.OnBtnClose_Clicked\n"
+       "call Probe.NoVibration\ncall GameView.OnBtnSet_Clicked\ncall Probe.VibrationSwitch\n");
+  EXPECT_EQ(gVibrationSwitch, (std::vector<bool>{true, false}));
+}
 
 TEST_F(ScreenFlowTest, PanelCoversEachShowingAndRetryOnlyRestartsWhilePlaying) {
   Play(std::string(kOpening) +
