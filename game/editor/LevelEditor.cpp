@@ -12,6 +12,7 @@
 #include "engine/assets/Assets.h"
 #include "game/editor/PieceShape.h"
 #include "game/play/LevelLoader.h"
+#include "game/play/PieceKind.h"
 
 using engine::Vector2;
 using Json = LevelEditor::Json;
@@ -27,30 +28,6 @@ Json Number(double rValue) {
 }
 
 Json Pair(Vector2 rValue) { return Json::array({Number(rValue.x), Number(rValue.y)}); }
-
-// The palette's pieces, as placed at the origin; "@" marks the points that
-// move with the place.
-struct PaletteEntry {
-  const char* Kind;
-  const char* Piece;
-};
-const PaletteEntry kPalette[] = {
-    {"pin", R"({"kind": "pin", "position": [0, 0]})"},
-    {"destroy-pin", R"({"kind": "pin", "behaviour": "destroy", "position": [0, 0]})"},
-    {"reset-pin", R"({"kind": "pin", "behaviour": "reset", "position": [0, 0]})"},
-    {"speed-pin", R"({"kind": "pin", "contact": "speed-up", "position": [0, 0]})"},
-    {"multiplier", R"({"kind": "multiplier", "ID": 1, "Multiple": 2, "position": [0, 0], "size": [2, 0.7]})"},
-    {"portal", R"({"kind": "portal", "position": [0, 0], "size": [1.4, 0.7], "exit": [0, -3]})"},
-    {"star", R"({"kind": "star", "position": [0, 0]})"},
-    {"subtract", R"({"kind": "subtract", "SubNumber": 3, "position": [0, 0], "size": [1.8, 0.7]})"},
-    {"target", ""},
-    {"drain", R"({"kind": "drain", "position": [0, 0], "size": [2, 0.6]})"},
-    {"stopper", R"({"kind": "stopper", "position": [0, 0], "size": [1.2, 0.35]})"},
-    {"wall", R"({"kind": "wall", "shape": "box", "position": [0, 0], "size": [2, 0.3]})"},
-    {"slope", R"({"kind": "slope", "shape": "box", "position": [0, 0], "size": [2.2, 0.3], "rotation": -30})"},
-    {"polygon", R"({"kind": "wall", "shape": "polygon", "points": [[-0.8, -0.5], [0.8, -0.5], [0, 0.7]]})"},
-    {"edge", R"({"kind": "slope", "shape": "edge", "points": [[-1.2, 0.4], [0, -0.2], [1.2, 0.4]]})"},
-};
 
 // Values the loader takes when a key is absent: setting one removes the key,
 // as the hand-written files leave them out.
@@ -85,13 +62,25 @@ bool WriteAtomically(const std::string& rFile, const std::string& rText, std::st
 
 LevelEditor::LevelEditor() { Replace(LevelDocument::Empty(), "", 0); }
 
-const std::vector<std::string>& LevelEditor::PaletteKinds() {
-  static const std::vector<std::string> kinds = [] {
-    std::vector<std::string> names;
-    for (const PaletteEntry& entry : kPalette) names.push_back(entry.Kind);
-    return names;
+const std::vector<LevelEditor::PaletteEntry>& LevelEditor::Palette() {
+  static const std::vector<PaletteEntry> palette = [] {
+    std::vector<PaletteEntry> entries;
+    for (const PieceKind& kind : PieceKind::All()) {
+      for (const PieceKind::PaletteCell& cell : kind.Palette) entries.push_back({cell.Name, &kind, &cell});
+    }
+    entries.push_back({"target", nullptr, nullptr});
+    return entries;
   }();
-  return kinds;
+  return palette;
+}
+
+const std::vector<std::string>& LevelEditor::PaletteKinds() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const PaletteEntry& entry : Palette()) list.push_back(entry.Name);
+    return list;
+  }();
+  return names;
 }
 
 void LevelEditor::Replace(LevelDocument rDocument, std::string rFile, int nLevel) {
@@ -311,8 +300,10 @@ Vector2 LevelEditor::ItemCentre(int nItem) const {
   return PieceShape::Of(pieces[nItem]).Centre;
 }
 
-void LevelEditor::SetGridSize(float rGrid) {
-  if (rGrid >= 0.01f && rGrid <= 5) mGrid = rGrid;
+bool LevelEditor::SetGridSize(float rGrid) {
+  if (!(rGrid >= kMinGrid && rGrid <= kMaxGrid)) return Refuse("a grid size must lie between 0.01 and 5");
+  mGrid = rGrid;
+  return true;
 }
 
 float LevelEditor::SnapValue(float rValue) const { return mSnap ? std::round(rValue / mGrid) * mGrid : rValue; }
@@ -332,17 +323,18 @@ bool LevelEditor::Place(const std::string& rKind, Vector2 rAt) {
     });
   }
   const PaletteEntry* entry = nullptr;
-  for (const PaletteEntry& e : kPalette) {
-    if (rKind == e.Kind) entry = &e;
+  for (const PaletteEntry& e : Palette()) {
+    if (rKind == e.Name && e.Cell) entry = &e;
   }
   if (!entry) return Refuse("unknown piece kind \"" + rKind + "\"");
   return Change([&] {
-    Json piece = Json::parse(entry->Piece);
+    Json piece = Json::parse(entry->Cell->Piece);
     if (piece["kind"] == "multiplier") {
       // A new box multiplies on its own: an ID no other box has.
       int id = 1;
       for (const Json& other : mDocument.Pieces()) {
-        if (other.value("kind", "") == "multiplier" && other.value("ID", 0) >= id) id = other.value("ID", 0) + 1;
+        const int taken = PieceShape::IntOf(other, "ID", 0);
+        if (PieceShape::KindOf(other) == "multiplier" && taken >= id && taken < (1 << 20)) id = taken + 1;
       }
       piece["ID"] = id;
     }

@@ -15,6 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "game/editor/LevelDocument.h"
+#include "game/play/PieceKind.h"
 
 class LevelEditor {
  public:
@@ -81,10 +82,19 @@ class LevelEditor {
   // The grid the edits snap to.
   bool Snap() const { return mSnap; }
   void SetSnap(bool bSnap) { mSnap = bSnap; }
+  static constexpr float kMinGrid = 0.01f, kMaxGrid = 5;
   float GridSize() const { return mGrid; }
-  void SetGridSize(float rGrid);
+  // False (LastError) for a size outside kMinGrid to kMaxGrid.
+  bool SetGridSize(float rGrid);
 
-  // The palette: every piece kind the level format knows.
+  // The palette: every cell of every piece kind's row, then the target
+  // (no piece: placing it moves the board's one target).
+  struct PaletteEntry {
+    std::string Name;
+    const PieceKind* Kind;               // none: the target
+    const PieceKind::PaletteCell* Cell;  // none: the target
+  };
+  static const std::vector<PaletteEntry>& Palette();
   static const std::vector<std::string>& PaletteKinds();
 
   // Edits, each one undo step; false (and LastError) when refused. An edit

@@ -52,7 +52,7 @@ engine::Template LevelLoader::FromJson(const json& rLevel, const std::string& rP
   LevelReader target(root.Get("Target"), "/Target", rPath, {"position", "size", "TargetNumber"});
   data->TargetPosition = target.Point("position");
   data->TargetSize = target.Size("size");
-  data->TargetNumber = target.Int("TargetNumber", 0, 999);
+  data->TargetNumber = target.Int(PieceKind::kTargetNumber);
   const json& pieces = root.Get("pieces");
   if (!pieces.is_array()) root.Fail("/pieces", "expected an array");
   if (pieces.size() > kMaxPieces) {

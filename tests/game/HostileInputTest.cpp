@@ -217,6 +217,8 @@ TEST_F(HostileInputTest, DropgameRefusesEveryBadScriptLine) {
       {"edit source 0", "bad level \"0\""},
       {"edit source 99999999999999999999", "bad number"},
       {"edit source 2.5", "bad level \"2.5\""},
+      {"edit snap 0", "a grid size must lie between 0.01 and 5"},
+      {"edit snap 9", "a grid size must lie between 0.01 and 5"},
       {huge.c_str(), "the line is longer than 4096 characters"},
       {"wait 7777777777777777777777777777777777777777777777777777777777777777", "bad seconds \"7777"},
   };

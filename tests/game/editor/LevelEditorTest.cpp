@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "game/editor/LevelEditor.h"
 #include "game/editor/PieceShape.h"
 #include "game/levels/SchemaValidator.h"
+#include "game/play/PieceKind.h"
 
 namespace fs = std::filesystem;
 using Json = LevelEditor::Json;
@@ -86,6 +88,24 @@ TEST_F(LevelEditorTest, ABoardOfEveryPaletteKindSavesToTheSchemaAndReadsBackTheS
   EXPECT_TRUE(other.Document() == mEditor.Document());
   ASSERT_TRUE(other.Save(File("again.json")));
   EXPECT_EQ(ReadFile(File("again.json")), text);
+}
+
+// The palette is the kinds' table: a kind without a cell, a cell placing
+// another kind, or a sprite the atlas lacks fails here.
+TEST(LevelEditorPaletteTest, EveryPieceKindHasCellsThatPlaceItWithTheirOwnSprite) {
+  const Json frames = Json::parse(ReadFile(kSource / "assets/SpriteAtlas/Board.json"))["frames"];
+  std::set<std::string> names;
+  for (const PieceKind& kind : PieceKind::All()) {
+    SCOPED_TRACE(kind.Name);
+    EXPECT_FALSE(kind.Palette.empty()) << "no palette cell";
+    for (const PieceKind::PaletteCell& cell : kind.Palette) {
+      EXPECT_TRUE(names.insert(cell.Name).second) << cell.Name << " twice";
+      EXPECT_EQ(Json::parse(cell.Piece)["kind"], kind.Name) << cell.Name;
+      EXPECT_TRUE(frames.contains(cell.Sprite)) << cell.Sprite;
+    }
+  }
+  EXPECT_EQ(LevelEditor::PaletteKinds().size(), names.size() + 1) << "the cells and the target";
+  EXPECT_EQ(LevelEditor::PaletteKinds().back(), "target");
 }
 
 TEST_F(LevelEditorTest, UndoAndRedoRetraceAMixedSequenceOfEdits) {
