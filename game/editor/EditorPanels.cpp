@@ -48,19 +48,23 @@ CommonButton& Button(GameObject& rParent, const std::string& rName, const char* 
   return button;
 }
 
-// One line about an item: its kind and what is set on it, every key but
-// the ones its outline on the board shows.
+// A value as the properties line shows it: a string without its quotes.
+std::string Shown(const Json& rValue) { return rValue.is_string() ? rValue.get<std::string>() : rValue.dump(); }
+
+// One line about an item: its kind and what can be set on it.
 std::string Describe(const Json& rItem, bool bTarget) {
   if (bTarget) return "target  wants " + rItem.value("TargetNumber", Json(0)).dump();
   if (!rItem.is_object()) return "not a piece: " + rItem.dump().substr(0, 40);
   const std::string kind = PieceShape::KindOf(rItem);
   std::string text = kind.empty() ? "?" : kind;
-  for (auto it = rItem.begin(); it != rItem.end(); ++it) {
-    const std::string& key = it.key();
-    if (key == "kind" || key == "position" || key == "size" || key == "points" || key == "radius") continue;
-    const std::string value = it->is_string() ? it->get<std::string>() : it->dump();
-    text += key == "rotation" ? "  " + value + " deg" : "  " + key + " " + value;
+  for (const char* key : {"behaviour", "contact", "shape"}) {
+    if (rItem.contains(key)) text += " " + Shown(rItem[key]);
   }
+  if (rItem.contains("Multiple"))
+    text += "  x" + rItem["Multiple"].dump() + "  ID " + rItem.value("ID", Json(0)).dump();
+  if (rItem.contains("SubNumber")) text += "  -" + rItem["SubNumber"].dump();
+  if (rItem.contains("exit")) text += "  exit " + rItem["exit"].dump();
+  if (rItem.contains("rotation")) text += "  " + rItem["rotation"].dump() + " deg";
   return text;
 }
 
@@ -240,6 +244,7 @@ void EditorView::UpdatePanels() {
                           item == LevelEditor::kTarget);
   }
   if (!mArmed.empty()) {
+    // What the kind is, in the schema's words.
     properties = "placing " + mArmed + " (tap the board)";
     for (const LevelEditor::PaletteEntry& entry : LevelEditor::Palette()) {
       if (entry.Name == mArmed && entry.Kind) properties += ": " + std::string(entry.Kind->Description);

@@ -69,6 +69,9 @@ const std::vector<LevelEditor::PaletteEntry>& LevelEditor::Palette() {
       for (const PieceKind::PaletteCell& cell : kind.Palette) entries.push_back({cell.Name, &kind, &cell});
     }
     entries.push_back({"target", nullptr, nullptr});
+    auto slot = [](const PaletteEntry& rEntry) { return rEntry.Cell ? rEntry.Cell->Slot : PieceKind::kTargetSlot; };
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const PaletteEntry& a, const PaletteEntry& b) { return slot(a) < slot(b); });
     return entries;
   }();
   return palette;

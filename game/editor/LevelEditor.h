@@ -87,8 +87,8 @@ class LevelEditor {
   // False (LastError) for a size outside kMinGrid to kMaxGrid.
   bool SetGridSize(float rGrid);
 
-  // The palette: every cell of every piece kind's row, then the target
-  // (no piece: placing it moves the board's one target).
+  // The palette: every cell of every piece kind's row and the target (no
+  // piece: placing it moves the board's one target), in their slots' order.
   struct PaletteEntry {
     std::string Name;
     const PieceKind* Kind;               // none: the target

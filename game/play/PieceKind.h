@@ -19,12 +19,16 @@ class GameObject;
 
 struct PieceKind {
   // One cell of the editor's palette: its name, the piece it places (a
-  // level file's JSON, at the origin) and the Board sprite drawn on it.
+  // level file's JSON, at the origin), the Board sprite drawn on it and its
+  // place in the palette (left to right, row by row; the editor's target
+  // takes kTargetSlot).
   struct PaletteCell {
     const char* Name;
     const char* Piece;
     const char* Sprite;
+    int Slot;
   };
+  static constexpr int kTargetSlot = 8;
 
   // The numbers the reader and the editor's steppers share.
   static constexpr IntRange kMultiple{"Multiple", 1, 10};

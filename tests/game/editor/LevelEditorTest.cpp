@@ -95,17 +95,19 @@ TEST_F(LevelEditorTest, ABoardOfEveryPaletteKindSavesToTheSchemaAndReadsBackTheS
 TEST(LevelEditorPaletteTest, EveryPieceKindHasCellsThatPlaceItWithTheirOwnSprite) {
   const Json frames = Json::parse(ReadFile(kSource / "assets/SpriteAtlas/Board.json"))["frames"];
   std::set<std::string> names;
+  std::set<int> slots{PieceKind::kTargetSlot};
   for (const PieceKind& kind : PieceKind::All()) {
     SCOPED_TRACE(kind.Name);
     EXPECT_FALSE(kind.Palette.empty()) << "no palette cell";
     for (const PieceKind::PaletteCell& cell : kind.Palette) {
       EXPECT_TRUE(names.insert(cell.Name).second) << cell.Name << " twice";
+      EXPECT_TRUE(slots.insert(cell.Slot).second) << cell.Name << "'s slot is taken";
       EXPECT_EQ(Json::parse(cell.Piece)["kind"], kind.Name) << cell.Name;
       EXPECT_TRUE(frames.contains(cell.Sprite)) << cell.Sprite;
     }
   }
   EXPECT_EQ(LevelEditor::PaletteKinds().size(), names.size() + 1) << "the cells and the target";
-  EXPECT_EQ(LevelEditor::PaletteKinds().back(), "target");
+  EXPECT_EQ(LevelEditor::PaletteKinds()[PieceKind::kTargetSlot], "target");
 }
 
 TEST_F(LevelEditorTest, UndoAndRedoRetraceAMixedSequenceOfEdits) {
