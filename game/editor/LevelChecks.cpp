@@ -24,7 +24,7 @@ std::vector<LevelWarning> LevelChecks::Warnings(const LevelDocument& rDocument) 
   std::vector<std::string> kinds;
   for (const Json& piece : pieces) {
     shapes.push_back(PieceShape::Of(piece));
-    kinds.push_back(piece.is_object() ? piece.value("kind", "") : "");
+    kinds.push_back(PieceShape::KindOf(piece));
   }
   auto target = rDocument.Root().find("Target");
   const PieceShape targetShape = target != rDocument.Root().end() ? PieceShape::OfTarget(*target) : PieceShape();

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/assets/Assets.h"
@@ -36,25 +40,71 @@ bool IsDefault(const std::string& rKey, const Json& rValue) {
          (rKey == "rotation" && rValue.is_number() && rValue.get<double>() == 0);
 }
 
+// Why a call failed, in the system's words.
+std::string SystemReason() { return std::strerror(errno); }
+
+// The file's folder made durable: a rename is in the folder, not the file.
+void SyncFolder(const std::filesystem::path& rFolder) {
+  const int folder = ::open(rFolder.empty() ? "." : rFolder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (folder < 0) return;
+  ::fsync(folder);
+  ::close(folder);
+}
+
+// The new text under a temporary name beside the file, then renamed over it,
+// so a crash leaves the old file or the new. The temporary file is made
+// without a name where the system can (a killed save leaves nothing) and
+// named only once written; one left by an older killed save is cleared.
 bool WriteAtomically(const std::string& rFile, const std::string& rText, std::string& rError) {
   namespace fs = std::filesystem;
   const fs::path target(rFile);
-  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".saving");
-  std::FILE* file = std::fopen(temp.string().c_str(), "wb");
-  if (!file) {
-    rError = "cannot write " + temp.string();
+  const fs::path folder = target.parent_path();
+  const fs::path temp = folder / ("." + target.filename().string() + ".saving");
+  std::error_code ignored;
+  if (fs::is_directory(target, ignored)) {
+    rError = "cannot save " + rFile + ": it is a folder";
     return false;
   }
-  bool ok = std::fwrite(rText.data(), 1, rText.size(), file) == rText.size() && std::fflush(file) == 0 &&
-            fsync(fileno(file)) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  std::error_code error;
-  if (ok) fs::rename(temp, target, error);
-  if (!ok || error) {
-    fs::remove(temp, error);
-    rError = "cannot save " + rFile;
+  fs::remove(temp, ignored);
+  const std::string where = folder.empty() ? "." : folder.string();
+  bool named = false;
+  int file = -1;
+#ifdef O_TMPFILE
+  file = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+#endif
+  if (file < 0) {
+    file = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+    named = true;
+  }
+  if (file < 0) {
+    rError = "cannot save " + rFile + ": " + SystemReason();
     return false;
   }
+  bool ok = true;
+  for (size_t done = 0; ok && done < rText.size();) {
+    const ssize_t wrote = ::write(file, rText.data() + done, rText.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    ok = wrote > 0;
+    if (ok) done += static_cast<size_t>(wrote);
+  }
+  ok = ok && ::fsync(file) == 0;
+  if (ok && !named) {
+    const std::string self = "/proc/self/fd/" + std::to_string(file);
+    ok = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    named = ok;
+  }
+  std::string reason = ok ? "" : SystemReason();
+  ok = ::close(file) == 0 && ok;
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    reason = SystemReason();
+  }
+  if (!ok) {
+    if (named) fs::remove(temp, ignored);
+    rError = "cannot save " + rFile + ": " + (reason.empty() ? SystemReason() : reason);
+    return false;
+  }
+  SyncFolder(folder);
   return true;
 }
 
@@ -94,6 +144,7 @@ void LevelEditor::Replace(LevelDocument rDocument, std::string rFile, int nLevel
   mSelection.clear();
   mUndo.clear();
   mRedo.clear();
+  mUndoBytes = mRedoBytes = 0;
   mDragging = false;
   mError.clear();
   Changed();
@@ -111,9 +162,8 @@ bool LevelEditor::Refuse(const std::string& rWhy) {
 
 bool LevelEditor::New(bool bDiscard) {
   if (!CanDiscard(bDiscard)) return false;
+  // Unsaved only once edited: an untouched new board holds nothing to lose.
   Replace(LevelDocument::Empty(), "", 0);
-  // A new board is unsaved until it is written somewhere.
-  mSaved = LevelDocument();
   return true;
 }
 
@@ -126,11 +176,20 @@ bool LevelEditor::OpenLevel(int nLevel, bool bDiscard) {
 }
 
 bool LevelEditor::OpenFile(const std::string& rFile, bool bDiscard) {
+  std::error_code error;
+  if (std::filesystem::is_directory(rFile, error)) return Refuse("cannot read " + rFile + ": it is a folder");
   std::ifstream in(rFile, std::ios::binary);
-  if (!in) return Refuse("cannot read " + rFile);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return OpenText(text.str(), rFile, bDiscard);
+  if (!in) return Refuse("cannot read " + rFile + ": " + SystemReason());
+  // Read up to the limit, whatever the file claims (a device may never end).
+  std::string text;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (text.size() > kLargestFile) {
+      return Refuse(rFile + ": larger than " + std::to_string(kLargestFile >> 20) + " MB, no level file");
+    }
+  }
+  return OpenText(text, rFile, bDiscard);
 }
 
 bool LevelEditor::OpenText(const std::string& rText, const std::string& rFile, bool bDiscard) {
@@ -192,9 +251,11 @@ Json* LevelEditor::Item(int nItem) {
     auto target = mDocument.Root().find("Target");
     return target != mDocument.Root().end() && target->is_object() ? &*target : nullptr;
   }
-  Json& pieces = mDocument.Pieces();
-  if (nItem < 0 || nItem >= static_cast<int>(pieces.size()) || !pieces[nItem].is_object()) return nullptr;
-  return &pieces[nItem];
+  // Looked up, not made: a look at a board without pieces leaves it as it is.
+  auto pieces = mDocument.Root().find("pieces");
+  if (pieces == mDocument.Root().end() || !pieces->is_array()) return nullptr;
+  if (nItem < 0 || nItem >= static_cast<int>(pieces->size()) || !(*pieces)[nItem].is_object()) return nullptr;
+  return &(*pieces)[nItem];
 }
 
 template <typename Edit>
@@ -208,6 +269,18 @@ bool LevelEditor::Change(Edit rEdit) {
     return false;
   }
   if (mDocument.Root() == before.Root) return true;  // nothing changed: no step
+  // Held on every board, one that does not load too: the loader's limit
+  // would refuse these only on a board it could otherwise read.
+  const size_t pieces = mDocument.PieceCount();
+  if (pieces > LevelLoader::kMaxPieces) {
+    const Json& old = before.Root;
+    const auto was = old.find("pieces");
+    if (was == old.end() || !was->is_array() || pieces > was->size()) {
+      mDocument.Root() = std::move(before.Root);
+      mSelection = std::move(before.Selection);
+      return Refuse("a level may have at most " + std::to_string(LevelLoader::kMaxPieces) + " pieces");
+    }
+  }
   mFault = mDocument.Fault(mFile.empty() ? "new board" : mFile);
   if (faultBefore.empty() && !mFault.empty()) {
     const std::string why = mFault;
@@ -216,11 +289,28 @@ bool LevelEditor::Change(Edit rEdit) {
     mFault = faultBefore;
     return Refuse(why);
   }
-  mUndo.push_back(std::move(before));
-  if (mUndo.size() > kUndoSteps) mUndo.pop_front();
+  Remember(mUndo, std::move(before));
   mRedo.clear();
+  mRedoBytes = 0;
   Changed();
   return true;
+}
+
+size_t LevelEditor::Bytes(const Snapshot& rSnapshot) {
+  return rSnapshot.Root.dump(-1, ' ', false, Json::error_handler_t::replace).size() +
+         rSnapshot.Selection.size() * sizeof(int);
+}
+
+void LevelEditor::Remember(std::deque<Snapshot>& rSteps, Snapshot rStep) {
+  size_t& bytes = &rSteps == &mUndo ? mUndoBytes : mRedoBytes;
+  if (&rSteps == &mUndo) ++mUndoKept;
+  bytes += Bytes(rStep);
+  rSteps.push_back(std::move(rStep));
+  // The oldest go first, past so many steps or so much text; the newest stays.
+  while (rSteps.size() > 1 && (rSteps.size() > kUndoSteps || bytes > mUndoLimit)) {
+    bytes -= Bytes(rSteps.front());
+    rSteps.pop_front();
+  }
 }
 
 bool LevelEditor::Undo() { return Step(mUndo, mRedo, "nothing to undo"); }
@@ -228,7 +318,8 @@ bool LevelEditor::Redo() { return Step(mRedo, mUndo, "nothing to redo"); }
 
 bool LevelEditor::Step(std::deque<Snapshot>& rFrom, std::deque<Snapshot>& rTo, const char* pNone) {
   if (rFrom.empty()) return Refuse(pNone);
-  rTo.push_back({mDocument.Root(), mSelection});
+  Remember(rTo, {mDocument.Root(), mSelection});
+  (&rFrom == &mUndo ? mUndoBytes : mRedoBytes) -= Bytes(rFrom.back());
   mDocument.Root() = std::move(rFrom.back().Root);
   mSelection = std::move(rFrom.back().Selection);
   rFrom.pop_back();
@@ -384,9 +475,10 @@ bool LevelEditor::DragStep(Edit rEdit) {
   // the drag's one; a refused one leaves the last shape the drag reached.
   Json last = mDocument.Root();
   mDocument.Root() = mDragStart.Root;
-  const size_t undo = mUndo.size();
+  const uint64_t kept = mUndoKept;
   const bool ok = Change(rEdit);
-  if (ok && mUndo.size() > undo) {
+  if (ok && mUndoKept > kept) {
+    mUndoBytes -= Bytes(mUndo.back());
     mUndo.pop_back();
   } else if (!ok) {
     mDocument.Root() = std::move(last);
@@ -433,9 +525,9 @@ void LevelEditor::EndDrag() {
   if (!mDragging) return;
   mDragging = false;
   if (mDocument.Root() == mDragStart.Root) return;
-  mUndo.push_back(std::move(mDragStart));
-  if (mUndo.size() > kUndoSteps) mUndo.pop_front();
+  Remember(mUndo, std::move(mDragStart));
   mRedo.clear();
+  mRedoBytes = 0;
 }
 
 // Handles.
@@ -780,8 +872,9 @@ bool LevelEditor::Duplicate() {
     std::vector<int> copies;
     const Vector2 offset{std::max(mGrid, 0.3f), -std::max(mGrid, 0.3f)};
     for (int item : mSelection) {
-      if (item == kTarget) continue;
-      Json copy = *Item(item);
+      const Json* source = Item(item);
+      if (item == kTarget || !source) continue;  // an entry that is no piece is mended, not copied
+      Json copy = *source;
       Shift(copy, offset);
       mDocument.Pieces().push_back(std::move(copy));
       copies.push_back(static_cast<int>(mDocument.PieceCount()) - 1);
@@ -826,6 +919,15 @@ bool LevelEditor::SetLevel(const std::string& rKey, const Json& rValue) {
     mDocument.Root()[rKey] = rValue;
     return true;
   });
+}
+
+bool LevelEditor::KeepAside(const std::string& rFolder, std::string& rKept) {
+  std::error_code error;
+  std::filesystem::create_directories(rFolder, error);
+  std::string name = mFile.empty() ? "new-board" : std::filesystem::path(mFile).stem().string();
+  name += "-" + std::to_string(static_cast<long long>(std::time(nullptr))) + ".json";
+  rKept = (std::filesystem::path(rFolder) / name).string();
+  return WriteAtomically(rKept, mDocument.Text(), mError);
 }
 
 bool LevelEditor::Save(const std::string& rFile) {
