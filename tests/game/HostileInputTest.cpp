@@ -309,3 +309,15 @@ TEST_F(HostileInputTest, WithoutItsAssetsTheGameSaysWhyAndFails) {
 }
 
 }  // namespace
+
+// A request to end (SIGTERM) is met by the editor where no message box can
+// ask about unsaved changes: an untouched new board has none to ask about.
+TEST_F(HostileInputTest, TheEditorEndsOnARequestWithNobodyToAsk) {
+  const std::string command = "cd '" + mFolder + "' && env -u DROPGAME_STORE XDG_DATA_HOME='" + mFolder +
+                              "/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 30 -s TERM 4 '" +
+                              (mBuild / "app/dropgame").string() + "' --edit new.json >out 2>err";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 124) << "ended by the request, not by the kill after it\n" << Read(mFolder + "/err");
+  EXPECT_FALSE(fs::exists(mFolder + "/new.json")) << "nothing to save, nothing saved";
+}
