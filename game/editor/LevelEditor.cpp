@@ -55,6 +55,16 @@ void SyncFolder(const std::filesystem::path& rFolder) {
 // so a crash leaves the old file or the new. The temporary file is made
 // without a name where the system can (a killed save leaves nothing) and
 // named only once written; one left by an older killed save is cleared.
+// A value a file can hold: JSON text is UTF-8, and a script's bytes may not be.
+bool IsText(const Json& rValue) {
+  try {
+    (void)rValue.dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
 bool WriteAtomically(const std::string& rFile, const std::string& rText, std::string& rError) {
   namespace fs = std::filesystem;
   const fs::path target(rFile);
@@ -887,6 +897,7 @@ bool LevelEditor::Duplicate() {
 
 bool LevelEditor::SetProperty(const std::string& rKey, const Json& rValue) {
   if (rKey == "kind" || rKey == "shape") return Refuse("a piece keeps its kind; place a new one");
+  if (!IsText(rKey) || !IsText(rValue)) return Refuse("not UTF-8 text");
   return Change([&] {
     if (mSelection.empty()) return Refuse("nothing selected");
     bool taken = false;
@@ -915,6 +926,7 @@ bool LevelEditor::SetProperty(const std::string& rKey, const Json& rValue) {
 
 bool LevelEditor::SetLevel(const std::string& rKey, const Json& rValue) {
   if (rKey == "pieces" || rKey == "Target") return Refuse("\"" + rKey + "\" is edited piece by piece");
+  if (!IsText(rKey) || !IsText(rValue)) return Refuse("not UTF-8 text");
   return Change([&] {
     mDocument.Root()[rKey] = rValue;
     return true;

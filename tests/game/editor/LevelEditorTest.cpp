@@ -639,6 +639,9 @@ TEST_F(LevelEditorTest, TheBoardIsUnsavedOnlyWhenEditedAndEveryRefusalSaysWhy) {
   ASSERT_TRUE(mEditor.OpenLevel(1, true));
   EXPECT_FALSE(mEditor.SetLevel("name", Json::parse("[1, 2, 3]")));
   EXPECT_EQ(mEditor.LastError(), mEditor.File() + ": /name: expected a string");
+  EXPECT_FALSE(mEditor.SetLevel("name", Json("\xff\xfe")));
+  EXPECT_EQ(mEditor.LastError(), "not UTF-8 text") << "a script's bytes the file could not hold";
+  EXPECT_NO_THROW(mEditor.Document().Text());
   EXPECT_FALSE(mEditor.SetGridSize(0));
   EXPECT_EQ(mEditor.LastError(), "a grid size must lie between 0.01 and 5");
   EXPECT_FALSE(mEditor.OpenFile("/dev/zero"));
