@@ -17,8 +17,8 @@ namespace {
 // Lines that need a running game, spawn the solver or write files are not
 // fuzzed here: the editor's model is.
 bool Skipped(const std::vector<std::string>& rWords) {
-  static const char* const kSkipped[] = {"view", "playtest", "back", "source", "solve", "balls",
-                                         "save", "zoom",     "pan",  "fit"};
+  static const char* const kSkipped[] = {"view",  "playtest", "back", "source", "solve",
+                                         "balls", "save",     "zoom", "pan",    "fit"};
   for (const char* name : kSkipped) {
     if (rWords[0] == name) return true;
   }
@@ -56,9 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const size_t after = editor.Document().PieceCount();
     if (after > LevelLoader::kMaxPieces && after > before) __builtin_trap();  // the limit gave way
     if (editor.UndoCount() > 1 && editor.UndoBytes() > (1u << 20)) __builtin_trap();
-    LevelChecks::Warnings(editor.Document());
     editor.Handles();
-    editor.Document().Text();
   }
+  // Once, at the end ("check" and "state" lines run them on the way): the
+  // checks are quadratic in the pieces.
+  LevelChecks::Warnings(editor.Document());
+  editor.Document().Text();
   return 0;
 }
