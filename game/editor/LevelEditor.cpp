@@ -79,7 +79,7 @@ bool WriteAtomically(const std::string& rFile, const std::string& rText, std::st
   const std::string where = folder.empty() ? "." : folder.string();
   bool named = false;
   int file = -1;
-#ifdef O_TMPFILE
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
   file = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
 #endif
   if (file < 0) {
