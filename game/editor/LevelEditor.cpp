@@ -51,10 +51,6 @@ void SyncFolder(const std::filesystem::path& rFolder) {
   ::close(folder);
 }
 
-// The new text under a temporary name beside the file, then renamed over it,
-// so a crash leaves the old file or the new. The temporary file is made
-// without a name where the system can (a killed save leaves nothing) and
-// named only once written; one left by an older killed save is cleared.
 // A value a file can hold: JSON text is UTF-8, and a script's bytes may not be.
 bool IsText(const Json& rValue) {
   try {
@@ -65,29 +61,21 @@ bool IsText(const Json& rValue) {
   }
 }
 
-bool WriteAtomically(const std::string& rFile, const std::string& rText, std::string& rError) {
-  namespace fs = std::filesystem;
-  const fs::path target(rFile);
-  const fs::path folder = target.parent_path();
-  const fs::path temp = folder / ("." + target.filename().string() + ".saving");
-  std::error_code ignored;
-  if (fs::is_directory(target, ignored)) {
-    rError = "cannot save " + rFile + ": it is a folder";
-    return false;
-  }
-  fs::remove(temp, ignored);
-  const std::string where = folder.empty() ? "." : folder.string();
-  bool named = false;
+// rText written and synced to rTemp: made without a name and linked there
+// once whole (bUnnamed; a kill meanwhile leaves nothing), or made there.
+// False with rReason; nothing is left at rTemp then.
+bool WriteTemporary(const std::string& rFolder, const std::string& rTemp, bool bUnnamed, const std::string& rText,
+                    std::string& rReason) {
   int file = -1;
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
-  file = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (bUnnamed) file = ::open(rFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+#else
+  (void)rFolder;
+  if (bUnnamed) errno = EOPNOTSUPP;
 #endif
+  if (!bUnnamed) file = ::open(rTemp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
   if (file < 0) {
-    file = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
-    named = true;
-  }
-  if (file < 0) {
-    rError = "cannot save " + rFile + ": " + SystemReason();
+    rReason = SystemReason();
     return false;
   }
   bool ok = true;
@@ -98,20 +86,44 @@ bool WriteAtomically(const std::string& rFile, const std::string& rText, std::st
     if (ok) done += static_cast<size_t>(wrote);
   }
   ok = ok && ::fsync(file) == 0;
-  if (ok && !named) {
+  if (ok && bUnnamed) {
     const std::string self = "/proc/self/fd/" + std::to_string(file);
-    ok = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    named = ok;
+    ok = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, rTemp.c_str(), AT_SYMLINK_FOLLOW) == 0;
   }
-  std::string reason = ok ? "" : SystemReason();
-  ok = ::close(file) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (!ok) rReason = SystemReason();
+  if (::close(file) != 0 && ok) {
     ok = false;
-    reason = SystemReason();
+    rReason = SystemReason();
   }
-  if (!ok) {
-    if (named) fs::remove(temp, ignored);
-    rError = "cannot save " + rFile + ": " + (reason.empty() ? SystemReason() : reason);
+  if (!ok && !bUnnamed) ::unlink(rTemp.c_str());
+  return ok;
+}
+
+// The new text under a temporary name beside the file, then renamed over
+// it, so a crash leaves the old file or the new; the folder is synced after
+// the rename. One left by an older killed save is cleared first.
+bool WriteAtomically(const std::string& rFile, const std::string& rText, std::string& rError) {
+  namespace fs = std::filesystem;
+  const fs::path target(rFile);
+  const fs::path folder = target.parent_path();
+  const std::string temp = (folder / ("." + target.filename().string() + ".saving")).string();
+  std::error_code ignored;
+  if (fs::is_directory(target, ignored)) {
+    rError = "cannot save " + rFile + ": it is a folder";
+    return false;
+  }
+  fs::remove(temp, ignored);
+  const std::string where = folder.empty() ? "." : folder.string();
+  std::string reason;
+  // Unnamed where the system can make and link one; named where it cannot.
+  if (!WriteTemporary(where, temp, true, rText, reason) && !WriteTemporary(where, temp, false, rText, reason)) {
+    rError = "cannot save " + rFile + ": " + reason;
+    return false;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    reason = SystemReason();
+    fs::remove(temp, ignored);
+    rError = "cannot save " + rFile + ": " + reason;
     return false;
   }
   SyncFolder(folder);
