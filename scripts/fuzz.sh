@@ -28,7 +28,8 @@ for name in level language script store editor; do
   "build/fuzz/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=4096 \
     -artifact_prefix="$crashes/$name-" "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  found=$(ls "$crashes" | grep -c "^$name-" || true)
+  # Crashes, leaks, time-outs and memory blow-ups; a slow input is noted in the log, not counted.
+  found=$(ls "$crashes" | grep -Ec "^$name-(crash|leak|timeout|oom)-" || true)
   printf '%-9s %12s executions  %s crashes  exit %s  log %s\n' "$name" "${runs:-?}" "$found" "$status" "$log" >>"$summary"
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then failed=1; fi
 done
