@@ -13,6 +13,7 @@
 #include "app/StartClock.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlAudio.h"
@@ -68,7 +69,9 @@ void OpenForEditing(LevelEditor& rEditor, const std::string& rWhat) {
   }
 }
 
-// A board with unsaved changes is not closed unasked.
+// A board with unsaved changes is not closed unasked; where nobody can be
+// asked (no window, no message box), it is kept aside in the data folder
+// and the editor quits, as a request to end (SIGTERM) must be met.
 bool MayQuit(SDL_Window* pWindow, LevelEditor& rEditor) {
   if (!rEditor.Dirty()) return true;
   const SDL_MessageBoxButtonData buttons[] = {
@@ -84,7 +87,15 @@ bool MayQuit(SDL_Window* pWindow, LevelEditor& rEditor) {
                                buttons,
                                nullptr};
   int choice = 0;
-  if (SDL_ShowMessageBox(&box, &choice) != 0) return false;
+  if (SDL_ShowMessageBox(&box, &choice) != 0) {
+    std::string kept;
+    if (rEditor.KeepAside((std::filesystem::path(engine::Paths::DataFolder()) / "unsaved").string(), kept)) {
+      engine::Log::Info("unsaved changes to the board kept in " + kept);
+    } else {
+      engine::Log::Error("unsaved changes to the board lost: " + rEditor.LastError());
+    }
+    return true;
+  }
   if (choice == 2) return rEditor.Save();
   return choice == 1;
 }

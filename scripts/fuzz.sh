@@ -2,8 +2,9 @@
 # Fuzzes the loaders with libFuzzer (clang 14, AddressSanitizer and UBSan, in
 # the asan preset's build): every target of tests/fuzz, among them the level
 # loader, the language table loader, the scripted-play parser, scripted play
-# itself run on arbitrary script text (its files kept in a scratch folder) and
-# the key-value store opening arbitrary bytes as its file. Each target runs
+# itself run on arbitrary script text (its files kept in a scratch folder),
+# the key-value store opening arbitrary bytes as its file, and the editor on a
+# level text and edit operations. Each target runs
 # SECONDS (default 60) from its seeds in tests/fuzz/corpus/<name>; what it
 # finds new goes to build/fuzz/corpus/<name>, a crash to build/fuzz/crashes/.
 # Prints executions and crashes per target; exit 1 when any crashed.
@@ -24,7 +25,8 @@ fuzz_one() {  # NAME BINARY: runs one target, writes its line to build/fuzz/NAME
   "$bin" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=4096 \
     -artifact_prefix="$crashes/$name-" "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  found=$(ls "$crashes" | grep -c "^$name-" || true)
+  # Crashes, leaks, time-outs and memory blow-ups; a slow input is noted in the log, not counted.
+  found=$(ls "$crashes" | grep -Ec "^$name-(crash|leak|timeout|oom)-" || true)
   printf '%-9s %12s executions  %s crashes  exit %s  log %s\n' "$name" "${runs:-?}" "$found" "$status" "$log" \
     >"build/fuzz/$name.summary"
   [[ $status -eq 0 && $found -eq 0 ]] || touch "build/fuzz/$name.failed"

@@ -135,13 +135,19 @@ struct Editing {
   std::string Shipped;  // the shipped level's text, kept with its draft
   uint64_t KeptRevision = 0;
   bool KeptDirty = false;
-  int FramesToKeep = 0;  // a change is kept once the board has held still a moment
+  int FramesToKeep = 0;   // a change is kept once the board has held still a moment
+  int FramesToTrust = 0;  // frames until a restored draft is known not to stop the editor
 
   void Open(const std::string& rWhat);
   // A level file of the player's own, in place of the board.
   void OpenFile(const std::string& rName, const std::string& rText);
-  void Keep();
+  // bAlive: the page asks as it goes, so the editor has not stopped.
+  void Keep(bool bAlive = false);
   void AfterFrame();
+
+ private:
+  static constexpr int kTrustFrames = 120;
+  void Restore(const nlohmann::json& rDraft);
 };
 
 struct Game {
@@ -203,26 +209,54 @@ void Editing::Open(const std::string& rWhat) {
     return true;
   });
   char* kept = dropgame_kept_text(DraftKey.c_str());
-  const nlohmann::json draft = nlohmann::json::parse(kept, nullptr, false);
+  const std::string keptText = kept;
   free(kept);
-  if (draft.is_object() && draft.value("board", nlohmann::json()).is_string()) {
-    const std::string board = draft["board"].get<std::string>(), saved = draft.value("saved", std::string());
-    // A file opened in this board's place comes back as that file.
-    const std::string file = draft.value("file", std::string());
-    const bool elsewhere = !file.empty() && file != Editor.File();
-    if (elsewhere) Editor.OpenText(saved.empty() ? board : saved, file, true);
-    // A shipped level a new build has changed drops a draft with nothing of
-    // the designer's in it, and the draft kept now is made on the new level.
-    const bool level = !elsewhere && !Shipped.empty();
-    if (!(level ? Editor.RestoreDraft(board, saved, draft.value("shipped", std::string()))
-                : Editor.Restore(board, saved))) {
-      engine::Log::Error("Editor: the kept draft does not open: " + Editor.LastError());
-    } else if (level) {
-      Keep();
+  // A draft is marked while it comes back and for its first frames: one
+  // still marked at the next load stopped the editor (a crash, an abort),
+  // and is set aside rather than stopping it on every reload.
+  const std::string opening = DraftKey + ".opening";
+  char* mark = dropgame_kept_text(opening.c_str());
+  const bool stopped = *mark != '\0';
+  free(mark);
+  if (stopped) {
+    const std::string aside = DraftKey + ".set-aside";
+    dropgame_keep_text(aside.c_str(), keptText.c_str());
+    dropgame_keep_text(DraftKey.c_str(), "");
+    dropgame_keep_text(opening.c_str(), "");
+    engine::Log::Error("Editor: the kept draft stopped the editor; it is set aside as " + aside);
+    Editor.Refuse("the kept draft stopped the editor and is set aside");
+  } else {
+    const nlohmann::json draft = nlohmann::json::parse(keptText, nullptr, false);
+    if (draft.is_object() && draft.value("board", nlohmann::json()).is_string()) {
+      dropgame_keep_text(opening.c_str(), "1");
+      FramesToTrust = kTrustFrames;
+      try {
+        Restore(draft);
+      } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Editor: the kept draft does not open: ") + e.what());
+        Editor.New(true);
+      }
     }
   }
   KeptRevision = Editor.Revision();
   KeptDirty = Editor.Dirty();
+}
+
+void Editing::Restore(const nlohmann::json& rDraft) {
+  const std::string board = rDraft["board"].get<std::string>(), saved = rDraft.value("saved", std::string());
+  // A file opened in this board's place comes back as that file.
+  const std::string file = rDraft.value("file", std::string());
+  const bool elsewhere = !file.empty() && file != Editor.File();
+  if (elsewhere) Editor.OpenText(saved.empty() ? board : saved, file, true);
+  // A shipped level a new build has changed drops a draft with nothing of
+  // the designer's in it, and the draft kept now is made on the new level.
+  const bool level = !elsewhere && !Shipped.empty();
+  if (!(level ? Editor.RestoreDraft(board, saved, rDraft.value("shipped", std::string()))
+              : Editor.Restore(board, saved))) {
+    engine::Log::Error("Editor: the kept draft does not open: " + Editor.LastError());
+  } else if (level) {
+    Keep();
+  }
 }
 
 void Editing::OpenFile(const std::string& rName, const std::string& rText) {
@@ -230,7 +264,11 @@ void Editing::OpenFile(const std::string& rName, const std::string& rText) {
   if (Editor.OpenText(rText, rName, true)) Keep();
 }
 
-void Editing::Keep() {
+void Editing::Keep(bool bAlive) {
+  if (bAlive && FramesToTrust > 0) {
+    FramesToTrust = 0;
+    dropgame_keep_text((DraftKey + ".opening").c_str(), "");
+  }
   FramesToKeep = 0;
   KeptRevision = Editor.Revision();
   KeptDirty = Editor.Dirty();
@@ -250,6 +288,7 @@ void Editing::AfterFrame() {
     KeptDirty = Editor.Dirty();
   }
   if (FramesToKeep > 0 && --FramesToKeep == 0) Keep();
+  if (FramesToTrust > 0 && --FramesToTrust == 0) dropgame_keep_text((DraftKey + ".opening").c_str(), "");
 }
 
 void StartGame() {
@@ -371,7 +410,7 @@ EMSCRIPTEN_KEEPALIVE void dropgame_editor_open(const char* pName, const char* pT
 
 // Keeps the editor's draft now (the page is being hidden or left).
 EMSCRIPTEN_KEEPALIVE void dropgame_editor_keep() {
-  if (gGame && gGame->Edit) gGame->Edit->Keep();
+  if (gGame && gGame->Edit) gGame->Edit->Keep(true);
 }
 
 // Game time in seconds (it stops while the page is hidden).

@@ -3,41 +3,11 @@
 // its arguments, so that tests drive the editor headless and a bug in it
 // replays from a script. Points are world units.
 //
-//   edit new [FILE] | open N | open FILE   [force: drop unsaved changes;
-//                                      FILE: where the new board saves]
-//   edit place KIND X Y                a palette piece, snapped to the grid
-//   edit pick X Y [add] | box X1 Y1 X2 Y2 [add] | select all|none|target|I...
-//   edit move DX DY | rotate DEG | resize FACTOR | delete | duplicate
-//   edit set KEY VALUE                 a property of the selection (VALUE is
-//                                      JSON, or a bare word as a string)
-//   edit level KEY VALUE               a setting of the level
-//   edit snap on|off|SIZE
-//   edit undo | redo | save [FILE] | check | state
-//   edit playtest                      plays the board (needs "start")
-//   edit back                          back to editing, the board as it was
-//   edit source N                      level N loads as the board (as it is
-//                                      now), by the game's own level loads
-//   edit solve                         runs the solver on the board and waits
-//                                      for its verdict {won, aims, stars,
-//                                      starPieces, winShare, findings}
-//   edit balls                         where the balls in play are {balls}
-//   edit view                          shows the editor's window view in the
-//                                      scene (for "shot"); it solves on "solve"
-//   edit handles                       the selection's grips {handles: name, at}
-//   edit handle NAME DX DY             drags a grip ("ne", "n", "rotate", "p2",
-//                                      "radius", ...; LevelEditor::Handles) by
-//                                      DX DY, one undo step, as a press, move
-//                                      and release
-//   edit zoom FACTOR [X Y]             the view zooms about X Y (the screen's
-//                                      middle); 1 shows the board whole
-//   edit pan DX DY                     the board moves on the screen by DX DY
-//   edit fit                           the whole board again
-//                                      (zoom, pan and fit need "edit view" and
-//                                      print {zoom, centre})
-//
-// Each prints an event "edit" {op, ok, error, pieces, selection, dirty,
-// fault}; "check" and "state" add the warnings, "state" the level's settings
-// and the selected items' JSON.
+// The operations are the rows of Operations() in EditorScript.cpp: each
+// with its arguments, what it does, its check and its action. Each prints an
+// event "edit" {op, ok, error, pieces, selection, dirty, fault} with what
+// the operation adds ("check" and "state" the warnings, "state" the level's
+// settings and the selected items' JSON).
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +32,32 @@ class EditorScript {
 
   EditorScript();
   ~EditorScript();
+
+  // What an operation's action is given: the words (the operation's first),
+  // what it adds to its event, and whether it ends in "force" (What is the
+  // rest of the line without it).
+  struct OperationCall {
+    const std::vector<std::string>& Args;
+    const Host& Caller;
+    nlohmann::ordered_json Extra;
+    bool Force;
+    std::string What;
+  };
+  // One operation, a row of the table in Operations().
+  struct Operation {
+    const char* Name;
+    const char* Usage = "";  // its arguments, as the reference writes them
+    const char* Help = "";
+    size_t Min = 0, Max = 0;  // how many arguments it takes
+    size_t Numbers = 0;       // leading arguments that must be numbers
+    // The arguments' fault beyond their count and numbers, or ""; null: none.
+    std::string (*Check)(const std::vector<std::string>& rArgs) = nullptr;
+    bool Warnings = false;  // its event carries the board's warnings
+    // False (LastError saying why) when refused.
+    bool (*Run)(EditorScript& rScript, OperationCall& rCall) = nullptr;
+  };
+  static const std::vector<Operation>& Operations();
+  static const Operation* Find(const std::string& rName);
 
   // "" when the arguments are well formed.
   static std::string Check(const std::vector<std::string>& rArgs);

@@ -12,6 +12,10 @@
 // back so that the bars round the board leave it whole; a play-test brings
 // them back and plays the board as it is, and the way back leaves the
 // document exactly as it was.
+//
+// One component in several files, one per concern (EditorViewParts.h lists
+// them): the frame and the board shown here, the camera, input, the
+// play-test, the overlay and the panels each in a file of their own.
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +83,9 @@ class EditorView : public engine::Component {
   friend struct EditorViewBuilder;
 
   void EnterEditing();
+  // A frame of a play-test: Play pressed once the board is up, the solver's
+  // aims shot, Escape back to editing.
+  void UpdatePlayTest();
   void Refresh();
   void RebuildBoard();
   void DrawOverlay();

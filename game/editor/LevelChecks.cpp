@@ -1,6 +1,7 @@
 #include "game/editor/LevelChecks.h"
 
 #include <cmath>
+#include <utility>
 
 #include "game/editor/PieceShape.h"
 
@@ -24,8 +25,16 @@ std::vector<LevelWarning> LevelChecks::Warnings(const LevelDocument& rDocument) 
   std::vector<std::string> kinds;
   for (const Json& piece : pieces) {
     shapes.push_back(PieceShape::Of(piece));
-    kinds.push_back(piece.is_object() ? piece.value("kind", "") : "");
+    kinds.push_back(PieceShape::KindOf(piece));
   }
+  // Each shape's upright box: two shapes whose boxes are apart cannot
+  // overlap, which spares the exact test for nearly every pair.
+  std::vector<std::pair<Vector2, Vector2>> boxes(shapes.size());
+  for (size_t i = 0; i < shapes.size(); ++i) shapes[i].Bounds(boxes[i].first, boxes[i].second);
+  auto apart = [&](size_t i, size_t j) {
+    return boxes[i].second.x < boxes[j].first.x || boxes[j].second.x < boxes[i].first.x ||
+           boxes[i].second.y < boxes[j].first.y || boxes[j].second.y < boxes[i].first.y;
+  };
   auto target = rDocument.Root().find("Target");
   const PieceShape targetShape = target != rDocument.Root().end() ? PieceShape::OfTarget(*target) : PieceShape();
 
@@ -38,7 +47,7 @@ std::vector<LevelWarning> LevelChecks::Warnings(const LevelDocument& rDocument) 
     // Walls may meet and cross to build a shape; a piece in a wall, or two
     // pieces in one another, is a mistake a player would see.
     for (size_t j = i + 1; j < shapes.size(); ++j) {
-      if (IsSolid(kinds[i]) && IsSolid(kinds[j])) continue;
+      if ((IsSolid(kinds[i]) && IsSolid(kinds[j])) || apart(i, j)) continue;
       if (shapes[i].Overlaps(shapes[j])) {
         warnings.push_back({"the " + kinds[j] + " overlaps the " + kinds[i] + " (piece " + std::to_string(i) + ")",
                             static_cast<int>(j), shapes[j].Centre});

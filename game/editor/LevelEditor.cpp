@@ -7,11 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/assets/Assets.h"
 #include "game/editor/PieceShape.h"
 #include "game/play/LevelLoader.h"
+#include "game/play/PieceKind.h"
 #include "game/util/WriteGuard.h"
 
 using engine::Vector2;
@@ -29,30 +34,6 @@ Json Number(double rValue) {
 
 Json Pair(Vector2 rValue) { return Json::array({Number(rValue.x), Number(rValue.y)}); }
 
-// The palette's pieces, as placed at the origin; "@" marks the points that
-// move with the place.
-struct PaletteEntry {
-  const char* Kind;
-  const char* Piece;
-};
-const PaletteEntry kPalette[] = {
-    {"pin", R"({"kind": "pin", "position": [0, 0]})"},
-    {"destroy-pin", R"({"kind": "pin", "behaviour": "destroy", "position": [0, 0]})"},
-    {"reset-pin", R"({"kind": "pin", "behaviour": "reset", "position": [0, 0]})"},
-    {"speed-pin", R"({"kind": "pin", "contact": "speed-up", "position": [0, 0]})"},
-    {"multiplier", R"({"kind": "multiplier", "ID": 1, "Multiple": 2, "position": [0, 0], "size": [2, 0.7]})"},
-    {"portal", R"({"kind": "portal", "position": [0, 0], "size": [1.4, 0.7], "exit": [0, -3]})"},
-    {"star", R"({"kind": "star", "position": [0, 0]})"},
-    {"subtract", R"({"kind": "subtract", "SubNumber": 3, "position": [0, 0], "size": [1.8, 0.7]})"},
-    {"target", ""},
-    {"drain", R"({"kind": "drain", "position": [0, 0], "size": [2, 0.6]})"},
-    {"stopper", R"({"kind": "stopper", "position": [0, 0], "size": [1.2, 0.35]})"},
-    {"wall", R"({"kind": "wall", "shape": "box", "position": [0, 0], "size": [2, 0.3]})"},
-    {"slope", R"({"kind": "slope", "shape": "box", "position": [0, 0], "size": [2.2, 0.3], "rotation": -30})"},
-    {"polygon", R"({"kind": "wall", "shape": "polygon", "points": [[-0.8, -0.5], [0.8, -0.5], [0, 0.7]]})"},
-    {"edge", R"({"kind": "slope", "shape": "edge", "points": [[-1.2, 0.4], [0, -0.2], [1.2, 0.4]]})"},
-};
-
 // Values the loader takes when a key is absent: setting one removes the key,
 // as the hand-written files leave them out.
 bool IsDefault(const std::string& rKey, const Json& rValue) {
@@ -60,25 +41,93 @@ bool IsDefault(const std::string& rKey, const Json& rValue) {
          (rKey == "rotation" && rValue.is_number() && rValue.get<double>() == 0);
 }
 
+// Why a call failed, in the system's words.
+std::string SystemReason() { return std::strerror(errno); }
+
+// The file's folder made durable: a rename is in the folder, not the file.
+void SyncFolder(const std::filesystem::path& rFolder) {
+  const int folder = ::open(rFolder.empty() ? "." : rFolder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (folder < 0) return;
+  ::fsync(folder);
+  ::close(folder);
+}
+
+// A value a file can hold: JSON text is UTF-8, and a script's bytes may not be.
+bool IsText(const Json& rValue) {
+  try {
+    (void)rValue.dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
+// rText written and synced to rTemp: made without a name and linked there
+// once whole (bUnnamed; a kill meanwhile leaves nothing), or made there.
+// False with rReason; nothing is left at rTemp then.
+bool WriteTemporary(const std::string& rFolder, const std::string& rTemp, bool bUnnamed, const std::string& rText,
+                    std::string& rReason) {
+  int file = -1;
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+  if (bUnnamed) file = ::open(rFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+#else
+  (void)rFolder;
+  if (bUnnamed) errno = EOPNOTSUPP;
+#endif
+  if (!bUnnamed) file = ::open(rTemp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  if (file < 0) {
+    rReason = SystemReason();
+    return false;
+  }
+  bool ok = true;
+  for (size_t done = 0; ok && done < rText.size();) {
+    const ssize_t wrote = ::write(file, rText.data() + done, rText.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    ok = wrote > 0;
+    if (ok) done += static_cast<size_t>(wrote);
+  }
+  ok = ok && ::fsync(file) == 0;
+  if (ok && bUnnamed) {
+    const std::string self = "/proc/self/fd/" + std::to_string(file);
+    ok = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, rTemp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  }
+  if (!ok) rReason = SystemReason();
+  if (::close(file) != 0 && ok) {
+    ok = false;
+    rReason = SystemReason();
+  }
+  if (!ok && !bUnnamed) ::unlink(rTemp.c_str());
+  return ok;
+}
+
+// The new text under a temporary name beside the file, then renamed over
+// it, so a crash leaves the old file or the new; the folder is synced after
+// the rename. One left by an older killed save is cleared first.
 bool WriteAtomically(const std::string& rFile, const std::string& rText, std::string& rError) {
   namespace fs = std::filesystem;
   const fs::path target(rFile);
-  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".saving");
-  std::FILE* file = std::fopen(temp.string().c_str(), "wb");
-  if (!file) {
-    rError = "cannot write " + temp.string();
+  const fs::path folder = target.parent_path();
+  const std::string temp = (folder / ("." + target.filename().string() + ".saving")).string();
+  std::error_code ignored;
+  if (fs::is_directory(target, ignored)) {
+    rError = "cannot save " + rFile + ": it is a folder";
     return false;
   }
-  bool ok = std::fwrite(rText.data(), 1, rText.size(), file) == rText.size() && std::fflush(file) == 0 &&
-            fsync(fileno(file)) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  std::error_code error;
-  if (ok) fs::rename(temp, target, error);
-  if (!ok || error) {
-    fs::remove(temp, error);
-    rError = "cannot save " + rFile;
+  fs::remove(temp, ignored);
+  const std::string where = folder.empty() ? "." : folder.string();
+  std::string reason;
+  // Unnamed where the system can make and link one; named where it cannot.
+  if (!WriteTemporary(where, temp, true, rText, reason) && !WriteTemporary(where, temp, false, rText, reason)) {
+    rError = "cannot save " + rFile + ": " + reason;
     return false;
   }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    reason = SystemReason();
+    fs::remove(temp, ignored);
+    rError = "cannot save " + rFile + ": " + reason;
+    return false;
+  }
+  SyncFolder(folder);
   return true;
 }
 
@@ -86,13 +135,28 @@ bool WriteAtomically(const std::string& rFile, const std::string& rText, std::st
 
 LevelEditor::LevelEditor() { Replace(LevelDocument::Empty(), "", 0); }
 
-const std::vector<std::string>& LevelEditor::PaletteKinds() {
-  static const std::vector<std::string> kinds = [] {
-    std::vector<std::string> names;
-    for (const PaletteEntry& entry : kPalette) names.push_back(entry.Kind);
-    return names;
+const std::vector<LevelEditor::PaletteEntry>& LevelEditor::Palette() {
+  static const std::vector<PaletteEntry> palette = [] {
+    std::vector<PaletteEntry> entries;
+    for (const PieceKind& kind : PieceKind::All()) {
+      for (const PieceKind::PaletteCell& cell : kind.Palette) entries.push_back({cell.Name, &kind, &cell});
+    }
+    entries.push_back({"target", nullptr, nullptr});
+    auto slot = [](const PaletteEntry& rEntry) { return rEntry.Cell ? rEntry.Cell->Slot : PieceKind::kTargetSlot; };
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const PaletteEntry& a, const PaletteEntry& b) { return slot(a) < slot(b); });
+    return entries;
   }();
-  return kinds;
+  return palette;
+}
+
+const std::vector<std::string>& LevelEditor::PaletteKinds() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const PaletteEntry& entry : Palette()) list.push_back(entry.Name);
+    return list;
+  }();
+  return names;
 }
 
 void LevelEditor::Replace(LevelDocument rDocument, std::string rFile, int nLevel) {
@@ -103,6 +167,7 @@ void LevelEditor::Replace(LevelDocument rDocument, std::string rFile, int nLevel
   mSelection.clear();
   mUndo.clear();
   mRedo.clear();
+  mUndoBytes = mRedoBytes = 0;
   mDragging = false;
   mError.clear();
   Changed();
@@ -120,9 +185,8 @@ bool LevelEditor::Refuse(const std::string& rWhy) {
 
 bool LevelEditor::New(bool bDiscard) {
   if (!CanDiscard(bDiscard)) return false;
+  // Unsaved only once edited: an untouched new board holds nothing to lose.
   Replace(LevelDocument::Empty(), "", 0);
-  // A new board is unsaved until it is written somewhere.
-  mSaved = LevelDocument();
   return true;
 }
 
@@ -200,9 +264,11 @@ Json* LevelEditor::Item(int nItem) {
     auto target = mDocument.Root().find("Target");
     return target != mDocument.Root().end() && target->is_object() ? &*target : nullptr;
   }
-  Json& pieces = mDocument.Pieces();
-  if (nItem < 0 || nItem >= static_cast<int>(pieces.size()) || !pieces[nItem].is_object()) return nullptr;
-  return &pieces[nItem];
+  // Looked up, not made: a look at a board without pieces leaves it as it is.
+  auto pieces = mDocument.Root().find("pieces");
+  if (pieces == mDocument.Root().end() || !pieces->is_array()) return nullptr;
+  if (nItem < 0 || nItem >= static_cast<int>(pieces->size()) || !(*pieces)[nItem].is_object()) return nullptr;
+  return &(*pieces)[nItem];
 }
 
 template <typename Edit>
@@ -216,6 +282,18 @@ bool LevelEditor::Change(Edit rEdit) {
     return false;
   }
   if (mDocument.Root() == before.Root) return true;  // nothing changed: no step
+  // Held on every board, one that does not load too: the loader's limit
+  // would refuse these only on a board it could otherwise read.
+  const size_t pieces = mDocument.PieceCount();
+  if (pieces > LevelLoader::kMaxPieces) {
+    const Json& old = before.Root;
+    const auto was = old.find("pieces");
+    if (was == old.end() || !was->is_array() || pieces > was->size()) {
+      mDocument.Root() = std::move(before.Root);
+      mSelection = std::move(before.Selection);
+      return Refuse("a level may have at most " + std::to_string(LevelLoader::kMaxPieces) + " pieces");
+    }
+  }
   mFault = mDocument.Fault(mFile.empty() ? "new board" : mFile);
   if (faultBefore.empty() && !mFault.empty()) {
     const std::string why = mFault;
@@ -224,11 +302,28 @@ bool LevelEditor::Change(Edit rEdit) {
     mFault = faultBefore;
     return Refuse(why);
   }
-  mUndo.push_back(std::move(before));
-  if (mUndo.size() > kUndoSteps) mUndo.pop_front();
+  Remember(mUndo, std::move(before));
   mRedo.clear();
+  mRedoBytes = 0;
   Changed();
   return true;
+}
+
+size_t LevelEditor::Bytes(const Snapshot& rSnapshot) {
+  return rSnapshot.Root.dump(-1, ' ', false, Json::error_handler_t::replace).size() +
+         rSnapshot.Selection.size() * sizeof(int);
+}
+
+void LevelEditor::Remember(std::deque<Snapshot>& rSteps, Snapshot rStep) {
+  size_t& bytes = &rSteps == &mUndo ? mUndoBytes : mRedoBytes;
+  if (&rSteps == &mUndo) ++mUndoKept;
+  bytes += Bytes(rStep);
+  rSteps.push_back(std::move(rStep));
+  // The oldest go first, past so many steps or so much text; the newest stays.
+  while (rSteps.size() > 1 && (rSteps.size() > kUndoSteps || bytes > mUndoLimit)) {
+    bytes -= Bytes(rSteps.front());
+    rSteps.pop_front();
+  }
 }
 
 bool LevelEditor::Undo() { return Step(mUndo, mRedo, "nothing to undo"); }
@@ -236,7 +331,8 @@ bool LevelEditor::Redo() { return Step(mRedo, mUndo, "nothing to redo"); }
 
 bool LevelEditor::Step(std::deque<Snapshot>& rFrom, std::deque<Snapshot>& rTo, const char* pNone) {
   if (rFrom.empty()) return Refuse(pNone);
-  rTo.push_back({mDocument.Root(), mSelection});
+  Remember(rTo, {mDocument.Root(), mSelection});
+  (&rFrom == &mUndo ? mUndoBytes : mRedoBytes) -= Bytes(rFrom.back());
   mDocument.Root() = std::move(rFrom.back().Root);
   mSelection = std::move(rFrom.back().Selection);
   rFrom.pop_back();
@@ -311,8 +407,10 @@ Vector2 LevelEditor::ItemCentre(int nItem) const {
   return PieceShape::Of(pieces[nItem]).Centre;
 }
 
-void LevelEditor::SetGridSize(float rGrid) {
-  if (rGrid >= 0.01f && rGrid <= 5) mGrid = rGrid;
+bool LevelEditor::SetGridSize(float rGrid) {
+  if (!(rGrid >= kMinGrid && rGrid <= kMaxGrid)) return Refuse("a grid size must lie between 0.01 and 5");
+  mGrid = rGrid;
+  return true;
 }
 
 float LevelEditor::SnapValue(float rValue) const { return mSnap ? std::round(rValue / mGrid) * mGrid : rValue; }
@@ -332,17 +430,18 @@ bool LevelEditor::Place(const std::string& rKind, Vector2 rAt) {
     });
   }
   const PaletteEntry* entry = nullptr;
-  for (const PaletteEntry& e : kPalette) {
-    if (rKind == e.Kind) entry = &e;
+  for (const PaletteEntry& e : Palette()) {
+    if (rKind == e.Name && e.Cell) entry = &e;
   }
   if (!entry) return Refuse("unknown piece kind \"" + rKind + "\"");
   return Change([&] {
-    Json piece = Json::parse(entry->Piece);
+    Json piece = Json::parse(entry->Cell->Piece);
     if (piece["kind"] == "multiplier") {
       // A new box multiplies on its own: an ID no other box has.
       int id = 1;
       for (const Json& other : mDocument.Pieces()) {
-        if (other.value("kind", "") == "multiplier" && other.value("ID", 0) >= id) id = other.value("ID", 0) + 1;
+        const int taken = PieceShape::IntOf(other, "ID", 0);
+        if (PieceShape::KindOf(other) == "multiplier" && taken >= id && taken < (1 << 20)) id = taken + 1;
       }
       piece["ID"] = id;
     }
@@ -389,9 +488,10 @@ bool LevelEditor::DragStep(Edit rEdit) {
   // the drag's one; a refused one leaves the last shape the drag reached.
   Json last = mDocument.Root();
   mDocument.Root() = mDragStart.Root;
-  const size_t undo = mUndo.size();
+  const uint64_t kept = mUndoKept;
   const bool ok = Change(rEdit);
-  if (ok && mUndo.size() > undo) {
+  if (ok && mUndoKept > kept) {
+    mUndoBytes -= Bytes(mUndo.back());
     mUndo.pop_back();
   } else if (!ok) {
     mDocument.Root() = std::move(last);
@@ -438,9 +538,9 @@ void LevelEditor::EndDrag() {
   if (!mDragging) return;
   mDragging = false;
   if (mDocument.Root() == mDragStart.Root) return;
-  mUndo.push_back(std::move(mDragStart));
-  if (mUndo.size() > kUndoSteps) mUndo.pop_front();
+  Remember(mUndo, std::move(mDragStart));
   mRedo.clear();
+  mRedoBytes = 0;
 }
 
 // Handles.
@@ -785,8 +885,9 @@ bool LevelEditor::Duplicate() {
     std::vector<int> copies;
     const Vector2 offset{std::max(mGrid, 0.3f), -std::max(mGrid, 0.3f)};
     for (int item : mSelection) {
-      if (item == kTarget) continue;
-      Json copy = *Item(item);
+      const Json* source = Item(item);
+      if (item == kTarget || !source) continue;  // an entry that is no piece is mended, not copied
+      Json copy = *source;
       Shift(copy, offset);
       mDocument.Pieces().push_back(std::move(copy));
       copies.push_back(static_cast<int>(mDocument.PieceCount()) - 1);
@@ -799,6 +900,7 @@ bool LevelEditor::Duplicate() {
 
 bool LevelEditor::SetProperty(const std::string& rKey, const Json& rValue) {
   if (rKey == "kind" || rKey == "shape") return Refuse("a piece keeps its kind; place a new one");
+  if (!IsText(rKey) || !IsText(rValue)) return Refuse("not UTF-8 text");
   return Change([&] {
     if (mSelection.empty()) return Refuse("nothing selected");
     bool taken = false;
@@ -827,10 +929,20 @@ bool LevelEditor::SetProperty(const std::string& rKey, const Json& rValue) {
 
 bool LevelEditor::SetLevel(const std::string& rKey, const Json& rValue) {
   if (rKey == "pieces" || rKey == "Target") return Refuse("\"" + rKey + "\" is edited piece by piece");
+  if (!IsText(rKey) || !IsText(rValue)) return Refuse("not UTF-8 text");
   return Change([&] {
     mDocument.Root()[rKey] = rValue;
     return true;
   });
+}
+
+bool LevelEditor::KeepAside(const std::string& rFolder, std::string& rKept) {
+  std::error_code error;
+  std::filesystem::create_directories(rFolder, error);
+  std::string name = mFile.empty() ? "new-board" : std::filesystem::path(mFile).stem().string();
+  name += "-" + std::to_string(static_cast<long long>(std::time(nullptr))) + ".json";
+  rKept = (std::filesystem::path(rFolder) / name).string();
+  return WriteAtomically(rKept, mDocument.Text(), mError);
 }
 
 bool LevelEditor::Save(const std::string& rFile) {

@@ -15,13 +15,16 @@
 
 #include "engine/core/Math.h"
 #include "game/editor/LevelDocument.h"
+#include "game/play/PieceKind.h"
 
 class LevelEditor {
  public:
   using Json = LevelDocument::Json;
   static constexpr int kTarget = -1;
-  // Steps kept for undo; the oldest go first.
+  // Steps kept for undo, and the most text they may hold between them;
+  // the oldest go first.
   static constexpr size_t kUndoSteps = 200;
+  static constexpr size_t kUndoBytes = 16u << 20;
 
   LevelEditor();
 
@@ -81,10 +84,19 @@ class LevelEditor {
   // The grid the edits snap to.
   bool Snap() const { return mSnap; }
   void SetSnap(bool bSnap) { mSnap = bSnap; }
+  static constexpr float kMinGrid = 0.01f, kMaxGrid = 5;
   float GridSize() const { return mGrid; }
-  void SetGridSize(float rGrid);
+  // False (LastError) for a size outside kMinGrid to kMaxGrid.
+  bool SetGridSize(float rGrid);
 
-  // The palette: every piece kind the level format knows.
+  // The palette: every cell of every piece kind's row and the target (no
+  // piece: placing it moves the board's one target), in their slots' order.
+  struct PaletteEntry {
+    std::string Name;
+    const PieceKind* Kind;               // none: the target
+    const PieceKind::PaletteCell* Cell;  // none: the target
+  };
+  static const std::vector<PaletteEntry>& Palette();
   static const std::vector<std::string>& PaletteKinds();
 
   // Edits, each one undo step; false (and LastError) when refused. An edit
@@ -145,11 +157,19 @@ class LevelEditor {
   bool Redo();
   size_t UndoCount() const { return mUndo.size(); }
   size_t RedoCount() const { return mRedo.size(); }
+  // The text the undo steps hold, as their files would be, and the most
+  // they may (kUndoBytes unless set).
+  size_t UndoBytes() const { return mUndoBytes; }
+  void SetUndoLimit(size_t nBytes) { mUndoLimit = nBytes; }
 
   // Writes the board (to rFile, or to File()) through a temporary file and
   // a rename, so that a crash leaves the old file or the new, never half of
   // one. Refuses a board the loader refuses.
   bool Save(const std::string& rFile = "");
+  // Writes the board, as it is, to a file of its own in rFolder (named for
+  // the board's file and the time) when nobody can be asked whether to save
+  // it; rKept is that file. The board stays unsaved.
+  bool KeepAside(const std::string& rFolder, std::string& rKept);
   // What Save writes with, instead of the temporary file and the rename
   // (the browser, which has no level folder, offers a download); rError
   // says why it did not write.
@@ -183,6 +203,9 @@ class LevelEditor {
   bool TurnSelection(engine::Vector2 rCentre, float rDegrees);
   bool MoveBy(engine::Vector2 rBy);  // inside an edit
   bool Step(std::deque<Snapshot>& rFrom, std::deque<Snapshot>& rTo, const char* pNone);
+  static size_t Bytes(const Snapshot& rSnapshot);
+  // Keeps a step, dropping the oldest beyond kUndoSteps or kUndoBytes.
+  void Remember(std::deque<Snapshot>& rSteps, Snapshot rStep);
   void Changed();
   float SnapValue(float rValue) const;
   void Shift(Json& rItem, engine::Vector2 rBy);
@@ -197,6 +220,10 @@ class LevelEditor {
   std::vector<int> mSelection;
   std::deque<Snapshot> mUndo;
   std::deque<Snapshot> mRedo;
+  size_t mUndoBytes = 0;
+  size_t mRedoBytes = 0;
+  size_t mUndoLimit = kUndoBytes;
+  uint64_t mUndoKept = 0;  // counts the steps kept, for a drag to fold its own into one
   bool mSnap = true;
   float mGrid = 0.1f;
   bool mDragging = false;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
-#include "game/core/Tuning.h"
+#include "game/play/PieceKind.h"
 
 using engine::Vector2;
 using Json = nlohmann::ordered_json;
@@ -77,6 +78,20 @@ float PartDistance(const std::vector<Vector2>& rPart, Vector2 rPoint) {
 
 }  // namespace
 
+std::string PieceShape::KindOf(const Json& rPiece) {
+  if (!rPiece.is_object()) return "";
+  auto kind = rPiece.find("kind");
+  return kind != rPiece.end() && kind->is_string() ? kind->get<std::string>() : "";
+}
+
+int PieceShape::IntOf(const Json& rObject, const char* pKey, int nDefault) {
+  if (!rObject.is_object()) return nDefault;
+  auto it = rObject.find(pKey);
+  if (it == rObject.end() || !it->is_number_integer()) return nDefault;
+  const long long value = it->get<long long>();
+  return value >= INT32_MIN && value <= INT32_MAX ? static_cast<int>(value) : nDefault;
+}
+
 Vector2 PieceShape::ReadPoint(const Json& rValue, Vector2 rDefault) {
   if (!rValue.is_array() || rValue.size() != 2 || !rValue[0].is_number() || !rValue[1].is_number()) return rDefault;
   return {rValue[0].get<float>(), rValue[1].get<float>()};
@@ -103,17 +118,17 @@ PieceShape PieceShape::OfTarget(const Json& rTarget) {
 PieceShape PieceShape::Of(const Json& rPiece) {
   PieceShape shape;
   if (!rPiece.is_object()) return shape;
-  const std::string kind = rPiece.value("kind", "");
+  const PieceKind* kind = PieceKind::Find(KindOf(rPiece));
   const Vector2 position = ReadPoint(rPiece.value("position", Json()));
-  if (kind == "pin" || kind == "star") {
+  if (kind && kind->Radius > 0) {
     shape.Kind = Form::Circle;
     shape.Centre = position;
-    shape.Radius = Number(rPiece, "radius", kind == "pin" ? Tuning::kPinRadius : Tuning::kStarRadius);
+    shape.Radius = Number(rPiece, "radius", kind->Radius);
     return shape;
   }
   auto points = rPiece.find("points");
   if (points != rPiece.end() && points->is_array()) {
-    shape.Kind = rPiece.value("shape", "") == "polygon" ? Form::Polygon : Form::Polyline;
+    shape.Kind = rPiece.value("shape", Json()) == "polygon" ? Form::Polygon : Form::Polyline;
     for (const Json& p : *points) shape.Points.push_back(ReadPoint(p));
     if (shape.Points.empty()) return {};
     for (Vector2 p : shape.Points) shape.Centre = shape.Centre + p;

@@ -3,6 +3,7 @@
 // a circle (pins, stars), a turned box, a convex polygon or a polyline. The
 // editor picks, box-selects and checks overlaps with it; a value missing or
 // malformed reads as nothing there.
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,10 @@ struct PieceShape {
   // The smallest upright box round the shape: {min, max}.
   void Bounds(engine::Vector2& rMin, engine::Vector2& rMax) const;
 
+  // A piece's "kind", "" when it is not an object or its kind no string.
+  static std::string KindOf(const nlohmann::ordered_json& rPiece);
+  // A whole number of an object, or rDefault when absent or no whole number.
+  static int IntOf(const nlohmann::ordered_json& rObject, const char* pKey, int nDefault);
   // A JSON [x, y], or rDefault.
   static engine::Vector2 ReadPoint(const nlohmann::ordered_json& rValue, engine::Vector2 rDefault = {});
 };

@@ -220,9 +220,18 @@ void SolverJob::Run(std::string rFile, int nLevel, uint64_t nRun) {
   };
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return fail("no pipe");
+  // The solver's standard input: a pipe only this process holds the other
+  // end of, so the solver sees it close when the editor dies, however.
+  int watch[2];
+  if (pipe2(watch, O_CLOEXEC) != 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return fail("no pipe");
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, watch[0], STDIN_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attributes;
@@ -231,7 +240,7 @@ void SolverJob::Run(std::string rFile, int nLevel, uint64_t nRun) {
   posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<std::string> words{mTool};
   words.insert(words.end(), mOptions.begin(), mOptions.end());
-  words.insert(words.end(), {"--json", "--file", rFile, std::to_string(nLevel)});
+  words.insert(words.end(), {"--json", "--watch-stdin", "--file", rFile, std::to_string(nLevel)});
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -250,7 +259,9 @@ void SolverJob::Run(std::string rFile, int nLevel, uint64_t nRun) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(pipeEnds[1]);
+  close(watch[0]);
   if (spawned != 0) {
+    close(watch[1]);
     close(pipeEnds[0]);
     if (spawned > 0) fail("cannot run " + mTool);
     return;
@@ -272,6 +283,7 @@ void SolverJob::Run(std::string rFile, int nLevel, uint64_t nRun) {
   if (out) std::fclose(out);
   int status = 0;
   waitpid(child, &status, 0);
+  close(watch[1]);
   {
     std::lock_guard<std::mutex> lock(mMutex);
     mChild = 0;

@@ -178,11 +178,12 @@ std::optional<engine::Template> LevelLoader::Load(const std::string& rPath) {
 engine::Template LevelLoader::FromJson(const json& rLevel, const std::string& rPath) {
   auto data = std::make_shared<LevelData>();
   LevelReader root(rLevel, "", rPath, {"name", "BallCount", "Target", "pieces"});
+  if (root.Has("name") && !root.Get("name").is_string()) root.Fail("/name", "expected a string");
   data->BallCount = root.Int("BallCount", 1, Tuning::kMaxBallCount);
   LevelReader target(root.Get("Target"), "/Target", rPath, {"position", "size", "TargetNumber"});
   data->TargetPosition = target.Point("position");
   data->TargetSize = target.Size("size");
-  data->TargetNumber = target.Int("TargetNumber", 0, 999);
+  data->TargetNumber = target.Int(PieceKind::kTargetNumber);
   const json& pieces = root.Get("pieces");
   if (!pieces.is_array()) root.Fail("/pieces", "expected an array");
   if (pieces.size() > kMaxPieces) {

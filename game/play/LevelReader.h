@@ -17,6 +17,13 @@ class LevelFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A whole-number key and the values it may take; the reader refuses others,
+// and the editor's steppers keep within them.
+struct IntRange {
+  const char* Key = nullptr;
+  int Min = 0, Max = 0;
+};
+
 class LevelReader {
  public:
   static constexpr float kFar = 100;
@@ -31,6 +38,7 @@ class LevelReader {
   const nlohmann::json& Get(const char* pKey) const;
 
   int Int(const char* pKey, int nMin, int nMax) const;
+  int Int(const IntRange& rRange) const { return Int(rRange.Key, rRange.Min, rRange.Max); }
   float Number(const char* pKey, float rMin, float rMax, float rDefault) const;
   float NumberAt(const nlohmann::json& rValue, const std::string& rPointer, float rMin, float rMax) const;
   engine::Vector2 PairAt(const nlohmann::json& rValue, const std::string& rPointer, float rMin, float rMax) const;

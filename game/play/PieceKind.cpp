@@ -103,7 +103,7 @@ void ReadPin(const json& rValue, const std::string& rPointer, const std::string&
 void ReadMultiplier(const json& rValue, const std::string& rPointer, const std::string& rPath, Piece& rPiece) {
   LevelReader r(rValue, rPointer, rPath, {"kind", "ID", "Multiple", "position", "size", "rotation"});
   rPiece.ID = r.Int("ID", 0, 1 << 20);
-  rPiece.Number = r.Int("Multiple", 1, 10);
+  rPiece.Number = r.Int(PieceKind::kMultiple);
   ReadBox(r, rPiece);
 }
 
@@ -121,7 +121,7 @@ void ReadStar(const json& rValue, const std::string& rPointer, const std::string
 
 void ReadSubtract(const json& rValue, const std::string& rPointer, const std::string& rPath, Piece& rPiece) {
   LevelReader r(rValue, rPointer, rPath, {"kind", "SubNumber", "position", "size", "rotation"});
-  rPiece.Number = r.Int("SubNumber", 1, 99);
+  rPiece.Number = r.Int(PieceKind::kSubNumber);
   ReadBox(r, rPiece);
 }
 
@@ -368,24 +368,76 @@ void BuildSolid(GameObject& rRoot, const Piece& rPiece, bool bSlope) {
 
 }  // namespace
 
-// In the order the schema lists them.
+// In the order the schema lists them, which is the palette's order.
 const std::vector<PieceKind>& PieceKind::All() {
   static const std::vector<PieceKind> kinds = {
-      {"pin", ReadPin, [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildPin(rRoot, rPiece); }},
-      {"multiplier", ReadMultiplier,
-       [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildMultiplier(rRoot, rPiece); }},
-      {"portal", ReadPortal,
-       [](GameObject& rRoot, const Piece& rPiece, int nNth, int nCount) {
-         BuildPortal(rRoot, rPiece, nCount > 1 ? nNth : 0);
-       }},
-      {"star", ReadStar, [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildStar(rRoot, rPiece); }},
-      {"subtract", ReadSubtract,
-       [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildSubtract(rRoot, rPiece, false); }},
-      {"drain", ReadPlainBox,
-       [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildSubtract(rRoot, rPiece, true); }},
-      {"stopper", ReadPlainBox, [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildStopper(rRoot, rPiece); }},
-      {"wall", ReadSolid, [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildSolid(rRoot, rPiece, false); }},
-      {"slope", ReadSolid, [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildSolid(rRoot, rPiece, true); }},
+      {.Name = "pin",
+       .Read = ReadPin,
+       .Build = [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildPin(rRoot, rPiece); },
+       .Description =
+           "a peg knocked out by the first touch; behaviour says when it comes back, contact what else the touch does",
+       .Palette = {{"pin", R"({"kind": "pin", "position": [0, 0]})", "pin", 0},
+                   {"destroy-pin", R"({"kind": "pin", "behaviour": "destroy", "position": [0, 0]})", "pin_destroy", 1},
+                   {"reset-pin", R"({"kind": "pin", "behaviour": "reset", "position": [0, 0]})", "pin_reset", 2},
+                   {"speed-pin", R"({"kind": "pin", "contact": "speed-up", "position": [0, 0]})", "pin_speed", 3}},
+       .Radius = Tuning::kPinRadius},
+      {.Name = "multiplier",
+       .Read = ReadMultiplier,
+       .Build = [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildMultiplier(rRoot, rPiece); },
+       .Description = "a trigger that turns each ball entering it for the first time into Multiple balls",
+       .Palette = {{"multiplier",
+                    R"({"kind": "multiplier", "ID": 1, "Multiple": 2, "position": [0, 0], "size": [2, 0.7]})",
+                    "mult_box", 4}},
+       .Stepped = kMultiple},
+      {.Name = "portal",
+       .Read = ReadPortal,
+       .Build = [](GameObject& rRoot, const Piece& rPiece, int nNth,
+                   int nCount) { BuildPortal(rRoot, rPiece, nCount > 1 ? nNth : 0); },
+       .Description = "a trigger that hides a ball for 0.2 s and puts it back at exit with its velocity",
+       .Palette = {{"portal", R"({"kind": "portal", "position": [0, 0], "size": [1.4, 0.7], "exit": [0, -3]})",
+                    "portal_in", 5}}},
+      {.Name = "star",
+       .Read = ReadStar,
+       .Build = [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildStar(rRoot, rPiece); },
+       .Description = "collected by the first ball that touches it, once per attempt",
+       .Palette = {{"star", R"({"kind": "star", "position": [0, 0]})", "star", 6}},
+       .Radius = Tuning::kStarRadius},
+      {.Name = "subtract",
+       .Read = ReadSubtract,
+       .Build = [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildSubtract(rRoot, rPiece, false); },
+       .Description = "swallows SubNumber balls, then disappears until the level starts again",
+       .Palette = {{"subtract", R"({"kind": "subtract", "SubNumber": 3, "position": [0, 0], "size": [1.8, 0.7]})",
+                    "sub_box", 7}},
+       .Stepped = kSubNumber},
+      {.Name = "drain",
+       .Read = ReadPlainBox,
+       .Build = [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildSubtract(rRoot, rPiece, true); },
+       .Description = "a subtract box that never disappears: catches the balls that miss everything",
+       .Palette = {{"drain", R"({"kind": "drain", "position": [0, 0], "size": [2, 0.6]})", "drain", 9}}},
+      {.Name = "stopper",
+       .Read = ReadPlainBox,
+       .Build = [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildStopper(rRoot, rPiece); },
+       .Description = "a solid block that stops whatever touches it dead; the ball then falls on",
+       .Palette = {{"stopper", R"({"kind": "stopper", "position": [0, 0], "size": [1.2, 0.35]})", "stopper", 10}}},
+      {.Name = "wall",
+       .Read = ReadSolid,
+       .Build = [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildSolid(rRoot, rPiece, false); },
+       .Description = "static scenery the balls bounce off: wall and slope differ only in their look",
+       .Palette = {{"wall", R"({"kind": "wall", "shape": "box", "position": [0, 0], "size": [2, 0.3]})", "wall", 11},
+                   {"polygon",
+                    R"({"kind": "wall", "shape": "polygon", "points": [[-0.8, -0.5], [0.8, -0.5], [0, 0.7]]})", "wall",
+                    13}},
+       .Tinted = true},
+      {.Name = "slope",
+       .Read = ReadSolid,
+       .Build = [](GameObject& rRoot, const Piece& rPiece, int, int) { BuildSolid(rRoot, rPiece, true); },
+       .Description = "static scenery the balls bounce off: wall and slope differ only in their look",
+       .Palette = {{"slope",
+                    R"({"kind": "slope", "shape": "box", "position": [0, 0], "size": [2.2, 0.3], "rotation": -30})",
+                    "wall_line", 12},
+                   {"edge", R"({"kind": "slope", "shape": "edge", "points": [[-1.2, 0.4], [0, -0.2], [1.2, 0.4]]})",
+                    "wall_line", 14}},
+       .Tinted = true},
   };
   return kinds;
 }

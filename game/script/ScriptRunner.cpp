@@ -120,135 +120,124 @@ engine::Vector2 Point(const Args& rArgs) {
 const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
   using P = Phase;
   static const std::vector<CommandKind> commands = {
-      {"screen",
-       P::Setting,
-       {2, 2},
-       false,
-       false,
-       [](const Args& a) {
-         return CheckEach(
-             a, 0,
-             [](const std::string& r) {
-               long long n = 0;
-               return engine::NumberText::ToInt(r, 1, 16384, n);
-             },
-             "screen size");
-       },
-       [](ScriptRunner& r, const Args& a) {
-         r.mSettings.ScreenWidth = std::atoi(a[0].c_str());
-         r.mSettings.ScreenHeight = std::atoi(a[1].c_str());
-       }},
-      {"lang",
-       P::Setting,
-       {1, 1},
-       false,
-       false,
-       [](const Args& a) {
-         return LanguageModel::IsLanguageTag(a[0]) ? "" : "bad language tag " + engine::NumberText::Quoted(a[0]);
-       },
-       [](ScriptRunner& r, const Args& a) { r.mSettings.Language = a[0]; }},
-      {"seed",
-       P::Setting,
-       {1, 1},
-       false,
-       false,
-       [](const Args& a) {
-         return CheckEach(
-             a, 0,
-             [](const std::string& r) {
-               long long n = 0;
-               return engine::NumberText::ToInt(r, 0, INT64_MAX, n);
-             },
-             "seed");
-       },
-       [](ScriptRunner& r, const Args& a) { r.mSettings.Seed = std::strtoull(a[0].c_str(), nullptr, 10); }},
-      {"store",
-       P::Setting,
-       {1, 1},
-       true,
-       false,
-       WritableFile,
-       [](ScriptRunner& r, const Args& a) {
-         // Checked again: the file may have changed since the script was.
-         std::string why;
-         r.mSettings.StorePath = WriteGuard::Resolve(a[0], why);
-         if (r.mSettings.StorePath.empty()) r.mCannotStart = why;
-       }},
-      {"start", P::Start, {0, 0}, false, false, nullptr, [](ScriptRunner& r, const Args&) { r.Start(); }},
-      {"comply",
-       P::Play,
-       {1, 1},
-       false,
-       true,
-       [](const Args& a) { return CheckEach(a, 0, IsInt32, "code"); },
-       [](ScriptRunner& r, const Args& a) {
-         r.mRun->Comply(std::atoi(a[0].c_str()));
-         r.Poll();
-       }},
-      {"wait",
-       P::Play,
-       {1, 1},
-       false,
-       false,
-       [](const Args& a) { return CheckEach(a, 0, IsSeconds, "seconds"); },
-       [](ScriptRunner& r, const Args& a) { r.RunFrames(engine::Time::FramesFor(Number(a, 0)) * (Number(a, 0) > 0)); }},
-      {"press",
-       P::Play,
-       {2, 2},
-       false,
-       false,
-       Coordinates,
-       [](ScriptRunner& r, const Args& a) {
-         engine::Input::PushDown(Point(a));
-         r.Step();
-       }},
-      {"move",
-       P::Play,
-       {2, 2},
-       false,
-       false,
-       Coordinates,
-       [](ScriptRunner& r, const Args& a) {
-         engine::Input::PushMove(Point(a));
-         r.Step();
-       }},
-      {"release",
-       P::Play,
-       {0, 2},
-       false,
-       false,
-       Coordinates,
-       [](ScriptRunner& r, const Args& a) {
-         engine::Input::PushUp(a.empty() ? engine::Input::PointerPosition() : Point(a));
-         r.Step();
-       }},
-      {"tap",
-       P::Play,
-       {2, 2},
-       false,
-       false,
-       Coordinates,
-       [](ScriptRunner& r, const Args& a) {
-         engine::Input::PushDown(Point(a));
-         engine::Input::PushUp(Point(a));
-         r.Step();
-       }},
-      {"cancel",
-       P::Play,
-       {0, 0},
-       false,
-       false,
-       nullptr,
-       [](ScriptRunner& r, const Args&) {
-         engine::Input::PushCancel();
-         r.Step();
-       }},
-      {"finger",
-       P::Play,
-       {4, kAnyCount},
-       false,
-       false,
-       [](const Args& a) -> std::string {
+      {.Name = "screen",
+       .When = P::Setting,
+       .ArgCounts = {2, 2},
+       .CheckArgs =
+           [](const Args& a) {
+             return CheckEach(
+                 a, 0,
+                 [](const std::string& r) {
+                   long long n = 0;
+                   return engine::NumberText::ToInt(r, 1, 16384, n);
+                 },
+                 "screen size");
+           },
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             r.mSettings.ScreenWidth = std::atoi(a[0].c_str());
+             r.mSettings.ScreenHeight = std::atoi(a[1].c_str());
+           }},
+      {.Name = "lang",
+       .When = P::Setting,
+       .ArgCounts = {1, 1},
+       .CheckArgs =
+           [](const Args& a) {
+             return LanguageModel::IsLanguageTag(a[0]) ? "" : "bad language tag " + engine::NumberText::Quoted(a[0]);
+           },
+       .Run = [](ScriptRunner& r, const Args& a) { r.mSettings.Language = a[0]; }},
+      {.Name = "seed",
+       .When = P::Setting,
+       .ArgCounts = {1, 1},
+       .CheckArgs =
+           [](const Args& a) {
+             return CheckEach(
+                 a, 0,
+                 [](const std::string& r) {
+                   long long n = 0;
+                   return engine::NumberText::ToInt(r, 0, INT64_MAX, n);
+                 },
+                 "seed");
+           },
+       .Run = [](ScriptRunner& r, const Args& a) { r.mSettings.Seed = std::strtoull(a[0].c_str(), nullptr, 10); }},
+      {.Name = "store",
+       .When = P::Setting,
+       .ArgCounts = {1, 1},
+       .RestOfLine = true,
+       .CheckArgs = WritableFile,
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             // Checked again: the file may have changed since the script was.
+             std::string why;
+             r.mSettings.StorePath = WriteGuard::Resolve(a[0], why);
+             if (r.mSettings.StorePath.empty()) r.mCannotStart = why;
+           }},
+      {.Name = "start", .When = P::Start, .ArgCounts = {0, 0}, .Run = [](ScriptRunner& r, const Args&) { r.Start(); }},
+      {.Name = "comply",
+       .When = P::Play,
+       .ArgCounts = {1, 1},
+       .Recorded = true,
+       .CheckArgs = [](const Args& a) { return CheckEach(a, 0, IsInt32, "code"); },
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             r.mRun->Comply(std::atoi(a[0].c_str()));
+             r.Poll();
+           }},
+      {.Name = "wait",
+       .When = P::Play,
+       .ArgCounts = {1, 1},
+       .CheckArgs = [](const Args& a) { return CheckEach(a, 0, IsSeconds, "seconds"); },
+       .Run = [](ScriptRunner& r,
+                 const Args& a) { r.RunFrames(engine::Time::FramesFor(Number(a, 0)) * (Number(a, 0) > 0)); }},
+      {.Name = "press",
+       .When = P::Play,
+       .ArgCounts = {2, 2},
+       .CheckArgs = Coordinates,
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             engine::Input::PushDown(Point(a));
+             r.Step();
+           }},
+      {.Name = "move",
+       .When = P::Play,
+       .ArgCounts = {2, 2},
+       .CheckArgs = Coordinates,
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             engine::Input::PushMove(Point(a));
+             r.Step();
+           }},
+      {.Name = "release",
+       .When = P::Play,
+       .ArgCounts = {0, 2},
+       .CheckArgs = Coordinates,
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             engine::Input::PushUp(a.empty() ? engine::Input::PointerPosition() : Point(a));
+             r.Step();
+           }},
+      {.Name = "tap",
+       .When = P::Play,
+       .ArgCounts = {2, 2},
+       .CheckArgs = Coordinates,
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             engine::Input::PushDown(Point(a));
+             engine::Input::PushUp(Point(a));
+             r.Step();
+           }},
+      {.Name = "cancel",
+       .When = P::Play,
+       .ArgCounts = {0, 0},
+       .Run =
+           [](ScriptRunner& r, const Args&) {
+             engine::Input::PushCancel();
+             r.Step();
+           }},
+      {.Name = "finger",
+       .When = P::Play,
+       .ArgCounts = {4, kAnyCount},
+       .CheckArgs = [](const Args& a) -> std::string {
          if (a.size() % 4 != 0) return "\"finger\" takes ID down|move|up|cancel X Y, once for each finger";
          for (size_t i = 0; i < a.size(); i += 4) {
            long long id = 0;
@@ -262,79 +251,75 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
          }
          return "";
        },
-       [](ScriptRunner& r, const Args& a) {
-         // As the window's front-end tells them: every finger, and the first
-         // one down as the pointer; the fingers of one line share a frame.
-         using Kind = engine::PointerEvent::Kind;
-         for (size_t i = 0; i < a.size(); i += 4) {
-           const long long id = std::atoll(a[i].c_str());
-           const engine::Vector2 at{static_cast<float>(Number(a, i + 2)), static_cast<float>(Number(a, i + 3))};
-           const Kind kind = a[i + 1] == "down"     ? Kind::Down
-                             : a[i + 1] == "up"     ? Kind::Up
-                             : a[i + 1] == "cancel" ? Kind::Cancel
-                                                    : Kind::Move;
-           engine::Input::PushFinger(id, kind, at);
-           if (kind == Kind::Down && r.mPrimaryFinger < 0) {
-             r.mPrimaryFinger = id;
-             engine::Input::PushDown(at);
-           } else if (id == r.mPrimaryFinger && kind == Kind::Move) {
-             engine::Input::PushMove(at);
-           } else if (id == r.mPrimaryFinger && kind == Kind::Up) {
-             engine::Input::PushUp(at);
-             r.mPrimaryFinger = -1;
-           } else if (id == r.mPrimaryFinger && kind == Kind::Cancel) {
-             engine::Input::PushCancel();
-             r.mPrimaryFinger = -1;
-           }
-         }
-         r.Step();
-       }},
-      {"wheel",
-       P::Play,
-       {3, 3},
-       false,
-       false,
-       Coordinates,
-       [](ScriptRunner& r, const Args& a) {
-         engine::Input::PushMove(Point(a));
-         engine::Input::PushWheel(Point(a), static_cast<float>(Number(a, 2)));
-         r.Step();
-       }},
-      {"hold",
-       P::Play,
-       {2, 2},
-       false,
-       false,
-       [](const Args& a) -> std::string {
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             // As the window's front-end tells them: every finger, and the first
+             // one down as the pointer; the fingers of one line share a frame.
+             using Kind = engine::PointerEvent::Kind;
+             for (size_t i = 0; i < a.size(); i += 4) {
+               const long long id = std::atoll(a[i].c_str());
+               const engine::Vector2 at{static_cast<float>(Number(a, i + 2)), static_cast<float>(Number(a, i + 3))};
+               const Kind kind = a[i + 1] == "down"     ? Kind::Down
+                                 : a[i + 1] == "up"     ? Kind::Up
+                                 : a[i + 1] == "cancel" ? Kind::Cancel
+                                                        : Kind::Move;
+               engine::Input::PushFinger(id, kind, at);
+               if (kind == Kind::Down && r.mPrimaryFinger < 0) {
+                 r.mPrimaryFinger = id;
+                 engine::Input::PushDown(at);
+               } else if (id == r.mPrimaryFinger && kind == Kind::Move) {
+                 engine::Input::PushMove(at);
+               } else if (id == r.mPrimaryFinger && kind == Kind::Up) {
+                 engine::Input::PushUp(at);
+                 r.mPrimaryFinger = -1;
+               } else if (id == r.mPrimaryFinger && kind == Kind::Cancel) {
+                 engine::Input::PushCancel();
+                 r.mPrimaryFinger = -1;
+               }
+             }
+             r.Step();
+           }},
+      {.Name = "wheel",
+       .When = P::Play,
+       .ArgCounts = {3, 3},
+       .CheckArgs = Coordinates,
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             engine::Input::PushMove(Point(a));
+             engine::Input::PushWheel(Point(a), static_cast<float>(Number(a, 2)));
+             r.Step();
+           }},
+      {.Name = "hold",
+       .When = P::Play,
+       .ArgCounts = {2, 2},
+       .CheckArgs = [](const Args& a) -> std::string {
          if (a[0] != "shift" && a[0] != "space" && a[0] != "middle") return "expected shift, space or middle";
          return a[1] == "on" || a[1] == "off" ? "" : "expected on or off";
        },
-       [](ScriptRunner&, const Args& a) {
-         // No frame of its own: the next line's frame sees it held (the middle button's press or release with it).
-         const bool on = a[1] == "on";
-         if (a[0] == "shift") {
-           engine::Input::SetModifierHeld(on);
-         } else if (a[0] == "space") {
-           engine::Input::SetKeyHeld("Space", on);
-         } else if (on) {
-           engine::Input::PushDown(engine::Input::PointerPosition(), 2);
-         } else {
-           engine::Input::PushUp(engine::Input::PointerPosition(), 2);
-         }
-       }},
-      {"aim",
-       P::Play,
-       {1, 1},
-       false,
-       false,
-       [](const Args& a) { return CheckEach(a, 0, IsNumber, "angle"); },
-       [](ScriptRunner& r, const Args& a) { r.mRun->Aim(Number(a, 0)); }},
-      {"call",
-       P::Play,
-       {1, 2},
-       false,
-       true,
-       [](const Args& a) -> std::string {
+       .Run =
+           [](ScriptRunner&, const Args& a) {
+             // No frame of its own: the next line's frame sees it held (the middle button's press or release with it).
+             const bool on = a[1] == "on";
+             if (a[0] == "shift") {
+               engine::Input::SetModifierHeld(on);
+             } else if (a[0] == "space") {
+               engine::Input::SetKeyHeld("Space", on);
+             } else if (on) {
+               engine::Input::PushDown(engine::Input::PointerPosition(), 2);
+             } else {
+               engine::Input::PushUp(engine::Input::PointerPosition(), 2);
+             }
+           }},
+      {.Name = "aim",
+       .When = P::Play,
+       .ArgCounts = {1, 1},
+       .CheckArgs = [](const Args& a) { return CheckEach(a, 0, IsNumber, "angle"); },
+       .Run = [](ScriptRunner& r, const Args& a) { r.mRun->Aim(Number(a, 0)); }},
+      {.Name = "call",
+       .When = P::Play,
+       .ArgCounts = {1, 2},
+       .Recorded = true,
+       .CheckArgs = [](const Args& a) -> std::string {
          auto it = Calls().find(a[0]);
          if (it == Calls().end()) return "unknown operation " + engine::NumberText::Quoted(a[0]);
          if (it->second.TakesArg != (a.size() == 2)) {
@@ -342,76 +327,78 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
          }
          return CheckEach(a, 1, IsInt32, "argument");
        },
-       [](ScriptRunner& r, const Args& a) {
-         Calls().at(a[0]).Run(a.size() > 1 ? std::atoi(a[1].c_str()) : 0);
-         r.Poll();
-       }},
-      {"state", P::Play, {0, 0}, false, true, nullptr, [](ScriptRunner& r, const Args&) { r.EmitState(); }},
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             Calls().at(a[0]).Run(a.size() > 1 ? std::atoi(a[1].c_str()) : 0);
+             r.Poll();
+           }},
+      {.Name = "state",
+       .When = P::Play,
+       .ArgCounts = {0, 0},
+       .Recorded = true,
+       .Run = [](ScriptRunner& r, const Args&) { r.EmitState(); }},
       // Recorded, so that a replay prints the same saved-or-not lines.
-      {"shot",
-       P::Play,
-       {1, 1},
-       true,
-       true,
-       WritableFile,
-       [](ScriptRunner& r, const Args& a) {
-         std::string why;
-         const std::string file = WriteGuard::Resolve(a[0], why);
-         if (file.empty()) {
-           engine::Log::Error("Screenshot not saved: " + why);
-         } else if (!r.mSettings.Screenshot) {
-           engine::Log::Error("Screenshot not saved: no frame to save without a window. Path: " + a[0]);
-         } else if (!r.mSettings.Screenshot(file)) {
-           engine::Log::Error("Screenshot not saved. Path: " + a[0]);
-         } else {
-           r.Emit("shot", {{"path", a[0]}});
-         }
-       }},
-      {"key",
-       P::Play,
-       {1, kAnyCount},
-       false,
-       false,
-       [](const Args& a) -> std::string {
+      {.Name = "shot",
+       .When = P::Play,
+       .ArgCounts = {1, 1},
+       .RestOfLine = true,
+       .Recorded = true,
+       .CheckArgs = WritableFile,
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             std::string why;
+             const std::string file = WriteGuard::Resolve(a[0], why);
+             if (file.empty()) {
+               engine::Log::Error("Screenshot not saved: " + why);
+             } else if (!r.mSettings.Screenshot) {
+               engine::Log::Error("Screenshot not saved: no frame to save without a window. Path: " + a[0]);
+             } else if (!r.mSettings.Screenshot(file)) {
+               engine::Log::Error("Screenshot not saved. Path: " + a[0]);
+             } else {
+               r.Emit("shot", {{"path", a[0]}});
+             }
+           }},
+      {.Name = "key",
+       .When = P::Play,
+       .ArgCounts = {1, kAnyCount},
+       .CheckArgs = [](const Args& a) -> std::string {
          if (a[0] == "ctrl" || a[0] == "shift") return "\"key\" takes a key name, then ctrl or shift";
          return "";
        },
-       [](ScriptRunner& r, const Args& a) {
-         // The name may be words ("Keypad +"); ctrl and shift close the line.
-         size_t end = a.size();
-         while (end > 1 && (a[end - 1] == "ctrl" || a[end - 1] == "shift")) --end;
-         engine::KeyEvent key{a[0]};
-         for (size_t i = 1; i < end; ++i) key.Key += " " + a[i];
-         for (size_t i = end; i < a.size(); ++i) (a[i] == "ctrl" ? key.Ctrl : key.Shift) = true;
-         engine::Input::PushKey(key);
-         r.Step();
-       }},
-      {"edit",
-       P::Any,
-       {1, kAnyCount},
-       false,
-       true,
-       EditorScript::Check,
-       [](ScriptRunner& r, const Args& a) { r.RunEdit(a); }},
-      {"until",
-       P::Play,
-       {2, 2},
-       false,
-       false,
-       [](const Args& a) -> std::string {
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             // The name may be words ("Keypad +"); ctrl and shift close the line.
+             size_t end = a.size();
+             while (end > 1 && (a[end - 1] == "ctrl" || a[end - 1] == "shift")) --end;
+             engine::KeyEvent key{a[0]};
+             for (size_t i = 1; i < end; ++i) key.Key += " " + a[i];
+             for (size_t i = end; i < a.size(); ++i) (a[i] == "ctrl" ? key.Ctrl : key.Shift) = true;
+             engine::Input::PushKey(key);
+             r.Step();
+           }},
+      {.Name = "edit",
+       .When = P::Any,
+       .ArgCounts = {1, kAnyCount},
+       .Recorded = true,
+       .CheckArgs = EditorScript::Check,
+       .Run = [](ScriptRunner& r, const Args& a) { r.RunEdit(a); }},
+      {.Name = "until",
+       .When = P::Play,
+       .ArgCounts = {2, 2},
+       .CheckArgs = [](const Args& a) -> std::string {
          bool known = false;
          for (const char* event : kEvents) known = known || a[0] == event;
          if (!known) return "unknown event " + engine::NumberText::Quoted(a[0]);
          return CheckEach(a, 1, IsSeconds, "seconds");
        },
-       [](ScriptRunner& r, const Args& a) {
-         r.mUntilEvent = a[0];
-         r.mUntilSeen = false;
-         uint64_t frames = Number(a, 1) > 0 ? engine::Time::FramesFor(Number(a, 1)) : 0;
-         for (uint64_t i = 0; i < frames && !r.mUntilSeen; ++i) r.Step();
-         r.mUntilEvent.clear();
-       }},
-  };
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             r.mUntilEvent = a[0];
+             r.mUntilSeen = false;
+             uint64_t frames = Number(a, 1) > 0 ? engine::Time::FramesFor(Number(a, 1)) : 0;
+             for (uint64_t i = 0; i < frames && !r.mUntilSeen; ++i) r.Step();
+             r.mUntilEvent.clear();
+           }}};
   return commands;
 }
 

@@ -219,6 +219,8 @@ TEST_F(HostileInputTest, DropgameRefusesEveryBadScriptLine) {
       {"edit source 0", "bad level \"0\""},
       {"edit source 99999999999999999999", "bad number"},
       {"edit source 2.5", "bad level \"2.5\""},
+      {"edit snap 0", "a grid size must lie between 0.01 and 5"},
+      {"edit snap 9", "a grid size must lie between 0.01 and 5"},
       {huge.c_str(), "the line is longer than 4096 characters"},
       {"wait 7777777777777777777777777777777777777777777777777777777777777777", "bad seconds \"7777"},
   };
@@ -526,3 +528,15 @@ TEST_F(HostileInputTest, WithoutATemporaryFolderEveryModePlaysOn) {
 }
 
 }  // namespace
+
+// A request to end (SIGTERM) is met by the editor where no message box can
+// ask about unsaved changes: an untouched new board has none to ask about.
+TEST_F(HostileInputTest, TheEditorEndsOnARequestWithNobodyToAsk) {
+  const std::string command = "cd '" + mFolder + "' && env -u DROPGAME_STORE XDG_DATA_HOME='" + mFolder +
+                              "/data' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 30 -s TERM 4 '" +
+                              (mBuild / "app/dropgame").string() + "' --edit new.json >out 2>err";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 124) << "ended by the request, not by the kill after it\n" << Read(mFolder + "/err");
+  EXPECT_FALSE(fs::exists(mFolder + "/new.json")) << "nothing to save, nothing saved";
+}

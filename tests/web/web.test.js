@@ -638,11 +638,12 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
   }
   assert.deepEqual(dialogs, ["beforeunload", "confirm"]);
   assert.match((await state()).status, /^mine\.json /);
-  // A board named in the address is a new one until it has a draft.
+  // A board named in the address is a new one until it has a draft, and
+  // unsaved only once edited: untouched, it holds nothing to lose.
   await page.goto(url + "?edit=other.json");
   await untilEditing();
   s = await state();
-  assert.deepEqual([s.status.split(" ")[0], s.pieces, s.dirty], ["other.json", 5, true]);
+  assert.deepEqual([s.status.split(" ")[0], s.pieces, s.dirty], ["other.json", 5, false]);
   // Two fingers spreading zoom the board in, as on the desktop's touch screen.
   const unit = async () => {
     const [a, b] = [await at("", 0, 0), await at("", 1, 0)];

@@ -1,6 +1,10 @@
 #include "tools/levelsolve/ShotTrial.h"
 
 #include <poll.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+#include <csignal>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,9 +209,15 @@ void ForEachForked(size_t nCount, const std::function<bool(size_t, int)>& rPlay,
     }
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("levelsolve: no pipe for a trial");
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("levelsolve: cannot fork a trial");
     if (pid == 0) {
+#ifdef __linux__
+      // A trial ends with the search that forked it, however that ends.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(1);
+#endif
       close(fds[0]);
       for (const Running& r : running) close(r.Fd);
       bool sent = false;

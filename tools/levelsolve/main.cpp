@@ -15,6 +15,9 @@
 //     --json         print progress lines {"progress": 0.42} and, per level,
 //                    {"verdict": {...}} instead of the text line (the editor
 //                    reads these)
+//     --watch-stdin  end at once, trials and all, when standard input closes
+//                    or the program that started it dies (the editor's
+//                    solver: it dies with the editor)
 //
 // The search plays the first shot at every aim, keeps the few best boards
 // (fewest balls the target still wants, then most stars, then the aim
@@ -29,6 +32,10 @@
 // line, a --file that does not load or a --write folder that is not one. The
 // levels come from the game's assets; point $DROPGAME_ASSETS at a copy to
 // try drafts without touching the shipped boards.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/prctl.h>
+#endif
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +51,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -67,6 +75,7 @@ struct Options {
   std::string File;
   bool Json = false;
   bool Sequential = false;
+  bool WatchStdin = false;
   double Constant = -1;  // below 0: no constant-aim check
   std::vector<int> Levels;
 };
@@ -268,7 +277,7 @@ std::string Angles(const std::vector<double>& rAngles) {
 
 constexpr const char* kUsage =
     "usage: levelsolve [--step DEG] [--range DEG] [--beam N] [--samples N] [--write DIR] [--constant DEG]\n"
-    "                  [--json] [--sequential]\n"
+    "                  [--json] [--sequential] [--watch-stdin]\n"
     "                  LEVEL... | --file PATH [LEVEL]\n";
 constexpr long long kMaxLevelNumber = 1000;
 
@@ -319,6 +328,8 @@ std::string ParseOptions(int argc, char** argv, Options& rOptions) {
       rOptions.Json = true;
     } else if (arg == "--sequential") {
       rOptions.Sequential = true;
+    } else if (arg == "--watch-stdin") {
+      rOptions.WatchStdin = true;
     } else if (arg.rfind("-", 0) == 0) {
       return "unknown option " + NumberText::Quoted(arg);
     } else if (!ParseLevels(arg, rOptions.Levels)) {
@@ -401,6 +412,26 @@ void PrintVerdict(int nLevel, const Options& rOptions, const Report& rReport) {
   std::fflush(stdout);
 }
 
+// Ties this run to the program that started it: the kernel ends it when
+// that program's thread dies, and a thread ends it, with its process group
+// (its forked trials), when the pipe the program holds on its standard input
+// closes, which also covers a parent gone before the tie was made.
+void WatchParent() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  std::thread([] {
+    char byte = 0;
+    while (true) {
+      const ssize_t got = read(STDIN_FILENO, &byte, 1);
+      if (got == 0 || (got < 0 && errno != EINTR)) break;
+    }
+    // The group only when it is ours alone (the editor makes it so).
+    if (getpgrp() == getpid()) kill(0, SIGKILL);
+    _exit(3);
+  }).detach();
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -421,6 +452,7 @@ int main(int argc, char** argv) {
     if (const std::string fault = WriteFolderFault(options.WriteFolder); !fault.empty()) return refuse(fault);
   }
   engine::Log::SetStderrEnabled(false);
+  if (options.WatchStdin) WatchParent();
   if (!options.File.empty()) {
     if (const std::string fault = LevelFault(options.Levels.front(), options.File); !fault.empty())
       return refuse(fault);

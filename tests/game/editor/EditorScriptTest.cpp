@@ -107,6 +107,28 @@ edit state
   EXPECT_NE(saved.find(R"("name": "Straight Down")"), std::string::npos) << saved;
 }
 
+// A board with pieces of every wrong type opens in the window's view with
+// its fault drawn, and the lines on it go on, each refusal saying why.
+TEST_F(EditorScriptTest, AMalformedBoardOpensInTheViewAndTheLinesOnItGoOn) {
+  const std::string file = mFolder + "/bad.json";
+  std::ofstream(file) << R"({"BallCount": 3, "Target": {"position": [0, -8], "size": [2, 1], "TargetNumber": 3},
+  "pieces": [{"kind": 7, "position": [0, 0]}, 5, null, {"kind": ["pin"]}, [1, 2], {"kind": "pin", "position": [1, 1]}]})";
+  ScriptRun run = Play("start\ncomply 500\nuntil level 5\nedit open " + file +
+                       "\nedit view\nedit select all\nedit duplicate\nedit check\nedit state\nedit open 1 force\n"
+                       "edit level name [1,2,3]\nedit open 2147483648\nedit open 99999999999999999999\n");
+  ASSERT_EQ(run.Status, 0) << run.Errors;
+  std::vector<json> edits = run.Of("edit");
+  ASSERT_EQ(edits.size(), 10u);
+  EXPECT_EQ(edits[0]["ok"], true);
+  EXPECT_EQ(edits[0]["faultPiece"], 0);
+  EXPECT_EQ(edits[3]["ok"], true) << edits[3].dump();
+  EXPECT_EQ(edits[3]["pieces"], 9) << "the three objects copied, the entries that are none left";
+  EXPECT_EQ(edits[7]["ok"], false);
+  EXPECT_NE(edits[7].value("error", "").find("/name: expected a string"), std::string::npos) << edits[7].dump();
+  EXPECT_EQ(edits[8]["error"], "no level 2147483648");
+  EXPECT_EQ(edits[9]["error"], "no level 99999999999999999999");
+}
+
 TEST_F(EditorScriptTest, EditLinesUndoAndRedoAndSayWhyTheyFail) {
   ScriptRun run = Play(R"(edit open 1
 edit pick 0 -8

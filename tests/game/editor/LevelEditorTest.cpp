@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "game/editor/LevelEditor.h"
 #include "game/editor/PieceShape.h"
 #include "game/levels/SchemaValidator.h"
+#include "game/play/PieceKind.h"
 #include "TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +89,26 @@ TEST_F(LevelEditorTest, ABoardOfEveryPaletteKindSavesToTheSchemaAndReadsBackTheS
   EXPECT_TRUE(other.Document() == mEditor.Document());
   ASSERT_TRUE(other.Save(File("again.json")));
   EXPECT_EQ(ReadFile(File("again.json")), text);
+}
+
+// The palette is the kinds' table: a kind without a cell, a cell placing
+// another kind, or a sprite the atlas lacks fails here.
+TEST(LevelEditorPaletteTest, EveryPieceKindHasCellsThatPlaceItWithTheirOwnSprite) {
+  const Json frames = Json::parse(ReadFile(kSource / "assets/SpriteAtlas/Board.json"))["frames"];
+  std::set<std::string> names;
+  std::set<int> slots{PieceKind::kTargetSlot};
+  for (const PieceKind& kind : PieceKind::All()) {
+    SCOPED_TRACE(kind.Name);
+    EXPECT_FALSE(kind.Palette.empty()) << "no palette cell";
+    for (const PieceKind::PaletteCell& cell : kind.Palette) {
+      EXPECT_TRUE(names.insert(cell.Name).second) << cell.Name << " twice";
+      EXPECT_TRUE(slots.insert(cell.Slot).second) << cell.Name << "'s slot is taken";
+      EXPECT_EQ(Json::parse(cell.Piece)["kind"], kind.Name) << cell.Name;
+      EXPECT_TRUE(frames.contains(cell.Sprite)) << cell.Sprite;
+    }
+  }
+  EXPECT_EQ(LevelEditor::PaletteKinds().size(), names.size() + 1) << "the cells and the target";
+  EXPECT_EQ(LevelEditor::PaletteKinds()[PieceKind::kTargetSlot], "target");
 }
 
 TEST_F(LevelEditorTest, UndoAndRedoRetraceAMixedSequenceOfEdits) {
@@ -508,6 +530,143 @@ TEST_F(LevelEditorTest, ABrokenFileOpensWithItsFaultAtItsPiece) {
   EXPECT_FALSE(mEditor.OpenText("{\n  \"BallCount\": 3,,\n}", "bad.json"));
   EXPECT_EQ(mEditor.LastError(), "bad.json: line 2, column 18: not JSON");
   EXPECT_EQ(mEditor.File(), File("out.json"));
+}
+
+// A piece of any JSON type, or a kind of any type, opens with its fault at
+// it, and every edit and check on the board goes on without throwing.
+TEST_F(LevelEditorTest, APieceOfAnyTypeOpensWithItsFaultAtItAndTheEditsGoOn) {
+  const std::string level = ReadFile(kSource / "assets/Level/Level5.json");
+  const std::string good = R"({"kind": "pin", "position": [-0.9, 4.6]})";
+  ASSERT_NE(level.find(good), std::string::npos);
+  const char* const pieces[] = {
+      R"({"kind": 7, "position": [-0.9, 4.6]})",
+      R"({"kind": null, "position": [-0.9, 4.6]})",
+      R"({"kind": true, "position": [-0.9, 4.6]})",
+      R"({"kind": [1], "position": [-0.9, 4.6]})",
+      R"({"kind": {"a": 1}, "position": [-0.9, 4.6]})",
+      R"({"kind": "multiplier", "ID": "one", "Multiple": [2], "position": [0, 4], "size": [2, 0.7]})",
+      R"({"kind": "pin", "position": [-0.9, 4.6], "behaviour": 3})",
+      R"({"kind": "wall", "shape": 5, "points": [[0, 0], [1, 1], 7]})",
+      "7",
+      R"("pin")",
+      "null",
+      "[]",
+      "[1, 2]",
+  };
+  for (const char* piece : pieces) {
+    SCOPED_TRACE(piece);
+    std::string text = level;
+    text.replace(text.find(good), good.size(), piece);
+    LevelEditor editor;
+    ASSERT_TRUE(editor.OpenText(text, "Level5.json", true)) << editor.LastError();
+    EXPECT_EQ(editor.FaultPiece(), 9) << editor.Fault();
+    EXPECT_NO_THROW(LevelChecks::Warnings(editor.Document()));
+    editor.SelectAt({-0.9f, 4.6f});
+    editor.SelectAll();
+    EXPECT_NO_THROW({
+      editor.Handles();
+      editor.Duplicate();
+      editor.SelectItems({9});
+      editor.Handles();
+      editor.DragHandle("p1", {0.5f, 0});
+      editor.Move({0.2f, 0});
+      editor.Rotate(15);
+      editor.Resize(1.5f);
+      editor.SetProperty("ID", 3);
+      editor.Place("multiplier", {1, 1});
+      editor.SelectAll();
+      editor.Delete();
+      while (editor.Undo()) {
+      }
+      editor.Document().Text();
+    });
+    EXPECT_EQ(editor.FaultPiece(), 9) << "undone back to the file as it was";
+  }
+}
+
+// A board the loader refuses gets no pass on the limits: the piece count
+// holds, and the undo history keeps to its bytes however large each step.
+TEST_F(LevelEditorTest, OnABoardThatDoesNotLoadThePieceAndUndoLimitsHold) {
+  Json root = LevelDocument::Empty().Root();
+  root["pieces"].push_back(Json::parse(R"({"kind": "pin", "position": [0, 500]})"));
+  ASSERT_TRUE(mEditor.OpenText(root.dump(), "broken.json"));
+  ASSERT_NE(mEditor.Fault(), "");
+  bool refused = false;
+  for (int step = 0; step < 14; ++step) {
+    mEditor.SelectAll();
+    if (!mEditor.Duplicate()) {
+      refused = true;
+      EXPECT_EQ(mEditor.LastError(), "a level may have at most 1000 pieces");
+    }
+    ASSERT_LE(mEditor.Document().PieceCount(), 1000u);
+  }
+  EXPECT_TRUE(refused);
+
+  // Edges of a thousand points each: twenty moves of the lot are more
+  // text than the history keeps (a megabyte here), so the oldest go.
+  mEditor.SetUndoLimit(1u << 20);
+  Json edges = LevelDocument::Empty().Root();
+  edges["pieces"] = Json::array({7});
+  Json points = Json::array();
+  for (int i = 0; i < 1000; ++i) points.push_back({-5 + i * 0.01, (i % 2) * 0.5});
+  for (int i = 0; i < 10; ++i) edges["pieces"].push_back({{"kind", "slope"}, {"shape", "edge"}, {"points", points}});
+  ASSERT_TRUE(mEditor.OpenText(edges.dump(), "edges.json", true));
+  mEditor.SelectAll();
+  for (int step = 0; step < 20; ++step) ASSERT_TRUE(mEditor.Move({0.1f, 0})) << mEditor.LastError();
+  EXPECT_LE(mEditor.UndoBytes(), 1u << 20);
+  EXPECT_LT(mEditor.UndoCount(), 20u);
+  EXPECT_GT(mEditor.UndoCount(), 0u);
+}
+
+// The small refusals: each says why, and looking is not editing.
+TEST_F(LevelEditorTest, TheBoardIsUnsavedOnlyWhenEditedAndEveryRefusalSaysWhy) {
+  ASSERT_TRUE(mEditor.New());
+  EXPECT_FALSE(mEditor.Dirty()) << "an untouched new board holds nothing to lose";
+  ASSERT_TRUE(mEditor.Place("star", {0, 0}));
+  EXPECT_TRUE(mEditor.Dirty());
+  ASSERT_TRUE(mEditor.Undo());
+  EXPECT_FALSE(mEditor.Dirty());
+
+  // A board without pieces stays without them through refused edits.
+  ASSERT_TRUE(mEditor.OpenText(R"({"BallCount": 3, "Target": {"position": [0, 0], "size": [1, 1], "TargetNumber": 1}})",
+                               "bare.json", true));
+  mEditor.SelectItems({0});
+  EXPECT_FALSE(mEditor.Move({1, 0}));
+  EXPECT_FALSE(mEditor.Delete());
+  EXPECT_FALSE(mEditor.Undo());
+  EXPECT_FALSE(mEditor.Dirty());
+  EXPECT_FALSE(mEditor.Document().Root().contains("pieces"));
+
+  ASSERT_TRUE(mEditor.OpenLevel(1, true));
+  EXPECT_FALSE(mEditor.SetLevel("name", Json::parse("[1, 2, 3]")));
+  EXPECT_EQ(mEditor.LastError(), mEditor.File() + ": /name: expected a string");
+  EXPECT_FALSE(mEditor.SetLevel("name", Json("\xff\xfe")));
+  EXPECT_EQ(mEditor.LastError(), "not UTF-8 text") << "a script's bytes the file could not hold";
+  EXPECT_NO_THROW(mEditor.Document().Text());
+  EXPECT_FALSE(mEditor.SetGridSize(0));
+  EXPECT_EQ(mEditor.LastError(), "a grid size must lie between 0.01 and 5");
+  EXPECT_FALSE(mEditor.OpenFile("/dev/zero"));
+  EXPECT_EQ(mEditor.LastError(), "cannot read /dev/zero: not a plain file");
+  EXPECT_FALSE(mEditor.OpenFile(mFolder));
+  EXPECT_EQ(mEditor.LastError(), "cannot read " + mFolder + ": not a plain file");
+
+  // A save names the file and the system's reason, never its hidden
+  // temporary; one left by a killed save goes at the next.
+  EXPECT_FALSE(mEditor.Save(File("missing/a.json")));
+  EXPECT_EQ(mEditor.LastError(), "cannot save " + File("missing/a.json") + ": No such file or directory");
+  std::ofstream(File(".a.json.saving")) << "half";
+  ASSERT_TRUE(mEditor.Save(File("a.json"))) << mEditor.LastError();
+  EXPECT_FALSE(fs::exists(File(".a.json.saving")));
+  EXPECT_EQ(ReadFile(File("a.json")), mEditor.Document().Text());
+
+  // With nobody to ask, the unsaved board is kept aside, not lost.
+  ASSERT_TRUE(mEditor.Place("star", {0, 0}));
+  std::string kept;
+  ASSERT_TRUE(mEditor.KeepAside(File("unsaved"), kept)) << mEditor.LastError();
+  EXPECT_EQ(fs::path(kept).parent_path(), fs::path(File("unsaved")));
+  EXPECT_EQ(fs::path(kept).filename().string().rfind("a-", 0), 0u) << kept;
+  EXPECT_EQ(ReadFile(kept), mEditor.Document().Text());
+  EXPECT_TRUE(mEditor.Dirty());
 }
 
 TEST_F(LevelEditorTest, SavingGuardsTheFileAndTheUnsavedChanges) {

@@ -4,6 +4,7 @@
 // fresh start of its own (as it must in the browser).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,13 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "game/editor/LevelDocument.h"
 #include "game/editor/SolverJob.h"
@@ -25,7 +33,102 @@ std::string ReadFile(const std::string& rFile) {
   return text.str();
 }
 
+// The processes whose parent is nParent (from /proc), their name beside.
+std::vector<std::pair<pid_t, std::string>> ChildrenOf(pid_t nParent) {
+  std::vector<std::pair<pid_t, std::string>> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...: comm may hold spaces, so from its last ')'.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == nParent && state != 'Z') {
+      children.emplace_back(std::stoi(name), line.substr(line.find('(') + 1, close - line.find('(') - 1));
+    }
+  }
+  return children;
+}
+
+bool Alive(pid_t nPid) {
+  std::ifstream stat("/proc/" + std::to_string(nPid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  return line.substr(line.rfind(')') + 2, 1) != "Z";
+}
+
 }  // namespace
+
+// The editor's solver, with its trials, ends when the editor goes: when the
+// pipe on its standard input closes (the editor's end of it), and when the
+// editor dies outright while something else still holds that pipe.
+TEST(SolverJobTest, TheSolverAndItsTrialsEndWithTheEditor) {
+  const std::string tool = SolverJob::FindTool();
+  const std::string level = std::string(DROPGAME_SOURCE_DIR) + "/assets/Level/Level5.json";
+  for (const bool bKillEditor : {false, true}) {
+    SCOPED_TRACE(bKillEditor ? "the editor is killed" : "the pipe closes");
+    int watch[2];
+    ASSERT_EQ(pipe(watch), 0);
+    const pid_t editor = fork();
+    ASSERT_GE(editor, 0);
+    if (editor == 0) {
+      if (fork() == 0) {
+        // A judgement far longer than the test; its lines go to no pipe
+        // that could close under it.
+        dup2(watch[0], STDIN_FILENO);
+        close(watch[0]);
+        close(watch[1]);
+        const int out = open("/dev/null", O_WRONLY);
+        dup2(out, STDOUT_FILENO);
+        execl(tool.c_str(), tool.c_str(), "--watch-stdin", "--json", "--step", "0.1", "--beam", "100", "--samples",
+              "100000", "--file", level.c_str(), "5", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      close(watch[0]);
+      if (!bKillEditor) {
+        sleep(2);
+        close(watch[1]);
+      }
+      pause();
+      _exit(0);
+    }
+    close(watch[0]);
+    struct Reaper {
+      pid_t Pid;
+      ~Reaper() {
+        kill(Pid, SIGKILL);
+        waitpid(Pid, nullptr, 0);
+      }
+    } reaper{editor};
+    if (!bKillEditor) close(watch[1]);  // only the editor holds it
+    std::vector<pid_t> solvers;
+    for (int tries = 0; tries < 100 && solvers.size() < 2; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      solvers.clear();
+      for (const auto& [pid, name] : ChildrenOf(editor)) {
+        if (name != "levelsolve") continue;
+        solvers.push_back(pid);
+        for (const auto& trial : ChildrenOf(pid)) solvers.push_back(trial.first);
+      }
+    }
+    ASSERT_GE(solvers.size(), 2u) << "no solver with trials running";
+    if (bKillEditor) kill(editor, SIGKILL);
+    for (int tries = 0; tries < 300 && std::any_of(solvers.begin(), solvers.end(), Alive); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (pid_t pid : solvers) {
+      EXPECT_FALSE(Alive(pid)) << pid << " outlived the editor";
+      if (Alive(pid)) kill(pid, SIGKILL);
+    }
+    if (bKillEditor) close(watch[1]);
+  }
+}
 
 TEST(SolverJobTest, ARunIsCancelledWhenTheBoardChangesAndTheNextJudgesTheNewBoard) {
   SolverJob job(SolverJob::FindTool());

@@ -156,6 +156,34 @@ TEST(LevelFilesTest, TheSchemaKnowsTheLoadersPieceKinds) {
   EXPECT_EQ(described, known);
 }
 
+// The rows' descriptions and stepped numbers are the schema's: the editor's
+// steppers and the reader keep to the range the schema documents.
+TEST(LevelFilesTest, EachKindsRowSaysWhatTheSchemaSays) {
+  const json schema = ReadJson(kSource / "docs/level.schema.json");
+  const json& defs = schema["$defs"];
+  auto deref = [&](const json& rValue) -> const json& {
+    return rValue.contains("$ref") ? defs[rValue["$ref"].get<std::string>().substr(std::strlen("#/$defs/"))] : rValue;
+  };
+  for (const json& ref : defs["piece"]["oneOf"]) {
+    const json& piece = deref(ref);
+    const json& first = piece.contains("oneOf") ? deref(piece["oneOf"][0]) : piece;
+    const json& kindValue = deref(first["properties"]["kind"]);
+    for (const json& name : kindValue.contains("const") ? json::array({kindValue["const"]}) : kindValue["enum"]) {
+      SCOPED_TRACE(name.get<std::string>());
+      const PieceKind* kind = PieceKind::Find(name.get<std::string>());
+      ASSERT_NE(kind, nullptr);
+      EXPECT_EQ(piece["description"], kind->Description);
+      if (!kind->Stepped.Key) continue;
+      const json& range = first["properties"][kind->Stepped.Key];
+      EXPECT_EQ(range["minimum"], kind->Stepped.Min);
+      EXPECT_EQ(range["maximum"], kind->Stepped.Max);
+    }
+  }
+  const json& target = defs["target"]["properties"]["TargetNumber"];
+  EXPECT_EQ(target["minimum"], PieceKind::kTargetNumber.Min);
+  EXPECT_EQ(target["maximum"], PieceKind::kTargetNumber.Max);
+}
+
 // A ball touching the target and a drain or subtract box in one physics step
 // would be counted by one and swallowed by the other. The boards keep every
 // releasing trigger (and every portal, which hides the ball) more than a

@@ -1,0 +1,260 @@
+// The editor view's bars: the tools, the palette (from the piece kinds'
+// table), the properties line with its steppers and the status line.
+#include "game/editor/EditorView.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/input/Input.h"
+#include "engine/render/Text.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "game/editor/EditorViewParts.h"
+#include "game/editor/PieceShape.h"
+#include "game/editor/SolverJob.h"
+#include "game/play/BoardParts.h"
+#include "game/ui/CommonButton.h"
+#include "game/ui/SafeArea.h"
+#include "game/ui/UiFactory.h"
+#include "game/util/SpriteManager.h"
+
+using engine::GameObject;
+using engine::Vector2;
+using Json = LevelEditor::Json;
+using namespace editorview;
+
+namespace {
+
+engine::Text& Caption(GameObject& rParent, const std::string& rText, float rSize, engine::TextAlign eAlign) {
+  auto& text = rParent.AddComponent<engine::Text>(rText, rSize);
+  text.SetColor(UiFactory::kWhite);
+  text.SetBold(true);
+  text.SetOutlineColor(UiFactory::kCaptionOutline);
+  text.SetAlign(eAlign);
+  return text;
+}
+
+CommonButton& Button(GameObject& rParent, const std::string& rName, const char* pStyle, const std::string& rText,
+                     Vector2 rAnchor, Vector2 rPosition, Vector2 rSize) {
+  GameObject& node = UiFactory::Node(rParent, rName, rAnchor, rPosition, rSize);
+  UiFactory::Picture(node, pStyle, true).SetRaycastTarget(true);
+  auto& button = node.AddComponent<CommonButton>();
+  GameObject& caption = UiFactory::Fill(node, "Caption", 6, 10, 6, 4);
+  // A sign alone ("+", "−") is drawn larger than a word.
+  const bool sign = rText == "+" || rText == "\u2212";
+  Caption(caption, rText, sign ? rSize.y * 0.7f : std::min(rSize.y * 0.34f, 27.0f), engine::TextAlign::Center);
+  return button;
+}
+
+// A value as the properties line shows it: a string without its quotes.
+std::string Shown(const Json& rValue) { return rValue.is_string() ? rValue.get<std::string>() : rValue.dump(); }
+
+// One line about an item: its kind and what can be set on it.
+std::string Describe(const Json& rItem, bool bTarget) {
+  if (bTarget) return "target  wants " + rItem.value("TargetNumber", Json(0)).dump();
+  if (!rItem.is_object()) return "not a piece: " + rItem.dump().substr(0, 40);
+  const std::string kind = PieceShape::KindOf(rItem);
+  std::string text = kind.empty() ? "?" : kind;
+  for (const char* key : {"behaviour", "contact", "shape"}) {
+    if (rItem.contains(key)) text += " " + Shown(rItem[key]);
+  }
+  if (rItem.contains("Multiple"))
+    text += "  x" + rItem["Multiple"].dump() + "  ID " + rItem.value("ID", Json(0)).dump();
+  if (rItem.contains("SubNumber")) text += "  -" + rItem["SubNumber"].dump();
+  if (rItem.contains("exit")) text += "  exit " + rItem["exit"].dump();
+  if (rItem.contains("rotation")) text += "  " + rItem["rotation"].dump() + " deg";
+  return text;
+}
+
+}  // namespace
+
+void editorview::SetButtonStyle(CommonButton& rButton, const char* pStyle) {
+  auto* image = rButton.GetGameObject().GetComponent<engine::Image>();
+  const engine::Sprite* sprite = SpriteManager::Instance().GetSprite("UI", pStyle);
+  if (image && sprite) image->SetSprite(sprite);
+}
+
+void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas, GameObject& rPlayTestCanvas) {
+  EditorView* view = &rView;
+  LevelEditor* editor = rView.mEditor;
+  GameObject& panels = UiFactory::Fill(rCanvas, "Panels");
+  panels.AddComponent<SafeArea>();  // the bars clear of a notch and the home bar
+  rView.mPanels = &panels;
+
+  // The top bar: the tools, the selection's properties, the status line.
+  GameObject& top = UiFactory::Node(panels, "Top", {0.5f, 1}, {0, -kTopBar * 0.5f}, {1080, kTopBar});
+  auto& topBack = top.AddComponent<engine::Image>();
+  topBack.SetColor(kBarColor);
+  top.AddComponent<engine::Selectable>();  // a press on the bar never reaches the board
+  struct Tool {
+    const char* Name;
+    const char* Caption;
+    const char* Style;
+    std::function<void()> Run;
+  };
+  const Tool tools[] = {
+      {"BtnPlay", "Play", UiFactory::kGreen, [view] { view->PlayTest(); }},
+      {"BtnWin", "Win", UiFactory::kGreen, [view] { view->PlayWin(); }},
+      {"BtnUndo", "Undo", UiFactory::kBlue, [editor] { editor->Undo(); }},
+      {"BtnRedo", "Redo", UiFactory::kBlue, [editor] { editor->Redo(); }},
+      {"BtnSave", "Save", UiFactory::kOrange, [editor] { editor->Save(); }},
+      {"BtnCopy", "Copy", UiFactory::kBlue, [editor] { editor->Duplicate(); }},
+      {"BtnDelete", "Delete", UiFactory::kBlue, [editor] { editor->Delete(); }},
+      {"BtnTurn", "Turn", UiFactory::kBlue, [editor] { editor->Rotate(15); }},
+      {"BtnSnap", "Grid", UiFactory::kGreen, [editor] { editor->SetSnap(!editor->Snap()); }},
+      {"BtnMulti", "Multi", UiFactory::kGrey, [view] { view->mMulti = !view->mMulti; }},
+  };
+  const float toolWidth = 104, toolGap = 2;
+  for (size_t i = 0; i < std::size(tools); ++i) {
+    const float x = (static_cast<float>(i) - (std::size(tools) - 1) * 0.5f) * (toolWidth + toolGap);
+    CommonButton& button =
+        Button(top, tools[i].Name, tools[i].Style, tools[i].Caption, {0.5f, 1}, {x, -52}, {toolWidth, 88});
+    button.SetSoundName("");
+    button.OnClick().Add(view, tools[i].Run);
+    if (std::string(tools[i].Name) == "BtnSnap") rView.mSnapButton = &button;
+    if (std::string(tools[i].Name) == "BtnMulti") rView.mMultiButton = &button;
+  }
+  // The properties line with its steppers.
+  GameObject& properties = UiFactory::Node(top, "Properties", {0.5f, 1}, {-110, -124}, {840, 44});
+  rView.mProperties = &Caption(properties, "", 30, engine::TextAlign::Left);
+  rView.mProperties->SetSingleLine(true);
+  CommonButton& less = Button(top, "BtnLess", UiFactory::kBlue, "\u2212", {0.5f, 1}, {400, -126}, {80, 56});
+  less.SetSoundName("");
+  less.OnClick().Add(view, [view] { view->Step(-1); });
+  CommonButton& more = Button(top, "BtnMore", UiFactory::kBlue, "+", {0.5f, 1}, {484, -126}, {80, 56});
+  more.SetSoundName("");
+  more.OnClick().Add(view, [view] { view->Step(1); });
+  // The status line, and the solver's progress under it.
+  GameObject& status = UiFactory::Node(top, "Status", {0.5f, 1}, {0, -178}, {1040, 44});
+  rView.mStatus = &Caption(status, "", 26, engine::TextAlign::Left);
+  rView.mStatus->SetSingleLine(true);  // a long line shrinks rather than covering the progress bar
+  GameObject& track = UiFactory::Node(top, "ProgressTrack", {0.5f, 1}, {0, -215}, {1040, 14});
+  track.AddComponent<engine::Image>().SetColor({1, 1, 1, 0.15f});
+  GameObject& bar = UiFactory::Node(track, "Progress", {0, 0.5f}, {0, 0}, {0, 14});
+  bar.GetComponent<engine::RectTransform>()->SetPivot({0, 0.5f});
+  rView.mProgress = &bar.AddComponent<engine::Image>();
+  rView.mProgress->SetColor(kAimColor);
+  rView.mProgress->SetRaycastTarget(false);
+
+  // The bottom bar: the palette. A tap arms a kind for the next press on
+  // the board; a drag from it drops the piece where it is let go.
+  GameObject& bottom = UiFactory::Node(panels, "Palette", {0.5f, 0}, {0, kBottomBar * 0.5f}, {1080, kBottomBar});
+  bottom.AddComponent<engine::Image>().SetColor(kBarColor);
+  bottom.AddComponent<engine::Selectable>();
+  const auto& kinds = LevelEditor::Palette();
+  const int columns = 8;
+  const float cellW = 128, cellH = 100;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+    const Vector2 at{(static_cast<float>(column) - (columns - 1) * 0.5f) * (cellW + 4),
+                     -6 - cellH * 0.5f - row * (cellH + 6)};
+    const LevelEditor::PaletteEntry& entry = kinds[i];
+    const std::string kind = entry.Name;
+    CommonButton& button = Button(bottom, "Palette_" + kind, UiFactory::kBlue, "", {0.5f, 1}, at, {cellW, cellH});
+    button.SetSoundName("");
+    GameObject& icon =
+        UiFactory::Node(button.GetGameObject(), "Icon", {0.5f, 0.5f}, {0, 12}, {cellW * 0.6f, cellH * 0.42f});
+    engine::Image& picture = UiFactory::Picture(icon, entry.Cell ? entry.Cell->Sprite : "target_box", false, "Board");
+    picture.SetPreserveAspect(true);
+    if (entry.Kind && entry.Kind->Tinted) picture.SetColor(BoardParts::WallTint());
+    if (engine::Text* caption = UiFactory::Caption(button.GetGameObject())) {
+      caption->SetText(kind);
+      caption->SetFontSize(21);
+      caption->GetGameObject().GetComponent<engine::RectTransform>()->Stretch(2, 4, 2, cellH - 34);
+    }
+    button.OnClick().Add(view, [view, kind] {
+      const Vector2 at = engine::Input::PointerPosition();
+      if (!view->OverPanels(at)) {
+        view->mEditor->Place(kind, view->WorldAt(at));  // dragged onto the board
+      } else {
+        view->Arm(view->mArmed == kind ? "" : kind);
+      }
+    });
+    rView.mPalette.emplace_back(kind, &button);
+  }
+
+  // Back to the whole board after a zoom (also F).
+  CommonButton& fit = Button(panels, "BtnFit", UiFactory::kBlue, "Fit", {1, 1}, {-84, -kTopBar - 56}, {136, 84});
+  fit.SetSoundName("");
+  fit.OnClick().Add(view, [view] { view->Fit(); });
+  rView.mFitButton = &fit.GetGameObject();
+
+  // In a play-test only this shows, over the game's own panel: in its top
+  // row, which keeps to the board as this does, between the retry button
+  // and the level's name, where it hides neither the coins nor the board.
+  GameObject& hud = UiFactory::Fill(rPlayTestCanvas, "Safe");
+  hud.AddComponent<SafeArea>().SetKeepToBoard(true);
+  CommonButton& back = Button(hud, "BtnBackToEdit", UiFactory::kOrange, "Edit", {0, 1}, {250, -72}, {144, 100});
+  back.SetSoundName("");
+  back.OnClick().Add(view, [view] { view->BackToEdit(); });
+  rView.mBackButton = &back.GetGameObject();
+  rView.mBackButton->SetActive(false);
+}
+
+std::string EditorView::StatusText() const {
+  std::string file = mEditor->File().empty() ? "new board" : mEditor->File();
+  file = file.substr(file.find_last_of('/') + 1);
+  std::string text = file + (mEditor->Dirty() ? " *" : "") + "   grid " + (mEditor->Snap() ? "on" : "off");
+  if (mZoom != 1) {
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "   zoom %.0f%%", mZoom * 100);
+    text += zoom;
+  }
+  if (!mEditor->Fault().empty()) return text + "   FAULT " + mEditor->Fault().substr(mEditor->Fault().find(": ") + 2);
+  if (!mEditor->LastError().empty()) text += "   (" + Reason(mEditor->LastError()) + ")";
+  if (!mSolver) return text;
+  const SolverJob::Verdict v = mSolver->Current();
+  char line[200];
+  if (!v.Error.empty()) {
+    std::snprintf(line, sizeof line, "   solver: %s", v.Error.c_str());
+  } else if (v.Running) {
+    std::snprintf(line, sizeof line, "   solving %d%%", static_cast<int>(v.Progress * 100));
+  } else if (!v.Done) {
+    return text;
+  } else if (v.Won) {
+    std::string aims;
+    for (double a : v.Aims) {
+      char one[16];
+      std::snprintf(one, sizeof one, " %g", a);
+      aims += one;
+    }
+    std::snprintf(line, sizeof line, "   wins %.0f%% of random aims; won by%s, %d of %d stars%s", v.WinShare * 100,
+                  aims.c_str(), v.Stars, v.StarPieces, v.Stars >= 3 ? "" : " (no three-star win found)");
+  } else {
+    std::snprintf(line, sizeof line, "   NOT WON by any aims tried");
+  }
+  return text + line;
+}
+
+void EditorView::UpdatePanels() {
+  mStatus->SetText(StatusText());
+  const auto& selection = mEditor->Selection();
+  std::string properties;
+  if (selection.empty()) {
+    properties = "level  balls " + mEditor->Document().Root().value("BallCount", Json(0)).dump() + "   " +
+                 std::to_string(mEditor->Document().PieceCount()) + " pieces";
+  } else if (selection.size() > 1) {
+    properties = std::to_string(selection.size()) + " selected";
+  } else {
+    const int item = selection.front();
+    properties = Describe(item == LevelEditor::kTarget ? mEditor->Document().Root().value("Target", Json::object())
+                                                       : mEditor->Document().Pieces()[static_cast<size_t>(item)],
+                          item == LevelEditor::kTarget);
+  }
+  if (!mArmed.empty()) {
+    // What the kind is, in the schema's words.
+    properties = "placing " + mArmed + " (tap the board)";
+    for (const LevelEditor::PaletteEntry& entry : LevelEditor::Palette()) {
+      if (entry.Name == mArmed && entry.Kind) properties += ": " + std::string(entry.Kind->Description);
+    }
+  }
+  mProperties->SetText(properties);
+  const float progress = mSolver ? static_cast<float>(mSolver->Current().Progress) : 0;
+  mProgress->GetGameObject().GetComponent<engine::RectTransform>()->SetSizeDelta({1040 * progress, 14});
+  SetButtonStyle(*mSnapButton, mEditor->Snap() ? UiFactory::kGreen : UiFactory::kGrey);
+  SetButtonStyle(*mMultiButton, mMulti ? UiFactory::kGreen : UiFactory::kGrey);
+  const bool fitted = mZoom == 1 && mPan.x == 0 && mPan.y == 0;
+  if (mFitButton->ActiveSelf() == fitted) mFitButton->SetActive(!fitted);
+}
