@@ -169,9 +169,13 @@ std::vector<Node> Select(std::vector<Node> rCandidates, int nBeam, double nSprea
   return kept;
 }
 
-void Search(int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
+// rAlong plays with the first depth, whose first shots it shares; its
+// results are returned.
+std::vector<ShotTrial::Result> Search(int nBudget, const Options& rOptions, Report& rReport,
+                                      const ShotTrial::Batch& rPlay, const std::vector<std::vector<double>>& rAlong) {
   const std::vector<double> grid = Grid(rOptions);
   std::vector<Node> beam{Node{}};
+  std::vector<ShotTrial::Result> along;
   for (int depth = 0; depth < nBudget && !beam.empty(); ++depth) {
     std::vector<std::vector<double>> tries;
     for (const Node& node : beam) {
@@ -180,7 +184,12 @@ void Search(int nBudget, const Options& rOptions, Report& rReport, const ShotTri
         tries.back().push_back(angle);
       }
     }
-    const std::vector<ShotTrial::Result> results = rPlay(tries);
+    const size_t searched = tries.size();
+    if (depth == 0) tries.insert(tries.end(), rAlong.begin(), rAlong.end());
+    std::vector<ShotTrial::Result> results = rPlay(tries);
+    along.assign(std::make_move_iterator(results.begin() + static_cast<std::ptrdiff_t>(searched)),
+                 std::make_move_iterator(results.end()));
+    tries.resize(searched);
     std::vector<Node> next;
     for (size_t i = 0; i < tries.size(); ++i) {
       const ShotTrial::Result& result = results[i];
@@ -191,6 +200,7 @@ void Search(int nBudget, const Options& rOptions, Report& rReport, const ShotTri
     }
     beam = Select(std::move(next), rOptions.Beam, 4 * rOptions.Step);
   }
+  return along;
 }
 
 // An index below nCount, drawn as GCC's standard library draws
@@ -211,17 +221,21 @@ size_t PickIndex(std::mt19937& rRandom, uint32_t nCount) {
   return static_cast<size_t>(product >> 32);
 }
 
-void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
+// The random aim sequences of the win ratio.
+std::vector<std::vector<double>> Samples(int nLevel, int nBudget, const Options& rOptions) {
   const std::vector<double> grid = Grid(rOptions);
   std::mt19937 random(static_cast<unsigned>(nLevel) * 7919u + 17u);
   std::vector<std::vector<double>> samples(static_cast<size_t>(rOptions.Samples));
   for (std::vector<double>& angles : samples) {
     for (int b = 0; b < nBudget; ++b) angles.push_back(grid[PickIndex(random, static_cast<uint32_t>(grid.size()))]);
   }
-  const std::vector<ShotTrial::Result> results = rPlay(samples);
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const std::vector<double>& angles = samples[i];
-    const ShotTrial::Result& result = results[i];
+  return samples;
+}
+
+void Sample(const std::vector<std::vector<double>>& rSamples, const ShotTrial::Result* pResults, Report& rReport) {
+  for (size_t i = 0; i < rSamples.size(); ++i) {
+    const std::vector<double>& angles = rSamples[i];
+    const ShotTrial::Result& result = pResults[i];
     NoteTarget(rReport, result);
     if (result.Stuck) {
       ++rReport.SampleStuck;
@@ -238,15 +252,19 @@ void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport, c
 }
 
 // Every ball at one aim, for each aim of the grid within the constant range.
-void Constant(int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
+std::vector<std::vector<double>> ConstantAims(int nBudget, const Options& rOptions) {
   std::vector<std::vector<double>> tries;
+  if (rOptions.Constant < 0) return tries;
   for (double angle : Grid(rOptions)) {
     if (std::abs(angle) <= rOptions.Constant + 1e-9) tries.emplace_back(static_cast<size_t>(nBudget), angle);
   }
-  const std::vector<ShotTrial::Result> results = rPlay(tries);
-  rReport.ConstantTried = static_cast<int>(tries.size());
-  for (size_t i = 0; i < tries.size(); ++i) {
-    if (results[i].Won) rReport.ConstantWins.push_back(tries[i].front());
+  return tries;
+}
+
+void Constant(const std::vector<std::vector<double>>& rTries, const ShotTrial::Result* pResults, Report& rReport) {
+  rReport.ConstantTried = static_cast<int>(rTries.size());
+  for (size_t i = 0; i < rTries.size(); ++i) {
+    if (pResults[i].Won) rReport.ConstantWins.push_back(rTries[i].front());
   }
 }
 
@@ -397,10 +415,17 @@ int main(int argc, char** argv) {
     gProgress.Total = grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds;
     gProgress.Done = 0;
     // One start of the level serves the whole search and the samples.
+    // The random and constant sequences play along with the search's first
+    // shots, and count after it.
     ShotTrial::WithLevel(level, [&](const ShotTrial::Batch& rPlay) {
-      Search(budget, options, report, rPlay);
-      Sample(level, budget, options, report, rPlay);
-      if (options.Constant >= 0) Constant(budget, options, report, rPlay);
+      std::vector<std::vector<double>> along = Samples(level, budget, options);
+      const size_t samples = along.size();
+      const std::vector<std::vector<double>> constant = ConstantAims(budget, options);
+      along.insert(along.end(), constant.begin(), constant.end());
+      const std::vector<ShotTrial::Result> results = Search(budget, options, report, rPlay, along);
+      along.resize(samples);
+      Sample(along, results.data(), report);
+      if (options.Constant >= 0) Constant(constant, results.data() + samples, report);
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
