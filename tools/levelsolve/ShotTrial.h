@@ -5,10 +5,13 @@
 // is in hand (plus a short pause), the way a script's "wait" lines would.
 //
 // Many attempts at once (PlayAll) share one start: the game is started and
-// the level loaded once, and each attempt is played in a process forked
-// from that moment, up to one per core at a time. A fork is the same
-// process state a fresh start reaches there, so the results are those of
-// fresh starts; the store lives in memory, so each fork has its own.
+// the level loaded once, and the attempts are played in processes forked
+// from that moment, no more playing at once than there are cores.
+// Attempts that begin with the same aims share those shots: they are played
+// once, and the attempts part in processes forked from the board where
+// their aims part. A fork is the same process state a fresh start reaches
+// there, so the results are those of fresh starts; the store lives in
+// memory, so each fork has its own.
 // Where no process can be forked (the browser), Sequential plays each
 // attempt from a fresh start of its own, one after another: what the forks
 // stand for, so the results are the same, only slower.

@@ -21,7 +21,10 @@
 // nearest straight down), plays every aim as
 // the next shot from each of them, and so on to the last ball. The win ratio
 // plays sequences of random aims from the same grid: the share that wins is
-// the level's difficulty for a player who shoots anywhere. Everything is
+// the level's difficulty for a player who shoots anywhere. The tolerance
+// is how far, in degrees, each shot of the best line may be off (every
+// quarter degree tried, out to four) with the level still won, and still
+// won with three stars: the narrowest window over the shots. Everything is
 // deterministic: each sequence plays from a fresh start (forked from one
 // start, one process per core at a time), a fixed sampling seed.
 // Prints one line per level; exit status 1 when a level was not won. The
@@ -50,6 +53,11 @@
 namespace {
 
 constexpr int kOtherSeeds = 8;
+// The aims tried around each shot of the best line for its tolerance: every
+// quarter degree out to four degrees on either side.
+constexpr double kToleranceStep = 0.25;
+constexpr int kToleranceSteps = 16;
+constexpr int kAllStars = 3;
 
 struct Options {
   double Step = 2;
@@ -102,6 +110,10 @@ struct Report {
   int SampleStuck = 0;
   std::vector<double> ConstantWins;  // the aims that win with every ball shot at them
   int ConstantTried = 0;
+  // How far every shot of the best line may be off, in degrees, and the
+  // level still won (and still won with three stars); below 0: not measured.
+  double ToleranceWon = -1;
+  double ToleranceStars = -1;
 };
 
 std::vector<double> Grid(const Options& rOptions) {
@@ -268,6 +280,44 @@ void Constant(const std::vector<std::vector<double>>& rTries, const ShotTrial::R
   }
 }
 
+// The best line's tolerance: for each shot, the widest window around its aim
+// in which every aim tried, the other shots as they were, still wins (and
+// wins with three stars); the narrowest over the shots. A player has to hit
+// every shot, so the least forgiving one is the level's.
+void Tolerance(Report& rReport, const ShotTrial::Batch& rPlay) {
+  if (!rReport.HaveWin) return;
+  const std::vector<ShotTrial::ShotResult>& line = rReport.Best.Shots;
+  std::vector<std::vector<double>> tries;
+  for (size_t shot = 0; shot < line.size(); ++shot) {
+    for (int k = 1; k <= kToleranceSteps; ++k) {
+      for (double side : {1.0, -1.0}) {
+        std::vector<double>& angles = tries.emplace_back();
+        for (const ShotTrial::ShotResult& s : line) angles.push_back(s.Angle);
+        angles[shot] += side * k * kToleranceStep;
+      }
+    }
+  }
+  const std::vector<ShotTrial::Result> results = rPlay(tries);
+  auto window = [&](size_t nShot, bool bStars) {
+    if (bStars && line.back().Stars < kAllStars) return 0.0;
+    int k = 0;
+    for (; k < kToleranceSteps; ++k) {
+      bool held = true;
+      for (size_t side = 0; side < 2; ++side) {
+        const ShotTrial::Result& r = results[(nShot * kToleranceSteps + static_cast<size_t>(k)) * 2 + side];
+        held = held && r.Won && (!bStars || r.Shots.back().Stars >= kAllStars);
+      }
+      if (!held) break;
+    }
+    return k * kToleranceStep;
+  };
+  rReport.ToleranceWon = rReport.ToleranceStars = kToleranceSteps * kToleranceStep;
+  for (size_t shot = 0; shot < line.size(); ++shot) {
+    rReport.ToleranceWon = std::min(rReport.ToleranceWon, window(shot, false));
+    rReport.ToleranceStars = std::min(rReport.ToleranceStars, window(shot, true));
+  }
+}
+
 std::string Angles(const std::vector<double>& rAngles) {
   std::string text;
   for (double a : rAngles) {
@@ -275,6 +325,16 @@ std::string Angles(const std::vector<double>& rAngles) {
     text += ShotTrial::AngleText(a);
   }
   return text;
+}
+
+// "tolerance ±1.25° won, ±0.5° with 3 stars": at most the widest window tried.
+std::string ToleranceText(const Report& rReport) {
+  auto degrees = [](double nWindow) {
+    const std::string text = "\u00b1" + ShotTrial::AngleText(nWindow) + "\u00b0";
+    return nWindow >= kToleranceSteps * kToleranceStep ? text + "+" : text;
+  };
+  return "tolerance " + degrees(rReport.ToleranceWon) + " won, " + degrees(rReport.ToleranceStars) + " with " +
+         std::to_string(kAllStars) + " stars";
 }
 
 constexpr const char* kUsage =
@@ -366,6 +426,7 @@ void PrintVerdict(int nLevel, const Options& rOptions, const Report& rReport) {
   verdict["stars"] = rReport.HaveWin ? rReport.Best.Shots.back().Stars : 0;
   verdict["starPieces"] = stars;
   verdict["samples"] = rOptions.Samples;
+  if (rReport.HaveWin) verdict["tolerance"] = {{"won", rReport.ToleranceWon}, {"threeStars", rReport.ToleranceStars}};
   verdict["sampleWon"] = rReport.SampleWon;
   nlohmann::json stuck = nlohmann::json::array();
   for (const auto& ball : rReport.StuckBalls) {
@@ -412,7 +473,8 @@ int main(int argc, char** argv) {
     }
     Report report;
     const double grid = static_cast<double>(Grid(options).size());
-    gProgress.Total = grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds;
+    gProgress.Total =
+        grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds + 2 * kToleranceSteps * budget;
     gProgress.Done = 0;
     // One start of the level serves the whole search and the samples.
     // The random and constant sequences play along with the search's first
@@ -426,6 +488,7 @@ int main(int argc, char** argv) {
       along.resize(samples);
       Sample(along, results.data(), report);
       if (options.Constant >= 0) Constant(constant, results.data() + samples, report);
+      Tolerance(report, rPlay);
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -460,9 +523,11 @@ int main(int argc, char** argv) {
       PrintVerdict(level, options, report);
       continue;
     }
-    std::printf("Level %d: %s; search %d/%d complete sequences won; random %d/%d won (%.1f%%); stuck %d", level,
-                verdict.c_str(), report.Won, report.Complete, report.SampleWon, options.Samples,
-                options.Samples ? 100.0 * report.SampleWon / options.Samples : 0.0, report.Stuck + report.SampleStuck);
+    std::printf("Level %d: %s; search %d/%d complete sequences won; random %d/%d won (%.1f%%)", level, verdict.c_str(),
+                report.Won, report.Complete, report.SampleWon, options.Samples,
+                options.Samples ? 100.0 * report.SampleWon / options.Samples : 0.0);
+    if (report.HaveWin) std::printf("; %s", ToleranceText(report).c_str());
+    std::printf("; stuck %d", report.Stuck + report.SampleStuck);
     if (!report.StuckAt.empty()) std::printf(" (first at aims %s)", Angles(report.StuckAt).c_str());
     if (options.Constant >= 0) {
       std::printf("; constant aims %zu/%d won%s%s", report.ConstantWins.size(), report.ConstantTried,
