@@ -283,39 +283,31 @@ void Constant(const std::vector<std::vector<double>>& rTries, const ShotTrial::R
 // The best line's tolerance: for each shot, the widest window around its aim
 // in which every aim tried, the other shots as they were, still wins (and
 // wins with three stars); the narrowest over the shots. A player has to hit
-// every shot, so the least forgiving one is the level's.
+// every shot, so the least forgiving one is the level's. The windows widen a
+// step at a time, every shot at once, until a shot fails.
 void Tolerance(Report& rReport, const ShotTrial::Batch& rPlay) {
   if (!rReport.HaveWin) return;
   const std::vector<ShotTrial::ShotResult>& line = rReport.Best.Shots;
-  std::vector<std::vector<double>> tries;
-  for (size_t shot = 0; shot < line.size(); ++shot) {
-    for (int k = 1; k <= kToleranceSteps; ++k) {
+  double won = -1, starred = line.back().Stars >= kAllStars ? -1 : 0;  // below 0: still widening
+  for (int k = 1; k <= kToleranceSteps && (won < 0 || starred < 0); ++k) {
+    std::vector<std::vector<double>> tries;
+    for (size_t shot = 0; shot < line.size(); ++shot) {
       for (double side : {1.0, -1.0}) {
         std::vector<double>& angles = tries.emplace_back();
         for (const ShotTrial::ShotResult& s : line) angles.push_back(s.Angle);
         angles[shot] += side * k * kToleranceStep;
       }
     }
-  }
-  const std::vector<ShotTrial::Result> results = rPlay(tries);
-  auto window = [&](size_t nShot, bool bStars) {
-    if (bStars && line.back().Stars < kAllStars) return 0.0;
-    int k = 0;
-    for (; k < kToleranceSteps; ++k) {
-      bool held = true;
-      for (size_t side = 0; side < 2; ++side) {
-        const ShotTrial::Result& r = results[(nShot * kToleranceSteps + static_cast<size_t>(k)) * 2 + side];
-        held = held && r.Won && (!bStars || r.Shots.back().Stars >= kAllStars);
-      }
-      if (!held) break;
+    bool allWon = true, allStarred = true;
+    for (const ShotTrial::Result& r : rPlay(tries)) {
+      allWon = allWon && r.Won;
+      allStarred = allStarred && r.Won && r.Shots.back().Stars >= kAllStars;
     }
-    return k * kToleranceStep;
-  };
-  rReport.ToleranceWon = rReport.ToleranceStars = kToleranceSteps * kToleranceStep;
-  for (size_t shot = 0; shot < line.size(); ++shot) {
-    rReport.ToleranceWon = std::min(rReport.ToleranceWon, window(shot, false));
-    rReport.ToleranceStars = std::min(rReport.ToleranceStars, window(shot, true));
+    if (won < 0 && !allWon) won = (k - 1) * kToleranceStep;
+    if (starred < 0 && !allStarred) starred = (k - 1) * kToleranceStep;
   }
+  rReport.ToleranceWon = won < 0 ? kToleranceSteps * kToleranceStep : won;
+  rReport.ToleranceStars = starred < 0 ? kToleranceSteps * kToleranceStep : starred;
 }
 
 std::string Angles(const std::vector<double>& rAngles) {
@@ -473,8 +465,7 @@ int main(int argc, char** argv) {
     }
     Report report;
     const double grid = static_cast<double>(Grid(options).size());
-    gProgress.Total =
-        grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds + 2 * kToleranceSteps * budget;
+    gProgress.Total = grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds + 2 * budget;
     gProgress.Done = 0;
     // One start of the level serves the whole search and the samples.
     // The random and constant sequences play along with the search's first
