@@ -15,7 +15,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -162,8 +164,11 @@ class Tokens {
     if (!ReadAll(Pipe()[0], &token, 1)) throw std::runtime_error("levelsolve: the cores' tokens are gone");
   }
   static void Give() {
+    if (!GiveQuietly()) throw std::runtime_error("levelsolve: the cores' tokens are gone");
+  }
+  static bool GiveQuietly() noexcept {
     const char token = 't';
-    if (!WriteAll(Pipe()[1], &token, 1)) throw std::runtime_error("levelsolve: the cores' tokens are gone");
+    return WriteAll(Pipe()[1], &token, 1);
   }
 
  private:
@@ -523,6 +528,65 @@ std::vector<ShotTrial::Result> ShotTrial::PlayOnSeeds(int nLevel, const std::vec
     brood.Spawn(i, [&, i] { return Pack({{i, Play(nLevel, rAngles, nFirstSeed + i)}}); });
   brood.Wait();
   return results;
+}
+
+std::optional<int> ShotTrial::LevelsApart(std::vector<int>& rLevels) {
+  if (Sequential || rLevels.size() < 2) return std::nullopt;
+  struct Apart {
+    pid_t Pid;
+    int Fd;
+  };
+  // More levels under way than there are cores, so that one that takes
+  // long does not leave the others idle; the tokens keep the pace.
+  const size_t most = 2 * static_cast<size_t>(Workers()) + 2;
+  const std::vector<int> levels = rLevels;
+  std::deque<Apart> apart;
+  size_t next = 0;
+  int status = 0;
+  Tokens::Ready();
+  Tokens::Give();  // this process only passes on what the levels print
+  const pid_t parent = getpid();
+  while (next < levels.size() || !apart.empty()) {
+    while (next < levels.size() && apart.size() < most) {
+      int fds[2];
+      if (pipe(fds) != 0) throw std::runtime_error("levelsolve: no pipe for a level");
+      std::fflush(nullptr);
+      const pid_t pid = fork();
+      if (pid < 0) throw std::runtime_error("levelsolve: cannot fork a level");
+      if (pid == 0) {
+        close(fds[0]);
+        for (const Apart& a : apart) close(a.Fd);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[1]);
+#if defined(__linux__)
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+        if (getppid() != parent) _exit(1);
+        Tokens::Take();
+        std::atexit([] { (void)Tokens::GiveQuietly(); });
+        rLevels = {levels[next]};
+        return std::nullopt;
+      }
+      close(fds[1]);
+      apart.push_back({pid, fds[0]});
+      ++next;
+    }
+    // The first level's lines, once it is over; the others go on meanwhile.
+    const Apart first = apart.front();
+    apart.pop_front();
+    char buffer[4096];
+    for (ssize_t n; (n = read(first.Fd, buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      std::fwrite(buffer, 1, static_cast<size_t>(n), stdout);
+    }
+    std::fflush(stdout);
+    close(first.Fd);
+    int how = 0;
+    waitpid(first.Pid, &how, 0);
+    status = std::max(status, WIFEXITED(how) ? WEXITSTATUS(how) : 128 + (WIFSIGNALED(how) ? WTERMSIG(how) : 0));
+  }
+  return status;
 }
 
 std::string ShotTrial::Script(int nLevel, const Result& rResult, const std::string& rComment) {

@@ -17,6 +17,7 @@
 // stand for, so the results are the same, only slower.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,12 @@ class ShotTrial {
   // Play for each of nCount seeds from nFirstSeed, side by side.
   static std::vector<Result> PlayOnSeeds(int nLevel, const std::vector<double>& rAngles, uint64_t nFirstSeed,
                                          int nCount);
+
+  // Levels side by side, where forks are possible and rLevels holds more
+  // than one: each plays in a process of its own, which this returns in
+  // with rLevels its one level (none: go on), while here it returns the
+  // exit status of them all once their lines are printed, in order.
+  static std::optional<int> LevelsApart(std::vector<int>& rLevels);
 
   // The script that replays rResult's shots and ends with the outcome.
   static std::string Script(int nLevel, const Result& rResult, const std::string& rComment);

@@ -39,6 +39,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -454,6 +455,8 @@ int main(int argc, char** argv) {
   // Every sequence starts from a fresh store; in memory they cost far less
   // than on disk, where each durable write waits for the platter.
   if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+  // Levels side by side, each in a process of its own; their lines come in order.
+  if (const std::optional<int> status = ShotTrial::LevelsApart(options.Levels)) return *status;
   bool allWon = true;
   for (int level : options.Levels) {
     const auto started = std::chrono::steady_clock::now();
