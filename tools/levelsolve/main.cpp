@@ -31,6 +31,7 @@
 // levels come from the game's assets; point $DROPGAME_ASSETS at a copy to
 // try drafts without touching the shipped boards.
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -200,8 +201,10 @@ std::vector<ShotTrial::Result> Search(int nBudget, const Options& rOptions, Repo
     const size_t searched = tries.size();
     if (depth == 0) tries.insert(tries.end(), rAlong.begin(), rAlong.end());
     std::vector<ShotTrial::Result> results = rPlay(tries);
-    along.assign(std::make_move_iterator(results.begin() + static_cast<std::ptrdiff_t>(searched)),
-                 std::make_move_iterator(results.end()));
+    if (depth == 0) {
+      along.assign(std::make_move_iterator(results.begin() + static_cast<std::ptrdiff_t>(searched)),
+                   std::make_move_iterator(results.end()));
+    }
     tries.resize(searched);
     std::vector<Node> next;
     for (size_t i = 0; i < tries.size(); ++i) {
@@ -479,6 +482,7 @@ int main(int argc, char** argv) {
       const std::vector<std::vector<double>> constant = ConstantAims(budget, options);
       along.insert(along.end(), constant.begin(), constant.end());
       const std::vector<ShotTrial::Result> results = Search(budget, options, report, rPlay, along);
+      assert(results.size() == along.size() && "the search plays every sequence along");
       along.resize(samples);
       Sample(along, results.data(), report);
       if (options.Constant >= 0) Constant(constant, results.data() + samples, report);
