@@ -9,10 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -57,31 +66,37 @@ std::vector<ShotTrial::StuckBall> BallsInPlay(DropGame& rGame) {
 
 enum class Played { Going, Ended, Stuck };
 
-// Plays the shots [nFrom, nTo) of rAngles onto rOut, which holds the ones
-// before: Ended once no ball is in hand or the attempt is decided.
-Played PlayShots(GameRun& rRun, const std::vector<double>& rAngles, size_t nFrom, size_t nTo, ShotTrial::Result& rOut) {
-  for (size_t i = nFrom; i < nTo; ++i) {
-    if (!rRun.BallInHand()) return Played::Ended;
-    ShotTrial::ShotResult shot;
-    shot.Angle = rAngles[i];
-    if (i > 0) {
-      rRun.Step(ShotTrial::kSettleFrames);
-      shot.WaitFrames = rOut.Shots.back().FlightFrames + ShotTrial::kSettleFrames;
-    }
-    rRun.Aim(shot.Angle);
-    const uint64_t before = rRun.Scene().FrameCount();
-    if (!rRun.StepUntilSettled(ShotTrial::kShotTimeoutFrames)) {
-      rOut.Stuck = true;
-      rOut.StuckBalls = BallsInPlay(rRun.Board());
-      rOut.Shots.push_back(shot);
-      return Played::Stuck;
-    }
-    const GameRun::Outcome now = rRun.Result();
-    shot.TargetLeft = now.TargetLeft;
-    shot.Stars = now.Stars;
-    shot.FlightFrames = rRun.Scene().FrameCount() - before;
+// Aims one shot with the ball in hand and plays it out onto rOut, which
+// holds the shots before (and, after the first, the wait before this aim
+// has been played).
+Played PlayShot(GameRun& rRun, double nAngle, ShotTrial::Result& rOut) {
+  ShotTrial::ShotResult shot;
+  shot.Angle = nAngle;
+  if (!rOut.Shots.empty()) shot.WaitFrames = rOut.Shots.back().FlightFrames + ShotTrial::kSettleFrames;
+  rRun.Aim(shot.Angle);
+  const uint64_t before = rRun.Scene().FrameCount();
+  if (!rRun.StepUntilSettled(ShotTrial::kShotTimeoutFrames)) {
+    rOut.Stuck = true;
+    rOut.StuckBalls = BallsInPlay(rRun.Board());
     rOut.Shots.push_back(shot);
-    if (now.Over) return Played::Ended;
+    return Played::Stuck;
+  }
+  const GameRun::Outcome now = rRun.Result();
+  shot.TargetLeft = now.TargetLeft;
+  shot.Stars = now.Stars;
+  shot.FlightFrames = rRun.Scene().FrameCount() - before;
+  rOut.Shots.push_back(shot);
+  return now.Over ? Played::Ended : Played::Going;
+}
+
+// Plays rAngles onto rOut: Ended once no ball is in hand or the attempt is
+// decided.
+Played PlayShots(GameRun& rRun, const std::vector<double>& rAngles, ShotTrial::Result& rOut) {
+  for (size_t i = 0; i < rAngles.size(); ++i) {
+    if (!rRun.BallInHand()) return Played::Ended;
+    if (i > 0) rRun.Step(ShotTrial::kSettleFrames);
+    const Played how = PlayShot(rRun, rAngles[i], rOut);
+    if (how != Played::Going) return how;
   }
   return Played::Going;
 }
@@ -98,7 +113,7 @@ ShotTrial::Result Finish(const GameRun& rRun, ShotTrial::Result rOut, Played eHo
 
 ShotTrial::Result PlayOn(GameRun& rRun, const std::vector<double>& rAngles) {
   ShotTrial::Result out;
-  const Played how = PlayShots(rRun, rAngles, 0, rAngles.size(), out);
+  const Played how = PlayShots(rRun, rAngles, out);
   return Finish(rRun, std::move(out), how);
 }
 
@@ -108,23 +123,20 @@ int Workers() {
 #if defined(__EMSCRIPTEN__)
   return 1;  // never forks there (Sequential)
 #else
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(1, CPU_COUNT(&set));
+  static const int workers = [] {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+  }();
+  return workers;
 #endif
 }
-
-struct WireHeader {
-  uint8_t Stuck, Over, Won;
-  int32_t Coins;
-  uint32_t Shots;
-  uint32_t StuckBalls;
-};
 
 bool WriteAll(int nFd, const void* pData, size_t nSize) {
   const char* at = static_cast<const char*>(pData);
   while (nSize > 0) {
     ssize_t n = write(nFd, at, nSize);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     at += n;
     nSize -= static_cast<size_t>(n);
@@ -136,6 +148,7 @@ bool ReadAll(int nFd, void* pData, size_t nSize) {
   char* at = static_cast<char*>(pData);
   while (nSize > 0) {
     ssize_t n = read(nFd, at, nSize);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     at += n;
     nSize -= static_cast<size_t>(n);
@@ -143,74 +156,79 @@ bool ReadAll(int nFd, void* pData, size_t nSize) {
   return true;
 }
 
-bool Send(int nFd, const ShotTrial::Result& rResult) {
-  WireHeader header{rResult.Stuck,
-                    rResult.Over,
-                    rResult.Won,
-                    rResult.Coins,
-                    static_cast<uint32_t>(rResult.Shots.size()),
-                    static_cast<uint32_t>(rResult.StuckBalls.size())};
-  return WriteAll(nFd, &header, sizeof header) &&
-         WriteAll(nFd, rResult.Shots.data(), rResult.Shots.size() * sizeof(ShotTrial::ShotResult)) &&
-         WriteAll(nFd, rResult.StuckBalls.data(), rResult.StuckBalls.size() * sizeof(ShotTrial::StuckBall));
+// The cores, shared out as tokens in a pipe (as make's job server does): a
+// process plays only while it holds a token and hands it back while it
+// waits for others, so that forks within forks never play more at once
+// than there are cores. The first process holds one of its own.
+class Tokens {
+ public:
+  static void Ready() { (void)Pipe(); }
+  static void Take() {
+    char token = 0;
+    if (!ReadAll(Pipe()[0], &token, 1)) throw std::runtime_error("levelsolve: the cores' tokens are gone");
+  }
+  static void Give() {
+    if (!GiveQuietly()) throw std::runtime_error("levelsolve: the cores' tokens are gone");
+  }
+  static bool GiveQuietly() noexcept {
+    const char token = 't';
+    return WriteAll(Pipe()[1], &token, 1);
+  }
+
+ private:
+  static const int* Pipe() {
+    static const std::array<int, 2> fds = [] {
+      std::array<int, 2> made{};
+      if (pipe(made.data()) != 0) throw std::runtime_error("levelsolve: no pipe for the cores' tokens");
+      for (int i = 1; i < Workers(); ++i) {
+        const char token = 't';
+        WriteAll(made[1], &token, 1);
+      }
+      return made;
+    }();
+    return fds.data();
+  }
+};
+
+// An answer from a child: its length, then its bytes.
+bool SendAnswer(int nFd, const std::string& rAnswer) {
+  const uint64_t size = rAnswer.size();
+  return WriteAll(nFd, &size, sizeof size) && WriteAll(nFd, rAnswer.data(), rAnswer.size());
 }
 
-bool Receive(int nFd, ShotTrial::Result& rResult) {
-  WireHeader header{};
-  if (!ReadAll(nFd, &header, sizeof header)) return false;
-  rResult.Stuck = header.Stuck;
-  rResult.Over = header.Over;
-  rResult.Won = header.Won;
-  rResult.Coins = header.Coins;
-  rResult.Shots.resize(header.Shots);
-  rResult.StuckBalls.resize(header.StuckBalls);
-  return ReadAll(nFd, rResult.Shots.data(), rResult.Shots.size() * sizeof(ShotTrial::ShotResult)) &&
-         ReadAll(nFd, rResult.StuckBalls.data(), rResult.StuckBalls.size() * sizeof(ShotTrial::StuckBall));
+bool ReceiveAnswer(int nFd, std::string& rAnswer) {
+  uint64_t size = 0;
+  if (!ReadAll(nFd, &size, sizeof size)) return false;
+  rAnswer.resize(size);
+  return ReadAll(nFd, rAnswer.data(), rAnswer.size());
 }
 
-// rPlay(i) for each i below nCount, each in a child forked from the board as
-// it stands, up to one child per core at a time; rDone(i, fd) reads the
-// answer the child wrote before it ended.
-void ForEachForked(size_t nCount, const std::function<bool(size_t, int)>& rPlay,
-                   const std::function<bool(size_t, int)>& rDone) {
-  struct Running {
-    pid_t Pid;
-    int Fd;
-    size_t Index;
-  };
-  std::fflush(nullptr);  // so that no child writes out what is buffered here
-  const size_t workers = static_cast<size_t>(Workers());
-  std::vector<Running> running;
-  size_t next = 0;
-  // The first child with its answer ready; the answer is read before the
-  // child is waited for, as it need not fit the pipe.
-  std::vector<pollfd> polls;
-  auto reapOne = [&] {
-    polls.clear();
-    for (const Running& r : running) polls.push_back({r.Fd, POLLIN, 0});
-    while (poll(polls.data(), polls.size(), -1) < 0) {
-      if (errno != EINTR) throw std::runtime_error("levelsolve: cannot wait for a trial");
+// Children forked from the board as it stands, a few waiting at a time:
+// each plays with a token, gives it back, then writes its answer, which is
+// read here as soon as it is ready (it need not fit the pipe).
+class Brood {
+ public:
+  using Play = std::function<std::string()>;                                  // in the child
+  using Read = std::function<void(size_t nTag, const std::string& rAnswer)>;  // here
+
+  explicit Brood(Read rRead) : mRead(std::move(rRead)) { Tokens::Ready(); }
+  Brood(const Brood&) = delete;
+  Brood& operator=(const Brood&) = delete;
+  ~Brood() {
+    // Only when a child failed: the others end on their next write.
+    for (const Running& r : mRunning) {
+      close(r.Fd);
+      waitpid(r.Pid, nullptr, 0);
     }
-    size_t ready = 0;
-    while (ready + 1 < polls.size() && polls[ready].revents == 0) ++ready;
-    const Running r = running[ready];
-    const bool received = rDone(r.Index, r.Fd);
-    close(r.Fd);
-    int status = 0;
-    waitpid(r.Pid, &status, 0);
-    running.erase(running.begin() + static_cast<std::ptrdiff_t>(ready));
-    if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      throw std::runtime_error("levelsolve: a trial process failed");
-  };
-  while (next < nCount || !running.empty()) {
-    if (next >= nCount || running.size() >= workers) {
-      reapOne();
-      continue;
-    }
+  }
+
+  void Spawn(size_t nTag, const Play& rPlay) {
+    if (mRunning.size() >= static_cast<size_t>(Workers()) + 1) Reap(mRunning.size() - 1);
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("levelsolve: no pipe for a trial");
+    std::fflush(nullptr);  // so that no child writes out what is buffered here
     const pid_t parent = getpid();
-    pid_t pid = fork();
+    const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("levelsolve: cannot fork a trial");
     if (pid == 0) {
 #ifdef __linux__
@@ -219,80 +237,202 @@ void ForEachForked(size_t nCount, const std::function<bool(size_t, int)>& rPlay,
       if (getppid() != parent) _exit(1);
 #endif
       close(fds[0]);
-      for (const Running& r : running) close(r.Fd);
-      bool sent = false;
+      for (const Running& r : mRunning) close(r.Fd);
+        // A child whose parent is gone has no one to answer, and would wait
+        // for a token for ever.
+#if defined(__linux__)
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+      if (getppid() != parent) _exit(1);
+      bool played = false;
+      std::string answer;
       try {
-        sent = rPlay(next, fds[1]);
+        Tokens::Take();
+        answer = rPlay();
+        played = true;
+        Tokens::Give();
       } catch (...) {
       }
-      _exit(sent ? 0 : 1);  // nothing of the parent's is torn down or flushed
+      _exit(played && SendAnswer(fds[1], answer) ? 0 : 1);  // nothing of the parent's is torn down or flushed
     }
     close(fds[1]);
-    running.push_back({pid, fds[0], next++});
+    mRunning.push_back({pid, fds[0], nTag});
   }
+
+  // Every child answered.
+  void Wait() { Reap(0); }
+
+ private:
+  struct Running {
+    pid_t Pid;
+    int Fd;
+    size_t Tag;
+  };
+
+  // Reads answers until at most nLeft children are out, without a token.
+  void Reap(size_t nLeft) {
+    if (mRunning.size() <= nLeft) return;
+    Tokens::Give();
+    std::vector<std::pair<size_t, std::string>> answers;
+    while (mRunning.size() > nLeft) {
+      mPolls.clear();
+      for (const Running& r : mRunning) mPolls.push_back({r.Fd, POLLIN, 0});
+      while (poll(mPolls.data(), mPolls.size(), -1) < 0) {
+        if (errno != EINTR) throw std::runtime_error("levelsolve: cannot wait for a trial");
+      }
+      size_t ready = 0;
+      while (ready + 1 < mPolls.size() && mPolls[ready].revents == 0) ++ready;
+      const Running r = mRunning[ready];
+      mRunning.erase(mRunning.begin() + static_cast<std::ptrdiff_t>(ready));
+      std::string answer;
+      const bool received = ReceiveAnswer(r.Fd, answer);
+      close(r.Fd);
+      int status = 0;
+      waitpid(r.Pid, &status, 0);
+      if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("levelsolve: a trial process failed");
+      answers.emplace_back(r.Tag, std::move(answer));
+    }
+    Tokens::Take();
+    for (const auto& [tag, answer] : answers) mRead(tag, answer);
+  }
+
+  Read mRead;
+  std::vector<Running> mRunning;
+  std::vector<pollfd> mPolls;
+};
+
+// Results, and the lists they answer, as bytes.
+template <typename T>
+void Put(std::string& rOut, const T& rValue) {
+  rOut.append(reinterpret_cast<const char*>(&rValue), sizeof rValue);
 }
 
-// Plays each list from the board as it stands. Lists that share all but
-// their last aim (the children of one node of the search) play the shared
-// shots once, in a process the last shots are then forked from.
+template <typename T>
+T Take(const std::string& rIn, size_t& rAt) {
+  T value;
+  if (rAt + sizeof value > rIn.size()) throw std::runtime_error("levelsolve: a short answer from a trial");
+  std::memcpy(&value, rIn.data() + rAt, sizeof value);
+  rAt += sizeof value;
+  return value;
+}
+
+using Answers = std::vector<std::pair<size_t, ShotTrial::Result>>;
+
+std::string Pack(const Answers& rAnswers) {
+  std::string out;
+  Put(out, static_cast<uint64_t>(rAnswers.size()));
+  for (const auto& [index, result] : rAnswers) {
+    Put(out, static_cast<uint64_t>(index));
+    Put(out, static_cast<uint8_t>(result.Stuck));
+    Put(out, static_cast<uint8_t>(result.Over));
+    Put(out, static_cast<uint8_t>(result.Won));
+    Put(out, static_cast<int32_t>(result.Coins));
+    Put(out, static_cast<uint64_t>(result.Shots.size()));
+    for (const ShotTrial::ShotResult& shot : result.Shots) Put(out, shot);
+    Put(out, static_cast<uint64_t>(result.StuckBalls.size()));
+    for (const ShotTrial::StuckBall& ball : result.StuckBalls) Put(out, ball);
+  }
+  return out;
+}
+
+Answers Unpack(const std::string& rIn) {
+  size_t at = 0;
+  Answers answers(Take<uint64_t>(rIn, at));
+  for (auto& [index, result] : answers) {
+    index = Take<uint64_t>(rIn, at);
+    result.Stuck = Take<uint8_t>(rIn, at);
+    result.Over = Take<uint8_t>(rIn, at);
+    result.Won = Take<uint8_t>(rIn, at);
+    result.Coins = Take<int32_t>(rIn, at);
+    result.Shots.resize(Take<uint64_t>(rIn, at));
+    for (ShotTrial::ShotResult& shot : result.Shots) shot = Take<ShotTrial::ShotResult>(rIn, at);
+    result.StuckBalls.resize(Take<uint64_t>(rIn, at));
+    for (ShotTrial::StuckBall& ball : result.StuckBalls) ball = Take<ShotTrial::StuckBall>(rIn, at);
+  }
+  return answers;
+}
+
+// The lists of a batch as a tree of shots: lists that begin alike (the
+// children of one node of the search, random sequences with the same first
+// aim) share the shots they begin with, which are then played once.
+struct ShotTree {
+  struct Node {
+    double Angle = 0;
+    std::vector<size_t> Children;  // nodes, each a different next aim
+    std::vector<size_t> Ends;      // the lists that end here
+    std::vector<size_t> Through;   // every list that reaches here
+  };
+  std::vector<Node> Nodes;  // Nodes[0]: the board before the first shot
+
+  explicit ShotTree(const std::vector<std::vector<double>>& rLists) : Nodes(1) {
+    for (size_t i = 0; i < rLists.size(); ++i) {
+      size_t at = 0;
+      Nodes[0].Through.push_back(i);
+      for (double angle : rLists[i]) {
+        const std::vector<size_t>& children = Nodes[at].Children;
+        auto next = std::find_if(children.begin(), children.end(), [&](size_t c) { return Nodes[c].Angle == angle; });
+        size_t child = 0;
+        if (next != children.end()) {
+          child = *next;
+        } else {
+          child = Nodes.size();
+          Nodes[at].Children.push_back(child);
+          Nodes.emplace_back().Angle = angle;
+        }
+        at = child;
+        Nodes[at].Through.push_back(i);
+      }
+      Nodes[at].Ends.push_back(i);
+    }
+  }
+};
+
+// Plays the tree below nNode from the board as it stands, which has played
+// rSoFar's shots (eHow: how they went); every list that reaches nNode gets
+// its result in rOut. The children of a node play in processes forked from
+// its board, all but the last, which plays on this board once the others
+// are forked; bKeep keeps the board as it is (the batch's start, which the
+// next batch plays from again).
+void PlayBelow(GameRun& rRun, const ShotTree& rTree, size_t nNode, const ShotTrial::Result& rSoFar, Played eHow,
+               bool bKeep, Answers& rOut) {
+  const ShotTree::Node& node = rTree.Nodes[nNode];
+  if (eHow == Played::Going && !node.Children.empty() && !rRun.BallInHand()) eHow = Played::Ended;
+  // A decided or stuck board ends every list that reaches it as it is.
+  const bool ended = eHow != Played::Going || node.Children.empty();
+  for (size_t list : ended ? node.Through : node.Ends) rOut.emplace_back(list, Finish(rRun, rSoFar, eHow));
+  if (ended) return;
+  // The wait before the next aim is the same whatever the aim.
+  if (!rSoFar.Shots.empty()) rRun.Step(ShotTrial::kSettleFrames);
+  auto playChild = [&](size_t nChild, Answers& rInto) {
+    ShotTrial::Result result = rSoFar;
+    const Played how = PlayShot(rRun, rTree.Nodes[nChild].Angle, result);
+    PlayBelow(rRun, rTree, nChild, result, how, false, rInto);
+  };
+  Brood brood([&](size_t, const std::string& rAnswer) {
+    for (auto& answer : Unpack(rAnswer)) {
+      rOut.push_back(std::move(answer));
+      if (bKeep && ShotTrial::OnTrialDone) ShotTrial::OnTrialDone();
+    }
+  });
+  const size_t forked = bKeep ? node.Children.size() : node.Children.size() - 1;
+  for (size_t k = 0; k < forked; ++k) {
+    brood.Spawn(k, [&, k] {
+      Answers answers;
+      playChild(node.Children[k], answers);
+      return Pack(answers);
+    });
+  }
+  if (forked < node.Children.size()) playChild(node.Children.back(), rOut);
+  brood.Wait();
+}
+
+// Plays each list from the board as it stands, leaving it so.
 void PlayForked(GameRun& rRun, const std::vector<std::vector<double>>& rLists, std::vector<ShotTrial::Result>& rOut) {
-  std::vector<std::vector<double>> prefixes;
-  std::vector<std::vector<size_t>> groups;
-  for (size_t i = 0; i < rLists.size(); ++i) {
-    std::vector<double> prefix(rLists[i].begin(), rLists[i].end() - (rLists[i].empty() ? 0 : 1));
-    auto at = std::find(prefixes.begin(), prefixes.end(), prefix);
-    if (at == prefixes.end()) {
-      prefixes.push_back(std::move(prefix));
-      groups.emplace_back();
-      at = prefixes.end() - 1;
-    }
-    groups[static_cast<size_t>(at - prefixes.begin())].push_back(i);
-  }
-  auto receiveInto = [&](size_t nIndex, int nFd) {
-    if (!Receive(nFd, rOut[nIndex])) return false;
-    if (ShotTrial::OnTrialDone) ShotTrial::OnTrialDone();
-    return true;
-  };
-  // Few, large groups: each group's shared shots once; else every list whole.
-  if (prefixes.size() * 8 > rLists.size()) {
-    ForEachForked(
-        rLists.size(), [&](size_t i, int nFd) { return Send(nFd, PlayOn(rRun, rLists[i])); }, receiveInto);
-    return;
-  }
-  // The groups side by side, and the last shots of each: more processes than
-  // cores for a while, but none waits for another's shared shots.
-  auto playGroup = [&](size_t g, int nFd) {
-    const std::vector<size_t>& members = groups[g];
-    const size_t shared = prefixes[g].size();
-    ShotTrial::Result prefix;
-    const Played how = PlayShots(rRun, prefixes[g], 0, shared, prefix);
-    std::vector<ShotTrial::Result> results(members.size());
-    if (how != Played::Going) {
-      std::fill(results.begin(), results.end(), Finish(rRun, prefix, how));
-    } else {
-      ForEachForked(
-          members.size(),
-          [&](size_t k, int nLastFd) {
-            ShotTrial::Result result = prefix;
-            const std::vector<double>& angles = rLists[members[k]];
-            const Played last = PlayShots(rRun, angles, shared, angles.size(), result);
-            return Send(nLastFd, Finish(rRun, std::move(result), last));
-          },
-          [&](size_t k, int nLastFd) { return Receive(nLastFd, results[k]); });
-    }
-    for (const ShotTrial::Result& result : results) {
-      if (!Send(nFd, result)) return false;
-    }
-    return true;
-  };
-  auto receiveGroup = [&](size_t g, int nFd) {
-    for (size_t k : groups[g]) {
-      if (!Receive(nFd, rOut[k])) return false;
-      if (ShotTrial::OnTrialDone) ShotTrial::OnTrialDone();
-    }
-    return true;
-  };
-  ForEachForked(groups.size(), playGroup, receiveGroup);
+  const ShotTree tree(rLists);
+  Answers answers;
+  PlayBelow(rRun, tree, 0, {}, Played::Going, true, answers);
+  for (auto& [index, result] : answers) rOut[index] = std::move(result);
 }
 
 // The opening of a script that replays a trial: the steps WithBoard takes.
@@ -392,10 +532,70 @@ std::vector<ShotTrial::Result> ShotTrial::PlayOnSeeds(int nLevel, const std::vec
     for (size_t i = 0; i < results.size(); ++i) results[i] = Play(nLevel, rAngles, nFirstSeed + i);
     return results;
   }
-  ForEachForked(
-      results.size(), [&](size_t i, int nFd) { return Send(nFd, Play(nLevel, rAngles, nFirstSeed + i)); },
-      [&](size_t i, int nFd) { return Receive(nFd, results[i]); });
+  Brood brood([&](size_t i, const std::string& rAnswer) { results[i] = Unpack(rAnswer).at(0).second; });
+  for (size_t i = 0; i < results.size(); ++i)
+    brood.Spawn(i, [&, i] { return Pack({{i, Play(nLevel, rAngles, nFirstSeed + i)}}); });
+  brood.Wait();
   return results;
+}
+
+std::optional<int> ShotTrial::LevelsApart(std::vector<int>& rLevels) {
+  if (Sequential || rLevels.size() < 2) return std::nullopt;
+  struct Apart {
+    pid_t Pid;
+    int Fd;
+  };
+  // More levels under way than there are cores, so that one that takes
+  // long does not leave the others idle; the tokens keep the pace.
+  const size_t most = 2 * static_cast<size_t>(Workers()) + 2;
+  const std::vector<int> levels = rLevels;
+  std::deque<Apart> apart;
+  size_t next = 0;
+  int status = 0;
+  Tokens::Ready();
+  Tokens::Give();  // this process only passes on what the levels print
+  const pid_t parent = getpid();
+  while (next < levels.size() || !apart.empty()) {
+    while (next < levels.size() && apart.size() < most) {
+      int fds[2];
+      if (pipe(fds) != 0) throw std::runtime_error("levelsolve: no pipe for a level");
+      std::fflush(nullptr);
+      const pid_t pid = fork();
+      if (pid < 0) throw std::runtime_error("levelsolve: cannot fork a level");
+      if (pid == 0) {
+        close(fds[0]);
+        for (const Apart& a : apart) close(a.Fd);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[1]);
+#if defined(__linux__)
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+        if (getppid() != parent) _exit(1);
+        Tokens::Take();
+        std::atexit([] { (void)Tokens::GiveQuietly(); });
+        rLevels = {levels[next]};
+        return std::nullopt;
+      }
+      close(fds[1]);
+      apart.push_back({pid, fds[0]});
+      ++next;
+    }
+    // The first level's lines, once it is over; the others go on meanwhile.
+    const Apart first = apart.front();
+    apart.pop_front();
+    char buffer[4096];
+    for (ssize_t n; (n = read(first.Fd, buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      std::fwrite(buffer, 1, static_cast<size_t>(n), stdout);
+    }
+    std::fflush(stdout);
+    close(first.Fd);
+    int how = 0;
+    waitpid(first.Pid, &how, 0);
+    status = std::max(status, WIFEXITED(how) ? WEXITSTATUS(how) : 128 + (WIFSIGNALED(how) ? WTERMSIG(how) : 0));
+  }
+  return status;
 }
 
 std::string ShotTrial::Script(int nLevel, const Result& rResult, const std::string& rComment) {

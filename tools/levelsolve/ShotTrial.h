@@ -5,15 +5,19 @@
 // is in hand (plus a short pause), the way a script's "wait" lines would.
 //
 // Many attempts at once (PlayAll) share one start: the game is started and
-// the level loaded once, and each attempt is played in a process forked
-// from that moment, up to one per core at a time. A fork is the same
-// process state a fresh start reaches there, so the results are those of
-// fresh starts; the store lives in memory, so each fork has its own.
+// the level loaded once, and the attempts are played in processes forked
+// from that moment, no more playing at once than there are cores.
+// Attempts that begin with the same aims share those shots: they are played
+// once, and the attempts part in processes forked from the board where
+// their aims part. A fork is the same process state a fresh start reaches
+// there, so the results are those of fresh starts; the store lives in
+// memory, so each fork has its own.
 // Where no process can be forked (the browser), Sequential plays each
 // attempt from a fresh start of its own, one after another: what the forks
 // stand for, so the results are the same, only slower.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,12 @@ class ShotTrial {
   // Play for each of nCount seeds from nFirstSeed, side by side.
   static std::vector<Result> PlayOnSeeds(int nLevel, const std::vector<double>& rAngles, uint64_t nFirstSeed,
                                          int nCount);
+
+  // Levels side by side, where forks are possible and rLevels holds more
+  // than one: each plays in a process of its own, which this returns in
+  // with rLevels its one level (none: go on), while here it returns the
+  // exit status of them all once their lines are printed, in order.
+  static std::optional<int> LevelsApart(std::vector<int>& rLevels);
 
   // The script that replays rResult's shots and ends with the outcome.
   static std::string Script(int nLevel, const Result& rResult, const std::string& rComment);

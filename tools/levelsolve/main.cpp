@@ -24,7 +24,10 @@
 // nearest straight down), plays every aim as
 // the next shot from each of them, and so on to the last ball. The win ratio
 // plays sequences of random aims from the same grid: the share that wins is
-// the level's difficulty for a player who shoots anywhere. Everything is
+// the level's difficulty for a player who shoots anywhere. The tolerance
+// is how far, in degrees, each shot of the best line may be off (every
+// quarter degree tried, out to four) with the level still won, and still
+// won with three stars: the narrowest window over the shots. Everything is
 // deterministic: each sequence plays from a fresh start (forked from one
 // start, one process per core at a time), a fixed sampling seed.
 // Prints one line per level; exit status 1 when a level was not won (or
@@ -39,6 +42,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -65,6 +69,11 @@
 namespace {
 
 constexpr int kOtherSeeds = 8;
+// The aims tried around each shot of the best line for its tolerance: every
+// quarter degree out to four degrees on either side.
+constexpr double kToleranceStep = 0.25;
+constexpr int kToleranceSteps = 16;
+constexpr int kAllStars = 3;
 
 struct Options {
   double Step = 2;
@@ -118,6 +127,10 @@ struct Report {
   int SampleStuck = 0;
   std::vector<double> ConstantWins;  // the aims that win with every ball shot at them
   int ConstantTried = 0;
+  // How far every shot of the best line may be off, in degrees, and the
+  // level still won (and still won with three stars); below 0: not measured.
+  double ToleranceWon = -1;
+  double ToleranceStars = -1;
 };
 
 std::vector<double> Grid(const Options& rOptions) {
@@ -185,9 +198,13 @@ std::vector<Node> Select(std::vector<Node> rCandidates, int nBeam, double nSprea
   return kept;
 }
 
-void Search(int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
+// rAlong plays with the first depth, whose first shots it shares; its
+// results are returned.
+std::vector<ShotTrial::Result> Search(int nBudget, const Options& rOptions, Report& rReport,
+                                      const ShotTrial::Batch& rPlay, const std::vector<std::vector<double>>& rAlong) {
   const std::vector<double> grid = Grid(rOptions);
   std::vector<Node> beam{Node{}};
+  std::vector<ShotTrial::Result> along;
   for (int depth = 0; depth < nBudget && !beam.empty(); ++depth) {
     std::vector<std::vector<double>> tries;
     for (const Node& node : beam) {
@@ -196,7 +213,14 @@ void Search(int nBudget, const Options& rOptions, Report& rReport, const ShotTri
         tries.back().push_back(angle);
       }
     }
-    const std::vector<ShotTrial::Result> results = rPlay(tries);
+    const size_t searched = tries.size();
+    if (depth == 0) tries.insert(tries.end(), rAlong.begin(), rAlong.end());
+    std::vector<ShotTrial::Result> results = rPlay(tries);
+    if (depth == 0) {
+      along.assign(std::make_move_iterator(results.begin() + static_cast<std::ptrdiff_t>(searched)),
+                   std::make_move_iterator(results.end()));
+    }
+    tries.resize(searched);
     std::vector<Node> next;
     for (size_t i = 0; i < tries.size(); ++i) {
       const ShotTrial::Result& result = results[i];
@@ -207,6 +231,7 @@ void Search(int nBudget, const Options& rOptions, Report& rReport, const ShotTri
     }
     beam = Select(std::move(next), rOptions.Beam, 4 * rOptions.Step);
   }
+  return along;
 }
 
 // An index below nCount, drawn as GCC's standard library draws
@@ -227,17 +252,21 @@ size_t PickIndex(std::mt19937& rRandom, uint32_t nCount) {
   return static_cast<size_t>(product >> 32);
 }
 
-void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
+// The random aim sequences of the win ratio.
+std::vector<std::vector<double>> Samples(int nLevel, int nBudget, const Options& rOptions) {
   const std::vector<double> grid = Grid(rOptions);
   std::mt19937 random(static_cast<unsigned>(nLevel) * 7919u + 17u);
   std::vector<std::vector<double>> samples(static_cast<size_t>(rOptions.Samples));
   for (std::vector<double>& angles : samples) {
     for (int b = 0; b < nBudget; ++b) angles.push_back(grid[PickIndex(random, static_cast<uint32_t>(grid.size()))]);
   }
-  const std::vector<ShotTrial::Result> results = rPlay(samples);
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const std::vector<double>& angles = samples[i];
-    const ShotTrial::Result& result = results[i];
+  return samples;
+}
+
+void Sample(const std::vector<std::vector<double>>& rSamples, const ShotTrial::Result* pResults, Report& rReport) {
+  for (size_t i = 0; i < rSamples.size(); ++i) {
+    const std::vector<double>& angles = rSamples[i];
+    const ShotTrial::Result& result = pResults[i];
     NoteTarget(rReport, result);
     if (result.Stuck) {
       ++rReport.SampleStuck;
@@ -254,16 +283,50 @@ void Sample(int nLevel, int nBudget, const Options& rOptions, Report& rReport, c
 }
 
 // Every ball at one aim, for each aim of the grid within the constant range.
-void Constant(int nBudget, const Options& rOptions, Report& rReport, const ShotTrial::Batch& rPlay) {
+std::vector<std::vector<double>> ConstantAims(int nBudget, const Options& rOptions) {
   std::vector<std::vector<double>> tries;
+  if (rOptions.Constant < 0) return tries;
   for (double angle : Grid(rOptions)) {
     if (std::abs(angle) <= rOptions.Constant + 1e-9) tries.emplace_back(static_cast<size_t>(nBudget), angle);
   }
-  const std::vector<ShotTrial::Result> results = rPlay(tries);
-  rReport.ConstantTried = static_cast<int>(tries.size());
-  for (size_t i = 0; i < tries.size(); ++i) {
-    if (results[i].Won) rReport.ConstantWins.push_back(tries[i].front());
+  return tries;
+}
+
+void Constant(const std::vector<std::vector<double>>& rTries, const ShotTrial::Result* pResults, Report& rReport) {
+  rReport.ConstantTried = static_cast<int>(rTries.size());
+  for (size_t i = 0; i < rTries.size(); ++i) {
+    if (pResults[i].Won) rReport.ConstantWins.push_back(rTries[i].front());
   }
+}
+
+// The best line's tolerance: for each shot, the widest window around its aim
+// in which every aim tried, the other shots as they were, still wins (and
+// wins with three stars); the narrowest over the shots. A player has to hit
+// every shot, so the least forgiving one is the level's. The windows widen a
+// step at a time, every shot at once, until a shot fails.
+void Tolerance(Report& rReport, const ShotTrial::Batch& rPlay) {
+  if (!rReport.HaveWin) return;
+  const std::vector<ShotTrial::ShotResult>& line = rReport.Best.Shots;
+  double won = -1, starred = line.back().Stars >= kAllStars ? -1 : 0;  // below 0: still widening
+  for (int k = 1; k <= kToleranceSteps && (won < 0 || starred < 0); ++k) {
+    std::vector<std::vector<double>> tries;
+    for (size_t shot = 0; shot < line.size(); ++shot) {
+      for (double side : {1.0, -1.0}) {
+        std::vector<double>& angles = tries.emplace_back();
+        for (const ShotTrial::ShotResult& s : line) angles.push_back(s.Angle);
+        angles[shot] += side * k * kToleranceStep;
+      }
+    }
+    bool allWon = true, allStarred = true;
+    for (const ShotTrial::Result& r : rPlay(tries)) {
+      allWon = allWon && r.Won;
+      allStarred = allStarred && r.Won && r.Shots.back().Stars >= kAllStars;
+    }
+    if (won < 0 && !allWon) won = (k - 1) * kToleranceStep;
+    if (starred < 0 && !allStarred) starred = (k - 1) * kToleranceStep;
+  }
+  rReport.ToleranceWon = won < 0 ? kToleranceSteps * kToleranceStep : won;
+  rReport.ToleranceStars = starred < 0 ? kToleranceSteps * kToleranceStep : starred;
 }
 
 std::string Angles(const std::vector<double>& rAngles) {
@@ -273,6 +336,16 @@ std::string Angles(const std::vector<double>& rAngles) {
     text += ShotTrial::AngleText(a);
   }
   return text;
+}
+
+// "tolerance ±1.25° won, ±0.5° with 3 stars": at most the widest window tried.
+std::string ToleranceText(const Report& rReport) {
+  auto degrees = [](double nWindow) {
+    const std::string text = "\u00b1" + ShotTrial::AngleText(nWindow) + "\u00b0";
+    return nWindow >= kToleranceSteps * kToleranceStep ? text + "+" : text;
+  };
+  return "tolerance " + degrees(rReport.ToleranceWon) + " won, " + degrees(rReport.ToleranceStars) + " with " +
+         std::to_string(kAllStars) + " stars";
 }
 
 constexpr const char* kUsage =
@@ -397,6 +470,7 @@ void PrintVerdict(int nLevel, const Options& rOptions, const Report& rReport) {
   verdict["stars"] = rReport.HaveWin ? rReport.Best.Shots.back().Stars : 0;
   verdict["starPieces"] = stars;
   verdict["samples"] = rOptions.Samples;
+  if (rReport.HaveWin) verdict["tolerance"] = {{"won", rReport.ToleranceWon}, {"threeStars", rReport.ToleranceStars}};
   verdict["sampleWon"] = rReport.SampleWon;
   nlohmann::json stuck = nlohmann::json::array();
   for (const auto& ball : rReport.StuckBalls) {
@@ -464,6 +538,8 @@ int main(int argc, char** argv) {
   // Every sequence starts from a fresh store; in memory they cost far less
   // than on disk, where each durable write waits for the platter.
   if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+  // Levels side by side, each in a process of its own; their lines come in order.
+  if (const std::optional<int> status = ShotTrial::LevelsApart(options.Levels)) return *status;
   bool allWon = true;
   bool writeFailed = false;
   for (int level : options.Levels) {
@@ -478,13 +554,22 @@ int main(int argc, char** argv) {
     }
     Report report;
     const double grid = static_cast<double>(Grid(options).size());
-    gProgress.Total = grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds;
+    gProgress.Total = grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds + 2 * budget;
     gProgress.Done = 0;
     // One start of the level serves the whole search and the samples.
+    // The random and constant sequences play along with the search's first
+    // shots, and count after it.
     ShotTrial::WithLevel(level, [&](const ShotTrial::Batch& rPlay) {
-      Search(budget, options, report, rPlay);
-      Sample(level, budget, options, report, rPlay);
-      if (options.Constant >= 0) Constant(budget, options, report, rPlay);
+      std::vector<std::vector<double>> along = Samples(level, budget, options);
+      const size_t samples = along.size();
+      const std::vector<std::vector<double>> constant = ConstantAims(budget, options);
+      along.insert(along.end(), constant.begin(), constant.end());
+      const std::vector<ShotTrial::Result> results = Search(budget, options, report, rPlay, along);
+      assert(results.size() == along.size() && "the search plays every sequence along");
+      along.resize(samples);
+      Sample(along, results.data(), report);
+      if (options.Constant >= 0) Constant(constant, results.data() + samples, report);
+      Tolerance(report, rPlay);
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -526,9 +611,11 @@ int main(int argc, char** argv) {
       PrintVerdict(level, options, report);
       continue;
     }
-    std::printf("Level %d: %s; search %d/%d complete sequences won; random %d/%d won (%.1f%%); stuck %d", level,
-                verdict.c_str(), report.Won, report.Complete, report.SampleWon, options.Samples,
-                options.Samples ? 100.0 * report.SampleWon / options.Samples : 0.0, report.Stuck + report.SampleStuck);
+    std::printf("Level %d: %s; search %d/%d complete sequences won; random %d/%d won (%.1f%%)", level, verdict.c_str(),
+                report.Won, report.Complete, report.SampleWon, options.Samples,
+                options.Samples ? 100.0 * report.SampleWon / options.Samples : 0.0);
+    if (report.HaveWin) std::printf("; %s", ToleranceText(report).c_str());
+    std::printf("; stuck %d", report.Stuck + report.SampleStuck);
     if (!report.StuckAt.empty()) std::printf(" (first at aims %s)", Angles(report.StuckAt).c_str());
     if (options.Constant >= 0) {
       std::printf("; constant aims %zu/%d won%s%s", report.ConstantWins.size(), report.ConstantTried,
