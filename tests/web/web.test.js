@@ -135,6 +135,10 @@ async function winLevel1(page) {
     const c = document.getElementById("canvas");
     return { w: c.clientWidth, h: c.clientHeight };
   });
+  // The home screen's Play, then the panel's in the same place: level 1
+  // introduces its stars with a card, which waits for a play of its own.
+  await fingers.tap(box.w / 2, box.h * 0.47);
+  await untilGameTime(page, 0.3);
   await fingers.tap(box.w / 2, box.h * 0.47);
   await untilGameTime(page, 0.5);
   for (let shot = 0; shot < 3; ++shot) {
