@@ -3,7 +3,10 @@
 // player would, run headless or drawn offscreen, with a chosen number of
 // balls kept in flight and effects started now and then. Shared by the
 // benchmarks of the game frame.
+#include <SDL2/SDL.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,13 +32,60 @@
 
 namespace bench {
 
+// A window of the game's screen size drawn by one of SDL's render drivers
+// ("opengl", "opengles2"), as the game's own window is, without vsync.
+class WindowTarget {
+ public:
+  WindowTarget(const char* pDriver, int nWidth, int nHeight) : mWidth(nWidth), mHeight(nHeight) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, pDriver);
+    // SDL batches its draws only when the program picks no driver, as the
+    // game does; naming one here must not take that away.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    mWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, nWidth, nHeight, 0);
+    if (mWindow) mSdl = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
+    SDL_RendererInfo info{};
+    if (mSdl && SDL_GetRendererInfo(mSdl, &info) == 0 && std::string(info.name) == pDriver) {
+      mRenderer = std::make_unique<engine::SdlRenderer>(mSdl);
+    } else {
+      std::fprintf(stderr, "no %s renderer: %s\n", pDriver, SDL_GetError());
+    }
+  }
+  ~WindowTarget() {
+    mRenderer.reset();
+    if (mSdl) SDL_DestroyRenderer(mSdl);
+    if (mWindow) SDL_DestroyWindow(mWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  WindowTarget(const WindowTarget&) = delete;
+  WindowTarget& operator=(const WindowTarget&) = delete;
+
+  bool Ready() const { return mRenderer != nullptr; }
+  engine::SdlRenderer& Renderer() { return *mRenderer; }
+  void Draw(const engine::Scene& rScene) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(mSdl, &w, &h);
+    mRenderer->Draw(rScene, engine::SdlRenderer::View::Fit(mWidth, mHeight, w, h));
+    SDL_RenderFlush(mSdl);
+  }
+  void Present() { SDL_RenderPresent(mSdl); }
+
+ private:
+  int mWidth, mHeight;
+  SDL_Window* mWindow = nullptr;
+  SDL_Renderer* mSdl = nullptr;
+  std::unique_ptr<engine::SdlRenderer> mRenderer;
+};
+
 class GameRig {
  public:
   static constexpr int kWidth = 1080, kHeight = 1920;
 
-  // bDrawn: every frame drawn on SDL's software renderer at kWidth x kHeight.
+  // bDrawn: every frame drawn at kWidth x kHeight, on SDL's software
+  // renderer, or with pWindowDriver in a window by that SDL render driver.
   // bPlay: the panel's play button pressed; else its translucent cover stays.
-  GameRig(int nBallsInFlight, bool bDrawn, bool bPlay = true) : mBalls(nBallsInFlight), mDrawn(bDrawn), mRandom(7) {
+  GameRig(int nBallsInFlight, bool bDrawn, bool bPlay = true, const char* pWindowDriver = nullptr)
+      : mBalls(nBallsInFlight), mDrawn(bDrawn), mRandom(7) {
     engine::Screen::SetSize(kWidth, kHeight);
     mFolder = engine::Paths::TempFolder("game-rig-");
     engine::Services::Reset();
@@ -48,10 +98,14 @@ class GameRig {
     mScene = std::make_unique<engine::Scene>();
     MainScene::Build(*mScene);
     if (mDrawn) {
-      mOffscreen = std::make_unique<engine::SdlOffscreen>(kWidth, kHeight);
+      if (pWindowDriver) {
+        mWindow = std::make_unique<WindowTarget>(pWindowDriver, kWidth, kHeight);
+        if (!mWindow->Ready()) mWindow.reset();
+      }
+      if (!mWindow) mOffscreen = std::make_unique<engine::SdlOffscreen>(kWidth, kHeight);
       mScene->SetDrawCallback([this] {
         auto start = std::chrono::steady_clock::now();
-        mOffscreen->Draw(*mScene);
+        Draw();
         mDrawMillis += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       });
     }
@@ -67,6 +121,7 @@ class GameRig {
   ~GameRig() {
     mScene.reset();
     mOffscreen.reset();
+    mWindow.reset();
     GameSingletons::ResetAll();
     engine::Services::Reset();
     std::error_code ignored;
@@ -95,6 +150,21 @@ class GameRig {
   double TakeDrawMillis() { return std::exchange(mDrawMillis, 0.0); }
   engine::Scene& GetScene() { return *mScene; }
   engine::SdlOffscreen* Offscreen() { return mOffscreen.get(); }
+  // Null when drawn offscreen (or the driver asked for is missing).
+  WindowTarget* Window() { return mWindow.get(); }
+  engine::SdlRenderer& Renderer() { return mWindow ? mWindow->Renderer() : mOffscreen->Renderer(); }
+  // The scene drawn once more, outside the game's frame.
+  void Draw() {
+    if (mWindow) {
+      mWindow->Draw(*mScene);
+    } else {
+      mOffscreen->Draw(*mScene);
+    }
+  }
+  // Shows what was drawn (a window only), so the driver's queue never grows.
+  void Present() {
+    if (mWindow) mWindow->Present();
+  }
 
  private:
   int mBalls;
@@ -103,6 +173,7 @@ class GameRig {
   std::string mFolder;
   std::unique_ptr<engine::Scene> mScene;
   std::unique_ptr<engine::SdlOffscreen> mOffscreen;
+  std::unique_ptr<WindowTarget> mWindow;
   uint64_t mCount = 0;
   double mDrawMillis = 0;
 };
