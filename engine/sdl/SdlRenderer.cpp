@@ -821,7 +821,11 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
   if (nCamera == 0) {
     // The first camera clears the screen; the sprites at the bottom of its
     // drawing that no body moves come from the baked layer while unchanged.
-    while (mBakingEnabled && bottom < visible.size() && visible[bottom]->Bakeable) emit(*visible[bottom++]);
+    // Only on the software renderer: a GPU draws that layer as fast as it
+    // copies a screen-sized picture of it, which would cost a screen of
+    // texture memory (in system memory on phones, as with llvmpipe).
+    while (mBakingEnabled && mSoftware && bottom < visible.size() && visible[bottom]->Bakeable)
+      emit(*visible[bottom++]);
     uint64_t hash = 14695981039346656037ull;
     for (const Quad& q : quads) hash = HashQuad(hash, q);
     hash = Mix(hash, &bg, sizeof bg);

@@ -8,7 +8,8 @@
 // The emulated phone screen is fitted into the output and letterboxed. The
 // bottom run of the first camera's drawing — sprites without a Rigidbody
 // or an Animator above them, which is where the background, walls and pins
-// sit — is baked into a texture and reused while none of it changes.
+// sit — is baked into a texture and reused while none of it changes (on the
+// software renderer).
 #include <cstddef>
 #include <cstdint>
 #include <map>
