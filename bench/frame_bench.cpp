@@ -589,6 +589,15 @@ class GpuBareLoop {
   size_t StillQuads() const { return mStill; }
   int Missing() const { return mMissing; }
 
+  // The frame as SDL itself places quads (a copy each), for checking that
+  // the game's picture is the one it should be.
+  void DrawPlain(const std::vector<DrawnQuad>& rQuads) {
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    for (const DrawnQuad& q : rQuads) Plain(q);
+    SDL_RenderFlush(mRenderer);
+  }
+
   // Puts the pieces these frames draw into the atlas (untimed set-up), then
   // makes a plain texture of it: a game's atlas is no render target.
   void Prepare(const std::vector<std::vector<DrawnQuad>>& rFrames) {
@@ -736,13 +745,38 @@ class GpuBareLoop {
 };
 
 struct GpuCounts {
-  double Draws = 0, Binds = 0, Kilobytes = 0;
+  double SdlCalls = 0, Draws = 0, Binds = 0, Kilobytes = 0;
   void Add(const bench::GlCounts& rCounts, double rShare) {
+    SdlCalls += static_cast<double>(bench::gDraws.Calls) * rShare;
     Draws += static_cast<double>(rCounts.Draws) * rShare;
     Binds += static_cast<double>(rCounts.Binds) * rShare;
     Kilobytes += static_cast<double>(rCounts.Bytes) / 1024 * rShare;
   }
 };
+
+std::vector<Uint32> ReadPixels(SDL_Renderer* pRenderer) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(pRenderer, &w, &h);
+  std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  SDL_RenderReadPixels(pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+  return pixels;
+}
+
+// The share of pixels in which two pictures differ by more than a few levels
+// in a channel (where a triangle's edge falls a hair differently).
+double DifferingShare(const std::vector<Uint32>& rA, const std::vector<Uint32>& rB) {
+  size_t differ = 0;
+  for (size_t i = 0; i < rA.size(); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int a = static_cast<int>((rA[i] >> shift) & 255), b = static_cast<int>((rB[i] >> shift) & 255);
+      if (std::abs(a - b) > 4) {
+        ++differ;
+        break;
+      }
+    }
+  }
+  return rA.empty() ? 0 : static_cast<double>(differ) / static_cast<double>(rA.size());
+}
 
 std::string DriverName(SDL_Renderer* pRenderer) {
   SDL_RendererInfo info{};
@@ -752,8 +786,6 @@ std::string DriverName(SDL_Renderer* pRenderer) {
   const unsigned char* gl = get ? get(0x1F01) : nullptr;  // GL_RENDERER
   return std::string(info.name) + " on " + (gl ? reinterpret_cast<const char*>(gl) : "an unknown driver");
 }
-
-std::vector<double> gRatios;  // of the last PrintGpuInTurns, for the summary line
 
 // Game frames and bare frames of what the game just drew, in turns, each
 // frame shown after it is timed.
@@ -774,6 +806,7 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
     rig.TakeDrawMillis();
     for (int i = 0; i < kFrames; ++i) {
       bench::gGl = {};
+      bench::gDraws = {};
       auto t0 = Clock::now();
       rig.Frame();
       frameMillis += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -791,6 +824,7 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
       double ms = 0;
       for (const std::vector<DrawnQuad>& quads : drawn) {
         bench::gGl = {};
+        bench::gDraws = {};
         auto b0 = Clock::now();
         bare.Frame(quads, way);
         ms += std::chrono::duration<double, std::milli>(Clock::now() - b0).count();
@@ -802,6 +836,10 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
     }
     ratios.push_back(gameDraw.back() / best);
   }
+  const std::vector<DrawnQuad> last = Capture(rig);
+  const std::vector<Uint32> gamePicture = ReadPixels(sdl);
+  bare.DrawPlain(last);
+  const double differing = DifferingShare(gamePicture, ReadPixels(sdl));
   const double drawAllocs = bench::AllocationsPerCall(60, [&] { rig.Frame(); });
   const double presentAllocs = bench::AllocationsPerCall(60, [&] { rig.Present(); });
   const bool atlasWins = Median(oneAtlas) <= Median(runs);
@@ -809,18 +847,19 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
   std::printf(
       "%s, %s (%d balls in flight): game drawing %.3f ms (whole frame %.3f), bare loop %.3f ms (%s; %s %.3f ms), "
       "median ratio %.2f (min %.2f, max %.2f; target <= 1.05)\n"
-      "  per frame: draw calls %.1f against %.1f, texture binds %.1f against %.1f, KiB uploaded %.0f against %.0f; "
-      "%zu quads held still in the bare loop's target%s; heap allocations per drawn frame %.2f (presenting: %.2f)\n",
+      "  per frame: SDL draw calls %.0f against %.0f, OpenGL draw calls %.1f against %.1f, texture binds %.1f against "
+      "%.1f, KiB uploaded %.0f against %.0f; "
+      "%zu quads held still in the bare loop's target%s; heap allocations per drawn frame %.2f (presenting: %.2f); "
+      "the game's picture differs from SDL's own copies of its quads in %.3f %% of pixels\n",
       DriverName(sdl).c_str(), pName, rig.LiveBalls(), Median(gameDraw), Median(gameFrame),
       std::min(Median(oneAtlas), Median(runs)), atlasWins ? "one atlas, one call" : "a call per texture run",
       atlasWins ? "per texture run" : "one atlas", Median(atlasWins ? runs : oneAtlas), Median(ratios),
       *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-      gameCounts.Draws, bareCounts.Draws, gameCounts.Binds, bareCounts.Binds, gameCounts.Kilobytes,
-      bareCounts.Kilobytes, bare.StillQuads(),
+      gameCounts.SdlCalls, bareCounts.SdlCalls, gameCounts.Draws, bareCounts.Draws, gameCounts.Binds, bareCounts.Binds,
+      gameCounts.Kilobytes, bareCounts.Kilobytes, bare.StillQuads(),
       bare.Missing() ? (", " + std::to_string(bare.Missing()) + " pieces left out of its full atlas").c_str() : "",
-      drawAllocs, presentAllocs);
+      drawAllocs, presentAllocs, differing * 100);
   std::fflush(stdout);
-  gRatios = ratios;
   return true;
 }
 
@@ -907,19 +946,26 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  if (std::getenv("DISPLAY")) {
-    for (const char* driver : {"opengl", "opengles2"}) {
-      if (!PrintGpuInTurns(driver, 10, "normal play")) continue;
-      PrintGpuInTurns(driver, 500, "heaviest play");
+  // $FRAME_BENCH_PARTS picks parts: "gpu", "software", "start-up" (all by default).
+  const std::string parts = std::getenv("FRAME_BENCH_PARTS") ? std::getenv("FRAME_BENCH_PARTS") : "";
+  auto wanted = [&](const char* pPart) { return parts.empty() || parts.find(pPart) != std::string::npos; };
+  if (wanted("gpu")) {
+    if (std::getenv("DISPLAY")) {
+      for (const char* driver : {"opengl", "opengles2"}) {
+        if (!PrintGpuInTurns(driver, 10, "normal play")) continue;
+        PrintGpuInTurns(driver, 500, "heaviest play");
+      }
+    } else {
+      std::printf("GPU renderers: no display ($DISPLAY), skipped\n");
     }
-  } else {
-    std::printf("GPU renderers: no display ($DISPLAY), skipped\n");
   }
-  std::printf("software renderer (the fallback):\n");
-  PrintInTurns(10, "normal play");
-  PrintInTurns(500, "heaviest play");
-  PrintInTurns(0, "the level behind the panel's translucent cover", false);
-  PrintStartUp(argv[0]);
+  if (wanted("software")) {
+    std::printf("software renderer (the fallback):\n");
+    PrintInTurns(10, "normal play");
+    PrintInTurns(500, "heaviest play");
+    PrintInTurns(0, "the level behind the panel's translucent cover", false);
+  }
+  if (wanted("start-up")) PrintStartUp(argv[0]);
   benchmark::Shutdown();
   return 0;
 }

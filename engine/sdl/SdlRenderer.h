@@ -92,6 +92,9 @@ class SdlRenderer {
   struct Frame;
   void DrawCamera(Frame& rFrame, size_t nCamera);
   void DrawCanvas(Frame& rFrame, size_t nCanvas);
+  // One quad to SDL: on a GPU added to the frame's run of its texture.
+  void Submit(Frame& rFrame, const Quad& rQuad, float rDx, float rDy);
+  void FlushBatch(Frame& rFrame);
   bool DrawPrepared(const Quad& rQuad, float rDx, float rDy);
   bool DrawVeil(const Quad& rQuad, float rDx, float rDy);
   void ClearPrepared();
