@@ -840,8 +840,11 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
   const std::vector<Uint32> gamePicture = ReadPixels(sdl);
   bare.DrawPlain(last);
   const double differing = DifferingShare(gamePicture, ReadPixels(sdl));
-  const double drawAllocs = bench::AllocationsPerCall(60, [&] { rig.Frame(); });
-  const double presentAllocs = bench::AllocationsPerCall(60, [&] { rig.Present(); });
+  double drawDriver = 0, presentDriver = 0;
+  const double drawAllocs = bench::AllocationsPerCall(
+      60, [&] { rig.Frame(); }, &drawDriver);
+  const double presentAllocs = bench::AllocationsPerCall(
+      60, [&] { rig.Present(); }, &presentDriver);
   const bool atlasWins = Median(oneAtlas) <= Median(runs);
   const GpuCounts& bareCounts = atlasWins ? atlasCounts : runCounts;
   std::printf(
@@ -849,7 +852,8 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
       "median ratio %.2f (min %.2f, max %.2f; target <= 1.05)\n"
       "  per frame: SDL draw calls %.0f against %.0f, OpenGL draw calls %.1f against %.1f, texture binds %.1f against "
       "%.1f, KiB uploaded %.0f against %.0f; "
-      "%zu quads held still in the bare loop's target%s; heap allocations per drawn frame %.2f (presenting: %.2f); "
+      "%zu quads held still in the bare loop's target%s; heap allocations per drawn frame %.2f, %.2f of them the "
+      "driver's (presenting: %.2f, %.2f the driver's); "
       "the game's picture differs from SDL's own copies of its quads in %.3f %% of pixels\n",
       DriverName(sdl).c_str(), pName, rig.LiveBalls(), Median(gameDraw), Median(gameFrame),
       std::min(Median(oneAtlas), Median(runs)), atlasWins ? "one atlas, one call" : "a call per texture run",
@@ -858,7 +862,7 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
       gameCounts.SdlCalls, bareCounts.SdlCalls, gameCounts.Draws, bareCounts.Draws, gameCounts.Binds, bareCounts.Binds,
       gameCounts.Kilobytes, bareCounts.Kilobytes, bare.StillQuads(),
       bare.Missing() ? (", " + std::to_string(bare.Missing()) + " pieces left out of its full atlas").c_str() : "",
-      drawAllocs, presentAllocs, differing * 100);
+      drawAllocs, drawDriver, presentAllocs, presentDriver, differing * 100);
   std::fflush(stdout);
   return true;
 }
