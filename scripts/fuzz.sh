@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the loaders with libFuzzer (clang 14, AddressSanitizer and UBSan):
-# the level loader, the language table loader, the scripted-play parser and
-# the key-value store opening arbitrary bytes as its file. Each target runs
+# the level loader, the language table loader, the scripted-play parser, the
+# key-value store opening arbitrary bytes as its file and the atlas (QOI)
+# decoder. Each target runs
 # SECONDS (default 60) from its seeds in tests/fuzz/corpus/<name>; what it
 # finds new goes to build/fuzz/corpus/<name>, a crash to build/fuzz/crashes/.
 # Prints executions and crashes per target; exit 1 when any crashed.
@@ -18,7 +19,7 @@ failed=0
 summary="build/fuzz/summary.txt"
 mkdir -p build/fuzz
 : >"$summary"
-for name in level language script store; do
+for name in level language script store qoi; do
   corpus="build/fuzz/corpus/$name"
   crashes="build/fuzz/crashes"
   mkdir -p "$corpus" "$crashes"
