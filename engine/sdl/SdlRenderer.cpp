@@ -317,8 +317,12 @@ enum KindBit : uint8_t {
 
 uint8_t KindOf(const Component& rComponent, std::vector<std::pair<const std::type_info*, uint8_t>>& rKinds) {
   const std::type_info* type = &typeid(rComponent);
-  for (const auto& [known, kind] : rKinds) {
-    if (known == type) return kind;
+  for (size_t i = 0; i < rKinds.size(); ++i) {
+    if (rKinds[i].first != type) continue;
+    const uint8_t kind = rKinds[i].second;
+    // One step to the front: the classes met most (a ball's) soon lead.
+    if (i > 0) std::swap(rKinds[i], rKinds[i - 1]);
+    return kind;
   }
   const Component* c = &rComponent;
   uint8_t kind = 0;

@@ -93,8 +93,16 @@ SdlTextureCache::~SdlTextureCache() {
 }
 
 SDL_Texture* SdlTextureCache::Get(const std::string& rPath, bool bGray) {
+  // Quads come in runs of one atlas: the last answer is usually the answer.
+  if (mLast && !bGray && rPath == mLastPath) return mLast;
   auto& textures = mTextures[bGray ? 1 : 0];
-  if (auto it = textures.find(rPath); it != textures.end()) return it->second;
+  if (auto it = textures.find(rPath); it != textures.end()) {
+    if (!bGray) {
+      mLastPath = rPath;
+      mLast = it->second;
+    }
+    return it->second;
+  }
   if (mFailed.count(rPath)) return nullptr;
   std::string error;
   SDL_Surface* surface = LoadRgba(rPath, error);

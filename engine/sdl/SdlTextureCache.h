@@ -37,6 +37,8 @@ class SdlTextureCache {
   std::map<std::string, SDL_Texture*, std::less<>> mTextures[2];
   std::set<std::string> mFailed;
   SDL_Texture* mDisc = nullptr;
+  std::string mLastPath;  // of the last colour texture found
+  SDL_Texture* mLast = nullptr;
 };
 
 }  // namespace engine
