@@ -5,19 +5,27 @@
 // new allocates through malloc. It defines those functions, so exactly one
 // source of each program includes it.
 //
+// Allocations asked for straight from a graphics driver or the X client
+// libraries (Mesa's llvmpipe bins every frame's triangles in fresh memory,
+// Xlib answers a present's XSync) are also counted apart: no program can
+// keep those from allocating.
+//
 // With $BENCH_ALLOC_TRACE set, each counted allocation also writes its call
 // stack to stderr (symbolise with addr2line), to find where they come from.
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace bench {
 
 inline std::atomic<bool> gCounting{false};
 inline std::atomic<long> gAllocations{0};
+inline std::atomic<long> gDriverAllocations{0};
 
 inline bool gTracing = false;
 
@@ -41,20 +49,35 @@ inline void TraceAllocation() {
   inside = false;
 }
 
-inline void CountAllocation() {
+// Whether the code at pCaller is a graphics driver's or the X libraries'.
+inline bool InDriver(void* pCaller) {
+  Dl_info info{};
+  if (!dladdr(pCaller, &info) || !info.dli_fname) return false;
+  for (const char* part :
+       {"_dri.so", "libLLVM", "libgallium", "libGLX", "libGL.so", "libEGL", "libglapi", "libX11", "libxcb"}) {
+    if (std::strstr(info.dli_fname, part)) return true;
+  }
+  return false;
+}
+
+inline void CountAllocation(void* pCaller) {
   if (!gCounting.load(std::memory_order_relaxed)) return;
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (InDriver(pCaller)) gDriverAllocations.fetch_add(1, std::memory_order_relaxed);
   TraceAllocation();
 }
 
-// Heap allocations per call, over nCalls calls of rProbe.
+// Heap allocations per call, over nCalls calls of rProbe; those a driver
+// asked for into pFromDriver, when given.
 template <class F>
-double AllocationsPerCall(int nCalls, F&& rProbe) {
+double AllocationsPerCall(int nCalls, F&& rProbe, double* pFromDriver = nullptr) {
   StartTracing();
   gAllocations = 0;
+  gDriverAllocations = 0;
   gCounting = true;
   for (int i = 0; i < nCalls; ++i) rProbe();
   gCounting = false;
+  if (pFromDriver) *pFromDriver = static_cast<double>(gDriverAllocations.load()) / nCalls;
   return static_cast<double>(gAllocations.load()) / nCalls;
 }
 
@@ -69,20 +92,20 @@ void* __libc_memalign(size_t, size_t);
 void __libc_free(void*);
 
 void* malloc(size_t n) noexcept {
-  bench::CountAllocation();
+  bench::CountAllocation(__builtin_return_address(0));
   return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t size) noexcept {
-  bench::CountAllocation();
+  bench::CountAllocation(__builtin_return_address(0));
   return __libc_calloc(n, size);
 }
 void* realloc(void* p, size_t n) noexcept {
-  bench::CountAllocation();
+  bench::CountAllocation(__builtin_return_address(0));
   return __libc_realloc(p, n);
 }
 void free(void* p) noexcept { __libc_free(p); }
 void* memalign(size_t alignment, size_t n) noexcept {
-  bench::CountAllocation();
+  bench::CountAllocation(__builtin_return_address(0));
   return __libc_memalign(alignment, n);
 }
 void* aligned_alloc(size_t alignment, size_t n) noexcept { return memalign(alignment, n); }

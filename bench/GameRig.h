@@ -3,8 +3,12 @@
 // player would, run headless or drawn offscreen, with a chosen number of
 // balls kept in flight and effects started now and then. Shared by the
 // benchmarks of the game frame.
+#include <SDL2/SDL.h>
+
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "engine/core/Random.h"
@@ -18,26 +22,76 @@
 
 namespace bench {
 
+// A window of the game's screen size drawn by one of SDL's render drivers
+// ("opengl", "opengles2"), as the game's own window is, without vsync.
+class WindowTarget {
+ public:
+  WindowTarget(const char* pDriver, int nWidth, int nHeight) : mWidth(nWidth), mHeight(nHeight) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, pDriver);
+    // SDL batches its draws only when the program picks no driver, as the
+    // game does; naming one here must not take that away.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    mWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, nWidth, nHeight, 0);
+    if (mWindow) mSdl = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
+    SDL_RendererInfo info{};
+    if (mSdl && SDL_GetRendererInfo(mSdl, &info) == 0 && std::string(info.name) == pDriver) {
+      mRenderer = std::make_unique<engine::SdlRenderer>(mSdl);
+    } else {
+      std::fprintf(stderr, "no %s renderer: %s\n", pDriver, SDL_GetError());
+    }
+  }
+  ~WindowTarget() {
+    mRenderer.reset();
+    if (mSdl) SDL_DestroyRenderer(mSdl);
+    if (mWindow) SDL_DestroyWindow(mWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  WindowTarget(const WindowTarget&) = delete;
+  WindowTarget& operator=(const WindowTarget&) = delete;
+
+  bool Ready() const { return mRenderer != nullptr; }
+  engine::SdlRenderer& Renderer() { return *mRenderer; }
+  void Draw(const engine::Scene& rScene) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(mSdl, &w, &h);
+    mRenderer->Draw(rScene, engine::SdlRenderer::View::Fit(mWidth, mHeight, w, h));
+    SDL_RenderFlush(mSdl);
+  }
+  void Present() { SDL_RenderPresent(mSdl); }
+
+ private:
+  int mWidth, mHeight;
+  SDL_Window* mWindow = nullptr;
+  SDL_Renderer* mSdl = nullptr;
+  std::unique_ptr<engine::SdlRenderer> mRenderer;
+};
+
 class GameRig {
  public:
   static constexpr int kWidth = 1080, kHeight = 1920;
 
-  // bDrawn: every frame drawn on SDL's software renderer at kWidth x kHeight.
+  // bDrawn: every frame drawn at kWidth x kHeight, on SDL's software
+  // renderer, or with pWindowDriver in a window by that SDL render driver.
   // bPlay: the panel's play button pressed; else its translucent cover stays.
-  GameRig(int nBallsInFlight, bool bDrawn, bool bPlay = true)
+  GameRig(int nBallsInFlight, bool bDrawn, bool bPlay = true, const char* pWindowDriver = nullptr)
       : mBalls(nBallsInFlight), mDrawn(bDrawn), mRandom(7), mRun(Settings()) {
-    mRun.Build([this](engine::Scene& rScene) {
+    mRun.Build([this, pWindowDriver](engine::Scene& rScene) {
       if (!mDrawn) return;
-      mOffscreen = std::make_unique<engine::SdlOffscreen>(kWidth, kHeight);
-      rScene.SetDrawCallback([this, &rScene] {
+      if (pWindowDriver) {
+        mWindow = std::make_unique<WindowTarget>(pWindowDriver, kWidth, kHeight);
+        if (!mWindow->Ready()) mWindow.reset();
+      }
+      if (!mWindow) mOffscreen = std::make_unique<engine::SdlOffscreen>(kWidth, kHeight);
+      rScene.SetDrawCallback([this] {
         auto start = std::chrono::steady_clock::now();
-        mOffscreen->Draw(rScene);
+        Draw();
         mDrawMillis += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       });
     });
     mRun.Start();
     mRun.Comply(500);
-    mRun.Step(150);  // the level's load waits 2 s
+    mRun.Step(150);  // the level's load
     // The panel's play button: its cover leaves the board.
     if (bPlay) mRun.PressPlay();
     // Fill up and settle: every effect's pool has grown to what it holds at
@@ -67,6 +121,21 @@ class GameRig {
   double TakeDrawMillis() { return std::exchange(mDrawMillis, 0.0); }
   engine::Scene& GetScene() { return mRun.Scene(); }
   engine::SdlOffscreen* Offscreen() { return mOffscreen.get(); }
+  // Null when drawn offscreen (or the driver asked for is missing).
+  WindowTarget* Window() { return mWindow.get(); }
+  engine::SdlRenderer& Renderer() { return mWindow ? mWindow->Renderer() : mOffscreen->Renderer(); }
+  // The scene drawn once more, outside the game's frame.
+  void Draw() {
+    if (mWindow) {
+      mWindow->Draw(mRun.Scene());
+    } else {
+      mOffscreen->Draw(mRun.Scene());
+    }
+  }
+  // Shows what was drawn (a window only), so the driver's queue never grows.
+  void Present() {
+    if (mWindow) mWindow->Present();
+  }
 
  private:
   static GameRun::Settings Settings() {
@@ -80,7 +149,8 @@ class GameRig {
   bool mDrawn;
   engine::Random mRandom;
   std::unique_ptr<engine::SdlOffscreen> mOffscreen;
-  GameRun mRun;  // last, so that its scene goes before the target it draws into
+  std::unique_ptr<WindowTarget> mWindow;
+  GameRun mRun;  // last, so that its scene goes before the targets it draws into
   uint64_t mCount = 0;
   double mDrawMillis = 0;
 };

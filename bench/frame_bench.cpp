@@ -1,6 +1,19 @@
-// The whole frame (logic and drawing) on SDL's software renderer at
-// 1080 x 1920, at the first level in normal play (10 balls in flight, the
-// panel, effects) and with 500 balls, against the fastest bare SDL loop that
+// The game's drawing on the renderer players get, SDL's "opengl" (and
+// "opengles2" where there is one) in a 1080 x 1920 window, at the first
+// level in normal play (10 balls in flight, the panel, effects) and with 500
+// balls, against the strongest bare SDL loop on the same renderer drawing the
+// same picture: the still part drawn once into a target, every other quad
+// from one atlas made of the pieces the frames use, all in one
+// SDL_RenderGeometry call (or one call per run of a texture, whichever is
+// faster). Both are timed to the end of SDL's flush into the driver (what the
+// CPU pays; the GPU, or Mesa's llvmpipe threads where there is no GPU, draws
+// after), with the driver's draw calls, texture binds and bytes uploaded per
+// frame counted at the OpenGL entry points, and the heap allocations of a
+// steady drawn frame, the driver's included. Needs a display ($DISPLAY, Xvfb
+// will do); without one that part is skipped.
+//
+// Then the same on SDL's software renderer (the fallback) at 1080 x 1920,
+// the whole frame (logic and drawing), against the fastest bare SDL loop that
 // draws the same picture, written with every trick the game uses: the part
 // of the picture that holds still drawn once into a target of the screen's
 // size and copied, sprites that are turned or scaled drawn once at their
@@ -109,6 +122,135 @@ int SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int
 }
 }
 
+// --- OpenGL's draw calls, binds and uploads, counted ----------------------
+// SDL finds the driver's entry points with dlsym and glXGetProcAddress (or
+// eglGetProcAddress); dlsym defined here comes before libc's for SDL's calls,
+// and hands out counting wrappers of the few entry points that matter.
+namespace bench {
+struct GlCounts {
+  long Draws = 0, Binds = 0;
+  long long Bytes = 0;  // textures and vertices sent to the driver
+};
+inline GlCounts gGl;
+inline unsigned gBound = ~0u;
+inline int gStride = 0;  // of the client-side vertex array (legacy OpenGL)
+
+using DlsymFn = void* (*)(void*, const char*);
+using GetProcFn = void* (*)(const unsigned char*);
+inline DlsymFn RealDlsym() {
+  static DlsymFn f = [] {
+    void* p = dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
+    if (!p) p = dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
+    DlsymFn fn;
+    std::memcpy(&fn, &p, sizeof fn);
+    return fn;
+  }();
+  return f;
+}
+template <class F>
+F As(void* p) {
+  F f;
+  std::memcpy(&f, &p, sizeof f);
+  return f;
+}
+template <class F>
+void* Ptr(F f) {
+  void* p;
+  std::memcpy(&p, &f, sizeof p);
+  return p;
+}
+
+struct GlReal {
+  void (*DrawArrays)(unsigned, int, int) = nullptr;
+  void (*DrawElements)(unsigned, int, unsigned, const void*) = nullptr;
+  void (*BindTexture)(unsigned, unsigned) = nullptr;
+  void (*TexImage2D)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*) = nullptr;
+  void (*TexSubImage2D)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*) = nullptr;
+  void (*VertexPointer)(int, unsigned, int, const void*) = nullptr;
+  void (*BufferData)(unsigned, std::ptrdiff_t, const void*, unsigned) = nullptr;
+  void (*BufferSubData)(unsigned, std::ptrdiff_t, std::ptrdiff_t, const void*) = nullptr;
+  GetProcFn GetProc = nullptr;
+  GetProcFn EglGetProc = nullptr;
+};
+inline GlReal gReal;
+
+void HookDrawArrays(unsigned m, int f, int n) {
+  ++gGl.Draws;
+  gGl.Bytes += static_cast<long long>(n) * gStride;
+  gReal.DrawArrays(m, f, n);
+}
+void HookDrawElements(unsigned m, int n, unsigned t, const void* i) {
+  ++gGl.Draws;
+  gReal.DrawElements(m, n, t, i);
+}
+void HookBindTexture(unsigned t, unsigned id) {
+  if (id != gBound) ++gGl.Binds;
+  gBound = id;
+  gReal.BindTexture(t, id);
+}
+void HookTexImage2D(unsigned t, int l, int f, int w, int h, int b, unsigned pf, unsigned ty, const void* p) {
+  if (p) gGl.Bytes += 4LL * w * h;
+  gReal.TexImage2D(t, l, f, w, h, b, pf, ty, p);
+}
+void HookTexSubImage2D(unsigned t, int l, int x, int y, int w, int h, unsigned pf, unsigned ty, const void* p) {
+  gGl.Bytes += 4LL * w * h;
+  gReal.TexSubImage2D(t, l, x, y, w, h, pf, ty, p);
+}
+void HookVertexPointer(int n, unsigned t, int stride, const void* p) {
+  gStride = stride;
+  gReal.VertexPointer(n, t, stride, p);
+}
+void HookBufferData(unsigned t, std::ptrdiff_t n, const void* p, unsigned u) {
+  if (p) gGl.Bytes += n;
+  gReal.BufferData(t, n, p, u);
+}
+void HookBufferSubData(unsigned t, std::ptrdiff_t o, std::ptrdiff_t n, const void* p) {
+  gGl.Bytes += n;
+  gReal.BufferSubData(t, o, n, p);
+}
+
+// The counting wrapper of an entry point, or the entry point itself.
+inline void* Wrap(const char* pName, void* pReal) {
+  if (!pReal) return pReal;
+  const std::string name = pName;
+#define BENCH_HOOK(N)                       \
+  if (name == "gl" #N) {                    \
+    gReal.N = As<decltype(gReal.N)>(pReal); \
+    return Ptr(&Hook##N);                   \
+  }
+  BENCH_HOOK(DrawArrays)
+  BENCH_HOOK(DrawElements)
+  BENCH_HOOK(BindTexture)
+  BENCH_HOOK(TexImage2D)
+  BENCH_HOOK(TexSubImage2D)
+  BENCH_HOOK(VertexPointer)
+  BENCH_HOOK(BufferData)
+  BENCH_HOOK(BufferSubData)
+#undef BENCH_HOOK
+  return pReal;
+}
+void* HookGetProc(const unsigned char* pName) {
+  return Wrap(reinterpret_cast<const char*>(pName), gReal.GetProc(pName));
+}
+void* HookEglGetProc(const unsigned char* pName) {
+  return Wrap(reinterpret_cast<const char*>(pName), gReal.EglGetProc(pName));
+}
+}  // namespace bench
+
+extern "C" void* dlsym(void* pHandle, const char* pName) noexcept {
+  void* real = bench::RealDlsym()(pHandle, pName);
+  if (!real) return real;
+  if (std::strcmp(pName, "glXGetProcAddressARB") == 0 || std::strcmp(pName, "glXGetProcAddress") == 0) {
+    bench::gReal.GetProc = bench::As<bench::GetProcFn>(real);
+    return bench::Ptr(&bench::HookGetProc);
+  }
+  if (std::strcmp(pName, "eglGetProcAddress") == 0) {
+    bench::gReal.EglGetProc = bench::As<bench::GetProcFn>(real);
+    return bench::Ptr(&bench::HookEglGetProc);
+  }
+  return pName[0] == 'g' && pName[1] == 'l' ? bench::Wrap(pName, real) : real;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -122,11 +264,11 @@ bool SameQuad(const DrawnQuad& a, const DrawnQuad& b) {
 
 // What the game drew in its last frame, each sprite on its own (nothing baked).
 std::vector<DrawnQuad> Capture(bench::GameRig& rRig) {
-  engine::SdlRenderer& renderer = rRig.Offscreen()->Renderer();
+  engine::SdlRenderer& renderer = rRig.Renderer();
   std::vector<DrawnQuad> quads;
   renderer.SetBakingEnabled(false);
   renderer.SetCapture(&quads);
-  rRig.Offscreen()->Draw(rRig.GetScene());
+  rRig.Draw();
   renderer.SetCapture(nullptr);
   renderer.SetBakingEnabled(true);
   return quads;
@@ -339,7 +481,7 @@ void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
   mBaked = mRebaked = 0;
   constexpr int kTurns = 21, kFrames = 10;
   bench::GameRig rig(nBalls, true, bPlay);
-  SDL_Renderer* sdl = rig.Offscreen()->Renderer().Renderer();
+  SDL_Renderer* sdl = rig.Renderer().Renderer();
   const std::vector<DrawnQuad> first = Capture(rig);
   rig.Frame();
   BareLoop bare(sdl, first, Capture(rig));
@@ -362,7 +504,7 @@ void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
       drawMillis.push_back(rig.TakeDrawMillis());
       calls += bench::gDraws.Calls;
       switches += bench::gDraws.TextureSwitches;
-      const engine::SdlRenderer::Stats& stats = rig.Offscreen()->Renderer().LastStats();
+      const engine::SdlRenderer::Stats& stats = rig.Renderer().LastStats();
       if (i == kFrames - 1) {
         mBaked += stats.UsedBake ? 1 : 0;
         mRebaked += stats.Rebaked ? 1 : 0;
@@ -403,11 +545,334 @@ void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
   std::fflush(stdout);
 }
 
+// The strongest bare loop on a GPU renderer: the still part drawn once into
+// a target (as the game's baked layer), and every other quad of a frame
+// from one atlas that holds each piece the frames draw (with the one-pixel
+// border the game's atlases have, so filtering reads what it reads there,
+// and a white patch for filled rectangles), as one SDL_RenderGeometry call;
+// or, where that is faster, one call per run of a texture.
+class GpuBareLoop {
+ public:
+  enum class Way { OneAtlas, Runs };
+
+  GpuBareLoop(SDL_Renderer* pRenderer, const std::vector<DrawnQuad>& rFirst, const std::vector<DrawnQuad>& rSecond)
+      : mRenderer(pRenderer) {
+    while (mStill < rFirst.size() && mStill < rSecond.size() && SameQuad(rFirst[mStill], rSecond[mStill])) ++mStill;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(pRenderer, &w, &h);
+    mTarget = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    mAtlas = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kSide, kSide);
+    SDL_SetTextureScaleMode(mAtlas, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(mAtlas, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(pRenderer, mAtlas);
+    SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 0);
+    SDL_RenderClear(pRenderer);
+    SDL_SetRenderDrawColor(pRenderer, 255, 255, 255, 255);
+    const SDL_Rect white{0, 0, 4, 4};
+    SDL_RenderFillRect(pRenderer, &white);
+    mShelfX = 8;
+    SDL_SetRenderTarget(pRenderer, mTarget);
+    SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(pRenderer);
+    for (size_t i = 0; i < mStill; ++i) Plain(rFirst[i]);
+    SDL_SetRenderTarget(pRenderer, nullptr);
+    SDL_SetTextureBlendMode(mTarget, SDL_BLENDMODE_NONE);
+  }
+  ~GpuBareLoop() {
+    SDL_DestroyTexture(mTarget);
+    SDL_DestroyTexture(mAtlas);
+    if (mStatic) SDL_DestroyTexture(mStatic);
+  }
+  GpuBareLoop(const GpuBareLoop&) = delete;
+  GpuBareLoop& operator=(const GpuBareLoop&) = delete;
+
+  size_t StillQuads() const { return mStill; }
+  int Missing() const { return mMissing; }
+
+  // The frame as SDL itself places quads (a copy each), for checking that
+  // the game's picture is the one it should be.
+  void DrawPlain(const std::vector<DrawnQuad>& rQuads) {
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    for (const DrawnQuad& q : rQuads) Plain(q);
+    SDL_RenderFlush(mRenderer);
+  }
+
+  // Puts the pieces these frames draw into the atlas (untimed set-up), then
+  // makes a plain texture of it: a game's atlas is no render target.
+  void Prepare(const std::vector<std::vector<DrawnQuad>>& rFrames) {
+    const size_t before = mPlaced.size();
+    for (const auto& quads : rFrames) {
+      for (size_t i = std::min(mStill, quads.size()); i < quads.size(); ++i) Place(quads[i]);
+    }
+    if (mPlaced.size() != before || !mStatic) {
+      SDL_SetRenderTarget(mRenderer, mAtlas);
+      SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch);
+      if (mStatic) SDL_DestroyTexture(mStatic);
+      mStatic = SDL_CreateTextureFromSurface(mRenderer, pixels);
+      SDL_FreeSurface(pixels);
+      SDL_SetTextureScaleMode(mStatic, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(mStatic, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderTarget(mRenderer, nullptr);
+  }
+
+  void Frame(const std::vector<DrawnQuad>& rQuads, Way eWay) {
+    SDL_RenderCopy(mRenderer, mTarget, nullptr, nullptr);
+    size_t i = std::min(mStill, rQuads.size());
+    mVertices.clear();
+    if (eWay == Way::OneAtlas) {
+      for (; i < rQuads.size(); ++i) {
+        auto it = mPlaced.find(Key(rQuads[i]));
+        if (it == mPlaced.end()) continue;  // counted in Missing
+        Corners(rQuads[i], it->second.first, it->second.second, kSide, kSide);
+      }
+      SDL_RenderGeometry(mRenderer, mStatic, mVertices.data(), static_cast<int>(mVertices.size()), nullptr, 0);
+    } else {
+      while (i < rQuads.size()) {
+        SDL_Texture* texture = rQuads[i].Texture;
+        int tw = 4, th = 4;
+        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        size_t end = i;
+        for (; end < rQuads.size() && rQuads[end].Texture == texture; ++end) {
+          const DrawnQuad& q = rQuads[end];
+          if (texture) {
+            Corners(q, q.SrcX, q.SrcY, tw, th);
+          } else {
+            Corners(q, 0, 0, 4, 4);
+          }
+        }
+        SDL_RenderGeometry(mRenderer, texture ? texture : mStatic, mVertices.data(), static_cast<int>(mVertices.size()),
+                           nullptr, 0);
+        mVertices.clear();
+        i = end;
+      }
+    }
+    SDL_RenderFlush(mRenderer);
+  }
+
+ private:
+  static constexpr int kSide = 2048, kBorder = 1, kGap = 2;
+  using PieceKey = std::tuple<SDL_Texture*, int, int, int, int>;
+  static PieceKey Key(const DrawnQuad& q) {
+    return q.Texture ? PieceKey{q.Texture, q.SrcX, q.SrcY, q.SrcW, q.SrcH} : PieceKey{nullptr, 0, 0, 0, 0};
+  }
+
+  void Place(const DrawnQuad& rQuad) {
+    if (!rQuad.Texture) {
+      mPlaced.emplace(Key(rQuad), std::pair{0, 0});
+      return;
+    }
+    if (mPlaced.count(Key(rQuad))) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(rQuad.Texture, nullptr, nullptr, &tw, &th);
+    const int x0 = std::max(0, rQuad.SrcX - kBorder), y0 = std::max(0, rQuad.SrcY - kBorder);
+    const int x1 = std::min(tw, rQuad.SrcX + rQuad.SrcW + kBorder),
+              y1 = std::min(th, rQuad.SrcY + rQuad.SrcH + kBorder);
+    const int w = x1 - x0, h = y1 - y0;
+    if (mShelfX + w + kGap > kSide) {
+      mShelfX = 0;
+      mShelfY += mShelfH + kGap;
+      mShelfH = 0;
+    }
+    if (mShelfY + h > kSide) {
+      ++mMissing;
+      return;
+    }
+    SDL_SetRenderTarget(mRenderer, mAtlas);
+    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(rQuad.Texture, 255);
+    const SDL_Rect src{x0, y0, w, h}, dst{mShelfX, mShelfY, w, h};
+    SDL_RenderCopy(mRenderer, rQuad.Texture, &src, &dst);
+    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
+    mPlaced.emplace(Key(rQuad), std::pair{mShelfX + rQuad.SrcX - x0, mShelfY + rQuad.SrcY - y0});
+    mShelfX += w + kGap;
+    mShelfH = std::max(mShelfH, h);
+  }
+
+  // The quad's two triangles, its piece at (nU, nV) of a texture of that size.
+  void Corners(const DrawnQuad& q, int nU, int nV, int nTexW, int nTexH) {
+    const float rad = q.Angle * 3.14159265f / 180, c = std::cos(rad), s = std::sin(rad);
+    const float ox = q.X + q.CenterX, oy = q.Y + q.CenterY;
+    float u0, u1, v0, v1;
+    if (q.Texture) {
+      u0 = static_cast<float>(nU) / nTexW, u1 = static_cast<float>(nU + q.SrcW) / nTexW;
+      v0 = static_cast<float>(nV) / nTexH, v1 = static_cast<float>(nV + q.SrcH) / nTexH;
+    } else {
+      u0 = u1 = 2.0f / kSide;  // inside the white patch
+      v0 = v1 = 2.0f / kSide;
+    }
+    if (q.Flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+    if (q.Flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+    const SDL_Color colour{q.R, q.G, q.B, q.A};
+    const float corners[4][4] = {
+        {q.X, q.Y, u0, v0}, {q.X + q.W, q.Y, u1, v0}, {q.X + q.W, q.Y + q.H, u1, v1}, {q.X, q.Y + q.H, u0, v1}};
+    SDL_Vertex v[4];
+    for (int k = 0; k < 4; ++k) {
+      const float dx = corners[k][0] - ox, dy = corners[k][1] - oy;
+      v[k] = {{ox + c * dx - s * dy, oy + s * dx + c * dy}, colour, {corners[k][2], corners[k][3]}};
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) mVertices.push_back(v[k]);
+  }
+
+  void Plain(const DrawnQuad& rQuad) {
+    SDL_FRect dst{rQuad.X, rQuad.Y, rQuad.W, rQuad.H};
+    if (!rQuad.Texture) {
+      SDL_SetRenderDrawBlendMode(mRenderer, rQuad.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(mRenderer, rQuad.R, rQuad.G, rQuad.B, rQuad.A);
+      SDL_RenderFillRectF(mRenderer, &dst);
+      return;
+    }
+    SDL_Rect src{rQuad.SrcX, rQuad.SrcY, rQuad.SrcW, rQuad.SrcH};
+    SDL_SetTextureColorMod(rQuad.Texture, rQuad.R, rQuad.G, rQuad.B);
+    SDL_SetTextureAlphaMod(rQuad.Texture, rQuad.A);
+    SDL_FPoint centre{rQuad.CenterX, rQuad.CenterY};
+    SDL_RenderCopyExF(mRenderer, rQuad.Texture, &src, &dst, rQuad.Angle, &centre,
+                      static_cast<SDL_RendererFlip>(rQuad.Flip));
+  }
+
+  SDL_Renderer* mRenderer;
+  size_t mStill = 0;
+  SDL_Texture* mTarget = nullptr;
+  SDL_Texture* mAtlas = nullptr;   // drawn into
+  SDL_Texture* mStatic = nullptr;  // ... and drawn from
+  int mShelfX = 0, mShelfY = 0, mShelfH = 8;
+  int mMissing = 0;
+  std::map<PieceKey, std::pair<int, int>> mPlaced;
+  std::vector<SDL_Vertex> mVertices;
+};
+
+struct GpuCounts {
+  double SdlCalls = 0, Draws = 0, Binds = 0, Kilobytes = 0;
+  void Add(const bench::GlCounts& rCounts, double rShare) {
+    SdlCalls += static_cast<double>(bench::gDraws.Calls) * rShare;
+    Draws += static_cast<double>(rCounts.Draws) * rShare;
+    Binds += static_cast<double>(rCounts.Binds) * rShare;
+    Kilobytes += static_cast<double>(rCounts.Bytes) / 1024 * rShare;
+  }
+};
+
+std::vector<Uint32> ReadPixels(SDL_Renderer* pRenderer) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(pRenderer, &w, &h);
+  std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  SDL_RenderReadPixels(pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+  return pixels;
+}
+
+// The share of pixels in which two pictures differ by more than a few levels
+// in a channel (where a triangle's edge falls a hair differently).
+double DifferingShare(const std::vector<Uint32>& rA, const std::vector<Uint32>& rB) {
+  size_t differ = 0;
+  for (size_t i = 0; i < rA.size(); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int a = static_cast<int>((rA[i] >> shift) & 255), b = static_cast<int>((rB[i] >> shift) & 255);
+      if (std::abs(a - b) > 4) {
+        ++differ;
+        break;
+      }
+    }
+  }
+  return rA.empty() ? 0 : static_cast<double>(differ) / static_cast<double>(rA.size());
+}
+
+std::string DriverName(SDL_Renderer* pRenderer) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(pRenderer, &info);
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = bench::As<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = get ? get(0x1F01) : nullptr;  // GL_RENDERER
+  return std::string(info.name) + " on " + (gl ? reinterpret_cast<const char*>(gl) : "an unknown driver");
+}
+
+// Game frames and bare frames of what the game just drew, in turns, each
+// frame shown after it is timed.
+bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bPlay = true) {
+  constexpr int kTurns = 21, kFrames = 10;
+  bench::GameRig rig(nBalls, true, bPlay, pDriver);
+  if (!rig.Window()) return false;
+  SDL_Renderer* sdl = rig.Renderer().Renderer();
+  const std::vector<DrawnQuad> first = Capture(rig);
+  rig.Frame();
+  GpuBareLoop bare(sdl, first, Capture(rig));
+  std::vector<double> gameFrame, gameDraw, oneAtlas, runs, ratios;
+  GpuCounts gameCounts, atlasCounts, runCounts;
+  std::vector<std::vector<DrawnQuad>> drawn(kFrames);
+  const double share = 1.0 / kFrames / kTurns;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    double frameMillis = 0, drawMillis = 0;
+    rig.TakeDrawMillis();
+    for (int i = 0; i < kFrames; ++i) {
+      bench::gGl = {};
+      bench::gDraws = {};
+      auto t0 = Clock::now();
+      rig.Frame();
+      frameMillis += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      drawMillis += rig.TakeDrawMillis();
+      gameCounts.Add(bench::gGl, share);
+      rig.Present();
+      drawn[static_cast<size_t>(i)] = Capture(rig);
+    }
+    gameFrame.push_back(frameMillis / kFrames);
+    gameDraw.push_back(drawMillis / kFrames);
+    bare.Prepare(drawn);
+    double best = 1e9;
+    for (auto [way, out, counts] : {std::tuple{GpuBareLoop::Way::OneAtlas, &oneAtlas, &atlasCounts},
+                                    std::tuple{GpuBareLoop::Way::Runs, &runs, &runCounts}}) {
+      double ms = 0;
+      for (const std::vector<DrawnQuad>& quads : drawn) {
+        bench::gGl = {};
+        bench::gDraws = {};
+        auto b0 = Clock::now();
+        bare.Frame(quads, way);
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - b0).count();
+        counts->Add(bench::gGl, share);
+        SDL_RenderPresent(sdl);
+      }
+      out->push_back(ms / kFrames);
+      best = std::min(best, ms / kFrames);
+    }
+    ratios.push_back(gameDraw.back() / best);
+  }
+  const std::vector<DrawnQuad> last = Capture(rig);
+  const std::vector<Uint32> gamePicture = ReadPixels(sdl);
+  bare.DrawPlain(last);
+  const double differing = DifferingShare(gamePicture, ReadPixels(sdl));
+  double drawDriver = 0, presentDriver = 0;
+  const double drawAllocs = bench::AllocationsPerCall(
+      60, [&] { rig.Frame(); }, &drawDriver);
+  const double presentAllocs = bench::AllocationsPerCall(
+      60, [&] { rig.Present(); }, &presentDriver);
+  const bool atlasWins = Median(oneAtlas) <= Median(runs);
+  const GpuCounts& bareCounts = atlasWins ? atlasCounts : runCounts;
+  std::printf(
+      "%s, %s (%d balls in flight): game drawing %.3f ms (whole frame %.3f), bare loop %.3f ms (%s; %s %.3f ms), "
+      "median ratio %.2f (min %.2f, max %.2f; target <= 1.05)\n"
+      "  per frame: SDL draw calls %.0f against %.0f, OpenGL draw calls %.1f against %.1f, texture binds %.1f against "
+      "%.1f, KiB uploaded %.0f against %.0f; "
+      "%zu quads held still in the bare loop's target%s; heap allocations per drawn frame %.2f, %.2f of them the "
+      "driver's (presenting: %.2f, %.2f the driver's); "
+      "the game's picture differs from SDL's own copies of its quads in %.3f %% of pixels\n",
+      DriverName(sdl).c_str(), pName, rig.LiveBalls(), Median(gameDraw), Median(gameFrame),
+      std::min(Median(oneAtlas), Median(runs)), atlasWins ? "one atlas, one call" : "a call per texture run",
+      atlasWins ? "per texture run" : "one atlas", Median(atlasWins ? runs : oneAtlas), Median(ratios),
+      *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+      gameCounts.SdlCalls, bareCounts.SdlCalls, gameCounts.Draws, bareCounts.Draws, gameCounts.Binds, bareCounts.Binds,
+      gameCounts.Kilobytes, bareCounts.Kilobytes, bare.StillQuads(),
+      bare.Missing() ? (", " + std::to_string(bare.Missing()) + " pieces left out of its full atlas").c_str() : "",
+      drawAllocs, drawDriver, presentAllocs, presentDriver, differing * 100);
+  std::fflush(stdout);
+  return true;
+}
+
 void BM_DrawnFrame(benchmark::State& rState) {
   bench::GameRig rig(static_cast<int>(rState.range(0)), true);
   for (auto _ : rState) rig.Frame();
   rState.counters["balls"] = rig.LiveBalls();
-  rState.counters["quads"] = static_cast<double>(rig.Offscreen()->Renderer().LastStats().Quads);
+  rState.counters["quads"] = static_cast<double>(rig.Renderer().LastStats().Quads);
 }
 BENCHMARK(BM_DrawnFrame)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -486,10 +951,26 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  PrintInTurns(10, "normal play");
-  PrintInTurns(500, "heaviest play");
-  PrintInTurns(0, "the level behind the panel's translucent cover", false);
-  PrintStartUp(argv[0]);
+  // $FRAME_BENCH_PARTS picks parts: "gpu", "software", "start-up" (all by default).
+  const std::string parts = std::getenv("FRAME_BENCH_PARTS") ? std::getenv("FRAME_BENCH_PARTS") : "";
+  auto wanted = [&](const char* pPart) { return parts.empty() || parts.find(pPart) != std::string::npos; };
+  if (wanted("gpu")) {
+    if (std::getenv("DISPLAY")) {
+      for (const char* driver : {"opengl", "opengles2"}) {
+        if (!PrintGpuInTurns(driver, 10, "normal play")) continue;
+        PrintGpuInTurns(driver, 500, "heaviest play");
+      }
+    } else {
+      std::printf("GPU renderers: no display ($DISPLAY), skipped\n");
+    }
+  }
+  if (wanted("software")) {
+    std::printf("software renderer (the fallback):\n");
+    PrintInTurns(10, "normal play");
+    PrintInTurns(500, "heaviest play");
+    PrintInTurns(0, "the level behind the panel's translucent cover", false);
+  }
+  if (wanted("start-up")) PrintStartUp(argv[0]);
   benchmark::Shutdown();
   return 0;
 }

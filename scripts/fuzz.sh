@@ -3,8 +3,8 @@
 # the asan preset's build): every target of tests/fuzz, among them the level
 # loader, the language table loader, the scripted-play parser, scripted play
 # itself run on arbitrary script text (its files kept in a scratch folder),
-# the key-value store opening arbitrary bytes as its file, and the editor on a
-# level text and edit operations. Each target runs
+# the key-value store opening arbitrary bytes as its file, the editor on a
+# level text and edit operations, and the atlas (QOI) decoder. Each target runs
 # SECONDS (default 60) from its seeds in tests/fuzz/corpus/<name>; what it
 # finds new goes to build/fuzz/corpus/<name>, a crash to build/fuzz/crashes/.
 # Prints executions and crashes per target; exit 1 when any crashed.

@@ -27,9 +27,8 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 export EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}"
 
 # --- tools -------------------------------------------------------------------
-# dpkg-dev for apt-get source, python3-fonttools for the font subset,
-# optipng for the packed assets.
-scripts/setup.sh emscripten python3-fonttools dpkg-dev optipng
+# dpkg-dev for apt-get source, python3-fonttools for the font subset.
+scripts/setup.sh emscripten python3-fonttools dpkg-dev
 
 # --- libraries from Debian's sources -------------------------------------------
 # Built once per machine and user into a cache outside the clone, so a second
@@ -154,23 +153,9 @@ if [[ ! -f "$lang_fonts/zh-hant-Bold.ttc" || assets/Config/Language.json -nt "$l
   $python3 scripts/web-font.py assets/Config/Language.json "$fonts" "$lang_fonts"
 fi
 
-# --- the assets as packed ----------------------------------------------------------
-# A copy with the pictures recompressed losslessly (optipng: the same pixels,
-# about a tenth fewer bytes, which brotli cannot take off a PNG itself).
-assets="$build/assets"
-mkdir -p "$assets"
-# The rest as it is, times kept (an unchanged build keeps its data file).
-find "$assets" -type f ! -name '*.png' -delete
-(cd assets && find . -type f ! -name '*.png' -exec cp -p --parents {} "$assets/" \;)
-for f in assets/SpriteAtlas/*.png; do
-  out="$assets/SpriteAtlas/$(basename "$f")"
-  if [[ ! -f $out || $f -nt $out ]]; then
-    cp "$f" "$out"
-    optipng -quiet -o2 -strip all "$out"
-    touch -r "$f" "$out"
-  fi
-done
-for f in "$assets"/SpriteAtlas/*.png; do [[ -f assets/SpriteAtlas/$(basename "$f") ]] || rm "$f"; done
+# --- the assets ------------------------------------------------------------------
+# Packed as they are: the atlases are QOI, which brotli compresses on the wire.
+assets="$root/assets"
 
 # --- the game --------------------------------------------------------------------
 # Configured afresh when the libraries' prefix moved (a new cache key).

@@ -97,6 +97,9 @@ bool SdlApplication::Open() {
     width = std::max(1, static_cast<int>(width * k));
     height = std::max(1, static_cast<int>(height * k));
   }
+  // Sprites are drawn in order, never depth-tested: no depth buffer (SDL asks
+  // for one by default), which saves a screen's worth of video memory.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Uint32 flags =
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (mOptions.Visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
   mWindow =

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
+#include <utility>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
@@ -190,6 +192,30 @@ void DrawQuad(SDL_Renderer* pRenderer, const Quad& rQuad, float rDx, float rDy) 
   }
 }
 
+// The quad's two triangles as SDL_RenderCopyExF would place them, the tint
+// in every vertex (so quads of one texture with different tints go together).
+void AppendTriangles(const Quad& rQuad, float rDx, float rDy, int nTexW, int nTexH, std::vector<SDL_Vertex>& rOut) {
+  const SDL_FRect& d = rQuad.Dst;
+  const float x = d.x + rDx, y = d.y + rDy;
+  float u0 = static_cast<float>(rQuad.Src.x) / static_cast<float>(nTexW);
+  float u1 = static_cast<float>(rQuad.Src.x + rQuad.Src.w) / static_cast<float>(nTexW);
+  float v0 = static_cast<float>(rQuad.Src.y) / static_cast<float>(nTexH);
+  float v1 = static_cast<float>(rQuad.Src.y + rQuad.Src.h) / static_cast<float>(nTexH);
+  if (rQuad.Flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+  if (rQuad.Flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+  SDL_FPoint corner[4] = {{x, y}, {x + d.w, y}, {x + d.w, y + d.h}, {x, y + d.h}};
+  if (std::fabs(rQuad.Angle) >= 0.01f) {
+    const float rad = rQuad.Angle * kDegToRad, c = std::cos(rad), s = std::sin(rad);
+    const float cx = x + rQuad.Center.x, cy = y + rQuad.Center.y;
+    for (SDL_FPoint& p : corner) {
+      const float dx = p.x - cx, dy = p.y - cy;
+      p = {cx + c * dx - s * dy, cy + s * dx + c * dy};
+    }
+  }
+  const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  for (int k : {0, 1, 2, 0, 2, 3}) rOut.push_back({corner[k], rQuad.Tint, uv[k]});
+}
+
 SdlRenderer::DrawnQuad ToDrawn(const Quad& q) {
   SdlRenderer::DrawnQuad d;
   d.Texture = q.Texture;
@@ -244,6 +270,11 @@ struct SdlRenderer::Frame {
   std::vector<const WorldItem*> Visible;
   std::vector<Color> Tints;
   SdlTextCache::Style LabelScratch;
+  std::vector<std::pair<const std::type_info*, uint8_t>> Kinds;  // by component class
+  // Quads of one texture waiting to go to SDL as one piece of geometry.
+  std::vector<SDL_Vertex> Batch;
+  SDL_Texture* BatchTexture = nullptr;
+  int BatchWidth = 1, BatchHeight = 1;
 
   // Empty again, keeping what the vectors hold: a steady frame allocates nothing.
   void Reset(const Scene& rScene, const View& rView) {
@@ -271,53 +302,93 @@ struct SdlRenderer::Frame {
 
 namespace {
 
+// What the drawing asks of a component, which depends on its class alone:
+// found with dynamic_cast once per class and then looked up by its type,
+// as a frame with 500 balls asks it of thousands of components.
+enum KindBit : uint8_t {
+  kAnimator = 1,
+  kRigidbody = 2,
+  kInCanvas = 4,  // a Canvas or a RectTransform
+  kParticles = 8,
+  kSprite = 16,
+  kLabel = 32,
+  kLine = 64,
+};
+
+uint8_t KindOf(const Component& rComponent, std::vector<std::pair<const std::type_info*, uint8_t>>& rKinds) {
+  const std::type_info* type = &typeid(rComponent);
+  for (size_t i = 0; i < rKinds.size(); ++i) {
+    if (rKinds[i].first != type) continue;
+    const uint8_t kind = rKinds[i].second;
+    // One step to the front: the classes met most (a ball's) soon lead.
+    if (i > 0) std::swap(rKinds[i], rKinds[i - 1]);
+    return kind;
+  }
+  const Component* c = &rComponent;
+  uint8_t kind = 0;
+  if (dynamic_cast<const Animator*>(c)) kind |= kAnimator;
+  if (dynamic_cast<const Rigidbody*>(c)) kind |= kRigidbody;
+  if (dynamic_cast<const Canvas*>(c) || dynamic_cast<const RectTransform*>(c)) kind |= kInCanvas;
+  if (dynamic_cast<const ParticleSystem*>(c)) kind |= kParticles;
+  if (dynamic_cast<const SpriteRenderer*>(c)) kind |= kSprite;
+  if (dynamic_cast<const Text*>(c)) kind |= kLabel;
+  if (dynamic_cast<const LineRenderer*>(c)) kind |= kLine;
+  rKinds.emplace_back(type, kind);
+  return kind;
+}
+
 void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bLive, bool bInCanvas,
-            std::vector<WorldItem>& rOut) {
+            std::vector<WorldItem>& rOut, std::vector<std::pair<const std::type_info*, uint8_t>>& rKinds) {
   if (!rObject.ActiveInHierarchy()) return;
   Affine world = rParent * Affine::Local(rObject.GetTransform());
   size_t count = rObject.ComponentCount();
   for (size_t i = 0; i < count; ++i) {
     Component& c = rObject.ComponentAt(i);
-    if (auto* animator = dynamic_cast<Animator*>(&c)) {
+    const uint8_t kind = KindOf(c, rKinds);
+    if (kind & kAnimator) {
+      auto* animator = dynamic_cast<Animator*>(&c);
       if (animator->IsActiveAndEnabled()) rTint = rTint * animator->ColorMultiplier();
       // What an animator pulses changes from frame to frame, as what a body
       // moves does: drawn live, never baked into the static layer.
       bLive = true;
-    } else if (dynamic_cast<Rigidbody*>(&c)) {
+    } else if (kind & kRigidbody) {
       bLive = true;
-    } else if (dynamic_cast<Canvas*>(&c) || dynamic_cast<RectTransform*>(&c)) {
+    } else if (kind & kInCanvas) {
       bInCanvas = true;
     }
   }
   unsigned layer = 1u << (static_cast<unsigned>(rObject.DrawLayer()) & 31u);
   for (size_t i = 0; i < count; ++i) {
     Component& c = rObject.ComponentAt(i);
-    if (!c.IsActiveAndEnabled()) continue;
+    const uint8_t kind = KindOf(c, rKinds);
+    if (!(kind & (kParticles | kSprite | kLabel | kLine)) || !c.IsActiveAndEnabled()) continue;
     WorldItem item{&c, ItemKind::Sprite, 0, static_cast<uint32_t>(rOut.size()), layer, false, world, rTint};
-    if (auto* particles = dynamic_cast<ParticleSystem*>(&c)) {
+    if (kind & kParticles) {
+      auto* particles = dynamic_cast<ParticleSystem*>(&c);
       if (particles->ParticleCount() == 0) continue;
       item.Kind = ItemKind::Particles;
       item.Order = particles->Settings.SortingOrder;
     } else if (bInCanvas) {
       continue;  // the interface pass draws the rest of a canvas
-    } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(&c)) {
+    } else if (kind & kSprite) {
+      auto* sprite = dynamic_cast<SpriteRenderer*>(&c);
       if (!sprite->GetSprite()) continue;
       item.Order = sprite->SortingOrder();
       item.Bakeable = !bLive;
-    } else if (auto* text = dynamic_cast<Text*>(&c)) {
+    } else if (kind & kLabel) {
+      auto* text = dynamic_cast<Text*>(&c);
       item.Kind = ItemKind::Label;
       item.Order = text->SortingOrder();
-    } else if (auto* line = dynamic_cast<LineRenderer*>(&c)) {
+    } else {
+      auto* line = dynamic_cast<LineRenderer*>(&c);
       if (line->PositionCount() == 0) continue;
       item.Kind = ItemKind::Line;
       item.Order = line->SortingOrder();
-    } else {
-      continue;
     }
     rOut.push_back(item);
   }
   for (size_t i = 0; i < rObject.ChildCount(); ++i) {
-    Gather(rObject.Child(i), world, rTint, bLive, bInCanvas, rOut);
+    Gather(rObject.Child(i), world, rTint, bLive, bInCanvas, rOut, rKinds);
   }
 }
 
@@ -639,7 +710,8 @@ void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
   frame.Reset(rScene, rView);
   mTexts->SetFace(SdlTextCache::FaceForLanguage(Services::Device().SystemLanguage()));
 
-  for (size_t i = 0; i < rScene.RootCount(); ++i) Gather(rScene.Root(i), Affine{}, Color{}, false, false, frame.Items);
+  for (size_t i = 0; i < rScene.RootCount(); ++i)
+    Gather(rScene.Root(i), Affine{}, Color{}, false, false, frame.Items, frame.Kinds);
   // Seq is unique, so this is the stable order (std::stable_sort would ask
   // the heap for a buffer every frame).
   std::sort(frame.Items.begin(), frame.Items.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -802,7 +874,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
   auto flush = [&](float rDx, float rDy) {
     for (const Quad& q : quads) {
       if (rDx == 0 && rDy == 0 && Outside(q, vp)) continue;
-      if (!DrawPrepared(q, rDx, rDy)) DrawQuad(mRenderer, q, rDx, rDy);
+      Submit(rFrame, q, rDx, rDy);
       ++mStats.Quads;
       if (mCapture && rDx == 0 && rDy == 0) mCapture->push_back(ToDrawn(q));
     }
@@ -821,7 +893,11 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
   if (nCamera == 0) {
     // The first camera clears the screen; the sprites at the bottom of its
     // drawing that no body moves come from the baked layer while unchanged.
-    while (mBakingEnabled && bottom < visible.size() && visible[bottom]->Bakeable) emit(*visible[bottom++]);
+    // Only on the software renderer: a GPU draws that layer as fast as it
+    // copies a screen-sized picture of it, which would cost a screen of
+    // texture memory (in system memory on phones, as with llvmpipe).
+    while (mBakingEnabled && mSoftware && bottom < visible.size() && visible[bottom]->Bakeable)
+      emit(*visible[bottom++]);
     uint64_t hash = 14695981039346656037ull;
     for (const Quad& q : quads) hash = HashQuad(hash, q);
     hash = Mix(hash, &bg, sizeof bg);
@@ -870,6 +946,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
     emit(*visible[i]);
     flush(0, 0);
   }
+  FlushBatch(rFrame);
 }
 
 void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
@@ -966,12 +1043,45 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
     }
     for (const Quad& q : quads) {
       if (Outside(q, rFrame.Viewport)) continue;
-      if (!DrawPrepared(q, 0, 0)) DrawQuad(mRenderer, q, 0, 0);
+      Submit(rFrame, q, 0, 0);
       ++mStats.Quads;
       if (mCapture) mCapture->push_back(ToDrawn(q));
     }
     quads.clear();
   }
+  FlushBatch(rFrame);
+}
+
+// On a GPU each SDL_RenderCopyEx costs the CPU more than the quad it draws
+// (SDL checks it, queues it as a command of its own and works out its
+// corners); the game's quads come in long runs of one atlas (500 balls are
+// one run), which go to SDL as one piece of geometry each. SDL's software
+// renderer draws geometry pixel by pixel, far slower than its copies: there
+// every quad is a copy as before.
+void SdlRenderer::Submit(Frame& rFrame, const Quad& rQuad, float rDx, float rDy) {
+  if (mSoftware || !rQuad.Texture) {
+    FlushBatch(rFrame);
+    if (!DrawPrepared(rQuad, rDx, rDy)) DrawQuad(mRenderer, rQuad, rDx, rDy);
+    return;
+  }
+  if (rQuad.Texture != rFrame.BatchTexture) FlushBatch(rFrame);
+  if (!rFrame.BatchTexture) {
+    rFrame.BatchTexture = rQuad.Texture;
+    SDL_QueryTexture(rQuad.Texture, nullptr, nullptr, &rFrame.BatchWidth, &rFrame.BatchHeight);
+  }
+  AppendTriangles(rQuad, rDx, rDy, std::max(rFrame.BatchWidth, 1), std::max(rFrame.BatchHeight, 1), rFrame.Batch);
+}
+
+void SdlRenderer::FlushBatch(Frame& rFrame) {
+  if (!rFrame.Batch.empty()) {
+    // The tint is in the vertices; the texture's own must not add to it.
+    SDL_SetTextureColorMod(rFrame.BatchTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(rFrame.BatchTexture, 255);
+    SDL_RenderGeometry(mRenderer, rFrame.BatchTexture, rFrame.Batch.data(), static_cast<int>(rFrame.Batch.size()),
+                       nullptr, 0);
+    rFrame.Batch.clear();
+  }
+  rFrame.BatchTexture = nullptr;
 }
 
 }  // namespace engine

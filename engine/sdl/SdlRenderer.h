@@ -8,7 +8,8 @@
 // The emulated phone screen is fitted into the output and letterboxed. The
 // bottom run of the first camera's drawing — sprites without a Rigidbody
 // or an Animator above them, which is where the background, walls and pins
-// sit — is baked into a texture and reused while none of it changes.
+// sit — is baked into a texture and reused while none of it changes (on the
+// software renderer).
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -91,6 +92,9 @@ class SdlRenderer {
   struct Frame;
   void DrawCamera(Frame& rFrame, size_t nCamera);
   void DrawCanvas(Frame& rFrame, size_t nCanvas);
+  // One quad to SDL: on a GPU added to the frame's run of its texture.
+  void Submit(Frame& rFrame, const Quad& rQuad, float rDx, float rDy);
+  void FlushBatch(Frame& rFrame);
   bool DrawPrepared(const Quad& rQuad, float rDx, float rDy);
   bool DrawVeil(const Quad& rQuad, float rDx, float rDy);
   void ClearPrepared();

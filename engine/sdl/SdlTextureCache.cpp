@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/PngHeader.h"
+#include "engine/assets/QoiImage.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -37,11 +40,38 @@ SDL_Texture* ToTexture(SDL_Renderer* pRenderer, SDL_Surface* pSurface) {
   return texture;
 }
 
+// A QOI file decoded straight into the surface's pixels.
+SDL_Surface* LoadQoi(const std::string& rPath, std::string& rError) {
+  std::ifstream in(rPath, std::ios::binary | std::ios::ate);
+  if (!in) {
+    rError = "cannot be read";
+    return nullptr;
+  }
+  std::vector<uint8_t> data(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  int w = 0, h = 0;
+  rError = in ? QoiImage::ReadSize(data.data(), data.size(), w, h) : "cannot be read";
+  if (!rError.empty()) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    rError = SDL_GetError();
+    return nullptr;
+  }
+  if (!QoiImage::Decode(data.data(), data.size(), static_cast<uint8_t*>(surface->pixels), surface->pitch)) {
+    SDL_FreeSurface(surface);
+    rError = "is a damaged QOI image";
+    return nullptr;
+  }
+  return surface;
+}
+
 }  // namespace
 
 SDL_Surface* SdlTextureCache::LoadRgba(const std::string& rPath, std::string& rError) {
   std::string path = rPath;
   if (!std::filesystem::exists(path)) path = Assets::Root() + "/" + rPath;
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".qoi") == 0) return LoadQoi(path, rError);
   rError = PngHeader::Refusal(path);
   if (!rError.empty()) return nullptr;
   SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -63,8 +93,16 @@ SdlTextureCache::~SdlTextureCache() {
 }
 
 SDL_Texture* SdlTextureCache::Get(const std::string& rPath, bool bGray) {
+  // Quads come in runs of one atlas: the last answer is usually the answer.
+  if (mLast && !bGray && rPath == mLastPath) return mLast;
   auto& textures = mTextures[bGray ? 1 : 0];
-  if (auto it = textures.find(rPath); it != textures.end()) return it->second;
+  if (auto it = textures.find(rPath); it != textures.end()) {
+    if (!bGray) {
+      mLastPath = rPath;
+      mLast = it->second;
+    }
+    return it->second;
+  }
   if (mFailed.count(rPath)) return nullptr;
   std::string error;
   SDL_Surface* surface = LoadRgba(rPath, error);

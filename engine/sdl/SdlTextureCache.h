@@ -23,9 +23,9 @@ class SdlTextureCache {
   // it cannot be read, which is logged once per path.
   SDL_Texture* Get(const std::string& rPath, bool bGray = false);
   // The image at rPath (a file, or a path under the asset root) as RGBA
-  // pixels, to be freed by the caller; null with the reason in rError. Only
-  // PNGs are read, and one whose header claims more than PngHeader::kMaxSide
-  // on a side is refused before it is decoded.
+  // pixels, to be freed by the caller; null with the reason in rError. QOI
+  // (the atlases) and PNG are read; an image whose header claims more than
+  // PngHeader::kMaxSide on a side is refused before it is decoded.
   static SDL_Surface* LoadRgba(const std::string& rPath, std::string& rError);
   // A soft-edged white disc: dots and particles without a sprite of their own.
   SDL_Texture* Disc();
@@ -37,6 +37,8 @@ class SdlTextureCache {
   std::map<std::string, SDL_Texture*, std::less<>> mTextures[2];
   std::set<std::string> mFailed;
   SDL_Texture* mDisc = nullptr;
+  std::string mLastPath;  // of the last colour texture found
+  SDL_Texture* mLast = nullptr;
 };
 
 }  // namespace engine

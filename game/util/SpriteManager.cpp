@@ -29,7 +29,7 @@ void SpriteManager::LoadFromResource() {
     auto sidecar = engine::Assets::LoadJson(path);
     if (!sidecar) continue;  // gone since the listing
     const std::string name = path.substr(path.rfind('/') + 1);
-    auto atlas = engine::SpriteAtlas::FromJson(name, *sidecar, engine::Assets::FilePath(path, ".png"));
+    auto atlas = engine::SpriteAtlas::FromJson(name, *sidecar, engine::Assets::FilePath(path, ".qoi"));
     if (!AtlasDict.emplace(name, std::move(atlas)).second)
       throw std::runtime_error("atlas " + name + " is loaded twice");
   }

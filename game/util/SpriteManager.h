@@ -1,6 +1,6 @@
 #pragma once
 // The sprite catalogue: every atlas under the asset folder "SpriteAtlas" (a
-// JSON-hash sidecar with the .png of the same name), by atlas name. Ball
+// JSON-hash sidecar with the .qoi of the same name), by atlas name. Ball
 // skin i is "ball_<i>" in the atlas "BallSprite".
 #include <map>
 #include <memory>

@@ -1,14 +1,18 @@
-// Images are refused by their header before decoding when they are too large.
+// Images are refused by their header before decoding when they are too
+// large; QOI atlases load with the very pixels they hold.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <array>
+#include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/assets/PngHeader.h"
+#include "engine/assets/QoiImage.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/sdl/SdlTextureCache.h"
@@ -68,6 +72,11 @@ TEST(SdlTextureCacheTest, ImagesBeyondTheSizeLimitAreRefusedBeforeDecoding) {
 
     const std::string notPng = Paths::TempFolder("texture-cache-test-") + "/text.png";
     std::ofstream(notPng) << "hello";
+    const std::string notQoi = Paths::TempFolder("texture-cache-test-") + "/text.qoi";
+    std::ofstream(notQoi) << "hello, this is not a picture";
+    const std::string hugeQoi = Paths::TempFolder("texture-cache-test-") + "/huge.qoi";
+    std::ofstream(hugeQoi, std::ios::binary)
+        << std::string("qoif\0\0\x75\x30\0\0\x75\x30\4\0", 14) << std::string("\0\0\0\0\0\0\0\1", 8);
     struct Case {
       std::string Path;
       std::string Reason;
@@ -78,6 +87,8 @@ TEST(SdlTextureCacheTest, ImagesBeyondTheSizeLimitAreRefusedBeforeDecoding) {
         {WritePng("tall.png", 1, 65535), "is 1x65535 pixels; images may be at most 4096x4096"},
         {WritePng("empty.png", 0, 7), "declares an empty image (0x7)"},
         {notPng, "is not a PNG image"},
+        {notQoi, "is not a QOI image"},
+        {hugeQoi, "is 30000x30000 pixels; images may be at most 4096x4096"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.Path);
@@ -90,6 +101,27 @@ TEST(SdlTextureCacheTest, ImagesBeyondTheSizeLimitAreRefusedBeforeDecoding) {
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(target);
+}
+
+TEST(SdlTextureCacheTest, QoiImagesLoadWithTheirExactPixels) {
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < 5 * 3; ++i)
+    rgba.insert(rgba.end(), {uint8_t(i * 17), uint8_t(255 - i), uint8_t(i), uint8_t(i * 9)});
+  const std::vector<uint8_t> encoded = QoiImage::Encode(rgba.data(), 5, 3);
+  const std::string path = Paths::TempFolder("texture-cache-test-") + "/atlas.qoi";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+  std::string error;
+  SDL_Surface* loaded = SdlTextureCache::LoadRgba(path, error);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->w, 5);
+  EXPECT_EQ(loaded->h, 3);
+  for (int y = 0; y < 3; ++y) {
+    const auto* row = static_cast<const uint8_t*>(loaded->pixels) + y * loaded->pitch;
+    EXPECT_EQ(std::vector<uint8_t>(row, row + 20),
+              std::vector<uint8_t>(rgba.begin() + y * 20, rgba.begin() + y * 20 + 20));
+  }
+  SDL_FreeSurface(loaded);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class SpriteManagerTest : public StateTest {
       x += 8;
     }
     WriteAsset("SpriteAtlas/" + rName + ".json", nlohmann::json{{"frames", frames}}.dump());
-    WriteAsset("SpriteAtlas/" + rName + ".png", "");
+    WriteAsset("SpriteAtlas/" + rName + ".qoi", "");
   }
   SpriteManager& Sprites() { return SpriteManager::Instance(); }
 };
@@ -38,7 +38,7 @@ TEST_F(SpriteManagerTest, LoadsEveryAtlasByNameAndFindsSprites) {
   ASSERT_NE(ball, nullptr);
   EXPECT_EQ(ball->Name, "ball_4");
   EXPECT_EQ(ball->Frame.x, 32);
-  EXPECT_EQ(ball->ImagePath, mFolder + "/assets/SpriteAtlas/BallSprite.png");
+  EXPECT_EQ(ball->ImagePath, mFolder + "/assets/SpriteAtlas/BallSprite.qoi");
   EXPECT_EQ(Sprites().GetSprite("BallSprite", "ball_27"), nullptr);  // one past the last skin
   EXPECT_EQ(Sprites().GetSprite("Missing", "ball_0"), nullptr);
 

@@ -54,9 +54,14 @@ bool AtlasPacker::Pack(const std::vector<Frame>& rSizes) {
       bestArea = area;
       mWidth = width;
       mHeight = height;
+      mNeeded = needed;
       mFrames = std::move(frames);
     }
   }
+  // Only as tall as the shelves: the rows below them would be memory (a
+  // quarter of all the atlases) that no sprite ever reads. GPUs take any
+  // height (the game's textures have no mipmaps and clamp at their edges).
+  mHeight = mNeeded;
   return bestArea > 0;
 }
 

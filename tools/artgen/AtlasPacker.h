@@ -1,5 +1,5 @@
 #pragma once
-// Shelf packing of rectangles into a power-of-two atlas.
+// Shelf packing of rectangles into an atlas of power-of-two width.
 #include <string>
 #include <vector>
 
@@ -13,8 +13,10 @@ class AtlasPacker {
   // repeated nExtrude pixels outward, sides at most nMaxSide.
   AtlasPacker(int nPadding, int nExtrude, int nMaxSide);
 
-  // Places frames of the given sizes (X and Y are ignored) in the smallest
-  // power-of-two atlas that holds them; false when none up to the maximum does.
+  // Places frames of the given sizes (X and Y are ignored) at the power-of-two
+  // width whose power-of-two atlas holding them is smallest, then cuts the
+  // atlas to the height its shelves need; false when none up to the maximum
+  // holds them.
   bool Pack(const std::vector<Frame>& rSizes);
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
@@ -30,5 +32,6 @@ class AtlasPacker {
 
   int mPadding, mExtrude, mMaxSide;
   int mWidth = 0, mHeight = 0;
+  int mNeeded = 0;  // of the best width so far
   std::vector<Frame> mFrames;
 };

@@ -50,8 +50,8 @@ bool AtlasWriter::Write(const std::string& rName, const std::vector<Sprite>& rSp
   for (size_t i = 0; i < rSprites.size(); ++i) Blit(atlas, rSprites[i].Image, packer.Frames()[i]);
 
   std::string base = mFolder + "/" + rName;
-  if (!atlas.SavePng(base + ".png")) {
-    mError = "cannot write " + base + ".png";
+  if (!atlas.SaveQoi(base + ".qoi")) {
+    mError = "cannot write " + base + ".qoi";
     return false;
   }
   std::ofstream json(base + ".json", std::ios::binary);
@@ -79,7 +79,7 @@ std::string AtlasWriter::Json(const std::string& rName, const std::vector<Sprite
           << "}";
     out << "}" << (i + 1 < rSprites.size() ? "," : "") << "\n";
   }
-  out << "  },\n  \"meta\": {\"app\": \"artgen\", \"image\": \"" << rName << ".png\", \"size\": {\"w\": " << nWidth
+  out << "  },\n  \"meta\": {\"app\": \"artgen\", \"image\": \"" << rName << ".qoi\", \"size\": {\"w\": " << nWidth
       << ", \"h\": " << nHeight << "}, \"scale\": \"1\"}\n}\n";
   return out.str();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Packs sprites into one atlas image and writes it as <Name>.png with a
+// Packs sprites into one atlas image and writes it as <Name>.qoi with a
 // <Name>.json sidecar in the common "JSON hash" layout.
 #include <string>
 #include <vector>

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+
+#include "engine/assets/QoiImage.h"
 
 namespace {
 
@@ -145,7 +148,7 @@ Canvas Canvas::Crop(int nX, int nY, int nW, int nH) const {
   return out;
 }
 
-bool Canvas::SavePng(const std::string& rPath) const {
+std::vector<uint8_t> Canvas::Texels() const {
   struct Texel {
     uint8_t R, G, B, A;
   };
@@ -183,13 +186,27 @@ bool Canvas::SavePng(const std::string& rPath) const {
     }
     known.swap(next);
   }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(texels.data());
+  return std::vector<uint8_t>(bytes, bytes + texels.size() * sizeof(Texel));
+}
+
+bool Canvas::SavePng(const std::string& rPath) const {
+  const std::vector<uint8_t> texels = Texels();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, mWidth, mHeight, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return false;
   for (int y = 0; y < mHeight; ++y) {
     auto* row = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-    std::copy_n(reinterpret_cast<const uint8_t*>(&texels[static_cast<size_t>(y) * mWidth]), 4 * mWidth, row);
+    std::copy_n(&texels[static_cast<size_t>(y) * mWidth * 4], 4 * mWidth, row);
   }
   bool ok = IMG_SavePNG(surface, rPath.c_str()) == 0;
   SDL_FreeSurface(surface);
   return ok;
+}
+
+bool Canvas::SaveQoi(const std::string& rPath) const {
+  const std::vector<uint8_t> texels = Texels();
+  const std::vector<uint8_t> encoded = engine::QoiImage::Encode(texels.data(), mWidth, mHeight);
+  std::ofstream out(rPath, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+  return static_cast<bool>(out);
 }

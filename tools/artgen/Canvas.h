@@ -48,8 +48,13 @@ class Canvas {
   // Writes straight-alpha RGBA. Fully transparent pixels take the colour of
   // their nearest painted neighbours, so filtered sampling shows no dark fringe.
   bool SavePng(const std::string& rPath) const;
+  // The same pixels as QOI, which the game decodes much faster (its atlases).
+  bool SaveQoi(const std::string& rPath) const;
 
  private:
   int mWidth = 0, mHeight = 0;
+  // Straight RGBA bytes, colour bled a few pixels into transparent parts.
+  std::vector<uint8_t> Texels() const;
+
   std::vector<Rgba> mPixels;
 };

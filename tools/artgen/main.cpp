@@ -1,5 +1,5 @@
 // artgen: paints every sprite of the game in code and writes the atlases
-// (PNG + JSON) to assets/SpriteAtlas and previews of the skins and a mock
+// (QOI + JSON) to assets/SpriteAtlas and previews of the skins and a mock
 // board to docs/art.
 //
 //   artgen [repository root]    (default: the current folder)

@@ -92,7 +92,7 @@ TEST(SolverJobTest, TheSolverAndItsTrialsEndWithTheEditor) {
       }
       close(watch[0]);
       if (!bKillEditor) {
-        sleep(2);
+        sleep(5);  // time for the test to see the solver and its trials first
         close(watch[1]);
       }
       pause();
@@ -107,8 +107,10 @@ TEST(SolverJobTest, TheSolverAndItsTrialsEndWithTheEditor) {
       }
     } reaper{editor};
     if (!bKillEditor) close(watch[1]);  // only the editor holds it
+    // The first trials fork once the level is built and its first shots
+    // played, which takes a while on a loaded machine.
     std::vector<pid_t> solvers;
-    for (int tries = 0; tries < 100 && solvers.size() < 2; ++tries) {
+    for (int tries = 0; tries < 600 && solvers.size() < 2; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(15));
       solvers.clear();
       for (const auto& [pid, name] : ChildrenOf(editor)) {
