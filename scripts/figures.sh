@@ -7,7 +7,7 @@
 #   scripts/figures.sh web-size     what a first visit downloads (after scripts/web.sh --build)
 #   scripts/figures.sh web-bench    scripts/bench-web.sh's frame and start-up figures
 #   scripts/figures.sh ci-stages    the stage times of the last .ci/run in this clone (build/ci/stages.txt)
-#   scripts/figures.sh perf         scripts/perf-figures.sh's tables (benchmarks)
+#   scripts/figures.sh perf         docs/PERFORMANCE.md, the whole page (scripts/perf-figures.sh)
 #   scripts/figures.sh levels       the forty levels' difficulty curve (scripts/level-curve.sh)
 #   scripts/figures.sh NAME --print only prints the table
 set -euo pipefail
@@ -51,16 +51,19 @@ ci_stages() {
   cat "$file"
 }
 
-perf() {
-  [[ -x scripts/perf-figures.sh ]] || { echo "figures: scripts/perf-figures.sh is missing" >&2; exit 1; }
-  scripts/perf-figures.sh
-}
 
+# The performance page is the benchmarks' report as a whole, stamped by its script.
+if [[ "$name" == perf ]]; then
+  shift
+  scripts/perf-figures.sh "$@" >docs/PERFORMANCE.md.new
+  mv docs/PERFORMANCE.md.new docs/PERFORMANCE.md
+  echo "figures: perf written into docs/PERFORMANCE.md" >&2
+  exit 0
+fi
 case "$name" in
   web-size) table=$(web_size) ;;
   web-bench) table=$(web_bench) ;;
   ci-stages) table=$(ci_stages) ;;
-  perf) table=$(perf) ;;
   levels) table=$(scripts/level-curve.sh) ;;
   *) echo "figures: no figures named $name" >&2; exit 2 ;;
 esac

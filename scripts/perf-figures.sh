@@ -18,7 +18,7 @@ if [[ ${1:-} == --against ]]; then
 fi
 cpus=${PERF_CPUS:-2,3}
 first_cpu=${cpus%%,*}
-export CCACHE_BASEDIR=/work CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
