@@ -102,7 +102,12 @@
       try {
         tx = this.db.transaction(DB_STORE, "readwrite", { durability: "strict" });
         const os = tx.objectStore(DB_STORE);
+        // A default's own write waits for its read, so it would land after
+        // every other write of the batch: one for a key the batch also
+        // writes is dropped, or it would put the default back over the value.
+        const written = new Set(records.filter((record) => record[3] !== "default").map(([key]) => key));
         for (const [key, value, kind, how, delta] of records) {
+          if (how === "default" && written.has(key)) continue;
           if (!how) {
             os.put({ kind, value }, key);
             continue;

@@ -327,7 +327,10 @@ test("touch wins level 1; a reload keeps level, coins, stars and skin", async ()
   assert.equal(await page.evaluate(() => window.persistAsked), 1);
   await page.reload();
   await untilPlayable(page, 0.5);
-  assert.deepEqual(await storeOf(page), won);
+  // Every value the win left is there again (a new level may read, and so
+  // store, defaults of its own).
+  const again = await storeOf(page);
+  for (const [key, value] of Object.entries(won)) assert.equal(again[key], value, key);
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -446,9 +449,11 @@ test("a Japanese browser shows Japanese, as the native render does", async (t) =
   const config = await page.evaluate(() => Module.dropgameConfig);
   assert.equal(config.language, "ja-JP");
   const render = (lang) => {
-    const file = path.join(os.tmpdir(), `dropgame-web-${lang}-${process.pid}.png`);
-    const script = `screen ${config.screenWidth} ${config.screenHeight}\nlang ${lang}\nstart\ncomply 500\nuntil level 5\nwait 1\nshot ${file}\n`;
-    execFileSync(native, ["--headless", "--script", "-"], {
+    const name = `dropgame-web-${lang}-${process.pid}.png`;
+    const file = path.join(os.tmpdir(), name);
+    const script = `screen ${config.screenWidth} ${config.screenHeight}\nlang ${lang}\nstart\ncomply 500\nuntil level 5\nwait 1\nshot ${name}\n`;
+    // A script writes only into its output folder.
+    execFileSync(native, ["--headless", "--script", "-", "--out", os.tmpdir()], {
       input: script,
       env: { ...process.env, SDL_VIDEODRIVER: "dummy", SDL_AUDIODRIVER: "dummy" },
       stdio: ["pipe", "ignore", "inherit"],
@@ -459,12 +464,12 @@ test("a Japanese browser shows Japanese, as the native render does", async (t) =
   };
   const [nativeJa, nativeEn] = [render("ja"), render("en")];
   const ja = await difference(page, shot, nativeJa);
-  // The line of the level's title and the coins (still, unlike the pulsing
-  // hint), just below the board's top edge.
-  const titleJa = await difference(page, shot, nativeJa, 0.035, 0.075);
-  const titleEn = await difference(page, shot, nativeEn, 0.035, 0.075);
+  // The home screen's row of labels under its buttons (still, unlike its
+  // pulsing play), in the language's own words.
+  const titleJa = await difference(page, shot, nativeJa, 0.775, 0.83);
+  const titleEn = await difference(page, shot, nativeEn, 0.775, 0.83);
   t.diagnostic(`mean difference per channel from the native Japanese render ${ja.mean.toFixed(2)}; ` +
-    `over the header ${titleJa.mean.toFixed(2)} (${titleEn.mean.toFixed(2)} from the English one)`);
+    `over the labels ${titleJa.mean.toFixed(2)} (${titleEn.mean.toFixed(2)} from the English one)`);
   // The same picture but for the odd anti-aliased edge, the animation phase
   // and the add-ball button (a simulated video is ready only in the page).
   assert.ok(ja.mean < 3, `mean difference from the native Japanese render: ${ja.mean.toFixed(2)}`);
