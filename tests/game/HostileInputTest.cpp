@@ -82,7 +82,8 @@ class HostileInputTest : public testing::Test {
 const std::string kHuge(100000, '7');
 
 TEST_F(HostileInputTest, EveryProgramAnswersHelp) {
-  for (const char* program : {"app/dropgame", "tools/soundgen", "tools/artgen", "tools/levelsolve"}) {
+  for (const char* program :
+       {"app/dropgame", "tools/soundgen", "tools/artgen", "tools/levelsolve", "tools/sharecode"}) {
     SCOPED_TRACE(program);
     Result r = Run(program, {"--help"});
     EXPECT_EQ(r.Status, 0);
@@ -264,6 +265,10 @@ TEST_F(HostileInputTest, ToolsRefuseEveryBadOption) {
       {"tools/levelsolve", {"--write"}, "levelsolve: --write needs a folder"},
       {"tools/levelsolve", {"--file"}, "levelsolve: --file needs a level file"},
       {"tools/levelsolve", {"--fast", "1"}, "levelsolve: unknown option"},
+      {"tools/sharecode", {}, "sharecode: nothing to do"},
+      {"tools/sharecode", {"--open"}, "sharecode: unknown option or a missing argument"},
+      {"tools/sharecode", {"--table", "a", "b"}, "sharecode: unknown option or a missing argument"},
+      {"tools/sharecode", {"a", "b", "c"}, "sharecode: too many arguments"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Program) + (c.Args.empty() ? "" : " " + c.Args[0].substr(0, 20)));

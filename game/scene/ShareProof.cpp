@@ -1,0 +1,56 @@
+#include "game/scene/ShareProof.h"
+
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/play/DropGame.h"
+#include "game/play/LevelLoader.h"
+#include "game/scene/GameRun.h"
+
+namespace {
+
+// As a script's "until level 5" and "until outcome 15" wait.
+constexpr uint64_t kLevelWaitFrames = 5 * engine::Time::kFrameRate;
+constexpr uint64_t kOutcomeWaitFrames = 15 * engine::Time::kFrameRate;
+
+}  // namespace
+
+ShareProof::Verdict ShareProof::Verify(const ShareCode::Board& rBoard) {
+  Verdict verdict;
+  if (rBoard.Proof.empty()) return verdict;
+  const std::string path = LevelLoader::LevelPath(kSlot);
+  std::optional<engine::Template> board;
+  try {
+    board = LevelLoader::FromJson(rBoard.Level, path);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("a shared board the loader refuses: ") + e.what());
+    return verdict;
+  }
+  // A script's screen and a fresh player in memory, as levelsolve plays.
+  GameRun::Settings settings;
+  settings.ScreenWidth = 1080;
+  settings.ScreenHeight = 1920;
+  settings.StorePath = ":memory:";
+  GameRun run(std::move(settings));
+  run.Build();
+  run.Board().LevelSource = [board, path](const std::string& rPath) -> std::optional<engine::Template> {
+    return rPath == path ? board : LevelLoader::Load(rPath);
+  };
+  if (!run.Start()) return verdict;
+  run.Comply(500);
+  run.StepUntilLevel(kLevelWaitFrames);
+  run.OpenLevel(kSlot);
+  if (!run.StepUntilLevel(kLevelWaitFrames)) return verdict;
+  run.StartGame();
+  for (const ShareCode::Shot& shot : rBoard.Proof) {
+    if (shot.WaitFrames > 0) run.Step(shot.WaitFrames);
+    if (run.AttemptOver()) break;
+    run.Aim(shot.Angle);
+  }
+  run.StepUntil([&] { return run.AttemptOver(); }, kOutcomeWaitFrames);
+  const GameRun::Outcome outcome = run.Result();
+  verdict.Proven = outcome.Won;
+  verdict.Stars = verdict.Proven ? outcome.Stars : 0;
+  return verdict;
+}
