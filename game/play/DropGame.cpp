@@ -277,14 +277,17 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   if (UnitManager::Instance) UnitManager::Instance->CollectTransitionAnimation();
   GameEnable = false;
   GameResult = false;
-  mLevelID = nLevel;
-  if (!TestMode && mLevelID > GameConst::Instance->MaxLevel) mLevelID = 1;
-  Player().SetCurLevel(mLevelID);
+  // Level 0 is the shared board PlayShared set; any other leaves it.
+  if (nLevel != 0) mShared.reset();
+  const std::optional<engine::Template> shared = mShared;
+  mLevelID = shared ? 0 : nLevel;
+  if (!shared && !TestMode && mLevelID > GameConst::Instance->MaxLevel) mLevelID = 1;
+  if (!shared) Player().SetCurLevel(mLevelID);
   co_await engine::WaitSeconds(kLoadWaitSeconds);
   if (task != mLevelTask) co_return;  // a later load or restart took over
   if (!TestMode) {
-    std::string path = LevelLoader::LevelPath(mLevelID);
-    std::optional<engine::Template> asset = LevelSource ? LevelSource(path) : LevelLoader::Load(path);
+    std::string path = shared ? std::string("Shared board") : LevelLoader::LevelPath(mLevelID);
+    std::optional<engine::Template> asset = shared ? shared : LevelSource ? LevelSource(path) : LevelLoader::Load(path);
     if (!asset || !*asset) {
       engine::Log::Error("No Level Asset! Path: " + path);
       co_return;
@@ -320,11 +323,19 @@ engine::Task DropGame::LoadLevel(int nLevel) {
 
 void DropGame::LoadNextLevel() {
   DestroyCurLevel();
-  engine::StartTask(LoadLevel(mLevelID + 1));
+  // After a shared board, the player's own level again.
+  engine::StartTask(LoadLevel(mShared ? Player().CurLevel() : mLevelID + 1));
+}
+
+void DropGame::PlayShared(engine::Template rBoard, std::function<void(int nStars)> rOnWin) {
+  mShared = std::move(rBoard);
+  mOnSharedWin = std::move(rOnWin);
+  DestroyCurLevel();
+  engine::StartTask(LoadLevel(0));
 }
 
 void DropGame::OnLevel_Clicked(int nLevel) {
-  if (nLevel == mLevelID) {
+  if (nLevel == mLevelID && !mShared) {
     engine::StartTask(RestartLevel());
     return;
   }
@@ -388,7 +399,7 @@ void DropGame::OnCollectCoin() {
   ++mCollectCoinCount;
 }
 
-engine::Task DropGame::OnGameSuccess() {
+void DropGame::RecordWin() {
   mCollectCoinCount += 10;
   PlayerModel& player = Player();
   // The level just won, not the stored current level: a retry after a win
@@ -409,6 +420,16 @@ engine::Task DropGame::OnGameSuccess() {
     }
     player.AddPlayerCoin(mCollectCoinCount);
   });
+}
+
+engine::Task DropGame::OnGameSuccess() {
+  if (mShared) {
+    // A shared board mints no coins and is no step of the player's levels.
+    mCollectCoinCount = 0;
+    if (mOnSharedWin) mOnSharedWin(mCollectStarCount);
+  } else {
+    RecordWin();
+  }
   GameEnable = false;
   GameResult = true;
   if (UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectPassParticle());
@@ -424,7 +445,7 @@ void DropGame::OnGameFail() {
   engine::Services::Audio().Play("Fail");
   GameEnable = false;
   GameResult = false;
-  mCollectCoinCount += 5;
+  if (!mShared) mCollectCoinCount += 5;
   ShowBox(UIBoxType::Result);
 }
 

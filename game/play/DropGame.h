@@ -69,6 +69,7 @@ class DropGame : public engine::Component {
   // none when there is no such asset. Unset: LevelLoader::Load.
   std::function<std::optional<engine::Template>(const std::string& rPath)> LevelSource;
 
+  // 0 while a shared board is played.
   int LevelID() const { return mLevelID; }
   int CollectStarCount() const { return mCollectStarCount; }
   int CollectCoinCount() const { return mCollectCoinCount; }
@@ -123,6 +124,12 @@ class DropGame : public engine::Component {
   // Takes the level and its balls off the board and stops a load under way:
   // the editor's return from a play-test.
   void UnloadLevel();
+  // Plays a board someone shared, as level 0: it gives no coins and leaves
+  // the player's progress alone; a win is told to rOnWin with its stars (or
+  // none). Retries stay on it; the next level, the level select and
+  // LoadLevel go back to the player's own levels.
+  void PlayShared(engine::Template rBoard, std::function<void(int nStars)> rOnWin);
+  bool PlayingShared() const { return mShared.has_value(); }
   void OnTargetReach();
   void OnCollectStar();
   void OnCollectCoin();
@@ -136,6 +143,7 @@ class DropGame : public engine::Component {
  private:
   engine::Task RunRestart(int nTask);
   void DestroyCurLevel();
+  void RecordWin();     // a win's coins and progress, in one save
   void BeginAttempt();  // counters, icons and the level's reset, shared by load and restart
   void ShowIcons(int nCount);
   void SetIconShown(int nIndex, bool bShown);
@@ -154,5 +162,7 @@ class DropGame : public engine::Component {
   engine::RingQueue<Ball*> mBallPool;
   std::vector<Ball*> mLiveBalls = std::vector<Ball*>(kMaxBallObjects);  // by BallID, null when not in play
   engine::Vector3 mDragPosition;
-  int mLevelTask = 0;  // bumped by each load and restart; a task whose number is stale stops
+  int mLevelTask = 0;                       // bumped by each load and restart; a task whose number is stale stops
+  std::optional<engine::Template> mShared;  // the shared board being played
+  std::function<void(int)> mOnSharedWin;
 };
