@@ -24,6 +24,8 @@
 #include "game/editor/SolverJob.h"
 #include "game/scene/GameRun.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/ShareProof.h"
+#include "game/share/SharedPlay.h"
 #include "game/script/ScriptRecorder.h"
 #include "game/util/SpriteManager.h"
 
@@ -91,6 +93,14 @@ bool MayQuit(SDL_Window* pWindow, LevelEditor& rEditor) {
 }  // namespace
 
 int RunWindowGame(const WindowGameSettings& rSettings) {
+  // A shared board's proof is replayed on a run of its own, which must come
+  // before the window's.
+  ShareVerdict shareVerdict;
+  if (!rSettings.Play.empty()) {
+    const ShareCode::Decoded decoded = ShareCode::Decode(rSettings.Play);
+    if (decoded.Why == ShareCode::Fault::None) shareVerdict = ShareProof::Verify(decoded.Value);
+  }
+  bool shareOpened = rSettings.Play.empty();
   const bool screenshot = !rSettings.ScreenshotPath.empty();
   engine::SdlApplication::Options options = rSettings.App;
   options.FastForward = options.FastForward || screenshot;
@@ -197,6 +207,12 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
         }
       } else if (recorder) {
         recorder->Frame(ScriptRecorder::FrameInput::Current());
+      }
+      // The shared board takes the first level's place once it is in; a bad
+      // code is told then, over the player's own level.
+      if (!shareOpened && game.LevelsLoaded() > 0) {
+        shareOpened = true;
+        SharedPlay::Open(rSettings.Play, shareVerdict);
       }
       // The first game frame is drawn into the window (fast-forwarding draws
       // every fourth, starting with it).

@@ -4,7 +4,7 @@
 //
 //   dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen]
 //            [--lang TAG] [--seed N] [--store PATH]
-//            [--screenshot FILE --after SECONDS] [--edit N|FILE]
+//            [--screenshot FILE --after SECONDS] [--edit N|FILE] [--play CODE]
 //   dropgame --headless --script FILE|-  [--record FILE] [--screen W H]
 //            [--safe-area X Y W H] [--lang TAG] [--seed N] [--store PATH]
 #include <cstdint>
@@ -44,6 +44,7 @@ const char* const kUsage =
     "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
     "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
     "                [--edit N|FILE]   the level editor on level N or a level file\n"
+    "                [--play CODE]     a shared board, its maker's proof replayed first\n"
     "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
     "                [--lang TAG] [--seed N] [--store PATH]\n";
 
@@ -131,6 +132,11 @@ int main(int argc, char** argv) {
       if (!take(1, "a level number or a level file")) return ScriptRunner::kBadScript;
       window.Edit = argv[++i];
       if (window.Edit.empty()) return Usage("--edit needs a level number or a level file");
+      if (windowOnly.empty()) windowOnly = arg;
+    } else if (arg == "--play") {
+      if (!take(1, "a share code")) return ScriptRunner::kBadScript;
+      window.Play = argv[++i];
+      if (window.Play.empty()) return Usage("--play needs a share code");
       if (windowOnly.empty()) windowOnly = arg;
     } else if (arg == "--screenshot") {
       if (!take(1, "a path")) return ScriptRunner::kBadScript;

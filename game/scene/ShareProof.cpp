@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
@@ -16,8 +17,8 @@ constexpr uint64_t kOutcomeWaitFrames = 15 * engine::Time::kFrameRate;
 
 }  // namespace
 
-ShareProof::Verdict ShareProof::Verify(const ShareCode::Board& rBoard) {
-  Verdict verdict;
+ShareVerdict ShareProof::Verify(const ShareCode::Board& rBoard) {
+  ShareVerdict verdict;
   if (rBoard.Proof.empty()) return verdict;
   const std::string path = LevelLoader::LevelPath(kSlot);
   std::optional<engine::Template> board;
@@ -27,7 +28,16 @@ ShareProof::Verdict ShareProof::Verify(const ShareCode::Board& rBoard) {
     engine::Log::Error(std::string("a shared board the loader refuses: ") + e.what());
     return verdict;
   }
-  // A script's screen and a fresh player in memory, as levelsolve plays.
+  // A script's screen and a fresh player in memory, as levelsolve plays;
+  // the screen is the caller's again afterwards (the window's run is next).
+  struct KeepScreen {
+    int Width = engine::Screen::Width(), Height = engine::Screen::Height();
+    engine::Rect Safe = engine::Screen::SafeArea();
+    ~KeepScreen() {
+      engine::Screen::SetSize(Width, Height);
+      engine::Screen::SetSafeArea(Safe);
+    }
+  } keep;
   GameRun::Settings settings;
   settings.ScreenWidth = 1080;
   settings.ScreenHeight = 1920;

@@ -7,6 +7,7 @@
 // A run owns the process's game state, so this runs only where no other run
 // is live: before the window's or the page's run starts.
 #include "game/share/ShareCode.h"
+#include "game/share/SharedBoards.h"  // ShareVerdict
 
 class ShareProof {
  public:
@@ -14,10 +15,5 @@ class ShareProof {
   // shipped level takes, from the board the player is on before it).
   static constexpr int kSlot = 2;
 
-  struct Verdict {
-    bool Proven = false;
-    int Stars = 0;
-  };
-
-  static Verdict Verify(const ShareCode::Board& rBoard);
+  static ShareVerdict Verify(const ShareCode::Board& rBoard);
 };

@@ -64,7 +64,7 @@ int Table(const std::string& rScripts) {
       return 1;
     }
     const ShareCode::Decoded decoded = ShareCode::Decode(code);
-    const ShareProof::Verdict verdict = ShareProof::Verify(decoded.Value);
+    const ShareVerdict verdict = ShareProof::Verify(decoded.Value);
     allGood = allGood && verdict.Proven && code.size() <= 1000;
     longest = std::max(longest, code.size());
     std::printf("| %d | %s | %zu | %zu | %zu | %s |\n", level, decoded.Value.Name().c_str(), bare.size(), code.size(),
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s\n", decoded.Value.Level.dump(2).c_str());
-    const ShareProof::Verdict verdict = ShareProof::Verify(decoded.Value);
+    const ShareVerdict verdict = ShareProof::Verify(decoded.Value);
     std::printf("%s\n", verdict.Proven ? ("Won by its maker: " + Stars(verdict.Stars)).c_str() : "Not proven");
     return verdict.Proven ? 0 : 1;
   }

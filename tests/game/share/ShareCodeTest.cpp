@@ -81,7 +81,7 @@ TEST(ShareCodeTest, AProofThatDoesNotWinIsNotProven) {
   board.Level = ShippedLevel(7);
   EXPECT_FALSE(ShareProof::Verify(board).Proven);  // no proof at all
   board.Proof = {{-80, 0}, {-80, 200}};            // both balls into the wall
-  const ShareProof::Verdict verdict = ShareProof::Verify(board);
+  const ShareVerdict verdict = ShareProof::Verify(board);
   EXPECT_FALSE(verdict.Proven);
   EXPECT_EQ(verdict.Stars, 0);
   board.Proof = ShippedProof(7);
