@@ -37,6 +37,8 @@
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
+#include "game/scene/ShareProof.h"
+#include "game/share/SharedPlay.h"
 #include "game/play/DropGame.h"
 #include "game/scene/GameRun.h"
 #include "game/script/ScriptRunner.h"
@@ -141,6 +143,8 @@ struct Game {
   std::unique_ptr<GameRun> Run;
   engine::Scene* Scene = nullptr;  // the run's
   bool FirstFrame = true;
+  std::string Play;  // a share code to open once the first level is in
+  ShareVerdict PlayVerdict;
 };
 Game* gGame = nullptr;
 // The touch device the page's fingers are in the editor.
@@ -257,6 +261,14 @@ void StartGame() {
 
   gGame = new Game;
   const bool editing = ConfigText("mode") == "edit";
+  // A shared board (#play=CODE): its proof is replayed on a run of its own
+  // before the page's run starts, and the board is played once the first
+  // level is in.
+  gGame->Play = editing ? std::string() : ConfigText("play");
+  if (!gGame->Play.empty()) {
+    const ShareCode::Decoded decoded = ShareCode::Decode(gGame->Play);
+    if (decoded.Why == ShareCode::Fault::None) gGame->PlayVerdict = ShareProof::Verify(decoded.Value);
+  }
   gGame->App = std::make_unique<engine::SdlApplication>(options);
   if (!gGame->App->Open()) {
     engine::Log::Error("Web: no canvas to draw on");
@@ -292,6 +304,10 @@ void StartGame() {
       dropgame_first_frame();
     }
     if (gGame->Edit) gGame->Edit->AfterFrame();
+    if (!gGame->Play.empty() && gGame->Run->LevelsLoaded() > 0) {
+      SharedPlay::Open(gGame->Play, gGame->PlayVerdict);
+      gGame->Play.clear();
+    }
   });
   gGame->App->SetBetweenFrames([] { gGame->Audio->LoadNext(); });
   gGame->App->SetPauseListener([](bool bPaused) { gGame->Audio->SetPaused(bPaused); });
