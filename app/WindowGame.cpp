@@ -1,11 +1,16 @@
 #include "app/WindowGame.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <SDL2/SDL.h>
 
@@ -90,6 +95,58 @@ bool MayQuit(SDL_Window* pWindow, LevelEditor& rEditor) {
   return choice == 1;
 }
 
+// A code pasted in the running game has its proof replayed by this program
+// in a child process (a run owns the process), on a worker thread so that
+// the game goes on meanwhile; the verdict is taken between frames.
+class ProofJob {
+ public:
+  ~ProofJob() {
+    if (mWorker.joinable()) mWorker.join();
+  }
+  // The code has been decoded: it holds only base64url characters.
+  void Start(const std::string& rCode) {
+    if (mWorker.joinable()) return;  // one at a time; the second press waits for the first
+    mCode = rCode;
+    mWorker = std::thread([this] {
+      const ShareVerdict verdict = Replay(mCode);
+      std::lock_guard<std::mutex> lock(mLock);
+      mDone = verdict;
+    });
+  }
+  void Poll() {
+    std::optional<ShareVerdict> done;
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      done.swap(mDone);
+    }
+    if (!done) return;
+    mWorker.join();
+    SharedPlay::Open(mCode, *done);
+  }
+
+ private:
+  static ShareVerdict Replay(const std::string& rCode) {
+    std::error_code error;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    ShareVerdict verdict;
+    if (error) return verdict;
+    FILE* child = popen(("'" + self + "' --verify " + rCode + " 2>/dev/null").c_str(), "r");
+    if (!child) return verdict;
+    char line[64] = {};
+    int stars = 0;
+    if (std::fgets(line, sizeof line, child) && std::sscanf(line, "proven %d", &stars) == 1) {
+      verdict = {true, std::clamp(stars, 0, 3)};
+    }
+    pclose(child);
+    return verdict;
+  }
+
+  std::thread mWorker;
+  std::mutex mLock;
+  std::string mCode;
+  std::optional<ShareVerdict> mDone;
+};
+
 }  // namespace
 
 int RunWindowGame(const WindowGameSettings& rSettings) {
@@ -152,6 +209,11 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   const uint64_t seed = run.Seed;
 
   int status = 0;
+  ProofJob proofJob;  // outlives the scene, which it opens boards on
+  SharedPlay::Opener = [&proofJob](const std::string& rCode) { proofJob.Start(rCode); };
+  struct ForgetOpener {
+    ~ForgetOpener() { SharedPlay::Opener = nullptr; }
+  } forgetOpener;
   LevelEditor editor;  // outlives the scene, whose view edits it
   GameRun game(std::move(run));
   std::unique_ptr<SolverJob> solver;  // goes first: it stops a run under way before the scene goes
@@ -234,6 +296,7 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
         SetWindowIcon(app.Window());
       }
       audio.LoadNext();
+      proofJob.Poll();
     });
     app.SetPauseListener([&](bool bPaused) { audio.SetPaused(bPaused); });
     app.Run(scene);

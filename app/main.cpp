@@ -16,10 +16,12 @@
 #include <string>
 
 #include "app/WindowGame.h"
+#include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
 #include "game/model/LanguageModel.h"
+#include "game/scene/ShareProof.h"
 #include "game/script/ScriptRunner.h"
 
 namespace {
@@ -45,6 +47,7 @@ const char* const kUsage =
     "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
     "                [--edit N|FILE]   the level editor on level N or a level file\n"
     "                [--play CODE]     a shared board, its maker's proof replayed first\n"
+    "       dropgame --verify CODE       replays a share code's proof: \"proven STARS\" or \"not proven\"\n"
     "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
     "                [--lang TAG] [--seed N] [--store PATH]\n";
 
@@ -64,6 +67,18 @@ int main(int argc, char** argv) {
   bool hasAfter = false;
   std::string windowOnly;  // the first option that only a window takes
   std::string script;
+  // The window's "Play a code" replays a pasted code's proof here, in a
+  // process of its own (one run to a process): prints "proven STARS" or
+  // "not proven".
+  if (argc >= 2 && std::string(argv[1]) == "--verify") {
+    if (argc != 3) return Usage("--verify takes one share code");
+    engine::Log::SetStderrEnabled(false);
+    const ShareCode::Decoded decoded = ShareCode::Decode(argv[2]);
+    const ShareVerdict verdict =
+        decoded.Why == ShareCode::Fault::None ? ShareProof::Verify(decoded.Value) : ShareVerdict{};
+    std::cout << (verdict.Proven ? "proven " + std::to_string(verdict.Stars) : std::string("not proven")) << "\n";
+    return 0;
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     // The option's values, each checked; a missing one is refused by name.

@@ -37,6 +37,7 @@
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
+#include "game/model/Model.h"
 #include "game/scene/ShareProof.h"
 #include "game/share/SharedPlay.h"
 #include "game/play/DropGame.h"
@@ -86,6 +87,22 @@ EM_JS(void, dropgame_keep_text, (const char* pKey, const char* pText), {
 EM_JS(void, dropgame_download, (const char* pName, const char* pText), {
   Module.dropgameDownload(UTF8ToString(pName), UTF8ToString(pText));
 });
+// The browser lets a page read the clipboard only after asking; a prompt
+// takes a pasted code on every phone.
+EM_JS(char*, dropgame_prompt_text, (const char* pLabel), {
+  const text = window.prompt(UTF8ToString(pLabel), "") || "";
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(void, dropgame_copy_text, (const char* pText), {
+  if (navigator.clipboard) navigator.clipboard.writeText(UTF8ToString(pText)).catch(() => {});
+});
+// A shared board opens as its link does: the page starts again with it.
+EM_JS(void, dropgame_open_code, (const char* pCode), {
+  location.hash = "play=" + UTF8ToString(pCode);
+});
 // clang-format on
 
 std::string ConfigText(const char* pName) {
@@ -101,6 +118,13 @@ std::string ConfigText(const char* pName) {
 class WebDevice : public engine::SdlDevice {
  public:
   void Vibrate() override { dropgame_vibrate(kVibrateMilliseconds); }
+  std::string ClipboardText() override {
+    char* text = dropgame_prompt_text(Model::Instance().Language().GetLanguage(kPasteTextId).c_str());
+    std::string value = text;
+    free(text);
+    return value;
+  }
+  void SetClipboardText(const std::string& rText) override { dropgame_copy_text(rText.c_str()); }
   std::string UniqueIdentifier() override {
     engine::KeyValueStore& store = engine::Services::Store();
     std::string id = store.GetString(kIdKey);
@@ -113,6 +137,7 @@ class WebDevice : public engine::SdlDevice {
 
  private:
   static constexpr int kVibrateMilliseconds = 40;
+  static constexpr int kPasteTextId = 132;  // "Paste a code"
   static constexpr const char* kIdKey = "device_id";
 };
 
@@ -265,6 +290,7 @@ void StartGame() {
   // before the page's run starts, and the board is played once the first
   // level is in.
   gGame->Play = editing ? std::string() : ConfigText("play");
+  SharedPlay::Opener = [](const std::string& rCode) { dropgame_open_code(rCode.c_str()); };
   if (!gGame->Play.empty()) {
     const ShareCode::Decoded decoded = ShareCode::Decode(gGame->Play);
     if (decoded.Why == ShareCode::Fault::None) gGame->PlayVerdict = ShareProof::Verify(decoded.Value);

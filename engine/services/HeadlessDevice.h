@@ -19,6 +19,9 @@ class HeadlessDevice : public IDevice {
   std::string UniqueIdentifier() override;
   void Vibrate() override;
   void OpenURL(const std::string& rUrl) override;
+  // A clipboard of its own, in memory.
+  std::string ClipboardText() override { return mClipboard; }
+  void SetClipboardText(const std::string& rText) override { mClipboard = rText; }
 
   int VibrateCount() const;
   const std::vector<std::string>& OpenedUrls() const;
@@ -31,6 +34,7 @@ class HeadlessDevice : public IDevice {
   std::string mUniqueIdentifier;
   int mVibrateCount = 0;
   std::vector<std::string> mOpenedUrls;
+  std::string mClipboard;
 };
 
 }  // namespace engine

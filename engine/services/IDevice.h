@@ -13,6 +13,9 @@ class IDevice {
   virtual std::string UniqueIdentifier() = 0;                     // stable per device
   virtual void Vibrate() = 0;                                     // one short vibration
   virtual void OpenURL(const std::string& rUrl) = 0;
+  // The text the player copied ("" when none), and copying one.
+  virtual std::string ClipboardText() = 0;
+  virtual void SetClipboardText(const std::string& rText) = 0;
 };
 
 }  // namespace engine

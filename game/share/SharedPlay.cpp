@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kCopyFirstTextId = 133;  // "Copy a share code first, then press here."
+
 // Once the board is in (its load waits twice) the toast is not hidden by the
 // transition.
 engine::Task ToastWhenIn(std::string rText) {
@@ -32,6 +34,38 @@ bool SharedPlay::Open(const std::string& rCode, ShareVerdict rVerdict) {
                                  [rCode](int nStars) { SharedBoards::RecordWin(rCode, nStars); });
   engine::StartTask(ToastWhenIn((name.empty() ? "" : name + ": ") + SharedBoards::VerdictText(rVerdict)));
   return true;
+}
+
+std::function<void(const std::string&)> SharedPlay::Opener;
+
+std::string SharedPlay::CodeIn(const std::string& rText) {
+  std::string text = rText;
+  if (const size_t at = text.find("play="); at != std::string::npos) {
+    text = text.substr(at + 5);
+    text = text.substr(0, text.find('&'));
+  }
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+void SharedPlay::Paste(const std::string& rText) {
+  const std::string code = CodeIn(rText);
+  if (code.empty()) {
+    Model::Instance().MessageBox().ShowToast(Model::Instance().Language().GetLanguage(kCopyFirstTextId));
+    return;
+  }
+  const ShareCode::Decoded decoded = ShareCode::Decode(code);
+  if (decoded.Why != ShareCode::Fault::None) {
+    engine::Log::Info("A share code refused: " + decoded.Detail);
+    Refuse(decoded.Why);
+    return;
+  }
+  if (Opener) {
+    Opener(code);
+  } else {
+    Open(code, {});
+  }
 }
 
 void SharedPlay::Refuse(ShareCode::Fault eWhy) {

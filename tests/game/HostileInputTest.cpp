@@ -142,6 +142,8 @@ TEST_F(HostileInputTest, DropgameRefusesEveryBadOption) {
       {{"--headless", "--fullscreen"}, "--fullscreen is for the window"},
       {{"--edit"}, "--edit needs a level number or a level file"},
       {{"--play"}, "--play needs a share code"},
+      {{"--verify"}, "--verify takes one share code"},
+      {{"--verify", "A", "B"}, "--verify takes one share code"},
       {{"--play", ""}, "--play needs a share code"},
       {{"--headless", "--play", "AAAA"}, "--play is for the window, not --headless"},
       {{"--headless", "--edit", "3"}, "--edit is for the window"},

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestPaths.h"
+#include "engine/services/Services.h"
 #include "game/core/PlayerPrefManager.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
@@ -128,6 +129,44 @@ TEST_F(SharedPlayTest, ABoardWithoutAProofIsNeverShownAsWon) {
   EXPECT_FALSE(SharedBoards::All()[0].Maker.Proven);
   EXPECT_EQ(SharedBoards::VerdictText({}), "Not proven");
   EXPECT_EQ(SharedBoards::VerdictText({true, 2}), "Won by its maker: ★★☆");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SharedPlayCodeTest, TheCodeIsFoundInWhatWasPasted) {
+  EXPECT_EQ(SharedPlay::CodeIn("  AbC-_9\n"), "AbC-_9");
+  EXPECT_EQ(SharedPlay::CodeIn("https://example.org/game/#play=AbC-_9"), "AbC-_9");
+  EXPECT_EQ(SharedPlay::CodeIn("https://example.org/?x=1#play=AbC&y=2"), "AbC");
+  EXPECT_EQ(SharedPlay::CodeIn(" \t\r\n"), "");
+}
+
+TEST_F(SharedPlayTest, PlayACodeTakesWhatThePlayerCopied) {
+  // As a player gets there: the settings, the level select, its shared boards.
+  const auto press = [&](const std::string& rCopied) {
+    engine::Services::Device().SetClipboardText(rCopied);
+    for (const char* call : {"GameView.OnBtnSet_Clicked", "SetView.OnBtnLevel_Clicked",
+                             "SharedBoardsView.OnBtnShared_Clicked", "SharedBoardsView.OnBtnPlayCode_Clicked"}) {
+      GameRun::Calls().at(call).Run(0);
+    }
+    mRun->Step(1);
+  };
+  std::vector<std::string> opened;
+  SharedPlay::Opener = [&](const std::string& rCode) { opened.push_back(rCode); };
+  press("");
+  press("#play=AAAA");
+  EXPECT_TRUE(opened.empty());  // nothing copied, and a damaged code: told, not opened
+  EXPECT_TRUE(SharedBoards::All().empty());
+  const std::string code = LevelCode(1);
+  press("https://example.org/#play=" + code + "\n");
+  EXPECT_EQ(opened, std::vector<std::string>{code});  // to have its proof replayed
+  SharedPlay::Opener = nullptr;
+  press(code);  // nobody to replay it: played at once, not proven
+  ASSERT_EQ(SharedBoards::All().size(), 1u);
+  EXPECT_FALSE(SharedBoards::All()[0].Maker.Proven);
+  ASSERT_TRUE(mRun->StepUntilLevel(600));
+  EXPECT_TRUE(mRun->Board().PlayingShared());
 }
 
 }  // namespace

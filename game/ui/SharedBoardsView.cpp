@@ -1,0 +1,110 @@
+#include "game/ui/SharedBoardsView.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/render/Text.h"
+#include "engine/ui/Image.h"
+#include "engine/scene/GameObject.h"
+#include "engine/services/Services.h"
+#include "game/core/ScriptCalls.h"
+#include "game/share/SharedBoards.h"
+#include "game/share/SharedPlay.h"
+#include "game/ui/CommonButton.h"
+#include "game/ui/LevelView.h"
+#include "game/ui/UiFactory.h"
+
+using engine::GameObject;
+
+namespace {
+
+constexpr int kTitleTextId = 126;     // "Shared boards"
+constexpr int kPlayCodeTextId = 125;  // "Play a code"
+
+std::string StarText(int nStars) {
+  std::string text;
+  for (int i = 0; i < 3; ++i) text += i < nStars ? "★" : "☆";
+  return text;
+}
+
+}  // namespace
+
+SharedBoardsView* SharedBoardsView::Instance = nullptr;
+
+void SharedBoardsView::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void SharedBoardsView::RegisterCalls() {
+  const auto view = [] {
+    if (!Instance) throw std::logic_error("the level select has no shared boards");
+    return Instance;
+  };
+  ScriptCalls::Add("SharedBoardsView.OnBtnShared_Clicked", {false, [view](int) { view()->OnBtnShared_Clicked(); }});
+  ScriptCalls::Add("SharedBoardsView.OnBtnPlayCode_Clicked", {false, [view](int) { view()->OnBtnPlayCode_Clicked(); }});
+  ScriptCalls::Add("SharedBoardsView.OnBtnRow_Clicked",
+                   {true, [view](int nIndex) { view()->OnBtnRow_Clicked(nIndex); }});
+}
+
+SharedBoardsView& SharedBoardsView::Build(GameObject& rPanel) {
+  GameObject& holder = UiFactory::Node(rPanel, "SharedBoards", {0, 1}, {0, 0}, {0, 0});
+  auto& view = holder.AddComponent<SharedBoardsView>();
+  UiFactory::Button(rPanel, "BtnShared", UiFactory::kBlue, "icon_star_on", 0, {0, 1}, {96, -108}, {116, 116})
+      .OnClick()
+      .Add(&view, &SharedBoardsView::OnBtnShared_Clicked);
+  // Over the grid and the page buttons, below the banner and the corner buttons.
+  GameObject& page = UiFactory::Fill(rPanel, "SharedPage", 40, 40, 40, 186);
+  UiFactory::Picture(page, "panel", true).SetRaycastTarget(true);
+  view.PageObj = &page;
+  UiFactory::Label(page, "TxTitle", kTitleTextId, 56, {0.5f, 1}, {0, -60}, {800, 80});
+  UiFactory::Button(page, "BtnPlayCode", UiFactory::kGreen, "", kPlayCodeTextId, {0.5f, 1}, {0, -180}, {620, 130})
+      .OnClick()
+      .Add(&view, &SharedBoardsView::OnBtnPlayCode_Clicked);
+  for (int i = 0; i < kRows; ++i) {
+    CommonButton& row = UiFactory::Button(page, "Row" + std::to_string(i), UiFactory::kBlue, "", 0, {0.5f, 1},
+                                          {0, -340 - 150.0f * static_cast<float>(i)}, {820, 136});
+    row.OnClick().Add(&row, [&view, i] { view.OnBtnRow_Clicked(i); });
+    view.RowObjs.push_back(&row.GetGameObject());
+    view.TxRows.push_back(
+        &UiFactory::Label(row.GetGameObject(), "TxRow", 0, 38, {0.5f, 0.5f}, {0, 0}, {780, 120}, UiFactory::kWhite));
+  }
+  page.SetActive(false);
+  return view;
+}
+
+void SharedBoardsView::OnEnable() {
+  if (PageObj) PageObj->SetActive(false);
+}
+
+void SharedBoardsView::Refresh() {
+  const std::vector<SharedBoards::Entry> boards = SharedBoards::All();
+  for (size_t i = 0; i < RowObjs.size(); ++i) {
+    RowObjs[i]->SetActive(i < boards.size());
+    if (i >= boards.size()) continue;
+    const SharedBoards::Entry& board = boards[i];
+    TxRows[i]->SetText((board.Name.empty() ? "?" : board.Name) + "  " + StarText(board.Best) + "\n" +
+                       SharedBoards::VerdictText(board.Maker));
+  }
+}
+
+void SharedBoardsView::OnBtnShared_Clicked() {
+  if (!PageObj) return;
+  PageObj->SetActive(!PageObj->ActiveSelf());
+  if (PageObj->ActiveSelf()) Refresh();
+}
+
+void SharedBoardsView::OnBtnPlayCode_Clicked() {
+  CloseLevelSelect();
+  SharedPlay::Paste(engine::Services::Device().ClipboardText());
+}
+
+void SharedBoardsView::OnBtnRow_Clicked(int nIndex) {
+  const std::vector<SharedBoards::Entry> boards = SharedBoards::All();
+  if (nIndex < 0 || nIndex >= static_cast<int>(boards.size())) return;
+  CloseLevelSelect();
+  SharedPlay::Open(boards[static_cast<size_t>(nIndex)].Code, boards[static_cast<size_t>(nIndex)].Maker);
+}
+
+void SharedBoardsView::CloseLevelSelect() {
+  if (LevelView* levels = UiFactory::FindView<LevelView>()) levels->HideBox();
+}
