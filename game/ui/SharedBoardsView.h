@@ -2,8 +2,10 @@
 // The level select's shared boards: a button in the panel's top left opens
 // a page over the grid with "Play a code" (what the player copied) and the
 // boards opened before, newest first, each with its name, the player's
-// stars and its maker's verdict; pressing one plays it again. It lives on a
-// node of the level select's panel and closes whenever the grid is shown.
+// stars and its maker's verdict; pressing one plays it again. Below them,
+// "Back up progress" copies the progress as a code and "Restore" takes one
+// the player copied, after asking. It lives on a node of the level
+// select's panel and closes whenever the grid is shown.
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -15,7 +17,7 @@ class Text;
 
 class SharedBoardsView : public engine::Component {
  public:
-  static constexpr int kRows = 6;
+  static constexpr int kRows = 5;
   static SharedBoardsView* Instance;
 
   engine::GameObject* PageObj = nullptr;
@@ -32,6 +34,8 @@ class SharedBoardsView : public engine::Component {
   void OnBtnShared_Clicked();  // opens or closes the page
   void OnBtnPlayCode_Clicked();
   void OnBtnRow_Clicked(int nIndex);
+  void OnBtnBackup_Clicked();
+  void OnBtnRestore_Clicked();
 
  protected:
   void Awake() override { Instance = this; }

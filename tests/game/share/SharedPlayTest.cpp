@@ -170,3 +170,47 @@ TEST_F(SharedPlayTest, PlayACodeTakesWhatThePlayerCopied) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SharedPlayTest, BackUpThenRestoreAfterTheQuestion) {
+  const auto call = [&](const char* pName) {
+    GameRun::Calls().at(pName).Run(0);
+    mRun->Step(1);
+  };
+  const auto openPage = [&] {
+    for (const char* name :
+         {"GameView.OnBtnSet_Clicked", "SetView.OnBtnLevel_Clicked", "SharedBoardsView.OnBtnShared_Clicked"})
+      call(name);
+  };
+  Player().SetPlayerCoin(300);
+  Player().SetMaxLevel(9);
+  Player().SetCurLevel(6);
+  openPage();
+  call("SharedBoardsView.OnBtnBackup_Clicked");
+  const std::string backup = engine::Services::Device().ClipboardText();
+  ASSERT_FALSE(backup.empty());
+  Player().SetPlayerCoin(5);
+  Player().SetMaxLevel(2);
+  Player().SetCurLevel(2);
+  // Cancelled: nothing changes.
+  openPage();
+  call("SharedBoardsView.OnBtnRestore_Clicked");
+  call("MessageBoxView.OnBtnCancel_Clicked");
+  EXPECT_EQ(Player().PlayerCoin(), 5);
+  // Confirmed: the backup's progress, and its level on the board.
+  openPage();
+  call("SharedBoardsView.OnBtnRestore_Clicked");
+  call("MessageBoxView.OnBtnConfirm_Clicked");
+  EXPECT_EQ(Player().PlayerCoin(), 300);
+  EXPECT_EQ(Player().MaxLevel(), 9);
+  ASSERT_TRUE(mRun->StepUntilLevel(600));
+  EXPECT_EQ(mRun->Board().LevelID(), 6);
+  // A damaged code is told and asks nothing.
+  engine::Services::Device().SetClipboardText(backup.substr(0, 10));
+  openPage();
+  call("SharedBoardsView.OnBtnRestore_Clicked");
+  EXPECT_EQ(Player().PlayerCoin(), 300);
+}
+
+}  // namespace
