@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/LineRenderer.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/core/Tuning.h"
@@ -21,6 +24,7 @@
 #include "game/editor/LevelEditor.h"
 #include "game/editor/PieceShape.h"
 #include "game/editor/SolverJob.h"
+#include "game/share/ShareCode.h"
 #include "game/play/BoardParts.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
@@ -297,6 +301,10 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas, GameObject
   fit.SetSoundName("");
   fit.OnClick().Add(view, [view] { view->Fit(); });
   rView.mFitButton = &fit.GetGameObject();
+  CommonButton& share =
+      Button(panels, "BtnShare", UiFactory::kOrange, "Share", {1, 1}, {-84, -kTopBar - 150}, {136, 84});
+  share.SetSoundName("");
+  share.OnClick().Add(view, [view] { view->Share(); });
 
   // In a play-test only this shows, over the game's own panel: in its top
   // row, which keeps to the board as this does, between the retry button
@@ -984,6 +992,19 @@ void EditorView::DrawHandles(size_t& rUsed) {
   }
 }
 
+void EditorView::Share() {
+  nlohmann::json level = nlohmann::json::parse(mEditor->Document().Text(), nullptr, false);
+  if (level.is_object()) level.erase("$schema");
+  std::string why = "not a level";
+  const std::string code = level.is_object() ? ShareCode::Encode(level, {}, why) : std::string();
+  if (code.empty()) {
+    mShareNote = "no share code: " + Reason(why);
+    return;
+  }
+  engine::Services::Device().SetClipboardText(code);
+  mShareNote = "share code copied (" + std::to_string(code.size()) + " characters)";
+}
+
 std::string EditorView::StatusText() const {
   std::string file = mEditor->File().empty() ? "new board" : mEditor->File();
   file = file.substr(file.find_last_of('/') + 1);
@@ -993,6 +1014,7 @@ std::string EditorView::StatusText() const {
     std::snprintf(zoom, sizeof zoom, "   zoom %.0f%%", mZoom * 100);
     text += zoom;
   }
+  if (!mShareNote.empty()) text += "   " + mShareNote;
   if (!mEditor->Fault().empty()) return text + "   FAULT " + mEditor->Fault().substr(mEditor->Fault().find(": ") + 2);
   if (!mEditor->LastError().empty()) text += "   (" + Reason(mEditor->LastError()) + ")";
   if (!mSolver) return text;
