@@ -327,8 +327,9 @@ void DropGame::LoadNextLevel() {
   engine::StartTask(LoadLevel(mShared ? Player().CurLevel() : mLevelID + 1));
 }
 
-void DropGame::PlayShared(engine::Template rBoard, std::function<void(int nStars)> rOnWin) {
+void DropGame::PlayShared(engine::Template rBoard, std::string rName, std::function<void(int nStars)> rOnWin) {
   mShared = std::move(rBoard);
+  mSharedName = std::move(rName);
   mOnSharedWin = std::move(rOnWin);
   DestroyCurLevel();
   engine::StartTask(LoadLevel(0));

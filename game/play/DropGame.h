@@ -128,8 +128,10 @@ class DropGame : public engine::Component {
   // the player's progress alone; a win is told to rOnWin with its stars (or
   // none). Retries stay on it; the next level, the level select and
   // LoadLevel go back to the player's own levels.
-  void PlayShared(engine::Template rBoard, std::function<void(int nStars)> rOnWin);
+  void PlayShared(engine::Template rBoard, std::string rName, std::function<void(int nStars)> rOnWin);
   bool PlayingShared() const { return mShared.has_value(); }
+  // The shared board's name, for the screens' titles; empty otherwise.
+  const std::string& SharedName() const { return mShared ? mSharedName : kNoName; }
   void OnTargetReach();
   void OnCollectStar();
   void OnCollectCoin();
@@ -165,4 +167,6 @@ class DropGame : public engine::Component {
   int mLevelTask = 0;                       // bumped by each load and restart; a task whose number is stale stops
   std::optional<engine::Template> mShared;  // the shared board being played
   std::function<void(int)> mOnSharedWin;
+  std::string mSharedName;
+  static inline const std::string kNoName;
 };

@@ -30,7 +30,7 @@ bool SharedPlay::Open(const std::string& rCode, ShareVerdict rVerdict) {
   if (decoded.Value.Proof.empty()) rVerdict = {};
   const std::string name = decoded.Value.Name();
   SharedBoards::Add(rCode, name, rVerdict);
-  DropGame::Instance->PlayShared(LevelLoader::FromJson(decoded.Value.Level, "Shared board"),
+  DropGame::Instance->PlayShared(LevelLoader::FromJson(decoded.Value.Level, "Shared board"), name,
                                  [rCode](int nStars) { SharedBoards::RecordWin(rCode, nStars); });
   engine::StartTask(ToastWhenIn((name.empty() ? "" : name + ": ") + SharedBoards::VerdictText(rVerdict)));
   return true;

@@ -172,7 +172,10 @@ void ResultView::ShowBox() {
   OnRewardAdsStateChange();
   if (won) {
     ++mWinCount;
-    if (TxLevel) TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
+    if (TxLevel)
+      TxLevel->SetText(Game()->PlayingShared()
+                           ? Game()->SharedName()
+                           : Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
     if (TxCoinCount) TxCoinCount->SetText(CoinText(Game()->CollectCoinCount()));
   }
   const int last = GameConst::Instance ? GameConst::Instance->MaxLevel : 0;

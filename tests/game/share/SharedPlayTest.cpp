@@ -68,6 +68,7 @@ TEST_F(SharedPlayTest, AWonSharedBoardMintsNoCoinsAndLeavesTheLevelsAlone) {
   ASSERT_TRUE(mRun->StepUntilLevel(600));
   EXPECT_TRUE(mRun->Board().PlayingShared());
   EXPECT_EQ(mRun->Board().LevelID(), 0);
+  EXPECT_EQ(mRun->Board().SharedName(), "First Drop");
   mRun->StartGame();
   for (const ShareCode::Shot& shot : ShareCode::Decode(code).Value.Proof) {
     mRun->Step(shot.WaitFrames > 0 ? shot.WaitFrames : 1);
