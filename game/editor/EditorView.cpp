@@ -995,14 +995,24 @@ void EditorView::DrawHandles(size_t& rUsed) {
 void EditorView::Share() {
   nlohmann::json level = nlohmann::json::parse(mEditor->Document().Text(), nullptr, false);
   if (level.is_object()) level.erase("$schema");
+  // The solver's winning aims, at its own timing, are the board's proof; the
+  // receiver replays them, so a verdict of an older board only goes unproven.
+  std::vector<ShareCode::Shot> proof;
+  if (mSolver) {
+    const SolverJob::Verdict verdict = mSolver->Current();
+    if (verdict.Done && !verdict.Running && verdict.Won) {
+      for (double aim : verdict.Aims) proof.push_back({aim, 0});
+    }
+  }
   std::string why = "not a level";
-  const std::string code = level.is_object() ? ShareCode::Encode(level, {}, why) : std::string();
+  const std::string code = level.is_object() ? ShareCode::Encode(level, proof, why) : std::string();
   if (code.empty()) {
     mShareNote = "no share code: " + Reason(why);
     return;
   }
   engine::Services::Device().SetClipboardText(code);
-  mShareNote = "share code copied (" + std::to_string(code.size()) + " characters)";
+  mShareNote = "share code copied (" + std::to_string(code.size()) + " characters" +
+               (proof.empty() ? ", no proof: solve first)" : ", with the solver's win)");
 }
 
 std::string EditorView::StatusText() const {

@@ -52,9 +52,9 @@ class EditorView : public engine::Component {
   // A play-test that shoots the solver's winning aims by itself.
   void PlayWin();
   void BackToEdit();
-  // Copies the board's share code (ShareCode; without a proof for now) to
-  // the clipboard and says so on the status line; a board the loader
-  // refuses gets no code.
+  // Copies the board's share code (ShareCode) to the clipboard, with the
+  // solver's winning aims as its proof when it has won the board, and says
+  // so on the status line; a board the loader refuses gets no code.
   void Share();
   // Arms a palette kind: the next press on the board places it there.
   void Arm(const std::string& rKind);

@@ -14,6 +14,8 @@ namespace {
 // As a script's "until level 5" and "until outcome 15" wait.
 constexpr uint64_t kLevelWaitFrames = 5 * engine::Time::kFrameRate;
 constexpr uint64_t kOutcomeWaitFrames = 15 * engine::Time::kFrameRate;
+// As levelsolve gives up on a shot whose balls never leave.
+constexpr uint64_t kShotFrames = 600;
 
 }  // namespace
 
@@ -53,8 +55,14 @@ ShareVerdict ShareProof::Verify(const ShareCode::Board& rBoard) {
   run.OpenLevel(kSlot);
   if (!run.StepUntilLevel(kLevelWaitFrames)) return verdict;
   run.StartGame();
-  for (const ShareCode::Shot& shot : rBoard.Proof) {
-    if (shot.WaitFrames > 0) run.Step(shot.WaitFrames);
+  for (size_t i = 0; i < rBoard.Proof.size(); ++i) {
+    const ShareCode::Shot& shot = rBoard.Proof[i];
+    if (i > 0 && shot.WaitFrames == 0) {
+      if (!run.StepUntilSettled(kShotFrames)) break;
+      run.Step(ShareCode::kSettleFrames);
+    } else if (shot.WaitFrames > 0) {
+      run.Step(shot.WaitFrames);
+    }
     if (run.AttemptOver()) break;
     run.Aim(shot.Angle);
   }

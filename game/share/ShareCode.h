@@ -33,8 +33,12 @@ class ShareCode {
   static constexpr uint32_t kMaxWaitFrames = 3600;
 
   // One shot of a proof: the aim in degrees from straight down (positive
-  // towards +x, on a grid of 1/100) and the frames since the previous aim
-  // (0 for the first shot, which is taken once the board is started).
+  // towards +x, on a grid of 1/100) and the frames since the previous aim.
+  // The first shot is taken as the board starts (after its wait). A later
+  // shot's wait of 0 means levelsolve's timing: once the next ball is in
+  // hand and kSettleFrames more, so the solver's winning aims are a proof
+  // as they stand.
+  static constexpr uint32_t kSettleFrames = 15;
   struct Shot {
     double Angle = 0;
     uint32_t WaitFrames = 0;

@@ -73,6 +73,10 @@ TEST(ShareCodeTest, EveryShippedLevelTravelsWithItsProofAndReplaysToAWin) {
     EXPECT_EQ(AsFloats(decoded.Value.Level), AsFloats(ShippedLevel(level)));
     EXPECT_EQ(decoded.Value.Proof, proof);
     EXPECT_TRUE(ShareProof::Verify(decoded.Value).Proven);
+    // The aims alone, at levelsolve's timing (the editor's proof), win too.
+    ShareCode::Board aimsOnly = decoded.Value;
+    for (size_t i = 1; i < aimsOnly.Proof.size(); ++i) aimsOnly.Proof[i].WaitFrames = 0;
+    EXPECT_TRUE(ShareProof::Verify(aimsOnly).Proven);
   }
 }
 
