@@ -1,6 +1,7 @@
 #include "game/play/DropGame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -319,6 +320,7 @@ engine::Task DropGame::LoadLevel(int nLevel) {
     ShowBox(UIBoxType::NewBall);
     mNewBallShow = true;
   }
+  if (shared && mOnSharedIn) std::exchange(mOnSharedIn, {})();
 }
 
 void DropGame::LoadNextLevel() {
@@ -327,7 +329,9 @@ void DropGame::LoadNextLevel() {
   engine::StartTask(LoadLevel(mShared ? Player().CurLevel() : mLevelID + 1));
 }
 
-void DropGame::PlayShared(engine::Template rBoard, std::string rName, std::function<void(int nStars)> rOnWin) {
+void DropGame::PlayShared(engine::Template rBoard, std::string rName, std::function<void(int nStars)> rOnWin,
+                          std::function<void()> rOnIn) {
+  mOnSharedIn = std::move(rOnIn);
   mShared = std::move(rBoard);
   mSharedName = std::move(rName);
   mOnSharedWin = std::move(rOnWin);

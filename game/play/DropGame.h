@@ -125,10 +125,12 @@ class DropGame : public engine::Component {
   // the editor's return from a play-test.
   void UnloadLevel();
   // Plays a board someone shared, as level 0: it gives no coins and leaves
-  // the player's progress alone; a win is told to rOnWin with its stars (or
-  // none). Retries stay on it; the next level, the level select and
-  // LoadLevel go back to the player's own levels.
-  void PlayShared(engine::Template rBoard, std::string rName, std::function<void(int nStars)> rOnWin);
+  // the player's progress alone; a win is told to rOnWin with its stars,
+  // and rOnIn hears when the board is in (each may be none). Retries stay
+  // on it; the next level, the level select and LoadLevel go back to the
+  // player's own levels.
+  void PlayShared(engine::Template rBoard, std::string rName, std::function<void(int nStars)> rOnWin,
+                  std::function<void()> rOnIn = {});
   bool PlayingShared() const { return mShared.has_value(); }
   // The shared board's name, for the screens' titles; empty otherwise.
   const std::string& SharedName() const { return mShared ? mSharedName : kNoName; }
@@ -167,6 +169,7 @@ class DropGame : public engine::Component {
   int mLevelTask = 0;                       // bumped by each load and restart; a task whose number is stale stops
   std::optional<engine::Template> mShared;  // the shared board being played
   std::function<void(int)> mOnSharedWin;
+  std::function<void()> mOnSharedIn;  // once, when the board is in
   std::string mSharedName;
   static inline const std::string kNoName;
 };

@@ -1,7 +1,6 @@
 #include "game/share/SharedPlay.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Task.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
@@ -9,13 +8,6 @@
 namespace {
 
 constexpr int kCopyFirstTextId = 133;  // "Copy a share code first, then press here."
-
-// Once the board is in (its load waits twice) the toast is not hidden by the
-// transition.
-engine::Task ToastWhenIn(std::string rText) {
-  co_await engine::WaitSeconds(2 * DropGame::kLoadWaitSeconds);
-  Model::Instance().MessageBox().ShowToast(rText);
-}
 
 }  // namespace
 
@@ -30,9 +22,12 @@ bool SharedPlay::Open(const std::string& rCode, ShareVerdict rVerdict) {
   if (decoded.Value.Proof.empty()) rVerdict = {};
   const std::string name = decoded.Value.Name();
   SharedBoards::Add(rCode, name, rVerdict);
-  DropGame::Instance->PlayShared(LevelLoader::FromJson(decoded.Value.Level, "Shared board"), name,
-                                 [rCode](int nStars) { SharedBoards::RecordWin(rCode, nStars); });
-  engine::StartTask(ToastWhenIn((name.empty() ? "" : name + ": ") + SharedBoards::VerdictText(rVerdict)));
+  // Told once the board is in, so that the transition does not hide it.
+  const std::string verdict = (name.empty() ? "" : name + ": ") + SharedBoards::VerdictText(rVerdict);
+  DropGame::Instance->PlayShared(
+      LevelLoader::FromJson(decoded.Value.Level, "Shared board"), name,
+      [rCode](int nStars) { SharedBoards::RecordWin(rCode, nStars); },
+      [verdict] { Model::Instance().MessageBox().ShowToast(verdict); });
   return true;
 }
 

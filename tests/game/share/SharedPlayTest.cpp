@@ -69,6 +69,8 @@ TEST_F(SharedPlayTest, AWonSharedBoardMintsNoCoinsAndLeavesTheLevelsAlone) {
   EXPECT_TRUE(mRun->Board().PlayingShared());
   EXPECT_EQ(mRun->Board().LevelID(), 0);
   EXPECT_EQ(mRun->Board().SharedName(), "First Drop");
+  // The verdict is told once the board is in.
+  EXPECT_EQ(Model::Instance().MessageBox().ToastTips(), "First Drop: Won by its maker: ★★★");
   mRun->StartGame();
   for (const ShareCode::Shot& shot : ShareCode::Decode(code).Value.Proof) {
     mRun->Step(shot.WaitFrames > 0 ? shot.WaitFrames : 1);
