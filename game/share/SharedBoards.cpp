@@ -45,6 +45,7 @@ std::vector<SharedBoards::Entry> SharedBoards::All() {
 }
 
 void SharedBoards::Add(const std::string& rCode, const std::string& rName, ShareVerdict rMaker) {
+  if (rCode.size() > kMaxKeptCode) return;
   std::vector<Entry> entries = All();
   Entry entry{rCode, rName, rMaker, 0};
   auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.Code == rCode; });

@@ -15,6 +15,9 @@ struct ShareVerdict {
 class SharedBoards {
  public:
   static constexpr size_t kMaxBoards = 30;  // the oldest goes beyond this
+  // A longer code (a board of hundreds of pieces) is played but not kept:
+  // the list is rewritten whole at each change.
+  static constexpr size_t kMaxKeptCode = 8192;
 
   struct Entry {
     std::string Code;

@@ -114,6 +114,8 @@ TEST_F(SharedPlayTest, TheListKeepsTheNewestFirstAndABoardOnce) {
   list = SharedBoards::All();
   EXPECT_EQ(list.size(), SharedBoards::kMaxBoards);
   EXPECT_EQ(list[0].Code, "code39");
+  SharedBoards::Add(std::string(SharedBoards::kMaxKeptCode + 1, 'A'), "Huge", {});
+  EXPECT_EQ(SharedBoards::All()[0].Code, "code39");
   // A damaged list reads as empty rather than failing the level select.
   PlayerPrefManager::Instance().SaveString("shared_boards", "[{\"code\": 7}, \"x\"");
   EXPECT_TRUE(SharedBoards::All().empty());
