@@ -96,11 +96,16 @@
       try {
         tx = this.db.transaction(DB_STORE, "readwrite", { durability: "strict" });
         const os = tx.objectStore(DB_STORE);
-        for (const [key, value, kind, how, delta] of records) {
+        // A default or an addition is put once its read comes back, after
+        // the puts queued behind it: one that a later record of this batch
+        // writes outright would land over that write (a first win's stars).
+        const last = new Map(records.map(([key, , , how], i) => [key, how ? -1 : i]).filter(([, i]) => i >= 0));
+        for (const [i, [key, value, kind, how, delta]] of records.entries()) {
           if (!how) {
             os.put({ kind, value }, key);
             continue;
           }
+          if (last.get(key) > i) continue;
           const read = os.get(key);
           read.onsuccess = () => {
             const stored = read.result;
