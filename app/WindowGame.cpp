@@ -1,11 +1,16 @@
 #include "app/WindowGame.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <SDL2/SDL.h>
 
@@ -25,6 +30,8 @@
 #include "game/editor/SolverJob.h"
 #include "game/scene/GameRun.h"
 #include "game/scene/MainScene.h"
+#include "game/scene/ShareProof.h"
+#include "game/share/SharedPlay.h"
 #include "game/script/ScriptRecorder.h"
 #include "game/util/SpriteManager.h"
 
@@ -100,9 +107,69 @@ bool MayQuit(SDL_Window* pWindow, LevelEditor& rEditor) {
   return choice == 1;
 }
 
+// A code pasted in the running game has its proof replayed by this program
+// in a child process (a run owns the process), on a worker thread so that
+// the game goes on meanwhile; the verdict is taken between frames.
+class ProofJob {
+ public:
+  ~ProofJob() {
+    if (mWorker.joinable()) mWorker.join();
+  }
+  // The code has been decoded: it holds only base64url characters.
+  void Start(const std::string& rCode) {
+    if (mWorker.joinable()) return;  // one at a time; the second press waits for the first
+    mCode = rCode;
+    mWorker = std::thread([this] {
+      const ShareVerdict verdict = Replay(mCode);
+      std::lock_guard<std::mutex> lock(mLock);
+      mDone = verdict;
+    });
+  }
+  void Poll() {
+    std::optional<ShareVerdict> done;
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      done.swap(mDone);
+    }
+    if (!done) return;
+    mWorker.join();
+    SharedPlay::Open(mCode, *done);
+  }
+
+ private:
+  static ShareVerdict Replay(const std::string& rCode) {
+    std::error_code error;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    ShareVerdict verdict;
+    if (error) return verdict;
+    FILE* child = popen(("'" + self + "' --verify " + rCode + " 2>/dev/null").c_str(), "r");
+    if (!child) return verdict;
+    char line[64] = {};
+    int stars = 0;
+    if (std::fgets(line, sizeof line, child) && std::sscanf(line, "proven %d", &stars) == 1) {
+      verdict = {true, std::clamp(stars, 0, 3)};
+    }
+    pclose(child);
+    return verdict;
+  }
+
+  std::thread mWorker;
+  std::mutex mLock;
+  std::string mCode;
+  std::optional<ShareVerdict> mDone;
+};
+
 }  // namespace
 
 int RunWindowGame(const WindowGameSettings& rSettings) {
+  // A shared board's proof is replayed on a run of its own, which must come
+  // before the window's.
+  ShareVerdict shareVerdict;
+  if (!rSettings.Play.empty()) {
+    const ShareCode::Decoded decoded = ShareCode::Decode(rSettings.Play);
+    if (decoded.Why == ShareCode::Fault::None) shareVerdict = ShareProof::Verify(decoded.Value);
+  }
+  bool shareOpened = rSettings.Play.empty();
   const bool screenshot = !rSettings.ScreenshotPath.empty();
   engine::SdlApplication::Options options = rSettings.App;
   options.FastForward = options.FastForward || screenshot;
@@ -154,6 +221,11 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   const uint64_t seed = run.Seed;
 
   int status = 0;
+  ProofJob proofJob;  // outlives the scene, which it opens boards on
+  SharedPlay::Opener = [&proofJob](const std::string& rCode) { proofJob.Start(rCode); };
+  struct ForgetOpener {
+    ~ForgetOpener() { SharedPlay::Opener = nullptr; }
+  } forgetOpener;
   LevelEditor editor;  // outlives the scene, whose view edits it
   GameRun game(std::move(run));
   std::unique_ptr<SolverJob> solver;  // goes first: it stops a run under way before the scene goes
@@ -210,6 +282,12 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
       } else if (recorder) {
         recorder->Frame(ScriptRecorder::FrameInput::Current());
       }
+      // The shared board takes the first level's place once it is in; a bad
+      // code is told then, over the player's own level.
+      if (!shareOpened && game.LevelsLoaded() > 0) {
+        shareOpened = true;
+        SharedPlay::Open(rSettings.Play, shareVerdict);
+      }
       // The first game frame is drawn into the window (fast-forwarding draws
       // every fourth, starting with it).
       if (!firstFrameLogged && app.HasWindow()) {
@@ -230,6 +308,7 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
         SetWindowIcon(app.Window());
       }
       audio.LoadNext();
+      proofJob.Poll();
     });
     app.SetPauseListener([&](bool bPaused) { audio.SetPaused(bPaused); });
     app.Run(scene);

@@ -19,6 +19,9 @@ struct WindowGameSettings {
   // Set: the level editor on this level ("7") or level file, a new board
   // when the file is not there yet.
   std::string Edit;
+  // Set: a share code, whose proof is replayed before the game starts and
+  // whose board is played once the first level is in.
+  std::string Play;
 };
 
 // Returns the process exit status.

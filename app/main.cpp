@@ -5,6 +5,8 @@
 //   dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen]
 //            [--lang TAG] [--seed N] [--store PATH]
 //            [--screenshot FILE --after SECONDS] [--edit N|FILE [--write-assets]]
+//            [--play CODE]
+//   dropgame --verify CODE
 //   dropgame --headless --script FILE|-  [--record FILE] [--screen W H]
 //            [--safe-area X Y W H] [--lang TAG] [--seed N] [--store PATH]
 //            [--out DIR]
@@ -20,10 +22,12 @@
 #include <string>
 
 #include "app/WindowGame.h"
+#include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Scene.h"
 #include "game/model/LanguageModel.h"
+#include "game/scene/ShareProof.h"
 #include "game/script/ScriptRunner.h"
 #include "game/util/WriteGuard.h"
 
@@ -49,6 +53,8 @@ const char* const kUsage =
     "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
     "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
     "                [--edit N|FILE [--write-assets]]   the level editor on level N or a level file\n"
+    "                [--play CODE]     a shared board, its maker's proof replayed first\n"
+    "       dropgame --verify CODE       replays a share code's proof: \"proven STARS\" or \"not proven\"\n"
     "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
     "                [--lang TAG] [--seed N] [--store PATH] [--out DIR]\n"
     "       --out DIR        where a script's files go (default: the script's folder)\n"
@@ -71,6 +77,18 @@ int main(int argc, char** argv) {
   std::string windowOnly;  // the first option that only a window takes
   std::string script;
   std::string outFolder;
+  // The window's "Play a code" replays a pasted code's proof here, in a
+  // process of its own (one run to a process): prints "proven STARS" or
+  // "not proven".
+  if (argc >= 2 && std::string(argv[1]) == "--verify") {
+    if (argc != 3) return Usage("--verify takes one share code");
+    engine::Log::SetStderrEnabled(false);
+    const ShareCode::Decoded decoded = ShareCode::Decode(argv[2]);
+    const ShareVerdict verdict =
+        decoded.Why == ShareCode::Fault::None ? ShareProof::Verify(decoded.Value) : ShareVerdict{};
+    std::cout << (verdict.Proven ? "proven " + std::to_string(verdict.Stars) : std::string("not proven")) << "\n";
+    return 0;
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     // The option's values, each checked; a missing one is refused by name.
@@ -142,6 +160,11 @@ int main(int argc, char** argv) {
       if (!take(1, "a level number or a level file")) return ScriptRunner::kBadScript;
       window.Edit = argv[++i];
       if (window.Edit.empty()) return Usage("--edit needs a level number or a level file");
+      if (windowOnly.empty()) windowOnly = arg;
+    } else if (arg == "--play") {
+      if (!take(1, "a share code")) return ScriptRunner::kBadScript;
+      window.Play = argv[++i];
+      if (window.Play.empty()) return Usage("--play needs a share code");
       if (windowOnly.empty()) windowOnly = arg;
     } else if (arg == "--screenshot") {
       if (!take(1, "a path")) return ScriptRunner::kBadScript;

@@ -4,7 +4,7 @@
 #     <  engine/scene  <  engine/physics, render  <  engine/ui  <  engine/app
 #     <  engine/sdl (the only SDL user), engine/web
 #   game/core, game/audio  <  game/util  <  game/model  <  game/play
-#     <  game/services  <  game/ui  <  game/scene  <  game/editor  <  game/script
+#     <  game/share  <  game/services  <  game/ui  <  game/scene  <  game/editor  <  game/script
 #   <  app, tools, bench, tests (free)
 # A file may include its own room and the rooms below it. Engine code never
 # includes game code; only engine/sdl and the programs above the game
@@ -33,11 +33,12 @@ rank() {
     game/util) echo 11 ;;
     game/model) echo 12 ;;
     game/play) echo 13 ;;
-    game/services) echo 14 ;;
-    game/ui) echo 15 ;;
-    game/scene) echo 16 ;;
-    game/editor) echo 17 ;;
-    game/script) echo 18 ;;
+    game/share) echo 14 ;;
+    game/services) echo 15 ;;
+    game/ui) echo 16 ;;
+    game/scene) echo 17 ;;
+    game/editor) echo 18 ;;
+    game/script) echo 19 ;;
     *) echo 99 ;;  # app, tools, bench
   esac
 }

@@ -7,6 +7,7 @@
 //                         JSON Lines of `dropgame --headless --script`;
 //   index.html?script=T   ... and runs the script text T at once, leaving its
 //                         output in dropgame.scriptOutput and <pre id=output>.
+//   index.html#play=CODE  a shared board, its maker's proof replayed first
 //   index.html?edit=N     the level editor on level N (?edit=new: a new
 //                         board; ?edit=mine.json: the board of that name,
 //                         new until it has a draft); its draft is kept in
@@ -102,16 +103,16 @@
       try {
         tx = this.db.transaction(DB_STORE, "readwrite", { durability: "strict" });
         const os = tx.objectStore(DB_STORE);
-        // A default's own write waits for its read, so it would land after
-        // every other write of the batch: one for a key the batch also
-        // writes is dropped, or it would put the default back over the value.
-        const written = new Set(records.filter((record) => record[3] !== "default").map(([key]) => key));
-        for (const [key, value, kind, how, delta] of records) {
-          if (how === "default" && written.has(key)) continue;
+        // A default or an addition is put once its read comes back, after
+        // the puts queued behind it: one that a later record of this batch
+        // writes outright would land over that write (a first win's stars).
+        const last = new Map(records.map(([key, , , how], i) => [key, how ? -1 : i]).filter(([, i]) => i >= 0));
+        for (const [i, [key, value, kind, how, delta]] of records.entries()) {
           if (!how) {
             os.put({ kind, value }, key);
             continue;
           }
+          if (last.get(key) > i) continue;
           const read = os.get(key);
           read.onsuccess = () => {
             const stored = read.result;
@@ -290,6 +291,19 @@
     const cssHeight = Math.max(1, Math.round(window.innerHeight));
     const cfg = { mode: scriptMode ? "script" : editMode ? "edit" : "play", cssWidth, cssHeight };
     if (editMode) cfg.edit = params.get("edit") || "new";
+    // A shared board's link, …/#play=CODE: taken once, so that a reload
+    // plays on from the player's own level (the board stays in the list).
+    const play = new URLSearchParams(location.hash.slice(1)).get("play");
+    if (play && !editMode && !scriptMode) {
+      cfg.play = play;
+      history.replaceState(null, "", location.pathname + location.search);
+    }
+    if (!editMode && !scriptMode) {
+      // A link followed on an open page changes only the hash: it is taken as a start would take it.
+      window.addEventListener("hashchange", () => {
+        if (new URLSearchParams(location.hash.slice(1)).has("play")) location.reload();
+      });
+    }
     // Held upright, the phone's own screen is the game's screen; a wider
     // window (a desktop) shows a 1080 x 1920 phone letterboxed.
     if (cssHeight >= cssWidth * 1.25) {

@@ -38,6 +38,9 @@
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
+#include "game/model/Model.h"
+#include "game/scene/ShareProof.h"
+#include "game/share/SharedPlay.h"
 #include "game/play/DropGame.h"
 #include "game/scene/GameEntry.h"
 #include "game/scene/GameRun.h"
@@ -92,6 +95,22 @@ EM_JS(void, dropgame_keep_text, (const char* pKey, const char* pText), {
 EM_JS(void, dropgame_download, (const char* pName, const char* pText), {
   Module.dropgameDownload(UTF8ToString(pName), UTF8ToString(pText));
 });
+// The browser lets a page read the clipboard only after asking; a prompt
+// takes a pasted code on every phone.
+EM_JS(char*, dropgame_prompt_text, (const char* pLabel), {
+  const text = window.prompt(UTF8ToString(pLabel), "") || "";
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(void, dropgame_copy_text, (const char* pText), {
+  if (navigator.clipboard) navigator.clipboard.writeText(UTF8ToString(pText)).catch(() => {});
+});
+// A shared board opens as its link does: the page starts again with it.
+EM_JS(void, dropgame_open_code, (const char* pCode), {
+  location.hash = "play=" + UTF8ToString(pCode);
+});
 // clang-format on
 
 std::string ConfigText(const char* pName) {
@@ -109,6 +128,13 @@ class WebDevice : public engine::SdlDevice {
   void Vibrate() override { dropgame_vibrate(kVibrateMilliseconds); }
   bool CanVibrate() const override { return dropgame_can_vibrate() != 0; }
   bool PrefersReducedMotion() const override { return dropgame_reduced_motion() != 0; }
+  std::string ClipboardText() override {
+    char* text = dropgame_prompt_text(Model::Instance().Language().GetLanguage(kPasteTextId).c_str());
+    std::string value = text;
+    free(text);
+    return value;
+  }
+  void SetClipboardText(const std::string& rText) override { dropgame_copy_text(rText.c_str()); }
   std::string UniqueIdentifier() override {
     engine::KeyValueStore& store = engine::Services::Store();
     std::string id = store.GetString(kIdKey);
@@ -121,6 +147,7 @@ class WebDevice : public engine::SdlDevice {
 
  private:
   static constexpr int kVibrateMilliseconds = 40;
+  static constexpr int kPasteTextId = 132;  // "Paste a code"
   static constexpr const char* kIdKey = "device_id";
 };
 
@@ -157,6 +184,8 @@ struct Game {
   std::unique_ptr<GameRun> Run;
   engine::Scene* Scene = nullptr;  // the run's
   bool FirstFrame = true;
+  std::string Play;  // a share code to open once the first level is in
+  ShareVerdict PlayVerdict;
 };
 Game* gGame = nullptr;
 // The touch device the page's fingers are in the editor.
@@ -306,6 +335,15 @@ void StartGame() {
 
   gGame = new Game;
   const bool editing = ConfigText("mode") == "edit";
+  // A shared board (#play=CODE): its proof is replayed on a run of its own
+  // before the page's run starts, and the board is played once the first
+  // level is in.
+  gGame->Play = editing ? std::string() : ConfigText("play");
+  SharedPlay::Opener = [](const std::string& rCode) { dropgame_open_code(rCode.c_str()); };
+  if (!gGame->Play.empty()) {
+    const ShareCode::Decoded decoded = ShareCode::Decode(gGame->Play);
+    if (decoded.Why == ShareCode::Fault::None) gGame->PlayVerdict = ShareProof::Verify(decoded.Value);
+  }
   gGame->App = std::make_unique<engine::SdlApplication>(options);
   if (!gGame->App->Open()) {
     engine::Log::Error("Web: no canvas to draw on");
@@ -341,6 +379,10 @@ void StartGame() {
       dropgame_first_frame();
     }
     if (gGame->Edit) gGame->Edit->AfterFrame();
+    if (!gGame->Play.empty() && gGame->Run->LevelsLoaded() > 0) {
+      SharedPlay::Open(gGame->Play, gGame->PlayVerdict);
+      gGame->Play.clear();
+    }
   });
   gGame->App->SetBetweenFrames([] { gGame->Audio->LoadNext(); });
   gGame->App->SetPauseListener([](bool bPaused) { gGame->Audio->SetPaused(bPaused); });

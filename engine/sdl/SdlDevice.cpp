@@ -73,4 +73,16 @@ void SdlDevice::OpenURL(const std::string& rUrl) {
   if (SDL_OpenURL(rUrl.c_str()) != 0) Log::Error("Cannot open the link " + rUrl + ": " + SDL_GetError());
 }
 
+std::string SdlDevice::ClipboardText() {
+  char* text = SDL_GetClipboardText();  // "" when there is none, never null but on failure
+  std::string copied = text ? text : "";
+  SDL_free(text);
+  return copied;
+}
+
+void SdlDevice::SetClipboardText(const std::string& rText) {
+  if (SDL_SetClipboardText(rText.c_str()) != 0)
+    Log::Error(std::string("Cannot copy to the clipboard: ") + SDL_GetError());
+}
+
 }  // namespace engine

@@ -26,6 +26,8 @@ class SdlDevice : public HeadlessDevice {
   void SetLanguageOverride(const std::string& rTag) override;
   void Vibrate() override;
   void OpenURL(const std::string& rUrl) override;
+  std::string ClipboardText() override;
+  void SetClipboardText(const std::string& rText) override;
 
   bool HasRumble() const { return mHaptic != nullptr; }
   // Reads SDL's locales again at the next SystemLanguage (the system's

@@ -25,6 +25,9 @@ class HeadlessDevice : public IDevice {
   bool PrefersReducedMotion() const override { return mReducedMotion; }
   void SetPrefersReducedMotion(bool bValue) { mReducedMotion = bValue; }
   void OpenURL(const std::string& rUrl) override;
+  // A clipboard of its own, in memory.
+  std::string ClipboardText() override { return mClipboard; }
+  void SetClipboardText(const std::string& rText) override { mClipboard = rText; }
 
   int VibrateCount() const;
   const std::vector<std::string>& OpenedUrls() const;
@@ -39,6 +42,7 @@ class HeadlessDevice : public IDevice {
   bool mCanVibrate = true;
   bool mReducedMotion = false;
   std::vector<std::string> mOpenedUrls;
+  std::string mClipboard;
 };
 
 }  // namespace engine

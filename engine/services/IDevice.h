@@ -16,6 +16,9 @@ class IDevice {
   // The player asked the system for less motion (a browser's prefers-reduced-motion).
   virtual bool PrefersReducedMotion() const = 0;
   virtual void OpenURL(const std::string& rUrl) = 0;
+  // The text the player copied ("" when none), and copying one.
+  virtual std::string ClipboardText() = 0;
+  virtual void SetClipboardText(const std::string& rText) = 0;
 };
 
 }  // namespace engine

@@ -5,16 +5,21 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/Input.h"
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/editor/EditorViewParts.h"
 #include "game/editor/PieceShape.h"
+#include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
 #include "game/play/BoardParts.h"
+#include "game/share/ShareCode.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UiFactory.h"
@@ -180,6 +185,10 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas, GameObject
   fit.SetSoundName("");
   fit.OnClick().Add(view, [view] { view->Fit(); });
   rView.mFitButton = &fit.GetGameObject();
+  CommonButton& share =
+      Button(panels, "BtnShare", UiFactory::kOrange, "Share", {1, 1}, {-84, -kTopBar - 150}, {136, 84});
+  share.SetSoundName("");
+  share.OnClick().Add(view, [view] { view->Share(); });
 
   // In a play-test only this shows, over the game's own panel: in its top
   // row, which keeps to the board as this does, between the retry button
@@ -193,6 +202,29 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas, GameObject
   rView.mBackButton->SetActive(false);
 }
 
+void EditorView::Share() {
+  nlohmann::json level = nlohmann::json::parse(mEditor->Document().Text(), nullptr, false);
+  if (level.is_object()) level.erase("$schema");
+  // The solver's winning aims, at its own timing, are the board's proof; the
+  // receiver replays them, so a verdict of an older board only goes unproven.
+  std::vector<ShareCode::Shot> proof;
+  if (mSolver) {
+    const SolverJob::Verdict verdict = mSolver->Current();
+    if (verdict.Done && !verdict.Running && verdict.Won) {
+      for (double aim : verdict.Aims) proof.push_back({aim, 0});
+    }
+  }
+  std::string why = "not a level";
+  const std::string code = level.is_object() ? ShareCode::Encode(level, proof, why) : std::string();
+  if (code.empty()) {
+    mShareNote = "no share code: " + Reason(why);
+    return;
+  }
+  engine::Services::Device().SetClipboardText(code);
+  mShareNote = "share code copied (" + std::to_string(code.size()) + " characters" +
+               (proof.empty() ? ", no proof: solve first)" : ", with the solver's win)");
+}
+
 std::string EditorView::StatusText() const {
   std::string file = mEditor->File().empty() ? "new board" : mEditor->File();
   file = file.substr(file.find_last_of('/') + 1);
@@ -202,6 +234,7 @@ std::string EditorView::StatusText() const {
     std::snprintf(zoom, sizeof zoom, "   zoom %.0f%%", mZoom * 100);
     text += zoom;
   }
+  if (!mShareNote.empty()) text += "   " + mShareNote;
   if (!mEditor->Fault().empty()) return text + "   FAULT " + mEditor->Fault().substr(mEditor->Fault().find(": ") + 2);
   if (!mEditor->LastError().empty()) text += "   (" + Reason(mEditor->LastError()) + ")";
   if (!mSolver) return text;

@@ -56,6 +56,10 @@ class EditorView : public engine::Component {
   // A play-test that shoots the solver's winning aims by itself.
   void PlayWin();
   void BackToEdit();
+  // Copies the board's share code (ShareCode) to the clipboard, with the
+  // solver's winning aims as its proof when it has won the board, and says
+  // so on the status line; a board the loader refuses gets no code.
+  void Share();
   // Arms a palette kind: the next press on the board places it there.
   void Arm(const std::string& rKind);
   const std::string& Armed() const { return mArmed; }
@@ -155,6 +159,7 @@ class EditorView : public engine::Component {
   engine::Vector2 mPointerWorld;
   std::string mHandle;           // the grip being dragged
   std::string mRefused;          // why the grip's last step was refused
+  std::string mShareNote;        // what the last Share did
   engine::Vector2 mPanLast;      // screen
   engine::Vector2 mPinchCentre;  // screen
   float mPinchDistance = 0;      // 0: the pinch's first frame

@@ -1,6 +1,7 @@
 #include "game/play/DropGame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -346,13 +347,16 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   GameEnable = false;
   GameResult = false;
   mNoLevelLoads = false;
-  mLevelID = level;
-  Player().SetCurLevel(mLevelID);
+  // Level 0 is the shared board PlayShared set; any other leaves it.
+  if (nLevel != 0) mShared.reset();
+  const std::optional<engine::Template> shared = mShared;
+  mLevelID = shared ? 0 : level;
+  if (!shared) Player().SetCurLevel(mLevelID);
   co_await engine::WaitSeconds(kLoadWaitSeconds);
   if (task != mLevelTask) co_return;  // a later load or restart took over
   if (!TestMode) {
-    std::string path = LevelLoader::LevelPath(mLevelID);
-    std::optional<engine::Template> asset = LoadAsset(path);
+    std::string path = shared ? std::string("Shared board") : LevelLoader::LevelPath(mLevelID);
+    std::optional<engine::Template> asset = shared ? shared : LoadAsset(path);
     if (!asset) {
       engine::Log::Error("No Level Asset! Path: " + path);
       // A board that does not load must not end the game: the player is
@@ -405,15 +409,27 @@ engine::Task DropGame::LoadLevel(int nLevel) {
     ShowBox(UIBoxType::NewBall);
     mNewBallShow = true;
   }
+  if (shared && mOnSharedIn) std::exchange(mOnSharedIn, {})();
 }
 
 void DropGame::LoadNextLevel() {
   DestroyCurLevel();
-  engine::StartTask(LoadLevel(mLevelID + 1));
+  // After a shared board, the player's own level again.
+  engine::StartTask(LoadLevel(mShared ? Player().CurLevel() : mLevelID + 1));
+}
+
+void DropGame::PlayShared(engine::Template rBoard, std::string rName, std::function<void(int nStars)> rOnWin,
+                          std::function<void()> rOnIn) {
+  mOnSharedIn = std::move(rOnIn);
+  mShared = std::move(rBoard);
+  mSharedName = std::move(rName);
+  mOnSharedWin = std::move(rOnWin);
+  DestroyCurLevel();
+  engine::StartTask(LoadLevel(0));
 }
 
 void DropGame::OnLevel_Clicked(int nLevel) {
-  if (nLevel == mLevelID) {
+  if (nLevel == mLevelID && !mShared) {
     engine::StartTask(RestartLevel());
     return;
   }
@@ -477,7 +493,7 @@ void DropGame::OnCollectCoin() {
   ++mCollectCoinCount;
 }
 
-engine::Task DropGame::OnGameSuccess() {
+void DropGame::RecordWin() {
   mCollectCoinCount += 10;
   PlayerModel& player = Player();
   // The level just won, not the stored current level: a retry after a win
@@ -498,6 +514,16 @@ engine::Task DropGame::OnGameSuccess() {
     }
     player.AddPlayerCoin(mCollectCoinCount);
   });
+}
+
+engine::Task DropGame::OnGameSuccess() {
+  if (mShared) {
+    // A shared board mints no coins and is no step of the player's levels.
+    mCollectCoinCount = 0;
+    if (mOnSharedWin) mOnSharedWin(mCollectStarCount);
+  } else {
+    RecordWin();
+  }
   GameEnable = false;
   GameResult = true;
   if (UnitManager::Instance) {
@@ -518,7 +544,7 @@ void DropGame::OnGameFail() {
   engine::Services::Audio().Play("Fail");
   GameEnable = false;
   GameResult = false;
-  mCollectCoinCount += 5;
+  if (!mShared) mCollectCoinCount += 5;
   if (CurLevel && CurLevel->Target) CurLevel->Target->ShowStillWanted();
   engine::StartTask(ShowFailResult(mLevelTask));
 }

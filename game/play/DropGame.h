@@ -82,6 +82,7 @@ class DropGame : public engine::Component {
   // none when there is no such asset. Unset: LevelLoader::Load.
   std::function<std::optional<engine::Template>(const std::string& rPath)> LevelSource;
 
+  // 0 while a shared board is played.
   int LevelID() const { return mLevelID; }
   // The last load found no level that loads: nothing can be played.
   bool NoLevelLoads() const { return mNoLevelLoads; }
@@ -140,6 +141,16 @@ class DropGame : public engine::Component {
   // Takes the level and its balls off the board and stops a load under way:
   // the editor's return from a play-test.
   void UnloadLevel();
+  // Plays a board someone shared, as level 0: it gives no coins and leaves
+  // the player's progress alone; a win is told to rOnWin with its stars,
+  // and rOnIn hears when the board is in (each may be none). Retries stay
+  // on it; the next level, the level select and LoadLevel go back to the
+  // player's own levels.
+  void PlayShared(engine::Template rBoard, std::string rName, std::function<void(int nStars)> rOnWin,
+                  std::function<void()> rOnIn = {});
+  bool PlayingShared() const { return mShared.has_value(); }
+  // The shared board's name, for the screens' titles; empty otherwise.
+  const std::string& SharedName() const { return mShared ? mSharedName : kNoName; }
   void OnTargetReach();
   void OnCollectStar();
   void OnCollectCoin();
@@ -160,6 +171,7 @@ class DropGame : public engine::Component {
   // The nearest other level that loads, made the level played; none when no level loads.
   std::optional<engine::Template> NearestLoadable(int nMissing);
   void DestroyCurLevel();
+  void RecordWin();     // a win's coins and progress, in one save
   void BeginAttempt();  // counters, icons and the level's reset, shared by load and restart
   void ShowIcons(int nCount);
   void SetIconShown(int nIndex, bool bShown);
@@ -180,5 +192,10 @@ class DropGame : public engine::Component {
   engine::RingQueue<Ball*> mBallPool;
   std::vector<Ball*> mLiveBalls = std::vector<Ball*>(kMaxBallObjects);  // by BallID, null when not in play
   engine::Vector3 mDragPosition;
-  int mLevelTask = 0;  // bumped by each load and restart; a task whose number is stale stops
+  int mLevelTask = 0;                       // bumped by each load and restart; a task whose number is stale stops
+  std::optional<engine::Template> mShared;  // the shared board being played
+  std::function<void(int)> mOnSharedWin;
+  std::function<void()> mOnSharedIn;  // once, when the board is in
+  std::string mSharedName;
+  static inline const std::string kNoName;
 };

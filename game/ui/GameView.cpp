@@ -191,9 +191,12 @@ void GameView::Update() {
 
 void GameView::RefreshHud() {
   const int level = DropGame::Instance ? DropGame::Instance->LevelID() : 0;
-  if (TxLevel && level != mShownLevel) {
+  if (TxLevel && (level != mShownLevel || level == 0)) {  // one shared board may follow another
     mShownLevel = level;
-    TxLevel->SetText(level > 0 ? Model::Instance().Language().GetLanguage(kLevelTextId, level) : "");
+    // A shared board (level 0) by its name.
+    TxLevel->SetText(level > 0            ? Model::Instance().Language().GetLanguage(kLevelTextId, level)
+                     : DropGame::Instance ? DropGame::Instance->SharedName()
+                                          : "");
   }
   const int coin = Model::Instance().Player().PlayerCoin();
   // A win's coins are saved with the win; the pill takes them when they fly

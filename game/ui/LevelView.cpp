@@ -17,6 +17,7 @@
 #include "game/ui/MessageBoxView.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/PanelFit.h"
+#include "game/ui/SharedBoardsView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 
@@ -97,6 +98,7 @@ GameObject& LevelView::Build(GameObject& rCanvas) {
   next.OnClick().Add(&view, &LevelView::OnNextBtn_Clicked);
   view.NextBtnObj = &next.GetGameObject();
   view.TxPage = &UiFactory::Label(panel, "TxPage", 0, 56, {0.5f, 0}, {0, 136}, {300, 100});
+  SharedBoardsView::Build(panel);  // last: its page lies over the grid
   return screen;
 }
 
@@ -104,6 +106,7 @@ void LevelView::RegisterCalls() {
   UiFactory::RegisterCall("LevelView.OnPreBtn_Clicked", &LevelView::OnPreBtn_Clicked);
   UiFactory::RegisterCall("LevelView.OnNextBtn_Clicked", &LevelView::OnNextBtn_Clicked);
   UiFactory::RegisterCall("LevelView.OnBtnClose_Clicked", &LevelView::OnBtnClose_Clicked);
+  SharedBoardsView::RegisterCalls();
   // The level buttons by their place on the page, 0 to 15, as a press would
   // reach them: a locked one shows its toast.
   ScriptCalls::Add("LevelBtn.OnBtn_Clicked",

@@ -240,7 +240,10 @@ void ResultView::ShowBox() {
   }
   if (won) {
     ++mWinCount;
-    if (TxLevel) TxLevel->SetText(Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
+    if (TxLevel)
+      TxLevel->SetText(Game()->PlayingShared()
+                           ? Game()->SharedName()
+                           : Model::Instance().Language().GetLanguage(kLevelFormatId, Game()->LevelID()));
     ShowCoinCount(Game()->CollectCoinCount());
   }
   if (ending) ShowEnding(last);

@@ -83,7 +83,8 @@ class HostileInputTest : public testing::Test {
 const std::string kHuge(100000, '7');
 
 TEST_F(HostileInputTest, EveryProgramAnswersHelp) {
-  for (const char* program : {"app/dropgame", "tools/soundgen", "tools/artgen", "tools/levelsolve"}) {
+  for (const char* program :
+       {"app/dropgame", "tools/soundgen", "tools/artgen", "tools/levelsolve", "tools/sharecode"}) {
     SCOPED_TRACE(program);
     Result r = Run(program, {"--help"});
     EXPECT_EQ(r.Status, 0);
@@ -141,6 +142,11 @@ TEST_F(HostileInputTest, DropgameRefusesEveryBadOption) {
       {{"--headless", "--window", "100", "100"}, "--window is for the window"},
       {{"--headless", "--fullscreen"}, "--fullscreen is for the window"},
       {{"--edit"}, "--edit needs a level number or a level file"},
+      {{"--play"}, "--play needs a share code"},
+      {{"--verify"}, "--verify takes one share code"},
+      {{"--verify", "A", "B"}, "--verify takes one share code"},
+      {{"--play", ""}, "--play needs a share code"},
+      {{"--headless", "--play", "AAAA"}, "--play is for the window, not --headless"},
       {{"--headless", "--edit", "3"}, "--edit is for the window"},
       {{"--frobnicate"}, "unknown option \"--frobnicate\""},
       {{kHuge}, "unknown option \"7777"},
@@ -398,6 +404,10 @@ TEST_F(HostileInputTest, ToolsRefuseEveryBadOption) {
       {"tools/levelsolve", {"--write"}, "levelsolve: --write needs a folder"},
       {"tools/levelsolve", {"--file"}, "levelsolve: --file needs a level file"},
       {"tools/levelsolve", {"--fast", "1"}, "levelsolve: unknown option"},
+      {"tools/sharecode", {}, "sharecode: nothing to do"},
+      {"tools/sharecode", {"--open"}, "sharecode: unknown option or a missing argument"},
+      {"tools/sharecode", {"--table", "a", "b"}, "sharecode: unknown option or a missing argument"},
+      {"tools/sharecode", {"a", "b", "c"}, "sharecode: too many arguments"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Program) + (c.Args.empty() ? "" : " " + c.Args[0].substr(0, 20)));

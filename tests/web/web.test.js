@@ -425,6 +425,30 @@ function controlled(page) {
   });
 }
 
+// Codes made by the native encoder (the fuzz seeds): the page replays each
+// proof in the browser and finds the won stars the native replay finds.
+test("a shared board's link replays its maker's proof as the native build does", async () => {
+  const context = await browser.newContext(phone);
+  for (const level of [1, 17, 40]) {
+    const code = fs.readFileSync(path.join(root, `tests/fuzz/corpus/share/Level${level}.code`), "utf8").trim();
+    const page = await open(context, url + "#play=" + code);
+    await untilPlayable(page, 3);
+    await page.waitForFunction(
+      (c) => (Module.dropgameStore.entries.get("shared_boards")?.[1] || "").includes(c),
+      code,
+      { timeout: 20000 },
+    );
+    const shared = JSON.parse((await storeOf(page)).shared_boards);
+    assert.equal(shared[0].code, code);
+    assert.equal(shared[0].proven, true, `level ${level}'s proof wins in the browser`);
+    assert.equal(shared[0].stars, 3);
+    assert.equal(await page.evaluate(() => location.hash), "", "the code is taken once");
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+  await context.close();
+});
+
 test("after one visit the game starts and plays offline", async () => {
   const context = await browser.newContext(phone);
   const page = await open(context);

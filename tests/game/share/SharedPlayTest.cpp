@@ -1,0 +1,221 @@
+// A shared board opened on the running game: it joins the list in the store
+// and plays, a win mints no coins and leaves the forty levels' progress as
+// it was, and a refused code changes nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "TestPaths.h"
+#include "engine/services/Services.h"
+#include "game/core/PlayerPrefManager.h"
+#include "game/model/Model.h"
+#include "game/play/DropGame.h"
+#include "game/scene/GameRun.h"
+#include "game/share/SharedBoards.h"
+#include "game/share/SharedPlay.h"
+
+namespace {
+
+std::string ReadText(const std::string& rPath) {
+  std::ifstream in(rPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SharedPlayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    GameRun::Settings settings;
+    settings.ScreenWidth = 1080;
+    settings.ScreenHeight = 1920;
+    settings.StorePath = ":memory:";
+    mRun = std::make_unique<GameRun>(std::move(settings));
+    mRun->Build();
+    ASSERT_TRUE(mRun->Start());
+    mRun->Comply(500);
+    ASSERT_TRUE(mRun->StepUntilLevel(600));
+  }
+
+  // Level nLevel's board with the shots of its winning script.
+  static std::string LevelCode(int nLevel, bool bProof = true) {
+    nlohmann::json level =
+        nlohmann::json::parse(ReadText(DROPGAME_SOURCE_DIR "/assets/Level/Level" + std::to_string(nLevel) + ".json"));
+    level.erase("$schema");
+    std::string why;
+    return ShareCode::Encode(
+        level,
+        bProof ? ShareCode::ProofFromScript(
+                     ReadText(DROPGAME_SOURCE_DIR "/tests/game/levels/scripts/Level" + std::to_string(nLevel) + ".win"))
+               : std::vector<ShareCode::Shot>{},
+        why);
+  }
+
+  PlayerModel& Player() { return Model::Instance().Player(); }
+
+  std::unique_ptr<GameRun> mRun;
+};
+
+TEST_F(SharedPlayTest, AWonSharedBoardMintsNoCoinsAndLeavesTheLevelsAlone) {
+  Player().SetPlayerCoin(50);
+  Player().SetMaxLevel(4);
+  Player().SetCurLevel(3);
+  const std::string code = LevelCode(1);
+  ASSERT_TRUE(SharedPlay::Open(code, {true, 3}));
+  ASSERT_TRUE(mRun->StepUntilLevel(600));
+  EXPECT_TRUE(mRun->Board().PlayingShared());
+  EXPECT_EQ(mRun->Board().LevelID(), 0);
+  EXPECT_EQ(mRun->Board().SharedName(), "First Drop");
+  // The verdict is told once the board is in.
+  EXPECT_EQ(Model::Instance().MessageBox().ToastTips(), "First Drop: Won by its maker: ★★★");
+  mRun->StartGame();
+  for (const ShareCode::Shot& shot : ShareCode::Decode(code).Value.Proof) {
+    mRun->Step(shot.WaitFrames > 0 ? shot.WaitFrames : 1);
+    mRun->Aim(shot.Angle);
+  }
+  ASSERT_TRUE(mRun->StepUntil([&] { return mRun->AttemptOver(); }, 1800));
+  const GameRun::Outcome outcome = mRun->Result();
+  ASSERT_TRUE(outcome.Won);
+  EXPECT_EQ(outcome.Coins, 0);
+  mRun->Step(300);  // the result screen is up
+  EXPECT_EQ(Player().PlayerCoin(), 50);
+  EXPECT_EQ(Player().CurLevel(), 3);
+  EXPECT_EQ(Player().MaxLevel(), 4);
+  for (int level = 0; level <= 2; ++level) EXPECT_EQ(Player().GetLevelStar(level), 0) << level;
+  const std::vector<SharedBoards::Entry> list = SharedBoards::All();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Name, "First Drop");
+  EXPECT_TRUE(list[0].Maker.Proven);
+  EXPECT_EQ(list[0].Best, outcome.Stars);
+  // The next level is the player's own again.
+  mRun->Board().LoadNextLevel();
+  ASSERT_TRUE(mRun->StepUntilLevel(600));
+  EXPECT_FALSE(mRun->Board().PlayingShared());
+  EXPECT_EQ(mRun->Board().LevelID(), 3);
+}
+
+TEST_F(SharedPlayTest, TheListKeepsTheNewestFirstAndABoardOnce) {
+  const std::string first = LevelCode(1), second = LevelCode(2, false);
+  SharedBoards::Add(first, "First Drop", {true, 3});
+  SharedBoards::RecordWin(first, 2);
+  SharedBoards::Add(second, "Open Field", {});
+  SharedBoards::Add(first, "First Drop", {true, 3});
+  std::vector<SharedBoards::Entry> list = SharedBoards::All();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].Code, first);
+  EXPECT_EQ(list[0].Best, 2);  // kept when opened again
+  EXPECT_FALSE(list[1].Maker.Proven);
+  SharedBoards::RecordWin(first, 1);  // a worse win keeps the best
+  EXPECT_EQ(SharedBoards::All()[0].Best, 2);
+  for (int i = 0; i < 40; ++i) SharedBoards::Add("code" + std::to_string(i), "", {});
+  list = SharedBoards::All();
+  EXPECT_EQ(list.size(), SharedBoards::kMaxBoards);
+  EXPECT_EQ(list[0].Code, "code39");
+  SharedBoards::Add(std::string(SharedBoards::kMaxKeptCode + 1, 'A'), "Huge", {});
+  EXPECT_EQ(SharedBoards::All()[0].Code, "code39");
+  // A damaged list reads as empty rather than failing the level select.
+  PlayerPrefManager::Instance().SaveString("shared_boards", "[{\"code\": 7}, \"x\"");
+  EXPECT_TRUE(SharedBoards::All().empty());
+}
+
+TEST_F(SharedPlayTest, ARefusedCodeChangesNothing) {
+  const int writes = PlayerPrefManager::Instance().WriteCount();
+  EXPECT_FALSE(SharedPlay::Open("not a code!", {true, 3}));
+  EXPECT_FALSE(mRun->Board().PlayingShared());
+  EXPECT_EQ(PlayerPrefManager::Instance().WriteCount(), writes);
+  EXPECT_EQ(mRun->Board().LevelID(), 1);
+}
+
+TEST_F(SharedPlayTest, ABoardWithoutAProofIsNeverShownAsWon) {
+  ASSERT_TRUE(SharedPlay::Open(LevelCode(2, false), {true, 3}));
+  EXPECT_FALSE(SharedBoards::All()[0].Maker.Proven);
+  EXPECT_EQ(SharedBoards::VerdictText({}), "Not proven");
+  EXPECT_EQ(SharedBoards::VerdictText({true, 2}), "Won by its maker: ★★☆");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SharedPlayCodeTest, TheCodeIsFoundInWhatWasPasted) {
+  EXPECT_EQ(SharedPlay::CodeIn("  AbC-_9\n"), "AbC-_9");
+  EXPECT_EQ(SharedPlay::CodeIn("https://example.org/game/#play=AbC-_9"), "AbC-_9");
+  EXPECT_EQ(SharedPlay::CodeIn("https://example.org/?x=1#play=AbC&y=2"), "AbC");
+  EXPECT_EQ(SharedPlay::CodeIn(" \t\r\n"), "");
+}
+
+TEST_F(SharedPlayTest, PlayACodeTakesWhatThePlayerCopied) {
+  // As a player gets there: the settings, the level select, its shared boards.
+  const auto press = [&](const std::string& rCopied) {
+    engine::Services::Device().SetClipboardText(rCopied);
+    for (const char* call : {"GameView.OnBtnSet_Clicked", "SetView.OnBtnLevel_Clicked",
+                             "SharedBoardsView.OnBtnShared_Clicked", "SharedBoardsView.OnBtnPlayCode_Clicked"}) {
+      GameRun::Calls().at(call).Run(0);
+    }
+    mRun->Step(1);
+  };
+  std::vector<std::string> opened;
+  SharedPlay::Opener = [&](const std::string& rCode) { opened.push_back(rCode); };
+  press("");
+  press("#play=AAAA");
+  EXPECT_TRUE(opened.empty());  // nothing copied, and a damaged code: told, not opened
+  EXPECT_TRUE(SharedBoards::All().empty());
+  const std::string code = LevelCode(1);
+  press("https://example.org/#play=" + code + "\n");
+  EXPECT_EQ(opened, std::vector<std::string>{code});  // to have its proof replayed
+  SharedPlay::Opener = nullptr;
+  press(code);  // nobody to replay it: played at once, not proven
+  ASSERT_EQ(SharedBoards::All().size(), 1u);
+  EXPECT_FALSE(SharedBoards::All()[0].Maker.Proven);
+  ASSERT_TRUE(mRun->StepUntilLevel(600));
+  EXPECT_TRUE(mRun->Board().PlayingShared());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SharedPlayTest, BackUpThenRestoreAfterTheQuestion) {
+  const auto call = [&](const char* pName) {
+    GameRun::Calls().at(pName).Run(0);
+    mRun->Step(1);
+  };
+  const auto openPage = [&] {
+    for (const char* name :
+         {"GameView.OnBtnSet_Clicked", "SetView.OnBtnLevel_Clicked", "SharedBoardsView.OnBtnShared_Clicked"})
+      call(name);
+  };
+  Player().SetPlayerCoin(300);
+  Player().SetMaxLevel(9);
+  Player().SetCurLevel(6);
+  openPage();
+  call("SharedBoardsView.OnBtnBackup_Clicked");
+  const std::string backup = engine::Services::Device().ClipboardText();
+  ASSERT_FALSE(backup.empty());
+  Player().SetPlayerCoin(5);
+  Player().SetMaxLevel(2);
+  Player().SetCurLevel(2);
+  // Cancelled: nothing changes.
+  openPage();
+  call("SharedBoardsView.OnBtnRestore_Clicked");
+  call("MessageBoxView.OnBtnCancel_Clicked");
+  EXPECT_EQ(Player().PlayerCoin(), 5);
+  // Confirmed: the backup's progress, and its level on the board.
+  openPage();
+  call("SharedBoardsView.OnBtnRestore_Clicked");
+  call("MessageBoxView.OnBtnConfirm_Clicked");
+  EXPECT_EQ(Player().PlayerCoin(), 300);
+  EXPECT_EQ(Player().MaxLevel(), 9);
+  ASSERT_TRUE(mRun->StepUntilLevel(600));
+  EXPECT_EQ(mRun->Board().LevelID(), 6);
+  // A damaged code is told and asks nothing.
+  engine::Services::Device().SetClipboardText(backup.substr(0, 10));
+  openPage();
+  call("SharedBoardsView.OnBtnRestore_Clicked");
+  EXPECT_EQ(Player().PlayerCoin(), 300);
+}
+
+}  // namespace
