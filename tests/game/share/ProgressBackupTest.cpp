@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "game/share/ProgressBackup.h"
 #include "game/share/ShareCode.h"
 

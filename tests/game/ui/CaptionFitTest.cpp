@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "DrawnText.h"
 #include "engine/core/Screen.h"
 #include "engine/render/LineBreak.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Screen.h"
 #include "engine/physics/Collider.h"

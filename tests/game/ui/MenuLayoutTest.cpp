@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Text.h"
 #include "engine/scene/Scene.h"

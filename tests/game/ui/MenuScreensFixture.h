@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"

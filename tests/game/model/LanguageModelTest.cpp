@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/render/Text.h"
 #include "engine/scene/Scene.h"
 #include "game/model/GameConfig.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/services/HeadlessDevice.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 
 namespace {
 

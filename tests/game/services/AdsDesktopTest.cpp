@@ -1,7 +1,7 @@
 // The window build's simulated rewarded video, driven as a person would.
 #include "game/services/DesktopAdService.h"
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"

@@ -4,7 +4,7 @@
 // baked layer.
 #include <gtest/gtest.h>
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Animator.h"

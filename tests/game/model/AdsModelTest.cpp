@@ -1,6 +1,6 @@
 #include "game/model/AdsModel.h"
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/services/AdsManager.h"

@@ -1,6 +1,6 @@
 #include "game/core/PlayerPrefManager.h"
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/core/Log.h"
 
 namespace {

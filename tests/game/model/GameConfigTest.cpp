@@ -1,6 +1,6 @@
 #include "game/model/GameConfig.h"
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "game/model/JsonTool.h"
 #include "game/model/LanguageJson.h"
 #include "TestPaths.h"

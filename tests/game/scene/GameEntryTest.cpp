@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"

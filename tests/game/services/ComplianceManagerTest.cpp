@@ -1,6 +1,6 @@
 #include "game/services/ComplianceManager.h"
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/core/Log.h"
 #include <thread>
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/SqliteFault.h"
 #include "game/core/GameConst.h"
 

@@ -1,6 +1,6 @@
 #include "game/util/GM.h"
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/scene/Scene.h"
 
 namespace {

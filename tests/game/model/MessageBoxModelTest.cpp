@@ -1,6 +1,6 @@
 #include "game/model/MessageBoxModel.h"
 
-#include "StateTestSupport.h"
+#include "game/StateTestSupport.h"
 #include "engine/scene/Scene.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIBoxBase.h"
