@@ -33,6 +33,8 @@ restore() {
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq >/dev/null 2>&1 || true
 }
 trap restore EXIT
+# Stopped by a signal, the sources are restored all the same.
+trap 'exit 130' INT TERM
 
 as_new() {  # takes away what a fresh machine does not have
   $sudo sed -i 's/^Types: deb deb-src$/Types: deb/' "$list"
