@@ -346,9 +346,12 @@ void ResultView::EndReveal() {
     if (UnitManager::Instance) engine::StartTask(UnitManager::Instance->CollectStarParticle(WorldPositionOf(*star)));
   }
   mBurstStars = mRevealStars;
-  // The offer comes with the way on, never before it.
-  if (MultipleBtnObj) MultipleBtnObj->SetActive(true);
-  UiFactory::Pop(MultipleBtnObj);
+  // The offer comes with the way on, never before it; a shared board, which
+  // pays no coins, has none to triple.
+  if (!(Game() && Game()->PlayingShared())) {
+    if (MultipleBtnObj) MultipleBtnObj->SetActive(true);
+    UiFactory::Pop(MultipleBtnObj);
+  }
   if (NextLevelBtnObj) NextLevelBtnObj->SetActive(true);
   UiFactory::Pop(NextLevelBtnObj);
   OfferRating(mRevealStars);

@@ -16,6 +16,8 @@
 #include "game/scene/GameRun.h"
 #include "game/share/SharedBoards.h"
 #include "game/share/SharedPlay.h"
+#include "game/ui/ResultView.h"
+#include "game/ui/UiFactory.h"
 
 namespace {
 
@@ -81,6 +83,9 @@ TEST_F(SharedPlayTest, AWonSharedBoardMintsNoCoinsAndLeavesTheLevelsAlone) {
   ASSERT_TRUE(outcome.Won);
   EXPECT_EQ(outcome.Coins, 0);
   mRun->Step(300);  // the result screen is up
+  const ResultView* result = UiFactory::FindView<ResultView>();
+  ASSERT_TRUE(result && result->NextLevelBtnObj && result->NextLevelBtnObj->ActiveSelf());
+  EXPECT_FALSE(result->MultipleBtnObj && result->MultipleBtnObj->ActiveSelf()) << "no coins to triple";
   EXPECT_EQ(Player().PlayerCoin(), 50);
   EXPECT_EQ(Player().CurLevel(), 3);
   EXPECT_EQ(Player().MaxLevel(), 4);
