@@ -73,8 +73,9 @@ TEST(SolverJobTest, TheSolverAndItsTrialsEndWithTheEditor) {
   const std::string level = std::string(DROPGAME_SOURCE_DIR) + "/assets/Level/Level5.json";
   for (const bool bKillEditor : {false, true}) {
     SCOPED_TRACE(bKillEditor ? "the editor is killed" : "the pipe closes");
-    int watch[2];
+    int watch[2], go[2];  // go: the test tells the editor to close its end
     ASSERT_EQ(pipe(watch), 0);
+    ASSERT_EQ(pipe(go), 0);
     const pid_t editor = fork();
     ASSERT_GE(editor, 0);
     if (editor == 0) {
@@ -84,6 +85,8 @@ TEST(SolverJobTest, TheSolverAndItsTrialsEndWithTheEditor) {
         dup2(watch[0], STDIN_FILENO);
         close(watch[0]);
         close(watch[1]);
+        close(go[0]);
+        close(go[1]);
         const int out = open("/dev/null", O_WRONLY);
         dup2(out, STDOUT_FILENO);
         execl(tool.c_str(), tool.c_str(), "--watch-stdin", "--json", "--step", "0.1", "--beam", "100", "--samples",
@@ -91,14 +94,18 @@ TEST(SolverJobTest, TheSolverAndItsTrialsEndWithTheEditor) {
         _exit(127);
       }
       close(watch[0]);
+      close(go[1]);
       if (!bKillEditor) {
-        sleep(5);  // time for the test to see the solver and its trials first
+        // Once the test has seen the solver and its trials.
+        char c = 0;
+        if (read(go[0], &c, 1) < 0) c = 0;  // closed or failed: close all the same
         close(watch[1]);
       }
       pause();
       _exit(0);
     }
     close(watch[0]);
+    close(go[0]);
     struct Reaper {
       pid_t Pid;
       ~Reaper() {
@@ -110,7 +117,7 @@ TEST(SolverJobTest, TheSolverAndItsTrialsEndWithTheEditor) {
     // The first trials fork once the level is built and its first shots
     // played, which takes a while on a loaded machine.
     std::vector<pid_t> solvers;
-    for (int tries = 0; tries < 600 && solvers.size() < 2; ++tries) {
+    for (int tries = 0; tries < 2000 && solvers.size() < 2; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(15));
       solvers.clear();
       for (const auto& [pid, name] : ChildrenOf(editor)) {
@@ -119,6 +126,7 @@ TEST(SolverJobTest, TheSolverAndItsTrialsEndWithTheEditor) {
         for (const auto& trial : ChildrenOf(pid)) solvers.push_back(trial.first);
       }
     }
+    close(go[1]);  // the editor closes its end of the watched pipe (or is killed)
     ASSERT_GE(solvers.size(), 2u) << "no solver with trials running";
     if (bKillEditor) kill(editor, SIGKILL);
     for (int tries = 0; tries < 300 && std::any_of(solvers.begin(), solvers.end(), Alive); ++tries) {
