@@ -60,6 +60,6 @@ for cmd in "$@"; do
     failed=1
     tail -20 "$log" >&2
   fi
-  rm -rf "$tmp"
+  rm -rf "$tmp" 2>/dev/null || true
 done
 exit "$failed"

@@ -13,10 +13,11 @@ if [[ "$preset" == asan ]]; then scripts/setup.sh clang-14 libclang-rt-14-dev; e
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 if [[ $web -eq 1 ]]; then
   mkdir -p build
-  scripts/web.sh --build >build/web-build.log 2>&1 &
+  # In a process group of its own, so that a failed native step can stop
+  # it whole (its compilers with it).
+  setsid scripts/web.sh --build >build/web-build.log 2>&1 &
   web_pid=$!
-  # A failed native step must not leave the web build running on.
-  trap 'kill "$web_pid" 2>/dev/null || true' EXIT
+  trap 'kill -- -"$web_pid" 2>/dev/null || true' EXIT
 fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
