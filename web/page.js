@@ -36,9 +36,9 @@
     storeIdle: () => store.idle(),
     gameSeconds: () => Module._dropgame_game_seconds(),
     // The editor: {status, pieces, selection, dirty, board, editing,
-    // fingers}; the last verdict line its solver gave; where a control (by
-    // name) or a world point is, in CSS pixels of the page (null when there
-    // is none).
+    // fingers}; the last verdict line its solver gave; where a control shown
+    // (by name; the game's too, outside the editor) or a world point is, in
+    // CSS pixels of the page (null when there is none).
     editorState: () => JSON.parse(Module.ccall("dropgame_editor_state", "string", [], [])),
     solverVerdict: null,
     editorPoint(name, x = 0, y = 0) {
@@ -449,6 +449,31 @@
     if (window.visualViewport) window.visualViewport.addEventListener("resize", later);
   }
 
+  // --- the install prompt ------------------------------------------------------------
+  // The browser's offer to install the game as an app (Chrome on Android,
+  // desktop Chromium) is kept for the settings, which show a button for it
+  // while it is offered; the prompt can be shown once, from a tap.
+  const install = {
+    event: null,
+    offered: () => !!install.event,
+    prompt() {
+      const event = install.event;
+      install.event = null;
+      if (!event) return;
+      const refused = (error) => console.warn("Install: the prompt did not show:", error);
+      try {
+        Promise.resolve(event.prompt()).catch(refused);
+      } catch (error) {
+        refused(error);
+      }
+    },
+  };
+  window.addEventListener("beforeinstallprompt", (event) => {
+    event.preventDefault();
+    install.event = event;
+  });
+  window.addEventListener("appinstalled", () => (install.event = null));
+
   // --- the editor --------------------------------------------------------------------
   // The solver: one Web Worker per run of levelsolve, its lines handed to
   // the game as they come; a cancel (or a new run) terminates the worker.
@@ -674,6 +699,7 @@
       dropgameStore: scriptMode ? null : store,
       dropgameSolver: editMode ? solver : null,
       dropgameDownload: download,
+      dropgameInstall: install,
       preRun: [
         () => {
           ENV.DROPGAME_ASSETS = "/assets";

@@ -75,6 +75,12 @@ EM_JS(int, dropgame_can_vibrate, (), {
 EM_JS(int, dropgame_reduced_motion, (), {
   return window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
 });
+EM_JS(int, dropgame_can_install, (), {
+  return Module.dropgameInstall && Module.dropgameInstall.offered() ? 1 : 0;
+});
+EM_JS(void, dropgame_install, (), {
+  if (Module.dropgameInstall) Module.dropgameInstall.prompt();
+});
 EM_JS(void, dropgame_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -109,6 +115,11 @@ class WebDevice : public engine::SdlDevice {
   void Vibrate() override { dropgame_vibrate(kVibrateMilliseconds); }
   bool CanVibrate() const override { return dropgame_can_vibrate() != 0; }
   bool PrefersReducedMotion() const override { return dropgame_reduced_motion() != 0; }
+  // The install prompt the browser offered (beforeinstallprompt), kept by
+  // the page; shown from the settings' tap, which is still the page's user
+  // gesture in the frame that handles it.
+  bool CanInstall() const override { return dropgame_can_install() != 0; }
+  void Install() override { dropgame_install(); }
   std::string UniqueIdentifier() override {
     engine::KeyValueStore& store = engine::Services::Store();
     std::string id = store.GetString(kIdKey);
@@ -427,25 +438,32 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_spawn_point() {
   return result.c_str();
 }
 
-// For tests that edit by touch, in CSS pixels inside the canvas ("x y"):
-// the middle of the control named pName (a palette cell "Palette_pin", a
-// tool "BtnUndo"), or, with pName empty, the world point (rX, rY); "" when
-// there is none.
+// For tests that play or edit by touch, in CSS pixels inside the canvas
+// ("x y"): the middle of the control named pName that is shown (a palette
+// cell "Palette_pin", a tool "BtnUndo", the settings' "BtnInstall"), or, with
+// pName empty, the world point (rX, rY); "" when there is none.
 EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_point(const char* pName, float rX, float rY) {
   static std::string result;
   result.clear();
   engine::Camera* camera = engine::Camera::Main();
-  if (!gGame || !gGame->Edit || !camera) return "";
+  if (!gGame || !gGame->Scene || !camera) return "";
   if (!*pName) {
     result = PagePoint(camera->WorldToScreenPoint({rX, rY, 0}).XY());
     return result.c_str();
   }
-  // The editor's own controls (the game's screens have a "BtnPlay" too).
+  // In the editor its own controls (the game's screens have a "BtnPlay"
+  // too); else the game's, of those shown.
   engine::GameObject* object = nullptr;
-  std::vector<engine::GameObject*> open{gGame->Scene->Find("EditorCanvas"), gGame->Scene->Find("PlayTestCanvas")};
+  std::vector<engine::GameObject*> open;
+  if (gGame->Edit) {
+    open = {gGame->Scene->Find("EditorCanvas"), gGame->Scene->Find("PlayTestCanvas")};
+  } else {
+    for (size_t i = 0; i < gGame->Scene->RootCount(); ++i) open.push_back(&gGame->Scene->Root(i));
+  }
   while (!object && !open.empty() && open.back()) {
     engine::GameObject* at = open.back();
     open.pop_back();
+    if (!at->ActiveSelf()) continue;
     if (at->Name() == pName) object = at;
     for (size_t i = 0; i < at->ChildCount(); ++i) open.push_back(&at->Child(i));
   }

@@ -25,6 +25,15 @@ class HeadlessDevice : public IDevice {
   bool PrefersReducedMotion() const override { return mReducedMotion; }
   void SetPrefersReducedMotion(bool bValue) { mReducedMotion = bValue; }
   void OpenURL(const std::string& rUrl) override;
+  // False unless told otherwise (tests of a browser that offers to install);
+  // an install is counted, and offered no more.
+  bool CanInstall() const override { return mCanInstall; }
+  void SetCanInstall(bool bValue) { mCanInstall = bValue; }
+  void Install() override {
+    ++mInstallCount;
+    mCanInstall = false;
+  }
+  int InstallCount() const { return mInstallCount; }
 
   int VibrateCount() const;
   const std::vector<std::string>& OpenedUrls() const;
@@ -38,6 +47,8 @@ class HeadlessDevice : public IDevice {
   int mVibrateCount = 0;
   bool mCanVibrate = true;
   bool mReducedMotion = false;
+  bool mCanInstall = false;
+  int mInstallCount = 0;
   std::vector<std::string> mOpenedUrls;
 };
 

@@ -16,6 +16,11 @@ class IDevice {
   // The player asked the system for less motion (a browser's prefers-reduced-motion).
   virtual bool PrefersReducedMotion() const = 0;
   virtual void OpenURL(const std::string& rUrl) = 0;
+  // The browser offers to install the game as an app (its own prompt, kept
+  // for a tap); false everywhere else, and once that prompt was shown.
+  virtual bool CanInstall() const = 0;
+  // Shows that prompt; called from a tap (the browser allows it only then).
+  virtual void Install() = 0;
 };
 
 }  // namespace engine

@@ -353,6 +353,37 @@ test("an iPhone's Safari suggests the home screen after the first win, until the
   await context.close();
 });
 
+test("the browser's install prompt is offered from the settings while the browser offers it, and shown from the tap", async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context);
+  await untilPlayable(page);
+  const fingers = await touch(page);
+  const at = (name) => page.evaluate((n) => dropgame.editorPoint(n), name);
+  const tap = async (name) => {
+    const p = await at(name);
+    assert.ok(p, name + " is shown");
+    await fingers.tap(p.x, p.y);
+    await untilGameTime(page, 0.3);
+  };
+  await tap("BtnSet");
+  assert.equal(await at("BtnInstall"), null, "no offer, no button");
+  await tap("BtnClose");
+  // As Chromium offers it: the page keeps the event; its prompt counts only
+  // from a user gesture.
+  await page.evaluate(() => {
+    const event = new Event("beforeinstallprompt", { cancelable: true });
+    window.prompted = [];
+    event.prompt = () => (window.prompted.push(navigator.userActivation.isActive), Promise.resolve());
+    window.dispatchEvent(event);
+  });
+  await tap("BtnSet");
+  await tap("BtnInstall");
+  assert.deepEqual(await page.evaluate(() => window.prompted), [true]);
+  assert.equal(await at("BtnInstall"), null, "shown once, then gone");
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test("a write followed at once by closing or killing the browser is kept", async () => {
   for (const end of ["close", "kill"]) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dropgame-profile-"));
