@@ -53,11 +53,12 @@
     },
   });
 
-  // "x y" inside the canvas, in the page.
+  // "x y" inside the canvas, in the page ("x y width height": with the size).
   function pagePoint(text) {
-    const [x, y] = text.split(" ").map(Number);
+    const [x, y, width, height] = text.split(" ").map(Number);
     const rect = canvas.getBoundingClientRect();
-    return { x: x + rect.left, y: y + rect.top };
+    const at = { x: x + rect.left, y: y + rect.top };
+    return width === undefined ? at : { ...at, width, height };
   }
 
   function refuse(text) {
@@ -542,6 +543,8 @@
         return;
       Module.ccall("dropgame_editor_open", null, ["string", "string"], [file.name, text]);
     };
+    // The editor's Open tool.
+    Module.dropgameOpenFile = () => picker.click();
     picker.addEventListener("change", () => {
       openFile(picker.files[0]);
       picker.value = "";

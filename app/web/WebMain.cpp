@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -94,6 +95,11 @@ EM_JS(char*, dropgame_kept_text, (const char* pKey), {
 });
 EM_JS(void, dropgame_keep_text, (const char* pKey, const char* pText), {
   if (Module.dropgameStore) Module.dropgameStore.putAll([[UTF8ToString(pKey), UTF8ToString(pText), 2]]);
+});
+// The page's file picker (an <input type=file>): the tap that pressed the
+// Open tool is still the page's user gesture in the frame that handles it.
+EM_JS(void, dropgame_pick_file, (), {
+  if (Module.dropgameOpenFile) Module.dropgameOpenFile();
 });
 EM_JS(void, dropgame_download, (const char* pName, const char* pText), {
   Module.dropgameDownload(UTF8ToString(pName), UTF8ToString(pText));
@@ -342,7 +348,7 @@ void StartGame() {
     gGame->Edit = std::make_unique<Editing>();
     gGame->Edit->Open(ConfigText("edit"));
     gGame->Edit->Solver = std::make_unique<SolverJob>(SolverJob::FindTool());
-    EditorView::Build(rScene, gGame->Edit->Editor, gGame->Edit->Solver.get());
+    EditorView::Build(rScene, gGame->Edit->Editor, gGame->Edit->Solver.get(), [] { dropgame_pick_file(); });
   });
   gGame->App->SetAfterFrame([] {
     if (gGame->FirstFrame) {
@@ -439,7 +445,8 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_spawn_point() {
 }
 
 // For tests that play or edit by touch, in CSS pixels inside the canvas
-// ("x y"): the middle of the control named pName that is shown (a palette
+// ("x y", then "width height" for a control): the middle of the control
+// named pName that is shown (a palette
 // cell "Palette_pin", a tool "BtnUndo", the settings' "BtnInstall"), or, with
 // pName empty, the world point (rX, rY); "" when there is none.
 EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_point(const char* pName, float rX, float rY) {
@@ -470,7 +477,13 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_point(const char* pName, float 
   const engine::RectTransform* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
   if (!rect || !object->ActiveInHierarchy()) return "";
   const engine::Rect r = rect->ScreenRect();
-  result = PagePoint({r.x + r.width / 2, r.y + r.height / 2});
+  // The middle, then the size.
+  std::istringstream corner(PagePoint({r.x, r.y})), opposite(PagePoint({r.x + r.width, r.y + r.height}));
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  corner >> x0 >> y0;
+  opposite >> x1 >> y1;
+  result = PagePoint({r.x + r.width / 2, r.y + r.height / 2}) + " " + std::to_string(std::abs(x1 - x0)) + " " +
+           std::to_string(std::abs(y1 - y0));
   return result.c_str();
 }
 

@@ -592,6 +592,14 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
     await settle();
   }
 
+  // Every tool a finger's 44 CSS pixels on the phone.
+  const small = [];
+  for (const name of ["BtnPlay", "BtnWin", "BtnUndo", "BtnRedo", "BtnOpen", "BtnSave", "BtnCopy", "BtnDelete", "BtnTurn",
+    "BtnSnap", "BtnMulti", "BtnLess", "BtnMore"]) {
+    const box = await at(name);
+    if (!box || Math.min(box.width, box.height) < 44) small.push([name, box && Math.round(Math.min(box.width, box.height))]);
+  }
+  assert.deepEqual(small, []);
   const before = await state();
   await drag(await at("Palette_pin"), await at("", 2.5, -3));
   let s = await state();
@@ -655,8 +663,10 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
   assert.deepEqual([s.board === changed, s.dirty, dialogs], [true, true, ["beforeunload"]]);
   // A file of one's own opens in the board's place (asked first, as the
   // board has changes), and a reload brings that file's board back.
+  // The Open tool opens the browser's file picker from its tap.
   const mine = fs.readFileSync(path.join(root, "assets/Level/Level2.json"), "utf8");
-  await page.setInputFiles("#level-file", { name: "mine.json", mimeType: "application/json", buffer: Buffer.from(mine) });
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser", { timeout: 5000 }), tap(await at("BtnOpen"))]);
+  await chooser.setFiles({ name: "mine.json", mimeType: "application/json", buffer: Buffer.from(mine) });
   await page.waitForFunction(() => dropgame.editorState().status.startsWith("mine.json"));
   for (const step of ["opened", "reloaded"]) {
     s = await state();
