@@ -7,6 +7,8 @@
 //                         JSON Lines of `dropgame --headless --script`;
 //   index.html?script=T   ... and runs the script text T at once, leaving its
 //                         output in dropgame.scriptOutput and <pre id=output>.
+//   index.html?script&store  ... each script playing onto the player's own
+//                         store (IndexedDB), as tests/web/durability.js does
 //   index.html?edit=N     the level editor on level N (?edit=new: a new
 //                         board; ?edit=mine.json: the board of that name,
 //                         new until it has a draft); its draft is kept in
@@ -19,6 +21,7 @@
 (() => {
   const params = new URLSearchParams(location.search);
   const scriptMode = params.has("script");
+  const scriptStore = scriptMode && params.has("store");
   const editMode = !scriptMode && params.has("edit");
   const message = document.getElementById("message");
   const canvas = document.getElementById("canvas");
@@ -30,7 +33,7 @@
     scriptOutput: null,
     runScript(text) {
       if (!scriptMode) throw new Error("runScript needs a page opened with ?script");
-      return Module.ccall("dropgame_run_script", "string", ["string"], [String(text)]);
+      return Module.ccall("dropgame_run_script", "string", ["string", "number"], [String(text), scriptStore ? 1 : 0]);
     },
     // Resolves when every write handed to IndexedDB has committed.
     storeIdle: () => store.idle(),
@@ -77,6 +80,33 @@
     entries: new Map(),
     pending: 0,
     waiters: [],
+    // Writes IndexedDB refused (the origin's quota full, the disk full), one
+    // record a key, sent again with the next write; failing while the last
+    // one was refused. The game asks both and tells the player.
+    held: [],
+    failing: false,
+    hold(records) {
+      const byKey = new Map(this.held.map((record) => [record[0], record]));
+      for (const record of records) {
+        const [key, value, , how, delta] = record;
+        const old = byKey.get(key);
+        if (how === "default") {
+          if (!old) byKey.set(key, record);
+          continue;
+        }
+        byKey.delete(key);
+        // Credits not yet saved add up; one over a plain value is that value's sum.
+        if (how === "add" && old) byKey.set(key, old[3] === "add" ? [key, value, 0, "add", old[4] + delta] : [key, value, 0]);
+        else byKey.set(key, record);
+      }
+      this.held = [...byKey.values()];
+    },
+    refused(records, error) {
+      this.hold(records);
+      this.failing = true;
+      console.warn("Store: a write of", records.map(([key]) => key).join(", "), "was refused:", error);
+      if (window.Module && Module._dropgame_store_refused) Module._dropgame_store_refused();
+    },
     snapshot() {
       const list = [];
       for (const [key, [kind, value]] of this.entries)
@@ -98,12 +128,13 @@
         this.entries.set(key, [kind, value]);
       }
       if (!this.db) return;
-      const keys = records.map(([key]) => key).join(", ");
+      const sending = this.held.length ? (this.hold(records), this.held) : records;
+      this.held = [];
       let tx;
       try {
         tx = this.db.transaction(DB_STORE, "readwrite", { durability: "strict" });
         const os = tx.objectStore(DB_STORE);
-        for (const [key, value, kind, how, delta] of records) {
+        for (const [key, value, kind, how, delta] of sending) {
           if (!how) {
             os.put({ kind, value }, key);
             continue;
@@ -122,20 +153,23 @@
           };
         }
       } catch (error) {
-        console.warn("Store: cannot write", keys, error);
+        this.refused(sending, error);
         return;
       }
       this.pending++;
       const done = () => {
         if (--this.pending === 0) this.waiters.splice(0).forEach((resolve) => resolve());
       };
-      tx.oncomplete = done;
+      tx.oncomplete = () => {
+        this.failing = false;
+        done();
+      };
       tx.onabort = () => {
-        console.warn("Store: a write of", keys, "was lost:", tx.error);
+        this.refused(sending, tx.error);
         done();
       };
       // Reads still to answer keep the transaction open; it commits by itself after them.
-      if (tx.commit && records.every((record) => record.length === 3)) tx.commit();
+      if (tx.commit && sending.every((record) => record.length === 3)) tx.commit();
     },
     idle() {
       return this.pending === 0 ? Promise.resolve() : new Promise((resolve) => this.waiters.push(resolve));
@@ -699,7 +733,7 @@
     window.Module = {
       canvas,
       dropgameConfig: config(),
-      dropgameStore: scriptMode ? null : store,
+      dropgameStore: scriptMode && !scriptStore ? null : store,
       dropgameSolver: editMode ? solver : null,
       dropgameDownload: download,
       dropgameInstall: install,
@@ -799,7 +833,9 @@
     await new Promise(() => {});
   }
 
-  if (scriptMode) {
+  if (scriptStore) {
+    openStore().then(load);
+  } else if (scriptMode) {
     load();
   } else if (navigator.locks) {
     // The editor keeps only its drafts, none of the player's progress: it

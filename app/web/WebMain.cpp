@@ -36,6 +36,7 @@
 #include "engine/sdl/SdlDevice.h"
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/core/PlayerPrefManager.h"
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
@@ -430,6 +431,12 @@ EMSCRIPTEN_KEEPALIVE void dropgame_editor_keep() {
   if (gGame && gGame->Edit) gGame->Edit->Keep(true);
 }
 
+// IndexedDB refused a write (the origin's quota is full): the player is told
+// that progress cannot be saved; the page sends it again with the next write.
+EMSCRIPTEN_KEEPALIVE void dropgame_store_refused() {
+  if (gGame && gGame->Run) PlayerPrefManager::Instance().TellIfUnsaved();
+}
+
 // Game time in seconds (it stops while the page is hidden).
 EMSCRIPTEN_KEEPALIVE double dropgame_game_seconds() { return gGame ? engine::Time::Seconds() : 0; }
 
@@ -506,14 +513,16 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_state() {
 
 // Plays a script headless and returns its JSON Lines (then its errors, each
 // line starting "error: "). Only in script mode: the running game and a
-// script share the scene's singletons.
-EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText) {
+// script share the scene's singletons. bPlayerStore: on the player's store
+// the page keeps (a durability harness), not a fresh one.
+EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText, int bPlayerStore) {
   static std::string result;
   if (gGame) {
     result = "error: scripts run only in a page opened with ?script\n";
     return result.c_str();
   }
   ScriptRunner::Settings settings;
+  settings.PlayerStore = bPlayerStore != 0;
   std::ostringstream out, err;
   {
     ScriptRunner runner(out, err, settings);
