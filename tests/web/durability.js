@@ -56,7 +56,11 @@ const saved = (page) =>
 async function kill(kills) {
   const [server, url] = await serve();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dropgame-durability-"));
-  const text = (n) => fs.readFileSync(path.join(scripts, `Level${n}.win`), "utf8");
+  // Each script as recorded from a fresh player, but for the new-skin offer
+  // that the coins carried along bring up at some levels: closed first.
+  const text = (n) =>
+    fs.readFileSync(path.join(scripts, `Level${n}.win`), "utf8")
+      .replace(/^call DropGame\.StartGame$/m, "call NewBallView.OnClose_Clicked\ncall DropGame.StartGame");
   // What the store had committed when the browser was killed.
   let confirmed = { level: 0, coins: 0 };
   const result = { kills: 0, runs: 0, wins: 0, saved: 0, lost: 0, coinsLost: 0, failed: 0 };
