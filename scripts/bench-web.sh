@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The web build against the native one: the frame with 500 balls in flight
-# in headless Chromium and natively (bench preset), the time to the first
-# frame and the download size. Builds what it needs.
+# in headless Chromium and natively (bench preset), the game's frames on the
+# WebGL path players get (Chromium's WebGL; here SwiftShader on the CPU, the
+# renderer printed) at full speed and at 4x CPU, the time to the first frame
+# and the download size. Builds what it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/web.sh --build >/dev/null

@@ -7,6 +7,8 @@
 //                         JSON Lines of `dropgame --headless --script`;
 //   index.html?script=T   ... and runs the script text T at once, leaving its
 //                         output in dropgame.scriptOutput and <pre id=output>.
+//   index.html?script&store  ... each script playing onto the player's own
+//                         store (IndexedDB), as tests/web/durability.js does
 //   index.html#play=CODE  a shared board, its maker's proof replayed first
 //   index.html?edit=N     the level editor on level N (?edit=new: a new
 //                         board; ?edit=mine.json: the board of that name,
@@ -20,6 +22,7 @@
 (() => {
   const params = new URLSearchParams(location.search);
   const scriptMode = params.has("script");
+  const scriptStore = scriptMode && params.has("store");
   const editMode = !scriptMode && params.has("edit");
   const message = document.getElementById("message");
   const canvas = document.getElementById("canvas");
@@ -31,15 +34,15 @@
     scriptOutput: null,
     runScript(text) {
       if (!scriptMode) throw new Error("runScript needs a page opened with ?script");
-      return Module.ccall("dropgame_run_script", "string", ["string"], [String(text)]);
+      return Module.ccall("dropgame_run_script", "string", ["string", "number"], [String(text), scriptStore ? 1 : 0]);
     },
     // Resolves when every write handed to IndexedDB has committed.
     storeIdle: () => store.idle(),
     gameSeconds: () => Module._dropgame_game_seconds(),
     // The editor: {status, pieces, selection, dirty, board, editing,
-    // fingers}; the last verdict line its solver gave; where a control (by
-    // name) or a world point is, in CSS pixels of the page (null when there
-    // is none).
+    // fingers}; the last verdict line its solver gave; where a control shown
+    // (by name; the game's too, outside the editor) or a world point is, in
+    // CSS pixels of the page (null when there is none).
     editorState: () => JSON.parse(Module.ccall("dropgame_editor_state", "string", [], [])),
     solverVerdict: null,
     editorPoint(name, x = 0, y = 0) {
@@ -54,11 +57,12 @@
     },
   });
 
-  // "x y" inside the canvas, in the page.
+  // "x y" inside the canvas, in the page ("x y width height": with the size).
   function pagePoint(text) {
-    const [x, y] = text.split(" ").map(Number);
+    const [x, y, width, height] = text.split(" ").map(Number);
     const rect = canvas.getBoundingClientRect();
-    return { x: x + rect.left, y: y + rect.top };
+    const at = { x: x + rect.left, y: y + rect.top };
+    return width === undefined ? at : { ...at, width, height };
   }
 
   function refuse(text) {
@@ -77,6 +81,33 @@
     entries: new Map(),
     pending: 0,
     waiters: [],
+    // Writes IndexedDB refused (the origin's quota full, the disk full), one
+    // record a key, sent again with the next write; failing while the last
+    // one was refused. The game asks both and tells the player.
+    held: [],
+    failing: false,
+    hold(records) {
+      const byKey = new Map(this.held.map((record) => [record[0], record]));
+      for (const record of records) {
+        const [key, value, , how, delta] = record;
+        const old = byKey.get(key);
+        if (how === "default") {
+          if (!old) byKey.set(key, record);
+          continue;
+        }
+        byKey.delete(key);
+        // Credits not yet saved add up; one over a plain value is that value's sum.
+        if (how === "add" && old) byKey.set(key, old[3] === "add" ? [key, value, 0, "add", old[4] + delta] : [key, value, 0]);
+        else byKey.set(key, record);
+      }
+      this.held = [...byKey.values()];
+    },
+    refused(records, error) {
+      this.hold(records);
+      this.failing = true;
+      console.warn("Store: a write of", records.map(([key]) => key).join(", "), "was refused:", error);
+      if (window.Module && Module._dropgame_store_refused) Module._dropgame_store_refused();
+    },
     snapshot() {
       const list = [];
       for (const [key, [kind, value]] of this.entries)
@@ -98,7 +129,8 @@
         this.entries.set(key, [kind, value]);
       }
       if (!this.db) return;
-      const keys = records.map(([key]) => key).join(", ");
+      const sending = this.held.length ? (this.hold(records), this.held) : records;
+      this.held = [];
       let tx;
       try {
         tx = this.db.transaction(DB_STORE, "readwrite", { durability: "strict" });
@@ -106,8 +138,8 @@
         // A default or an addition is put once its read comes back, after
         // the puts queued behind it: one that a later record of this batch
         // writes outright would land over that write (a first win's stars).
-        const last = new Map(records.map(([key, , , how], i) => [key, how ? -1 : i]).filter(([, i]) => i >= 0));
-        for (const [i, [key, value, kind, how, delta]] of records.entries()) {
+        const last = new Map(sending.map(([key, , , how], i) => [key, how ? -1 : i]).filter(([, i]) => i >= 0));
+        for (const [i, [key, value, kind, how, delta]] of sending.entries()) {
           if (!how) {
             os.put({ kind, value }, key);
             continue;
@@ -127,20 +159,23 @@
           };
         }
       } catch (error) {
-        console.warn("Store: cannot write", keys, error);
+        this.refused(sending, error);
         return;
       }
       this.pending++;
       const done = () => {
         if (--this.pending === 0) this.waiters.splice(0).forEach((resolve) => resolve());
       };
-      tx.oncomplete = done;
+      tx.oncomplete = () => {
+        this.failing = false;
+        done();
+      };
       tx.onabort = () => {
-        console.warn("Store: a write of", keys, "was lost:", tx.error);
+        this.refused(sending, tx.error);
         done();
       };
       // Reads still to answer keep the transaction open; it commits by itself after them.
-      if (tx.commit && records.every((record) => record.length === 3)) tx.commit();
+      if (tx.commit && sending.every((record) => record.length === 3)) tx.commit();
     },
     idle() {
       return this.pending === 0 ? Promise.resolve() : new Promise((resolve) => this.waiters.push(resolve));
@@ -468,6 +503,31 @@
     if (window.visualViewport) window.visualViewport.addEventListener("resize", later);
   }
 
+  // --- the install prompt ------------------------------------------------------------
+  // The browser's offer to install the game as an app (Chrome on Android,
+  // desktop Chromium) is kept for the settings, which show a button for it
+  // while it is offered; the prompt can be shown once, from a tap.
+  const install = {
+    event: null,
+    offered: () => !!install.event,
+    prompt() {
+      const event = install.event;
+      install.event = null;
+      if (!event) return;
+      const refused = (error) => console.warn("Install: the prompt did not show:", error);
+      try {
+        Promise.resolve(event.prompt()).catch(refused);
+      } catch (error) {
+        refused(error);
+      }
+    },
+  };
+  window.addEventListener("beforeinstallprompt", (event) => {
+    event.preventDefault();
+    install.event = event;
+  });
+  window.addEventListener("appinstalled", () => (install.event = null));
+
   // --- the editor --------------------------------------------------------------------
   // The solver: one Web Worker per run of levelsolve, its lines handed to
   // the game as they come; a cancel (or a new run) terminates the worker.
@@ -536,6 +596,8 @@
         return;
       Module.ccall("dropgame_editor_open", null, ["string", "string"], [file.name, text]);
     };
+    // The editor's Open tool.
+    Module.dropgameOpenFile = () => picker.click();
     picker.addEventListener("change", () => {
       openFile(picker.files[0]);
       picker.value = "";
@@ -690,9 +752,10 @@
     window.Module = {
       canvas,
       dropgameConfig: config(),
-      dropgameStore: scriptMode ? null : store,
+      dropgameStore: scriptMode && !scriptStore ? null : store,
       dropgameSolver: editMode ? solver : null,
       dropgameDownload: download,
+      dropgameInstall: install,
       preRun: [
         () => {
           ENV.DROPGAME_ASSETS = "/assets";
@@ -789,7 +852,9 @@
     await new Promise(() => {});
   }
 
-  if (scriptMode) {
+  if (scriptStore) {
+    openStore().then(load);
+  } else if (scriptMode) {
     load();
   } else if (navigator.locks) {
     // The editor keeps only its drafts, none of the player's progress: it

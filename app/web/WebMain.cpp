@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -35,6 +36,7 @@
 #include "engine/sdl/SdlDevice.h"
 #include "engine/services/Services.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/core/PlayerPrefManager.h"
 #include "game/editor/EditorView.h"
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
@@ -78,6 +80,12 @@ EM_JS(int, dropgame_can_vibrate, (), {
 EM_JS(int, dropgame_reduced_motion, (), {
   return window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
 });
+EM_JS(int, dropgame_can_install, (), {
+  return Module.dropgameInstall && Module.dropgameInstall.offered() ? 1 : 0;
+});
+EM_JS(void, dropgame_install, (), {
+  if (Module.dropgameInstall) Module.dropgameInstall.prompt();
+});
 EM_JS(void, dropgame_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -91,6 +99,11 @@ EM_JS(char*, dropgame_kept_text, (const char* pKey), {
 });
 EM_JS(void, dropgame_keep_text, (const char* pKey, const char* pText), {
   if (Module.dropgameStore) Module.dropgameStore.putAll([[UTF8ToString(pKey), UTF8ToString(pText), 2]]);
+});
+// The page's file picker (an <input type=file>): the tap that pressed the
+// Open tool is still the page's user gesture in the frame that handles it.
+EM_JS(void, dropgame_pick_file, (), {
+  if (Module.dropgameOpenFile) Module.dropgameOpenFile();
 });
 EM_JS(void, dropgame_download, (const char* pName, const char* pText), {
   Module.dropgameDownload(UTF8ToString(pName), UTF8ToString(pText));
@@ -135,6 +148,11 @@ class WebDevice : public engine::SdlDevice {
     return value;
   }
   void SetClipboardText(const std::string& rText) override { dropgame_copy_text(rText.c_str()); }
+  // The install prompt the browser offered (beforeinstallprompt), kept by
+  // the page; shown from the settings' tap, which is still the page's user
+  // gesture in the frame that handles it.
+  bool CanInstall() const override { return dropgame_can_install() != 0; }
+  void Install() override { dropgame_install(); }
   std::string UniqueIdentifier() override {
     engine::KeyValueStore& store = engine::Services::Store();
     std::string id = store.GetString(kIdKey);
@@ -369,7 +387,7 @@ void StartGame() {
     gGame->Edit = std::make_unique<Editing>();
     gGame->Edit->Open(ConfigText("edit"));
     gGame->Edit->Solver = std::make_unique<SolverJob>(SolverJob::FindTool());
-    EditorView::Build(rScene, gGame->Edit->Editor, gGame->Edit->Solver.get());
+    EditorView::Build(rScene, gGame->Edit->Editor, gGame->Edit->Solver.get(), [] { dropgame_pick_file(); });
   });
   gGame->App->SetAfterFrame([] {
     if (gGame->FirstFrame) {
@@ -455,6 +473,12 @@ EMSCRIPTEN_KEEPALIVE void dropgame_editor_keep() {
   if (gGame && gGame->Edit) gGame->Edit->Keep(true);
 }
 
+// IndexedDB refused a write (the origin's quota is full): the player is told
+// that progress cannot be saved; the page sends it again with the next write.
+EMSCRIPTEN_KEEPALIVE void dropgame_store_refused() {
+  if (gGame && gGame->Run) PlayerPrefManager::Instance().TellIfUnsaved();
+}
+
 // Game time in seconds (it stops while the page is hidden).
 EMSCRIPTEN_KEEPALIVE double dropgame_game_seconds() { return gGame ? engine::Time::Seconds() : 0; }
 
@@ -469,32 +493,46 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_spawn_point() {
   return result.c_str();
 }
 
-// For tests that edit by touch, in CSS pixels inside the canvas ("x y"):
-// the middle of the control named pName (a palette cell "Palette_pin", a
-// tool "BtnUndo"), or, with pName empty, the world point (rX, rY); "" when
-// there is none.
+// For tests that play or edit by touch, in CSS pixels inside the canvas
+// ("x y", then "width height" for a control): the middle of the control
+// named pName that is shown (a palette
+// cell "Palette_pin", a tool "BtnUndo", the settings' "BtnInstall"), or, with
+// pName empty, the world point (rX, rY); "" when there is none.
 EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_point(const char* pName, float rX, float rY) {
   static std::string result;
   result.clear();
   engine::Camera* camera = engine::Camera::Main();
-  if (!gGame || !gGame->Edit || !camera) return "";
+  if (!gGame || !gGame->Scene || !camera) return "";
   if (!*pName) {
     result = PagePoint(camera->WorldToScreenPoint({rX, rY, 0}).XY());
     return result.c_str();
   }
-  // The editor's own controls (the game's screens have a "BtnPlay" too).
+  // In the editor its own controls (the game's screens have a "BtnPlay"
+  // too); else the game's, of those shown.
   engine::GameObject* object = nullptr;
-  std::vector<engine::GameObject*> open{gGame->Scene->Find("EditorCanvas"), gGame->Scene->Find("PlayTestCanvas")};
+  std::vector<engine::GameObject*> open;
+  if (gGame->Edit) {
+    open = {gGame->Scene->Find("EditorCanvas"), gGame->Scene->Find("PlayTestCanvas")};
+  } else {
+    for (size_t i = 0; i < gGame->Scene->RootCount(); ++i) open.push_back(&gGame->Scene->Root(i));
+  }
   while (!object && !open.empty() && open.back()) {
     engine::GameObject* at = open.back();
     open.pop_back();
+    if (!at->ActiveSelf()) continue;
     if (at->Name() == pName) object = at;
     for (size_t i = 0; i < at->ChildCount(); ++i) open.push_back(&at->Child(i));
   }
   const engine::RectTransform* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
   if (!rect || !object->ActiveInHierarchy()) return "";
   const engine::Rect r = rect->ScreenRect();
-  result = PagePoint({r.x + r.width / 2, r.y + r.height / 2});
+  // The middle, then the size.
+  std::istringstream corner(PagePoint({r.x, r.y})), opposite(PagePoint({r.x + r.width, r.y + r.height}));
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  corner >> x0 >> y0;
+  opposite >> x1 >> y1;
+  result = PagePoint({r.x + r.width / 2, r.y + r.height / 2}) + " " + std::to_string(std::abs(x1 - x0)) + " " +
+           std::to_string(std::abs(y1 - y0));
   return result.c_str();
 }
 
@@ -517,14 +555,16 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_editor_state() {
 
 // Plays a script headless and returns its JSON Lines (then its errors, each
 // line starting "error: "). Only in script mode: the running game and a
-// script share the scene's singletons.
-EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText) {
+// script share the scene's singletons. bPlayerStore: on the player's store
+// the page keeps (a durability harness), not a fresh one.
+EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText, int bPlayerStore) {
   static std::string result;
   if (gGame) {
     result = "error: scripts run only in a page opened with ?script\n";
     return result.c_str();
   }
   ScriptRunner::Settings settings;
+  settings.PlayerStore = bPlayerStore != 0;
   std::ostringstream out, err;
   {
     ScriptRunner runner(out, err, settings);

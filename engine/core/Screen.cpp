@@ -6,6 +6,7 @@ namespace {
 int gWidth = 1080;
 int gHeight = 1920;
 Rect gSafe{0, 0, 1080, 1920};
+float gPixelsPerPoint = 1;
 }  // namespace
 
 int Screen::Width() { return gWidth; }
@@ -19,5 +20,8 @@ void Screen::SetSize(int nWidth, int nHeight) {
 
 Rect Screen::SafeArea() { return gSafe; }
 void Screen::SetSafeArea(Rect rArea) { gSafe = rArea; }
+
+float Screen::PixelsPerPoint() { return gPixelsPerPoint; }
+void Screen::SetPixelsPerPoint(float rValue) { gPixelsPerPoint = rValue > 0 ? rValue : 1; }
 
 }  // namespace engine

@@ -14,6 +14,11 @@ class Screen {
   // x, y from the bottom left, in pixels.
   static Rect SafeArea();
   static void SetSafeArea(Rect rArea);
+  // Screen pixels to a point of the window (a CSS pixel in a browser, about
+  // 1/160 inch on a phone): what a finger's reach is measured in. 1 until
+  // a window says otherwise.
+  static float PixelsPerPoint();
+  static void SetPixelsPerPoint(float rValue);
 };
 
 }  // namespace engine

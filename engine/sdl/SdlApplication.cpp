@@ -121,6 +121,7 @@ bool SdlApplication::Open() {
             std::to_string(outH) + " pixels, " + info.name + (mVSync ? ", vsync" : "") + ") showing a " +
             std::to_string(mOptions.ScreenWidth) + " x " + std::to_string(mOptions.ScreenHeight) + " screen");
   if (mOptions.Fullscreen) SetFullscreen(true);
+  MeasurePoints();
   // Never a blank or black window while the game starts.
   const Color& c = mOptions.OpeningColor;
   SDL_SetRenderDrawColor(mSdlRenderer, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
@@ -158,6 +159,18 @@ void SdlApplication::Resize(int nScreenWidth, int nScreenHeight, Rect rSafeArea,
   mOptions.SafeArea = rSafeArea;
   ApplyScreen(mOptions);
   if (mWindow && nWindowWidth > 0 && nWindowHeight > 0) SDL_SetWindowSize(mWindow, nWindowWidth, nWindowHeight);
+  MeasurePoints();
+}
+
+void SdlApplication::MeasurePoints() {
+  int winW = 0, winH = 0, outW = 0, outH = 0;
+  if (!mWindow || !mSdlRenderer) return;
+  SDL_GetWindowSize(mWindow, &winW, &winH);
+  SDL_GetRendererOutputSize(mSdlRenderer, &outW, &outH);
+  const SdlRenderer::View view = CurrentView();
+  // Output pixels per point, over the output pixels a screen pixel takes.
+  if (winW > 0 && outW > 0 && view.Scale > 0)
+    Screen::SetPixelsPerPoint(static_cast<float>(outW) / static_cast<float>(winW) / view.Scale);
 }
 
 SdlRenderer::View SdlApplication::CurrentView() const {

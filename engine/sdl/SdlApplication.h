@@ -126,6 +126,8 @@ class SdlApplication {
 
  private:
   bool CreateRenderer();
+  // Tells Screen how many screen pixels make a point of the window.
+  void MeasurePoints();
   void UpdatePaused();
   void DrawNow(Scene& rScene);
   bool InsideScreen(Vector2 rScreen) const;

@@ -28,6 +28,15 @@ class HeadlessDevice : public IDevice {
   // A clipboard of its own, in memory.
   std::string ClipboardText() override { return mClipboard; }
   void SetClipboardText(const std::string& rText) override { mClipboard = rText; }
+  // False unless told otherwise (tests of a browser that offers to install);
+  // an install is counted, and offered no more.
+  bool CanInstall() const override { return mCanInstall; }
+  void SetCanInstall(bool bValue) { mCanInstall = bValue; }
+  void Install() override {
+    ++mInstallCount;
+    mCanInstall = false;
+  }
+  int InstallCount() const { return mInstallCount; }
 
   int VibrateCount() const;
   const std::vector<std::string>& OpenedUrls() const;
@@ -41,6 +50,8 @@ class HeadlessDevice : public IDevice {
   int mVibrateCount = 0;
   bool mCanVibrate = true;
   bool mReducedMotion = false;
+  bool mCanInstall = false;
+  int mInstallCount = 0;
   std::vector<std::string> mOpenedUrls;
   std::string mClipboard;
 };

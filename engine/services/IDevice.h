@@ -19,6 +19,11 @@ class IDevice {
   // The text the player copied ("" when none), and copying one.
   virtual std::string ClipboardText() = 0;
   virtual void SetClipboardText(const std::string& rText) = 0;
+  // The browser offers to install the game as an app (its own prompt, kept
+  // for a tap); false everywhere else, and once that prompt was shown.
+  virtual bool CanInstall() const = 0;
+  // Shows that prompt; called from a tap (the browser allows it only then).
+  virtual void Install() = 0;
 };
 
 }  // namespace engine

@@ -46,6 +46,13 @@ EM_JS(void, dropgame_store_put_all, (const char* pRecords), {
   if (!Module.dropgameStore) return;
   Module.dropgameStore.putAll(JSON.parse(UTF8ToString(pRecords)));
 });
+// Writes IndexedDB refused (the quota full), held by the page for the next.
+EM_JS(int, dropgame_store_held, (), {
+  return Module.dropgameStore && Module.dropgameStore.held.length > 0 ? 1 : 0;
+});
+EM_JS(int, dropgame_store_failing, (), {
+  return Module.dropgameStore && Module.dropgameStore.failing ? 1 : 0;
+});
 // clang-format on
 
 }  // namespace
@@ -188,10 +195,12 @@ std::string KeyValueStore::GetString(const std::string& rKey) const {
 
 void KeyValueStore::WriteTogether(const std::function<void()>& rWrites) { mDatabase->WriteTogether(rWrites); }
 
-// Every write is handed to IndexedDB as it is made; the browser completes it.
-bool KeyValueStore::Unsaved() const { return false; }
+// Every write is handed to IndexedDB as it is made; one it refuses (the
+// origin's quota or the disk full) is held by the page and sent again with
+// the next, and the page tells the game (dropgame_store_refused).
+bool KeyValueStore::Unsaved() const { return dropgame_store_held() != 0; }
 
-bool KeyValueStore::Writable() const { return true; }
+bool KeyValueStore::Writable() const { return dropgame_store_failing() == 0; }
 
 const std::string& KeyValueStore::Path() const { return mPath; }
 

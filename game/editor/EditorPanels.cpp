@@ -3,10 +3,13 @@
 #include "game/editor/EditorView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
@@ -53,6 +56,40 @@ CommonButton& Button(GameObject& rParent, const std::string& rName, const char* 
   return button;
 }
 
+// The top bar's measures, in canvas pixels. On a desktop the tools are one
+// row over the properties line and its steppers; where those tools would be
+// narrower than a finger (44 points: Apple's and Google's guidelines, a CSS
+// pixel being a point in a browser), as on a phone, the tools and the
+// steppers take two rows of a finger's height, and the bar grows to hold them.
+struct TopLayout {
+  bool Phone = false;
+  int Columns = 0;  // of the tools' rows; 0: one row of desktop tools
+  Vector2 Tool{104, 88};
+  float Gap = 2;
+  float Bar = kTopBar;
+  float PropertiesY = -124, StatusY = -178, ProgressY = -215;
+};
+
+TopLayout LayOutTop(size_t nCells) {
+  constexpr float kFingerPoints = 44, kCanvasWidth = 1080, kMargin = 8;
+  TopLayout layout;
+  const float points = static_cast<float>(engine::Screen::Width()) / kCanvasWidth / engine::Screen::PixelsPerPoint();
+  if (std::min(layout.Tool.x, layout.Tool.y) * points >= kFingerPoints) return layout;
+  layout.Phone = true;
+  layout.Gap = 6;
+  const float finger = std::ceil(kFingerPoints / points) + 2;
+  const float room = kCanvasWidth - 2 * kMargin + layout.Gap;
+  layout.Columns = std::clamp(static_cast<int>(room / (finger + layout.Gap)), 1, 7);
+  layout.Tool = {room / static_cast<float>(layout.Columns) - layout.Gap, std::max(layout.Tool.y, finger)};
+  const float rows = std::ceil(static_cast<float>(nCells) / layout.Columns);
+  const float below = kMargin + rows * layout.Tool.y + (rows - 1) * layout.Gap;
+  layout.PropertiesY = -below - 6 - 22;
+  layout.StatusY = layout.PropertiesY - 50;
+  layout.ProgressY = layout.StatusY - 37;
+  layout.Bar = -layout.ProgressY + 7 + kMargin;
+  return layout;
+}
+
 // A value as the properties line shows it: a string without its quotes.
 std::string Shown(const Json& rValue) { return rValue.is_string() ? rValue.get<std::string>() : rValue.dump(); }
 
@@ -89,21 +126,18 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas, GameObject
   rView.mPanels = &panels;
 
   // The top bar: the tools, the selection's properties, the status line.
-  GameObject& top = UiFactory::Node(panels, "Top", {0.5f, 1}, {0, -kTopBar * 0.5f}, {1080, kTopBar});
-  auto& topBack = top.AddComponent<engine::Image>();
-  topBack.SetColor(kBarColor);
-  top.AddComponent<engine::Selectable>();  // a press on the bar never reaches the board
   struct Tool {
     const char* Name;
     const char* Caption;
     const char* Style;
     std::function<void()> Run;
   };
-  const Tool tools[] = {
+  std::vector<Tool> tools = {
       {"BtnPlay", "Play", UiFactory::kGreen, [view] { view->PlayTest(); }},
       {"BtnWin", "Win", UiFactory::kGreen, [view] { view->PlayWin(); }},
       {"BtnUndo", "Undo", UiFactory::kBlue, [editor] { editor->Undo(); }},
       {"BtnRedo", "Redo", UiFactory::kBlue, [editor] { editor->Redo(); }},
+      {"BtnOpen", "Open", UiFactory::kBlue, rView.mOpenFile},
       {"BtnSave", "Save", UiFactory::kOrange, [editor] { editor->Save(); }},
       {"BtnCopy", "Copy", UiFactory::kBlue, [editor] { editor->Duplicate(); }},
       {"BtnDelete", "Delete", UiFactory::kBlue, [editor] { editor->Delete(); }},
@@ -111,31 +145,49 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas, GameObject
       {"BtnSnap", "Grid", UiFactory::kGreen, [editor] { editor->SetSnap(!editor->Snap()); }},
       {"BtnMulti", "Multi", UiFactory::kGrey, [view] { view->mMulti = !view->mMulti; }},
   };
-  const float toolWidth = 104, toolGap = 2;
-  for (size_t i = 0; i < std::size(tools); ++i) {
-    const float x = (static_cast<float>(i) - (std::size(tools) - 1) * 0.5f) * (toolWidth + toolGap);
-    CommonButton& button =
-        Button(top, tools[i].Name, tools[i].Style, tools[i].Caption, {0.5f, 1}, {x, -52}, {toolWidth, 88});
+  if (!rView.mOpenFile) tools.erase(tools.begin() + 4);
+  const std::vector<Tool> steppers = {{"BtnLess", "\u2212", UiFactory::kBlue, [view] { view->Step(-1); }},
+                                      {"BtnMore", "+", UiFactory::kBlue, [view] { view->Step(1); }}};
+  const TopLayout layout = LayOutTop(tools.size() + steppers.size());
+  GameObject& top = UiFactory::Node(panels, "Top", {0.5f, 1}, {0, -layout.Bar * 0.5f}, {1080, layout.Bar});
+  auto& topBack = top.AddComponent<engine::Image>();
+  topBack.SetColor(kBarColor);
+  top.AddComponent<engine::Selectable>();  // a press on the bar never reaches the board
+  auto add = [&](const Tool& rTool, Vector2 rAt, Vector2 rSize) {
+    CommonButton& button = Button(top, rTool.Name, rTool.Style, rTool.Caption, {0.5f, 1}, rAt, rSize);
     button.SetSoundName("");
-    button.OnClick().Add(view, tools[i].Run);
-    if (std::string(tools[i].Name) == "BtnSnap") rView.mSnapButton = &button;
-    if (std::string(tools[i].Name) == "BtnMulti") rView.mMultiButton = &button;
+    button.OnClick().Add(view, rTool.Run);
+    if (std::string(rTool.Name) == "BtnSnap") rView.mSnapButton = &button;
+    if (std::string(rTool.Name) == "BtnMulti") rView.mMultiButton = &button;
+  };
+  if (layout.Phone) {
+    std::vector<Tool> cells = tools;
+    cells.insert(cells.end(), steppers.begin(), steppers.end());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const int column = static_cast<int>(i) % layout.Columns, row = static_cast<int>(i) / layout.Columns;
+      const Vector2 at{(static_cast<float>(column) - (layout.Columns - 1) * 0.5f) * (layout.Tool.x + layout.Gap),
+                       -8 - layout.Tool.y * 0.5f - static_cast<float>(row) * (layout.Tool.y + layout.Gap)};
+      add(cells[i], at, layout.Tool);
+    }
+  } else {
+    for (size_t i = 0; i < tools.size(); ++i) {
+      const float x = (static_cast<float>(i) - (tools.size() - 1) * 0.5f) * (layout.Tool.x + layout.Gap);
+      add(tools[i], {x, -52}, layout.Tool);
+    }
+    add(steppers[0], {400, -126}, {80, 56});
+    add(steppers[1], {484, -126}, {80, 56});
   }
-  // The properties line with its steppers.
-  GameObject& properties = UiFactory::Node(top, "Properties", {0.5f, 1}, {-110, -124}, {840, 44});
+  // The properties line (beside its steppers on a desktop).
+  GameObject& properties =
+      UiFactory::Node(top, "Properties", {0.5f, 1}, {layout.Phone ? 0.0f : -110.0f, layout.PropertiesY},
+                      {layout.Phone ? 1040.0f : 840.0f, 44});
   rView.mProperties = &Caption(properties, "", 30, engine::TextAlign::Left);
   rView.mProperties->SetSingleLine(true);
-  CommonButton& less = Button(top, "BtnLess", UiFactory::kBlue, "\u2212", {0.5f, 1}, {400, -126}, {80, 56});
-  less.SetSoundName("");
-  less.OnClick().Add(view, [view] { view->Step(-1); });
-  CommonButton& more = Button(top, "BtnMore", UiFactory::kBlue, "+", {0.5f, 1}, {484, -126}, {80, 56});
-  more.SetSoundName("");
-  more.OnClick().Add(view, [view] { view->Step(1); });
   // The status line, and the solver's progress under it.
-  GameObject& status = UiFactory::Node(top, "Status", {0.5f, 1}, {0, -178}, {1040, 44});
+  GameObject& status = UiFactory::Node(top, "Status", {0.5f, 1}, {0, layout.StatusY}, {1040, 44});
   rView.mStatus = &Caption(status, "", 26, engine::TextAlign::Left);
   rView.mStatus->SetSingleLine(true);  // a long line shrinks rather than covering the progress bar
-  GameObject& track = UiFactory::Node(top, "ProgressTrack", {0.5f, 1}, {0, -215}, {1040, 14});
+  GameObject& track = UiFactory::Node(top, "ProgressTrack", {0.5f, 1}, {0, layout.ProgressY}, {1040, 14});
   track.AddComponent<engine::Image>().SetColor({1, 1, 1, 0.15f});
   GameObject& bar = UiFactory::Node(track, "Progress", {0, 0.5f}, {0, 0}, {0, 14});
   bar.GetComponent<engine::RectTransform>()->SetPivot({0, 0.5f});
@@ -181,12 +233,14 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas, GameObject
   }
 
   // Back to the whole board after a zoom (also F).
-  CommonButton& fit = Button(panels, "BtnFit", UiFactory::kBlue, "Fit", {1, 1}, {-84, -kTopBar - 56}, {136, 84});
+  const float fitHeight = layout.Phone ? layout.Tool.y : 84;
+  CommonButton& fit = Button(panels, "BtnFit", UiFactory::kBlue, "Fit", {1, 1},
+                             {-84, -layout.Bar - 14 - fitHeight * 0.5f}, {136, fitHeight});
   fit.SetSoundName("");
   fit.OnClick().Add(view, [view] { view->Fit(); });
   rView.mFitButton = &fit.GetGameObject();
-  CommonButton& share =
-      Button(panels, "BtnShare", UiFactory::kOrange, "Share", {1, 1}, {-84, -kTopBar - 150}, {136, 84});
+  CommonButton& share = Button(panels, "BtnShare", UiFactory::kOrange, "Share", {1, 1},
+                               {-84, -layout.Bar - 14 - fitHeight * 1.5f - 10}, {136, fitHeight});
   share.SetSoundName("");
   share.OnClick().Add(view, [view] { view->Share(); });
 

@@ -1,5 +1,7 @@
 #include "game/editor/EditorView.h"
 
+#include <utility>
+
 #include "engine/render/Text.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/Camera.h"
@@ -21,13 +23,15 @@ using namespace editorview;
 
 EditorView* EditorView::Instance = nullptr;
 
-EditorView& EditorView::Build(engine::Scene& rScene, LevelEditor& rEditor, SolverJob* pSolver) {
+EditorView& EditorView::Build(engine::Scene& rScene, LevelEditor& rEditor, SolverJob* pSolver,
+                              std::function<void()> rOpenFile) {
   EditorView* view = nullptr;
   rScene.Build([&] {
     GameObject& root = rScene.CreateObject("Editor");
     view = &root.AddComponent<EditorView>();
     view->mEditor = &rEditor;
     view->mSolver = pSolver;
+    view->mOpenFile = std::move(rOpenFile);
     view->mBoard = &root.CreateChild("Board");
     view->mOverlay = &root.CreateChild("Overlay");
     auto makeCanvas = [&rScene](const char* pName) -> GameObject& {

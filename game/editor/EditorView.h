@@ -16,6 +16,7 @@
 // One component in several files, one per concern (EditorViewParts.h lists
 // them): the frame and the board shown here, the camera, input, the
 // play-test, the overlay and the panels each in a file of their own.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +43,11 @@ class EditorView : public engine::Component {
 
   // The editor's objects in a scene built by MainScene; rEditor outlives
   // the scene. pSolver (none: no solver) judges the board as it changes.
-  static EditorView& Build(engine::Scene& rScene, LevelEditor& rEditor, SolverJob* pSolver = nullptr);
+  // rOpenFile, where there is one, is the Open tool's: a browser's file
+  // picker, which may show only from a tap (none: no Open tool, as on the
+  // desktop, where a file opens from the command line).
+  static EditorView& Build(engine::Scene& rScene, LevelEditor& rEditor, SolverJob* pSolver = nullptr,
+                           std::function<void()> rOpenFile = {});
 
   bool PlayTesting() const { return mTesting; }
   // The board is being edited (the game's first level load is over, and no
@@ -114,6 +119,7 @@ class EditorView : public engine::Component {
 
   LevelEditor* mEditor = nullptr;
   SolverJob* mSolver = nullptr;
+  std::function<void()> mOpenFile;
   engine::GameObject* mBoard = nullptr;       // the document's pieces
   engine::GameObject* mOverlay = nullptr;     // outlines, marks, the solver's aims
   engine::GameObject* mPanels = nullptr;      // the edit bars, hidden in a play-test

@@ -560,6 +560,7 @@ void ScriptRunner::Start() {
   run.Language = mSettings.Language;
   run.Seed = mSettings.Seed;
   run.StorePath = mSettings.StorePath;
+  run.PlayerStore = mSettings.PlayerStore;
   mRun = std::make_unique<GameRun>(std::move(run));
 
   mStderrWasEnabled = engine::Log::StderrEnabled();

@@ -74,7 +74,10 @@ class ScriptRunner {
     engine::Rect SafeArea{};  // pixels from the bottom left; empty: the whole screen
     std::string Language;     // empty: the device's own
     uint64_t Seed = 1;
-    std::string StorePath;   // empty: a fresh temporary store
+    std::string StorePath;  // empty: a fresh temporary store
+    // The player's own store instead (StorePath is not read): a browser's
+    // durability harness plays its levels onto the progress it keeps.
+    bool PlayerStore = false;
     std::string RecordPath;  // empty: no recording
     // Saves the current frame to rPath; false when it could not. The window
     // front-end sets it; headless there is no frame to save.

@@ -1,6 +1,7 @@
 #pragma once
 // The settings: music, sound effects and vibration switches, the way to the
-// level select, and back to the game. Each switch flips its setting in the
+// level select, and back to the game; where the browser offers to install
+// the game as an app, a button for that below the others. Each switch flips its setting in the
 // settings model (which stores it) and, for music and sound, tells the audio
 // manager at once. The screen keeps no copy: it redraws from the model.
 #include "game/ui/UIBoxBase.h"
@@ -15,6 +16,7 @@ class SetView : public UIBoxBase {
   SetCell* MusicCell = nullptr;
   SetCell* SoundCell = nullptr;
   SetCell* VibrateCell = nullptr;
+  engine::GameObject* InstallObj = nullptr;
 
   static engine::GameObject& Build(engine::GameObject& rCanvas);
   static void RegisterCalls();
@@ -26,7 +28,13 @@ class SetView : public UIBoxBase {
   void OnBtnMuteSound_Clicked();
   void OnBtnMuteMusic_Clicked();
   void OnBtnMuteVibrate_Clicked();
+  void OnBtnInstall_Clicked();
   void OnBtnLevel_Clicked();
   void OnBtnClose_Clicked();
   void OnBtnReset_Clicked() {}
+
+ private:
+  // Shows or hides the install button, the panel growing to hold it.
+  void LayOut(bool bInstall);
+  engine::GameObject* mPanel = nullptr;
 };

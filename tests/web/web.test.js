@@ -360,6 +360,37 @@ test("an iPhone's Safari suggests the home screen after the first win, until the
   await context.close();
 });
 
+test("the browser's install prompt is offered from the settings while the browser offers it, and shown from the tap", async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context);
+  await untilPlayable(page);
+  const fingers = await touch(page);
+  const at = (name) => page.evaluate((n) => dropgame.editorPoint(n), name);
+  const tap = async (name) => {
+    const p = await at(name);
+    assert.ok(p, name + " is shown");
+    await fingers.tap(p.x, p.y);
+    await untilGameTime(page, 0.3);
+  };
+  await tap("BtnSet");
+  assert.equal(await at("BtnInstall"), null, "no offer, no button");
+  await tap("BtnClose");
+  // As Chromium offers it: the page keeps the event; its prompt counts only
+  // from a user gesture.
+  await page.evaluate(() => {
+    const event = new Event("beforeinstallprompt", { cancelable: true });
+    window.prompted = [];
+    event.prompt = () => (window.prompted.push(navigator.userActivation.isActive), Promise.resolve());
+    window.dispatchEvent(event);
+  });
+  await tap("BtnSet");
+  await tap("BtnInstall");
+  assert.deepEqual(await page.evaluate(() => window.prompted), [true]);
+  assert.equal(await at("BtnInstall"), null, "shown once, then gone");
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test("a write followed at once by closing or killing the browser is kept", async () => {
   for (const end of ["close", "kill"]) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "dropgame-profile-"));
@@ -594,6 +625,14 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
     await settle();
   }
 
+  // Every tool a finger's 44 CSS pixels on the phone.
+  const small = [];
+  for (const name of ["BtnPlay", "BtnWin", "BtnUndo", "BtnRedo", "BtnOpen", "BtnSave", "BtnCopy", "BtnDelete", "BtnTurn",
+    "BtnSnap", "BtnMulti", "BtnLess", "BtnMore"]) {
+    const box = await at(name);
+    if (!box || Math.min(box.width, box.height) < 44) small.push([name, box && Math.round(Math.min(box.width, box.height))]);
+  }
+  assert.deepEqual(small, []);
   const before = await state();
   await drag(await at("Palette_pin"), await at("", 2.5, -3));
   let s = await state();
@@ -657,8 +696,10 @@ test("the editor by touch: place, select, move, undo; the solver judges as level
   assert.deepEqual([s.board === changed, s.dirty, dialogs], [true, true, ["beforeunload"]]);
   // A file of one's own opens in the board's place (asked first, as the
   // board has changes), and a reload brings that file's board back.
+  // The Open tool opens the browser's file picker from its tap.
   const mine = fs.readFileSync(path.join(root, "assets/Level/Level2.json"), "utf8");
-  await page.setInputFiles("#level-file", { name: "mine.json", mimeType: "application/json", buffer: Buffer.from(mine) });
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser", { timeout: 5000 }), tap(await at("BtnOpen"))]);
+  await chooser.setFiles({ name: "mine.json", mimeType: "application/json", buffer: Buffer.from(mine) });
   await page.waitForFunction(() => dropgame.editorState().status.startsWith("mine.json"));
   for (const step of ["opened", "reloaded"]) {
     s = await state();

@@ -13,7 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Paths.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
 #include "game/script/ScriptRunner.h"
+#include "game/ui/CommonButton.h"
 
 using nlohmann::json;
 
@@ -110,6 +116,61 @@ TEST(EditorViewTest, PicksAndGripsLandOnThePieceUnderThePointerAtEveryZoom) {
 // A pinch is never an edit: with a palette piece armed, the first finger
 // down places nothing, however long the second takes to land, and the kind
 // stays armed for the finger that lifts alone; nor does it pick a piece.
+// The top bar's tools in points (a CSS pixel in a browser): on a desktop one
+// row as ever; on a phone (a Pixel 5 in a browser: 393 points across, two
+// pixels a point) each at least a finger's 44 points, in rows that overlap
+// neither each other nor the properties and status lines under them.
+TEST(EditorViewTest, OnAPhoneEveryToolIsAFingerWideAndNothingInTheTopBarOverlaps) {
+  struct Case {
+    int Width, Height;
+    float PixelsPerPoint;
+    float ToolHeight;  // points; 0: at least 44
+  };
+  const Case cases[] = {{1080, 1920, 1, 88}, {786, 1702, 2, 0}, {720, 1280, 2.25f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+    engine::Screen::SetPixelsPerPoint(c.PixelsPerPoint);
+    std::vector<engine::Rect> tools, lines;
+    ScriptRunner::Calls()["Probe.TopBar"] = {false, [&](int) {
+                                               engine::Scene& scene = *engine::Scene::Current();
+                                               std::vector<engine::UILayout::Element> laidOut;
+                                               engine::UILayout::Run(scene, laidOut);
+                                               engine::GameObject* top = scene.Find("Top");
+                                               for (size_t i = 0; i < top->ChildCount(); ++i) {
+                                                 engine::GameObject& child = top->Child(i);
+                                                 engine::Rect r =
+                                                     child.GetComponent<engine::RectTransform>()->ScreenRect();
+                                                 r = {r.x / c.PixelsPerPoint, r.y / c.PixelsPerPoint,
+                                                      r.width / c.PixelsPerPoint, r.height / c.PixelsPerPoint};
+                                                 (child.GetComponent<CommonButton>() ? tools : lines).push_back(r);
+                                               }
+                                             }};
+    std::ostringstream out, err;
+    {
+      ScriptRunner runner(out, err, {});
+      std::istringstream in("screen " + std::to_string(c.Width) + " " + std::to_string(c.Height) +
+                            "\nstart\ncomply 500\nuntil level 5\nedit new\nedit view\ncall Probe.TopBar\n");
+      EXPECT_EQ(runner.Run(in, "bar"), 0) << err.str();
+    }
+    engine::Screen::SetPixelsPerPoint(1);
+    ASSERT_EQ(tools.size(), 12u);  // ten tools and the two steppers
+    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+      return a.x < b.x + b.width - 0.01f && b.x < a.x + a.width - 0.01f && a.y < b.y + b.height - 0.01f &&
+             b.y < a.y + a.height - 0.01f;
+    };
+    for (size_t i = 0; i < tools.size(); ++i) {
+      const engine::Rect& t = tools[i];
+      if (c.ToolHeight > 0 && i < 10) {
+        EXPECT_NEAR(t.height, c.ToolHeight, 0.01f) << "tool " << i;
+      } else if (c.ToolHeight == 0) {
+        EXPECT_GE(std::min(t.width, t.height), 44) << "tool " << i;
+      }
+      for (size_t j = i + 1; j < tools.size(); ++j) EXPECT_FALSE(overlap(t, tools[j])) << i << " and " << j;
+      for (size_t j = 0; j < lines.size(); ++j) EXPECT_FALSE(overlap(t, lines[j])) << i << " and line " << j;
+    }
+  }
+}
+
 TEST(EditorViewTest, APinchWithAPieceArmedPlacesNothing) {
   const std::string script = "start\ncomply 500\nuntil level 5\nedit new\nedit view\ntap 78 164\nfinger 1 down " +
                              At(2, 3) + "\nwait 0.3\nfinger 2 down " + At(-2, 3) + "\nfinger 2 move " + At(-3, 3) +

@@ -100,6 +100,17 @@ std::vector<int> gBlank;                           // atlas pictures without the
 std::vector<int> gVibrations;                      // the device's vibrations so far, per probe
 std::vector<std::string> gBadges;                  // per probe: each video badge, "grey" or "bright"
 std::vector<bool> gVibrationSwitch;                // the settings' vibration switch shown, per probe
+// The settings' install button, per probe: shown, inside the panel and below
+// the level button without touching it (laid out), and installs asked.
+struct InstallSnap {
+  bool Shown = false;
+  bool Fits = false;
+  int Installs = 0;
+  bool operator==(const InstallSnap& rOther) const {
+    return Shown == rOther.Shown && Fits == rOther.Fits && Installs == rOther.Installs;
+  }
+};
+std::vector<InstallSnap> gInstall;
 
 // Pictures of a shown tree that name an atlas sprite but hold none (the
 // front-end draws them as plain white boxes), and captions of the language
@@ -214,6 +225,25 @@ void RegisterProbes() {
       }};
   calls["Probe.NoVibration"] = {
       false, [](int) { dynamic_cast<engine::HeadlessDevice&>(engine::Services::Device()).SetCanVibrate(false); }};
+  calls["Probe.CanInstall"] = {
+      false, [](int) { dynamic_cast<engine::HeadlessDevice&>(engine::Services::Device()).SetCanInstall(true); }};
+  calls["Probe.Install"] = {
+      false, [](int) {
+        SetView* view = UiFactory::FindView<SetView>();
+        std::vector<engine::UILayout::Element> laidOut;
+        engine::UILayout::Run(*engine::Scene::Current(), laidOut);
+        engine::GameObject* panel = view->GetGameObject().FindChild("Panel");
+        const auto rect = [panel](const char* pName) {
+          engine::GameObject* at = pName ? panel->FindChild(pName) : panel;
+          return at->GetComponent<engine::RectTransform>()->ScreenRect();
+        };
+        const engine::Rect box = rect(nullptr), level = rect("BtnLevel"), install = rect("BtnInstall");
+        InstallSnap snap;
+        snap.Shown = view->InstallObj->ActiveInHierarchy();
+        snap.Fits = install.y >= box.y && install.y + install.height <= level.y;
+        snap.Installs = dynamic_cast<engine::HeadlessDevice&>(engine::Services::Device()).InstallCount();
+        gInstall.push_back(snap);
+      }};
   // A tap (press and release in one frame) on the middle of a panel button.
   calls["Probe.Tap"] = {true, [](int nButton) {
                           const char* const names[] = {"BtnAddBall", "BtnStore", "BtnSet", "BtnPlay"};
@@ -340,6 +370,7 @@ class ScreenFlowTest : public testing::Test {
     gBlank.clear();
     gFramed.clear();
     gVibrationSwitch.clear();
+    gInstall.clear();
     RegisterProbes();
   }
 
@@ -370,6 +401,22 @@ TEST_F(ScreenFlowTest, TheSettingsShowTheVibrationSwitchOnlyWhereTheDeviceVibrat
        "call GameView.OnBtnSet_Clicked\ncall Probe.VibrationSwitch\ncall SetView.OnBtnClose_Clicked\n"
        "call Probe.NoVibration\ncall GameView.OnBtnSet_Clicked\ncall Probe.VibrationSwitch\n");
   EXPECT_EQ(gVibrationSwitch, (std::vector<bool>{true, false}));
+}
+
+// Where the browser offers to install the game, the settings show a button
+// for it below the others, in a taller panel; once pressed it is gone.
+TEST_F(ScreenFlowTest, TheSettingsOfferTheBrowsersInstallOnlyWhileItIsOffered) {
+  Play(std::string(kOpening) +
+       "call GameView.OnBtnSet_Clicked\ncall Probe.Install\ncall SetView.OnBtnClose_Clicked\n"
+       "call Probe.CanInstall\ncall GameView.OnBtnSet_Clicked\ncall Probe.Install\n"
+       "call SetView.OnBtnInstall_Clicked\ncall Probe.Install\ncall SetView.OnBtnClose_Clicked\n"
+       "call GameView.OnBtnSet_Clicked\ncall Probe.Install\n");
+  ASSERT_EQ(gInstall.size(), 4u);
+  EXPECT_FALSE(gInstall[0].Shown);
+  EXPECT_EQ(gInstall[1], (InstallSnap{true, true, 0}));
+  EXPECT_EQ(gInstall[2].Shown, false);
+  EXPECT_EQ(gInstall[2].Installs, 1);
+  EXPECT_EQ(gInstall[3].Shown, false);
 }
 
 TEST_F(ScreenFlowTest, PanelCoversEachShowingAndRetryOnlyRestartsWhilePlaying) {
