@@ -8,7 +8,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameEvent.h"
-#include "game/util/SceneSprite.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/ui/CoinFlight.h"
@@ -40,16 +39,7 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   GameObject& cover = UiFactory::Fill(screen, "Cover");
   auto& veil = cover.AddComponent<engine::Image>();
   veil.SetColor({UiFactory::kDim.r, UiFactory::kDim.g, UiFactory::kDim.b, 0.45f});
-  CommonButton& play = UiFactory::Button(cover, "BtnPlay", UiFactory::kGreen, "", 0, {0.5f, 0.5f}, {0, 40}, {340, 340});
-  // The round play sprite replaces the glossy slab.
-  play.GetGameObject().GetComponent<SceneSprite>()->SpriteName = "cover_play";
-  play.GetGameObject().GetComponent<engine::Image>()->SetMode(engine::DrawMode::Simple);
-  play.GetGameObject().GetComponent<engine::Image>()->SetPreserveAspect(true);
-  auto& pulse = play.GetGameObject().AddComponent<engine::Animator>();
-  engine::AnimationClip breathe = engine::AnimationClip::ScalePulse(1.4f, 0.06f);
-  breathe.Loop = true;
-  pulse.SetClip("idle", breathe);
-  pulse.SetTrigger("idle");
+  CommonButton& play = UiFactory::PlayButton(cover, "BtnPlay", {0, 40});
   // On a plate of its own: the board under the cover differs from level to
   // level, and a star or a pin under the word made it hard to read.
   GameObject& plate = UiFactory::Node(cover, "PlayPlate", {0.5f, 0.5f}, {0, -196}, {400, 124});

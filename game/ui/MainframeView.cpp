@@ -12,7 +12,6 @@
 #include "game/ui/SafeArea.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
-#include "game/util/SceneSprite.h"
 
 using engine::GameObject;
 
@@ -53,16 +52,7 @@ GameObject& MainframeView::Build(GameObject& rCanvas) {
   hop.SetClip("idle", engine::AnimationClip::Bounce(24, 0.9f));
   hop.SetTrigger("idle");
 
-  CommonButton& play =
-      UiFactory::Button(safe, "BtnHomePlay", UiFactory::kGreen, "", 0, {0.5f, 0.5f}, {0, 40}, {340, 340});
-  play.GetGameObject().GetComponent<SceneSprite>()->SpriteName = "cover_play";
-  play.GetGameObject().GetComponent<engine::Image>()->SetMode(engine::DrawMode::Simple);
-  play.GetGameObject().GetComponent<engine::Image>()->SetPreserveAspect(true);
-  auto& pulse = play.GetGameObject().AddComponent<engine::Animator>();
-  engine::AnimationClip breathe = engine::AnimationClip::ScalePulse(1.4f, 0.06f);
-  breathe.Loop = true;
-  pulse.SetClip("idle", breathe);
-  pulse.SetTrigger("idle");
+  CommonButton& play = UiFactory::PlayButton(safe, "BtnHomePlay", {0, 40});
   play.OnClick().Add(&view, &MainframeView::OnBtnPlay_Clicked);
   engine::Text& playText =
       UiFactory::Label(safe, "TxPlay", kPlayTextId, 72, {0.5f, 0.5f}, {0, -190}, {800, 100}, UiFactory::kWhite);

@@ -99,6 +99,20 @@ engine::Text& UiFactory::Label(GameObject& rParent, const std::string& rName, in
   return text;
 }
 
+CommonButton& UiFactory::PlayButton(GameObject& rParent, const std::string& rName, Vector2 rPosition) {
+  CommonButton& play = Button(rParent, rName, kGreen, "", 0, {0.5f, 0.5f}, rPosition, {340, 340});
+  // The round play sprite replaces the glossy slab.
+  play.GetGameObject().GetComponent<SceneSprite>()->SpriteName = "cover_play";
+  play.GetGameObject().GetComponent<engine::Image>()->SetMode(engine::DrawMode::Simple);
+  play.GetGameObject().GetComponent<engine::Image>()->SetPreserveAspect(true);
+  auto& pulse = play.GetGameObject().AddComponent<engine::Animator>();
+  engine::AnimationClip breathe = engine::AnimationClip::ScalePulse(1.4f, 0.06f);
+  breathe.Loop = true;
+  pulse.SetClip("idle", breathe);
+  pulse.SetTrigger("idle");
+  return play;
+}
+
 CommonButton& UiFactory::Button(GameObject& rParent, const std::string& rName, const char* pStyle,
                                 const std::string& rIcon, int nCaptionId, Vector2 rAnchor, Vector2 rPosition,
                                 Vector2 rSize) {

@@ -78,6 +78,9 @@ class UiFactory {
   static CommonButton& Button(engine::GameObject& rParent, const std::string& rName, const char* pStyle,
                               const std::string& rIcon, int nCaptionId, engine::Vector2 rAnchor,
                               engine::Vector2 rPosition, engine::Vector2 rSize);
+  // The round play button of the covers (the in-game panel's and the home
+  // screen's), breathing while it waits, centred at rPosition.
+  static CommonButton& PlayButton(engine::GameObject& rParent, const std::string& rName, engine::Vector2 rPosition);
   // The caption label of a button made above (null when it has none).
   static engine::Text* Caption(engine::GameObject& rButton);
   // A grey veil over a button, switched on and off by the screen; it is only
