@@ -463,6 +463,9 @@ test("a shared board's link replays its maker's proof as the native build does",
   for (const level of [1, 17, 40]) {
     const code = fs.readFileSync(path.join(root, `tests/fuzz/corpus/share/Level${level}.code`), "utf8").trim();
     const page = await open(context, url + "#play=" + code);
+    // The proof is replayed before the first frame: on two busy cores that
+    // takes a while.
+    await page.waitForFunction(() => window.dropgame && dropgame.firstFrameMs !== null, null, { timeout: 120000 });
     await untilPlayable(page, 3);
     await page.waitForFunction(
       (c) => (Module.dropgameStore.entries.get("shared_boards")?.[1] || "").includes(c),
