@@ -68,6 +68,19 @@ void Writer(int nFd, const std::string& rPath, int nBase) {
   }
 }
 
+// The last value the writer reported as returned, for each key ("KEY VALUE" lines).
+std::map<std::string, int64_t> LastReturned(const killloop::Run& rRun) {
+  std::map<std::string, int64_t> last;
+  for (const std::string& line : rRun.Lines) {
+    std::istringstream in(line);
+    std::string key;
+    int64_t value = 0;
+    in >> key >> value;
+    last[key] = value;
+  }
+  return last;
+}
+
 TEST(StoreCrashTest, WriterKilledAtRandomLosesNoReturnedWrite) {
   const std::string folder = engine::Paths::TempFolder("store-crash-");
   const std::string path = folder + "/store.db";
@@ -82,15 +95,8 @@ TEST(StoreCrashTest, WriterKilledAtRandomLosesNoReturnedWrite) {
     killloop::Run run =
         killloop::RunAndKill([&](int nFd) { Writer(nFd, path, base); }, std::chrono::microseconds(afterUs(random)));
     notKilled += run.Killed ? 0 : 1;
-    std::map<std::string, int64_t> last;  // the last returned value of each key
-    for (const std::string& line : run.Lines) {
-      std::istringstream in(line);
-      std::string key;
-      int64_t value = 0;
-      in >> key >> value;
-      last[key] = value;
-      ++reported;
-    }
+    const std::map<std::string, int64_t> last = LastReturned(run);
+    reported += static_cast<int>(run.Lines.size());
     engine::LogCapture log;
     KeyValueStore store(path);
     setAside += HasSetAside(folder) ? 1 : 0;
@@ -143,14 +149,7 @@ TEST(StoreCrashTest, WriteAheadLogDamagedAfterAKillLosesNoReturnedWrite) {
     const int base = (round + 1) * 1000000;
     killloop::Run run =
         killloop::RunAndKill([&](int nFd) { Writer(nFd, path, base); }, std::chrono::microseconds(afterUs(random)));
-    std::map<std::string, int64_t> last;
-    for (const std::string& line : run.Lines) {
-      std::istringstream in(line);
-      std::string key;
-      int64_t value = 0;
-      in >> key >> value;
-      last[key] = value;
-    }
+    const std::map<std::string, int64_t> last = LastReturned(run);
     const std::string db = FileBytes(path), wal = FileBytes(path + "-wal");
     if (wal.empty()) {
       ++noLog;
