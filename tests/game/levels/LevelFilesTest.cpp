@@ -52,6 +52,21 @@ std::string Joined(const std::vector<std::string>& rLines) {
   return text;
 }
 
+// The loader takes the board when pComplaint is empty, else refuses it with
+// a message that starts with pComplaint.
+void ExpectLoadedOrRefused(const json& rLevel, const char* pComplaint) {
+  if (!*pComplaint) {
+    EXPECT_NO_THROW(LevelLoader::FromJson(rLevel, "Level/Level9"));
+    return;
+  }
+  try {
+    LevelLoader::FromJson(rLevel, "Level/Level9");
+    ADD_FAILURE() << "the loader took it";
+  } catch (const LevelFormatError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(std::string("Level/Level9: ") + pComplaint, 0), 0u) << e.what();
+  }
+}
+
 }  // namespace
 
 TEST(LevelFilesTest, EveryLevelFileFitsTheSchemaAndLoads) {
@@ -322,16 +337,7 @@ TEST(LevelFilesTest, TheLoaderRefusesSolidsThatWouldNotCollideWhereTheyAreDrawn)
     json level = json::parse(R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 1},
                                  "pieces": [{"kind": "wall", "shape": ")" +
                              std::string(c.Shape) + R"(", "points": )" + c.Points + "}]}");
-    if (!*c.Complaint) {
-      EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
-      continue;
-    }
-    try {
-      LevelLoader::FromJson(level, "Level/Level9");
-      ADD_FAILURE() << "the loader took it";
-    } catch (const LevelFormatError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(std::string("Level/Level9: ") + c.Complaint, 0), 0u) << e.what();
-    }
+    ExpectLoadedOrRefused(level, c.Complaint);
   }
 }
 
@@ -387,16 +393,7 @@ TEST(LevelFilesTest, TheLoaderRefusesEdgesPastWhatTheyCostToPlay) {
     } else {
       EXPECT_EQ(problems, "");
     }
-    if (!*c.Complaint) {
-      EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
-      continue;
-    }
-    try {
-      LevelLoader::FromJson(level, "Level/Level9");
-      ADD_FAILURE() << "the loader took it";
-    } catch (const LevelFormatError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(std::string("Level/Level9: ") + c.Complaint, 0), 0u) << e.what();
-    }
+    ExpectLoadedOrRefused(level, c.Complaint);
   }
 }
 
@@ -442,16 +439,7 @@ TEST(LevelFilesTest, TheLoaderRefusesPiecesThatCrowdOrReachTooFar) {
     SCOPED_TRACE(c.Name);
     json level = json::parse(R"({"BallCount": 1, "Target": {"position": [0, -8], "size": [3, 1], "TargetNumber": 1}})");
     level["pieces"] = c.Pieces;
-    if (!*c.Complaint) {
-      EXPECT_NO_THROW(LevelLoader::FromJson(level, "Level/Level9"));
-      continue;
-    }
-    try {
-      LevelLoader::FromJson(level, "Level/Level9");
-      ADD_FAILURE() << "the loader took it";
-    } catch (const LevelFormatError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(std::string("Level/Level9: ") + c.Complaint, 0), 0u) << e.what();
-    }
+    ExpectLoadedOrRefused(level, c.Complaint);
   }
 }
 
