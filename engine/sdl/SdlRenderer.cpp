@@ -746,7 +746,9 @@ void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
   }
-  SDL_RenderSetClipRect(mRenderer, &clip);
+  // Without bars there is nothing to clip to: a scissor the size of the
+  // output would only cost a GPU driver its unclipped paths.
+  if (bars) SDL_RenderSetClipRect(mRenderer, &clip);
 
   std::vector<char>& drawn = frame.CanvasDrawn;
   drawn.assign(frame.Canvases.size(), 0);
