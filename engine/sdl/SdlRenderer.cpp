@@ -342,9 +342,14 @@ void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bLive,
   if (!rObject.ActiveInHierarchy()) return;
   Affine world = rParent * Affine::Local(rObject.GetTransform());
   size_t count = rObject.ComponentCount();
+  // Each component's kind looked up once: the walk meets every object of
+  // the scene each frame.
+  constexpr size_t kKept = 8;
+  uint8_t kinds[kKept];
   for (size_t i = 0; i < count; ++i) {
     Component& c = rObject.ComponentAt(i);
     const uint8_t kind = KindOf(c, rKinds);
+    if (i < kKept) kinds[i] = kind;
     if (kind & kAnimator) {
       auto* animator = dynamic_cast<Animator*>(&c);
       if (animator->IsActiveAndEnabled()) rTint = rTint * animator->ColorMultiplier();
@@ -360,7 +365,7 @@ void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bLive,
   unsigned layer = 1u << (static_cast<unsigned>(rObject.DrawLayer()) & 31u);
   for (size_t i = 0; i < count; ++i) {
     Component& c = rObject.ComponentAt(i);
-    const uint8_t kind = KindOf(c, rKinds);
+    const uint8_t kind = i < kKept ? kinds[i] : KindOf(c, rKinds);
     if (!(kind & (kParticles | kSprite | kLabel | kLine)) || !c.IsActiveAndEnabled()) continue;
     WorldItem item{&c, ItemKind::Sprite, 0, static_cast<uint32_t>(rOut.size()), layer, false, world, rTint};
     if (kind & kParticles) {
