@@ -289,7 +289,10 @@ std::vector<DrawnQuad> Capture(bench::GameRig& rRig) {
 //   rectangles), in one SDL_RenderGeometry call. Prepare fills it.
 class BareLoop {
  public:
-  enum class Way { Prepared, Runs, OneAtlas };
+  // AllRuns is no rival: every quad by texture runs, the still ones too,
+  // which are the calls the game makes on a GPU (it keeps no baked layer
+  // there), to show what holding the still part in a target is worth.
+  enum class Way { Prepared, Runs, OneAtlas, AllRuns };
 
   BareLoop(SDL_Renderer* pRenderer, const std::vector<DrawnQuad>& rFirst, const std::vector<DrawnQuad>& rSecond)
       : mRenderer(pRenderer) {
@@ -348,8 +351,11 @@ class BareLoop {
   }
 
   void Frame(const std::vector<DrawnQuad>& rQuads, Way eWay) {
-    SDL_RenderCopy(mRenderer, mTarget, nullptr, nullptr);
-    size_t i = std::min(mStill, rQuads.size());
+    size_t i = 0;
+    if (eWay != Way::AllRuns) {
+      SDL_RenderCopy(mRenderer, mTarget, nullptr, nullptr);
+      i = std::min(mStill, rQuads.size());
+    }
     mVertices.clear();
     if (eWay == Way::Prepared) {
       for (; i < rQuads.size(); ++i) Prepared(rQuads[i]);
@@ -738,8 +744,8 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
   const std::vector<DrawnQuad> first = Capture(rig);
   rig.Frame();
   BareLoop bare(sdl, first, Capture(rig));
-  std::vector<double> gameFrame, gameDraw, oneAtlas, runs, ratios;
-  GpuCounts gameCounts, atlasCounts, runCounts;
+  std::vector<double> gameFrame, gameDraw, oneAtlas, runs, allRuns, ratios;
+  GpuCounts gameCounts, atlasCounts, runCounts, allRunCounts;
   std::vector<std::vector<DrawnQuad>> drawn(kFrames);
   const double share = 1.0 / kFrames / kTurns;
   for (int turn = 0; turn < kTurns; ++turn) {
@@ -764,7 +770,8 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
     bare.Prepare(drawn);
     double best = 1e9;
     for (auto [way, out, counts] : {std::tuple{BareLoop::Way::OneAtlas, &oneAtlas, &atlasCounts},
-                                    std::tuple{BareLoop::Way::Runs, &runs, &runCounts}}) {
+                                    std::tuple{BareLoop::Way::Runs, &runs, &runCounts},
+                                    std::tuple{BareLoop::Way::AllRuns, &allRuns, &allRunCounts}}) {
       double ms = 0;
       for (const std::vector<DrawnQuad>& quads : drawn) {
         bench::gGl = {};
@@ -776,7 +783,7 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
         Show(sdl);
       }
       out->push_back(ms / kFrames);
-      best = std::min(best, ms / kFrames);
+      if (way != BareLoop::Way::AllRuns) best = std::min(best, ms / kFrames);
     }
     ratios.push_back(gameDraw.back() / best);
   }
@@ -796,7 +803,8 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
       60, [&] { rig.Present(); }, &presentDriver);
   const GpuCounts& bareCounts = atlasWins ? atlasCounts : runCounts;
   std::printf(
-      "%s, %s (%d balls in flight): game drawing %.3f ms (whole frame %.3f), bare loop %.3f ms (%s; %s %.3f ms), "
+      "%s, %s (%d balls in flight): game drawing %.3f ms (whole frame %.3f), bare loop %.3f ms (%s; %s %.3f ms; "
+      "without its target, every quad by texture runs as the game draws them, %.3f ms), "
       "median ratio %.2f (min %.2f, max %.2f; target <= 1.05)\n"
       "  per frame: SDL draw calls %.0f against %.0f, OpenGL draw calls %.1f against %.1f, texture binds %.1f against "
       "%.1f, KiB uploaded %.0f against %.0f; "
@@ -805,7 +813,7 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
       "the game's picture differs from SDL's own copies of its quads in %.3f %% of pixels\n",
       DriverName(sdl).c_str(), pName, rig.LiveBalls(), Median(gameDraw), Median(gameFrame),
       std::min(Median(oneAtlas), Median(runs)), atlasWins ? "one atlas, one call" : "a call per texture run",
-      atlasWins ? "per texture run" : "one atlas", Median(atlasWins ? runs : oneAtlas), Median(ratios),
+      atlasWins ? "per texture run" : "one atlas", Median(atlasWins ? runs : oneAtlas), Median(allRuns), Median(ratios),
       *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
       gameCounts.SdlCalls, bareCounts.SdlCalls, gameCounts.Draws, bareCounts.Draws, gameCounts.Binds, bareCounts.Binds,
       gameCounts.Kilobytes, bareCounts.Kilobytes, bare.StillQuads(),

@@ -65,13 +65,14 @@ gpu_table() {
       my ($play, $balls) = /, (normal play|heaviest play) \((\d+) balls/;
       my ($game) = /game drawing ([\d.]+) ms/;
       my ($bare, $way) = /bare loop ([\d.]+) ms \(([^;]+);/;
+      my ($allruns) = /as the game draws them, ([\d.]+) ms/;
       my ($med, $min, $max) = /median ratio ([\d.]+) \(min ([\d.]+), max ([\d.]+)/;
       my ($sg, $sb, $gg, $gb) = /SDL draw calls (\S+) against (\S+), OpenGL draw calls (\S+) against (\S+),/;
       my ($bg, $bb) = /texture binds (\S+) against (\S+),/;
       my ($kg, $kb) = /KiB uploaded (\S+) against (\S+);/;
       my ($al, $ald, $ab, $abd, $pr, $prd) = /per drawn frame ([\d.]+), ([\d.]+) of them the driver.s \(the bare loop.s by texture runs ([\d.]+), ([\d.]+) the driver.s; presenting: ([\d.]+), ([\d.]+)/;
-      printf "| %s | %s, %d balls | %s | %s (%s) | **%s** (%s–%s) | %s / %s against %s / %s | %s against %s | %s against %s | %s (%s) against %s (%s); presenting %s (%s) |\n",
-        $drv, $play, $balls, $game, $bare, $way, $med, $min, $max, $sg, $gg, $sb, $gb, $bg, $bb, $kg, $kb, $al, $ald, $ab, $abd, $pr, $prd;
+      printf "| %s | %s, %d balls | %s | %s (%s; without the still target %s) | **%s** (%s–%s) | %s / %s against %s / %s | %s against %s | %s against %s | %s (%s) against %s (%s); presenting %s (%s) |\n",
+        $drv, $play, $balls, $game, $bare, $way, $allruns, $med, $min, $max, $sg, $gg, $sb, $gb, $bg, $bb, $kg, $kb, $al, $ald, $ab, $abd, $pr, $prd;
     ' "$line"
   done
 }
