@@ -52,7 +52,11 @@ struct Affine {
 
   static Affine Local(const Transform& rTransform) {
     Vector3 p = rTransform.LocalPosition(), s = rTransform.LocalScale();
-    float rad = rTransform.LocalRotation() * kDegToRad;
+    const float degrees = rTransform.LocalRotation();
+    // Most objects are upright: no turn to work out. The cosine of a zero
+    // is 1 and its sine the zero itself, signed, as below.
+    if (degrees == 0) return {s.x, degrees * s.x, -degrees * s.y, s.y, p.x, p.y};
+    float rad = degrees * kDegToRad;
     float cs = std::cos(rad), sn = std::sin(rad);
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
   }
