@@ -274,49 +274,115 @@ std::vector<DrawnQuad> Capture(bench::GameRig& rRig) {
   return quads;
 }
 
-// The reference: a hand-written SDL loop for the same picture.
+// The reference: a hand-written SDL loop for the same picture, on either
+// renderer. The leading quads that two frames in a row share hold still:
+// they are drawn once into a target of the screen's size, which each frame
+// starts from (the game's baked layer). The rest goes one of three ways,
+// each the strongest on some renderer:
+// - Prepared (software): a turned or scaled sprite drawn once at its size
+//   and turn (5-degree steps, as the game does) and then copied 1:1, a large
+//   translucent fill as a copy of an opaque picture of its colour;
+// - Runs: each run of one texture as triangles in one SDL_RenderGeometry;
+// - OneAtlas (GPU): every quad from one atlas that holds each piece the
+//   frames draw (with the one-pixel border the game's atlases have, so
+//   filtering reads what it reads there, and a white patch for filled
+//   rectangles), in one SDL_RenderGeometry call. Prepare fills it.
 class BareLoop {
  public:
-  enum class Way { Prepared, Geometry };
+  // AllRuns is no rival: every quad by texture runs, the still ones too,
+  // which are the calls the game makes on a GPU (it keeps no baked layer
+  // there), to show what holding the still part in a target is worth.
+  enum class Way { Prepared, Runs, OneAtlas, AllRuns };
 
-  // The leading quads that two frames in a row share hold still: they are
-  // drawn once into a target of the screen's size.
   BareLoop(SDL_Renderer* pRenderer, const std::vector<DrawnQuad>& rFirst, const std::vector<DrawnQuad>& rSecond)
       : mRenderer(pRenderer) {
     while (mStill < rFirst.size() && mStill < rSecond.size() && SameQuad(rFirst[mStill], rSecond[mStill])) ++mStill;
-    mStillQuads.assign(rFirst.begin(), rFirst.begin() + static_cast<std::ptrdiff_t>(mStill));
-    SDL_GetRendererOutputSize(pRenderer, &mWidth, &mHeight);
-    mTarget = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mWidth, mHeight);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(pRenderer, &w, &h);
+    mTarget = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     SDL_SetRenderTarget(pRenderer, mTarget);
     SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(pRenderer);
-    for (const DrawnQuad& q : mStillQuads) Plain(q);
+    for (size_t i = 0; i < mStill; ++i) Plain(rFirst[i]);
     SDL_SetRenderTarget(pRenderer, nullptr);
     SDL_SetTextureBlendMode(mTarget, SDL_BLENDMODE_NONE);
   }
   ~BareLoop() {
     SDL_DestroyTexture(mTarget);
+    if (mAtlas) SDL_DestroyTexture(mAtlas);
+    if (mStatic) SDL_DestroyTexture(mStatic);
     for (auto& entry : mPrepared) SDL_DestroyTexture(entry.second);
   }
   BareLoop(const BareLoop&) = delete;
   BareLoop& operator=(const BareLoop&) = delete;
 
   size_t StillQuads() const { return mStill; }
+  int Missing() const { return mMissing; }
+
+  // The frame as SDL itself places quads (a copy each), for checking that
+  // the game's picture is the one it should be.
+  void DrawPlain(const std::vector<DrawnQuad>& rQuads) {
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    for (const DrawnQuad& q : rQuads) Plain(q);
+    SDL_RenderFlush(mRenderer);
+  }
+
+  // Puts the pieces these frames draw into the atlas (untimed set-up), then
+  // makes a plain texture of it: a game's atlas is no render target. Filled
+  // rectangles in runs come from its white patch from then on.
+  void Prepare(const std::vector<std::vector<DrawnQuad>>& rFrames) {
+    if (!mAtlas) MakeAtlas();
+    const size_t before = mPlaced.size();
+    for (const auto& quads : rFrames) {
+      for (size_t i = std::min(mStill, quads.size()); i < quads.size(); ++i) Place(quads[i]);
+    }
+    if (mPlaced.size() != before || !mStatic) {
+      SDL_SetRenderTarget(mRenderer, mAtlas);
+      SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch);
+      if (mStatic) SDL_DestroyTexture(mStatic);
+      mStatic = SDL_CreateTextureFromSurface(mRenderer, pixels);
+      SDL_FreeSurface(pixels);
+      SDL_SetTextureScaleMode(mStatic, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(mStatic, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderTarget(mRenderer, nullptr);
+  }
 
   void Frame(const std::vector<DrawnQuad>& rQuads, Way eWay) {
-    SDL_RenderCopy(mRenderer, mTarget, nullptr, nullptr);
-    size_t i = std::min(mStill, rQuads.size());
+    size_t i = 0;
+    if (eWay != Way::AllRuns) {
+      SDL_RenderCopy(mRenderer, mTarget, nullptr, nullptr);
+      i = std::min(mStill, rQuads.size());
+    }
+    mVertices.clear();
     if (eWay == Way::Prepared) {
       for (; i < rQuads.size(); ++i) Prepared(rQuads[i]);
+    } else if (eWay == Way::OneAtlas) {
+      for (; i < rQuads.size(); ++i) {
+        auto it = mPlaced.find(Key(rQuads[i]));
+        if (it == mPlaced.end()) continue;  // counted in Missing
+        Corners(rQuads[i], it->second.first, it->second.second, kSide, kSide);
+      }
+      SDL_RenderGeometry(mRenderer, mStatic, mVertices.data(), static_cast<int>(mVertices.size()), nullptr, 0);
     } else {
       while (i < rQuads.size()) {
-        if (!rQuads[i].Texture) {
+        SDL_Texture* texture = rQuads[i].Texture;
+        if (!texture && !mStatic) {
           Plain(rQuads[i++]);
           continue;
         }
+        int tw = 4, th = 4;
+        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
         size_t end = i;
-        while (end < rQuads.size() && rQuads[end].Texture == rQuads[i].Texture) ++end;
-        Batch(rQuads, i, end);
+        for (; end < rQuads.size() && rQuads[end].Texture == texture; ++end) {
+          const DrawnQuad& q = rQuads[end];
+          Corners(q, texture ? q.SrcX : 0, texture ? q.SrcY : 0, tw, th);
+        }
+        SDL_RenderGeometry(mRenderer, texture ? texture : mStatic, mVertices.data(), static_cast<int>(mVertices.size()),
+                           nullptr, 0);
+        mVertices.clear();
         i = end;
       }
     }
@@ -324,6 +390,12 @@ class BareLoop {
   }
 
  private:
+  static constexpr int kSide = 2048, kBorder = 1, kGap = 2;
+  using PieceKey = std::tuple<SDL_Texture*, int, int, int, int>;
+  static PieceKey Key(const DrawnQuad& q) {
+    return q.Texture ? PieceKey{q.Texture, q.SrcX, q.SrcY, q.SrcW, q.SrcH} : PieceKey{nullptr, 0, 0, 0, 0};
+  }
+
   static void Mod(SDL_Texture* pTexture, const DrawnQuad& rQuad) {
     SDL_SetTextureColorMod(pTexture, rQuad.R, rQuad.G, rQuad.B);
     SDL_SetTextureAlphaMod(pTexture, rQuad.A);
@@ -348,9 +420,7 @@ class BareLoop {
     }
   }
 
-  // Turned or scaled: drawn once at its size and turn (5-degree steps, as the
-  // game does), then copied 1:1; upright ones at the size and place SDL's
-  // scaled copy would give.
+  // Upright ones at the size and place SDL's scaled copy would give.
   void Prepared(const DrawnQuad& rQuad) {
     const bool upright = rQuad.Angle == 0;
     const int w = upright ? static_cast<int>(rQuad.W) : static_cast<int>(std::lround(rQuad.W));
@@ -425,43 +495,90 @@ class BareLoop {
     SDL_RenderCopy(mRenderer, veil, nullptr, &dst);
   }
 
-  // One texture's run of quads as triangles in one call, tints per vertex.
-  void Batch(const std::vector<DrawnQuad>& rQuads, size_t nBegin, size_t nEnd) {
-    SDL_Texture* texture = rQuads[nBegin].Texture;
-    int tw = 1, th = 1;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    mVertices.clear();
-    mIndices.clear();
-    for (size_t i = nBegin; i < nEnd; ++i) {
-      const DrawnQuad& q = rQuads[i];
-      const float rad = q.Angle * 3.14159265f / 180, c = std::cos(rad), s = std::sin(rad);
-      const float ox = q.X + q.CenterX, oy = q.Y + q.CenterY;
-      float u0 = static_cast<float>(q.SrcX) / tw, u1 = static_cast<float>(q.SrcX + q.SrcW) / tw;
-      float v0 = static_cast<float>(q.SrcY) / th, v1 = static_cast<float>(q.SrcY + q.SrcH) / th;
-      if (q.Flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
-      if (q.Flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
-      const SDL_Color colour{q.R, q.G, q.B, q.A};
-      const float corners[4][4] = {
-          {q.X, q.Y, u0, v0}, {q.X + q.W, q.Y, u1, v0}, {q.X + q.W, q.Y + q.H, u1, v1}, {q.X, q.Y + q.H, u0, v1}};
-      const int base = static_cast<int>(mVertices.size());
-      for (const auto& k : corners) {
-        const float dx = k[0] - ox, dy = k[1] - oy;
-        mVertices.push_back({{ox + c * dx - s * dy, oy + s * dx + c * dy}, colour, {k[2], k[3]}});
-      }
-      for (int k : {0, 1, 2, 0, 2, 3}) mIndices.push_back(base + k);
+  void MakeAtlas() {
+    mAtlas = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kSide, kSide);
+    SDL_SetTextureScaleMode(mAtlas, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(mAtlas, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(mRenderer, mAtlas);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 0);
+    SDL_RenderClear(mRenderer);
+    SDL_SetRenderDrawColor(mRenderer, 255, 255, 255, 255);
+    const SDL_Rect white{0, 0, 4, 4};
+    SDL_RenderFillRect(mRenderer, &white);
+    mShelfX = 8;
+    SDL_SetRenderTarget(mRenderer, nullptr);
+  }
+
+  void Place(const DrawnQuad& rQuad) {
+    if (!rQuad.Texture) {
+      mPlaced.emplace(Key(rQuad), std::pair{0, 0});
+      return;
     }
-    SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), mIndices.data(),
-                       static_cast<int>(mIndices.size()));
+    if (mPlaced.count(Key(rQuad))) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(rQuad.Texture, nullptr, nullptr, &tw, &th);
+    const int x0 = std::max(0, rQuad.SrcX - kBorder), y0 = std::max(0, rQuad.SrcY - kBorder);
+    const int x1 = std::min(tw, rQuad.SrcX + rQuad.SrcW + kBorder),
+              y1 = std::min(th, rQuad.SrcY + rQuad.SrcH + kBorder);
+    const int w = x1 - x0, h = y1 - y0;
+    if (mShelfX + w + kGap > kSide) {
+      mShelfX = 0;
+      mShelfY += mShelfH + kGap;
+      mShelfH = 0;
+    }
+    if (mShelfY + h > kSide) {
+      ++mMissing;
+      return;
+    }
+    SDL_SetRenderTarget(mRenderer, mAtlas);
+    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(rQuad.Texture, 255);
+    const SDL_Rect src{x0, y0, w, h}, dst{mShelfX, mShelfY, w, h};
+    SDL_RenderCopy(mRenderer, rQuad.Texture, &src, &dst);
+    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
+    mPlaced.emplace(Key(rQuad), std::pair{mShelfX + rQuad.SrcX - x0, mShelfY + rQuad.SrcY - y0});
+    mShelfX += w + kGap;
+    mShelfH = std::max(mShelfH, h);
+  }
+
+  // The quad's two triangles, its piece at (nU, nV) of a texture of that
+  // size; a filled rectangle from the atlas's white patch.
+  void Corners(const DrawnQuad& q, int nU, int nV, int nTexW, int nTexH) {
+    const float rad = q.Angle * 3.14159265f / 180, c = std::cos(rad), s = std::sin(rad);
+    const float ox = q.X + q.CenterX, oy = q.Y + q.CenterY;
+    float u0, u1, v0, v1;
+    if (q.Texture) {
+      u0 = static_cast<float>(nU) / nTexW, u1 = static_cast<float>(nU + q.SrcW) / nTexW;
+      v0 = static_cast<float>(nV) / nTexH, v1 = static_cast<float>(nV + q.SrcH) / nTexH;
+    } else {
+      u0 = u1 = 2.0f / kSide;
+      v0 = v1 = 2.0f / kSide;
+    }
+    if (q.Flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+    if (q.Flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+    const SDL_Color colour{q.R, q.G, q.B, q.A};
+    const float corners[4][4] = {
+        {q.X, q.Y, u0, v0}, {q.X + q.W, q.Y, u1, v0}, {q.X + q.W, q.Y + q.H, u1, v1}, {q.X, q.Y + q.H, u0, v1}};
+    SDL_Vertex v[4];
+    for (int k = 0; k < 4; ++k) {
+      const float dx = corners[k][0] - ox, dy = corners[k][1] - oy;
+      v[k] = {{ox + c * dx - s * dy, oy + s * dx + c * dy}, colour, {corners[k][2], corners[k][3]}};
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) mVertices.push_back(v[k]);
   }
 
   SDL_Renderer* mRenderer;
   size_t mStill = 0;
-  std::vector<DrawnQuad> mStillQuads;
-  int mWidth = 0, mHeight = 0;
   SDL_Texture* mTarget = nullptr;
+  SDL_Texture* mAtlas = nullptr;   // drawn into
+  SDL_Texture* mStatic = nullptr;  // ... and drawn from
+  int mShelfX = 0, mShelfY = 0, mShelfH = 8;
+  int mMissing = 0;
+  std::map<PieceKey, std::pair<int, int>> mPlaced;
   std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int, int>, SDL_Texture*> mPrepared;
   std::vector<SDL_Vertex> mVertices;
-  std::vector<int> mIndices;
 };
 
 double Median(std::vector<double> values) {
@@ -516,7 +633,7 @@ void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
     game.Switches += static_cast<double>(switches) / kFrames / kTurns;
     double best = 1e9;
     for (auto [way, side] :
-         {std::pair{BareLoop::Way::Prepared, &prepared}, std::pair{BareLoop::Way::Geometry, &geometry}}) {
+         {std::pair{BareLoop::Way::Prepared, &prepared}, std::pair{BareLoop::Way::Runs, &geometry}}) {
       bench::gDraws = {};
       auto b0 = Clock::now();
       for (const std::vector<DrawnQuad>& quads : drawn) bare.Frame(quads, way);
@@ -544,206 +661,6 @@ void PrintInTurns(int nBalls, const char* pName, bool bPlay = true) {
       game.Switches, fastest.Switches, bare.StillQuads(), allocs, mBaked, kTurns, mRebaked);
   std::fflush(stdout);
 }
-
-// The strongest bare loop on a GPU renderer: the still part drawn once into
-// a target (as the game's baked layer), and every other quad of a frame
-// from one atlas that holds each piece the frames draw (with the one-pixel
-// border the game's atlases have, so filtering reads what it reads there,
-// and a white patch for filled rectangles), as one SDL_RenderGeometry call;
-// or, where that is faster, one call per run of a texture.
-class GpuBareLoop {
- public:
-  enum class Way { OneAtlas, Runs };
-
-  GpuBareLoop(SDL_Renderer* pRenderer, const std::vector<DrawnQuad>& rFirst, const std::vector<DrawnQuad>& rSecond)
-      : mRenderer(pRenderer) {
-    while (mStill < rFirst.size() && mStill < rSecond.size() && SameQuad(rFirst[mStill], rSecond[mStill])) ++mStill;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(pRenderer, &w, &h);
-    mTarget = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    mAtlas = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kSide, kSide);
-    SDL_SetTextureScaleMode(mAtlas, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(mAtlas, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(pRenderer, mAtlas);
-    SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 0);
-    SDL_RenderClear(pRenderer);
-    SDL_SetRenderDrawColor(pRenderer, 255, 255, 255, 255);
-    const SDL_Rect white{0, 0, 4, 4};
-    SDL_RenderFillRect(pRenderer, &white);
-    mShelfX = 8;
-    SDL_SetRenderTarget(pRenderer, mTarget);
-    SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(pRenderer);
-    for (size_t i = 0; i < mStill; ++i) Plain(rFirst[i]);
-    SDL_SetRenderTarget(pRenderer, nullptr);
-    SDL_SetTextureBlendMode(mTarget, SDL_BLENDMODE_NONE);
-  }
-  ~GpuBareLoop() {
-    SDL_DestroyTexture(mTarget);
-    SDL_DestroyTexture(mAtlas);
-    if (mStatic) SDL_DestroyTexture(mStatic);
-  }
-  GpuBareLoop(const GpuBareLoop&) = delete;
-  GpuBareLoop& operator=(const GpuBareLoop&) = delete;
-
-  size_t StillQuads() const { return mStill; }
-  int Missing() const { return mMissing; }
-
-  // The frame as SDL itself places quads (a copy each), for checking that
-  // the game's picture is the one it should be.
-  void DrawPlain(const std::vector<DrawnQuad>& rQuads) {
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(mRenderer);
-    for (const DrawnQuad& q : rQuads) Plain(q);
-    SDL_RenderFlush(mRenderer);
-  }
-
-  // Puts the pieces these frames draw into the atlas (untimed set-up), then
-  // makes a plain texture of it: a game's atlas is no render target.
-  void Prepare(const std::vector<std::vector<DrawnQuad>>& rFrames) {
-    const size_t before = mPlaced.size();
-    for (const auto& quads : rFrames) {
-      for (size_t i = std::min(mStill, quads.size()); i < quads.size(); ++i) Place(quads[i]);
-    }
-    if (mPlaced.size() != before || !mStatic) {
-      SDL_SetRenderTarget(mRenderer, mAtlas);
-      SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
-      SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch);
-      if (mStatic) SDL_DestroyTexture(mStatic);
-      mStatic = SDL_CreateTextureFromSurface(mRenderer, pixels);
-      SDL_FreeSurface(pixels);
-      SDL_SetTextureScaleMode(mStatic, SDL_ScaleModeLinear);
-      SDL_SetTextureBlendMode(mStatic, SDL_BLENDMODE_BLEND);
-    }
-    SDL_SetRenderTarget(mRenderer, nullptr);
-  }
-
-  void Frame(const std::vector<DrawnQuad>& rQuads, Way eWay) {
-    SDL_RenderCopy(mRenderer, mTarget, nullptr, nullptr);
-    size_t i = std::min(mStill, rQuads.size());
-    mVertices.clear();
-    if (eWay == Way::OneAtlas) {
-      for (; i < rQuads.size(); ++i) {
-        auto it = mPlaced.find(Key(rQuads[i]));
-        if (it == mPlaced.end()) continue;  // counted in Missing
-        Corners(rQuads[i], it->second.first, it->second.second, kSide, kSide);
-      }
-      SDL_RenderGeometry(mRenderer, mStatic, mVertices.data(), static_cast<int>(mVertices.size()), nullptr, 0);
-    } else {
-      while (i < rQuads.size()) {
-        SDL_Texture* texture = rQuads[i].Texture;
-        int tw = 4, th = 4;
-        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        size_t end = i;
-        for (; end < rQuads.size() && rQuads[end].Texture == texture; ++end) {
-          const DrawnQuad& q = rQuads[end];
-          if (texture) {
-            Corners(q, q.SrcX, q.SrcY, tw, th);
-          } else {
-            Corners(q, 0, 0, 4, 4);
-          }
-        }
-        SDL_RenderGeometry(mRenderer, texture ? texture : mStatic, mVertices.data(), static_cast<int>(mVertices.size()),
-                           nullptr, 0);
-        mVertices.clear();
-        i = end;
-      }
-    }
-    SDL_RenderFlush(mRenderer);
-  }
-
- private:
-  static constexpr int kSide = 2048, kBorder = 1, kGap = 2;
-  using PieceKey = std::tuple<SDL_Texture*, int, int, int, int>;
-  static PieceKey Key(const DrawnQuad& q) {
-    return q.Texture ? PieceKey{q.Texture, q.SrcX, q.SrcY, q.SrcW, q.SrcH} : PieceKey{nullptr, 0, 0, 0, 0};
-  }
-
-  void Place(const DrawnQuad& rQuad) {
-    if (!rQuad.Texture) {
-      mPlaced.emplace(Key(rQuad), std::pair{0, 0});
-      return;
-    }
-    if (mPlaced.count(Key(rQuad))) return;
-    int tw = 0, th = 0;
-    SDL_QueryTexture(rQuad.Texture, nullptr, nullptr, &tw, &th);
-    const int x0 = std::max(0, rQuad.SrcX - kBorder), y0 = std::max(0, rQuad.SrcY - kBorder);
-    const int x1 = std::min(tw, rQuad.SrcX + rQuad.SrcW + kBorder),
-              y1 = std::min(th, rQuad.SrcY + rQuad.SrcH + kBorder);
-    const int w = x1 - x0, h = y1 - y0;
-    if (mShelfX + w + kGap > kSide) {
-      mShelfX = 0;
-      mShelfY += mShelfH + kGap;
-      mShelfH = 0;
-    }
-    if (mShelfY + h > kSide) {
-      ++mMissing;
-      return;
-    }
-    SDL_SetRenderTarget(mRenderer, mAtlas);
-    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(rQuad.Texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(rQuad.Texture, 255);
-    const SDL_Rect src{x0, y0, w, h}, dst{mShelfX, mShelfY, w, h};
-    SDL_RenderCopy(mRenderer, rQuad.Texture, &src, &dst);
-    SDL_SetTextureBlendMode(rQuad.Texture, SDL_BLENDMODE_BLEND);
-    mPlaced.emplace(Key(rQuad), std::pair{mShelfX + rQuad.SrcX - x0, mShelfY + rQuad.SrcY - y0});
-    mShelfX += w + kGap;
-    mShelfH = std::max(mShelfH, h);
-  }
-
-  // The quad's two triangles, its piece at (nU, nV) of a texture of that size.
-  void Corners(const DrawnQuad& q, int nU, int nV, int nTexW, int nTexH) {
-    const float rad = q.Angle * 3.14159265f / 180, c = std::cos(rad), s = std::sin(rad);
-    const float ox = q.X + q.CenterX, oy = q.Y + q.CenterY;
-    float u0, u1, v0, v1;
-    if (q.Texture) {
-      u0 = static_cast<float>(nU) / nTexW, u1 = static_cast<float>(nU + q.SrcW) / nTexW;
-      v0 = static_cast<float>(nV) / nTexH, v1 = static_cast<float>(nV + q.SrcH) / nTexH;
-    } else {
-      u0 = u1 = 2.0f / kSide;  // inside the white patch
-      v0 = v1 = 2.0f / kSide;
-    }
-    if (q.Flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
-    if (q.Flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
-    const SDL_Color colour{q.R, q.G, q.B, q.A};
-    const float corners[4][4] = {
-        {q.X, q.Y, u0, v0}, {q.X + q.W, q.Y, u1, v0}, {q.X + q.W, q.Y + q.H, u1, v1}, {q.X, q.Y + q.H, u0, v1}};
-    SDL_Vertex v[4];
-    for (int k = 0; k < 4; ++k) {
-      const float dx = corners[k][0] - ox, dy = corners[k][1] - oy;
-      v[k] = {{ox + c * dx - s * dy, oy + s * dx + c * dy}, colour, {corners[k][2], corners[k][3]}};
-    }
-    for (int k : {0, 1, 2, 0, 2, 3}) mVertices.push_back(v[k]);
-  }
-
-  void Plain(const DrawnQuad& rQuad) {
-    SDL_FRect dst{rQuad.X, rQuad.Y, rQuad.W, rQuad.H};
-    if (!rQuad.Texture) {
-      SDL_SetRenderDrawBlendMode(mRenderer, rQuad.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetRenderDrawColor(mRenderer, rQuad.R, rQuad.G, rQuad.B, rQuad.A);
-      SDL_RenderFillRectF(mRenderer, &dst);
-      return;
-    }
-    SDL_Rect src{rQuad.SrcX, rQuad.SrcY, rQuad.SrcW, rQuad.SrcH};
-    SDL_SetTextureColorMod(rQuad.Texture, rQuad.R, rQuad.G, rQuad.B);
-    SDL_SetTextureAlphaMod(rQuad.Texture, rQuad.A);
-    SDL_FPoint centre{rQuad.CenterX, rQuad.CenterY};
-    SDL_RenderCopyExF(mRenderer, rQuad.Texture, &src, &dst, rQuad.Angle, &centre,
-                      static_cast<SDL_RendererFlip>(rQuad.Flip));
-  }
-
-  SDL_Renderer* mRenderer;
-  size_t mStill = 0;
-  SDL_Texture* mTarget = nullptr;
-  SDL_Texture* mAtlas = nullptr;   // drawn into
-  SDL_Texture* mStatic = nullptr;  // ... and drawn from
-  int mShelfX = 0, mShelfY = 0, mShelfH = 8;
-  int mMissing = 0;
-  std::map<PieceKey, std::pair<int, int>> mPlaced;
-  std::vector<SDL_Vertex> mVertices;
-};
 
 struct GpuCounts {
   double SdlCalls = 0, Draws = 0, Binds = 0, Kilobytes = 0;
@@ -788,6 +705,35 @@ std::string DriverName(SDL_Renderer* pRenderer) {
   return std::string(info.name) + " on " + (gl ? reinterpret_cast<const char*>(gl) : "an unknown driver");
 }
 
+// Shows the frame and waits until the driver has drawn it: with llvmpipe
+// the pixels are drawn by threads of this process, which must not run
+// into the next timed frame (on the game's side or the bare loop's).
+void Show(SDL_Renderer* pRenderer) {
+  using Finish = void (*)();
+  static const auto finish = bench::As<Finish>(SDL_GL_GetProcAddress("glFinish"));
+  SDL_RenderPresent(pRenderer);
+  if (finish) finish();
+}
+
+struct Allocations {
+  double All = 0, Driver = 0;
+};
+
+// Heap allocations per call of rDraw, each call's frame shown after it
+// (uncounted), so that each starts on an empty driver queue.
+template <class F>
+Allocations PerShownFrame(SDL_Renderer* pRenderer, F&& rDraw) {
+  constexpr int kFrames = 60;
+  Allocations total;
+  for (int i = 0; i < kFrames; ++i) {
+    double driver = 0;
+    total.All += bench::AllocationsPerCall(1, rDraw, &driver) / kFrames;
+    total.Driver += driver / kFrames;
+    Show(pRenderer);
+  }
+  return total;
+}
+
 // Game frames and bare frames of what the game just drew, in turns, each
 // frame shown after it is timed.
 bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bPlay = true) {
@@ -797,9 +743,9 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
   SDL_Renderer* sdl = rig.Renderer().Renderer();
   const std::vector<DrawnQuad> first = Capture(rig);
   rig.Frame();
-  GpuBareLoop bare(sdl, first, Capture(rig));
-  std::vector<double> gameFrame, gameDraw, oneAtlas, runs, ratios;
-  GpuCounts gameCounts, atlasCounts, runCounts;
+  BareLoop bare(sdl, first, Capture(rig));
+  std::vector<double> gameFrame, gameDraw, oneAtlas, runs, allRuns, ratios;
+  GpuCounts gameCounts, atlasCounts, runCounts, allRunCounts;
   std::vector<std::vector<DrawnQuad>> drawn(kFrames);
   const double share = 1.0 / kFrames / kTurns;
   for (int turn = 0; turn < kTurns; ++turn) {
@@ -813,15 +759,19 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
       frameMillis += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
       drawMillis += rig.TakeDrawMillis();
       gameCounts.Add(bench::gGl, share);
-      rig.Present();
+      Show(sdl);
       drawn[static_cast<size_t>(i)] = Capture(rig);
+      // The capture's picture shown too, so that the next timed frame starts
+      // on an idle driver, as each of the bare loop's does.
+      Show(sdl);
     }
     gameFrame.push_back(frameMillis / kFrames);
     gameDraw.push_back(drawMillis / kFrames);
     bare.Prepare(drawn);
     double best = 1e9;
-    for (auto [way, out, counts] : {std::tuple{GpuBareLoop::Way::OneAtlas, &oneAtlas, &atlasCounts},
-                                    std::tuple{GpuBareLoop::Way::Runs, &runs, &runCounts}}) {
+    for (auto [way, out, counts] : {std::tuple{BareLoop::Way::OneAtlas, &oneAtlas, &atlasCounts},
+                                    std::tuple{BareLoop::Way::Runs, &runs, &runCounts},
+                                    std::tuple{BareLoop::Way::AllRuns, &allRuns, &allRunCounts}}) {
       double ms = 0;
       for (const std::vector<DrawnQuad>& quads : drawn) {
         bench::gGl = {};
@@ -830,10 +780,10 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
         bare.Frame(quads, way);
         ms += std::chrono::duration<double, std::milli>(Clock::now() - b0).count();
         counts->Add(bench::gGl, share);
-        SDL_RenderPresent(sdl);
+        Show(sdl);
       }
       out->push_back(ms / kFrames);
-      best = std::min(best, ms / kFrames);
+      if (way != BareLoop::Way::AllRuns) best = std::min(best, ms / kFrames);
     }
     ratios.push_back(gameDraw.back() / best);
   }
@@ -841,29 +791,35 @@ bool PrintGpuInTurns(const char* pDriver, int nBalls, const char* pName, bool bP
   const std::vector<Uint32> gamePicture = ReadPixels(sdl);
   bare.DrawPlain(last);
   const double differing = DifferingShare(gamePicture, ReadPixels(sdl));
-  double drawDriver = 0, presentDriver = 0;
-  const double drawAllocs = bench::AllocationsPerCall(
-      60, [&] { rig.Frame(); }, &drawDriver);
+  const bool atlasWins = Median(oneAtlas) <= Median(runs);
+  // Allocations of frames each shown after it (the showing counted apart),
+  // the game's and those of the bare loop drawing the same picture with the
+  // same calls (one per run of a texture): what the driver allocates for
+  // such a frame, any program drawing it pays.
+  const Allocations gameAllocs = PerShownFrame(sdl, [&] { rig.Frame(); });
+  const Allocations bareAllocs = PerShownFrame(sdl, [&] { bare.Frame(last, BareLoop::Way::Runs); });
+  double presentDriver = 0;
   const double presentAllocs = bench::AllocationsPerCall(
       60, [&] { rig.Present(); }, &presentDriver);
-  const bool atlasWins = Median(oneAtlas) <= Median(runs);
   const GpuCounts& bareCounts = atlasWins ? atlasCounts : runCounts;
   std::printf(
-      "%s, %s (%d balls in flight): game drawing %.3f ms (whole frame %.3f), bare loop %.3f ms (%s; %s %.3f ms), "
+      "%s, %s (%d balls in flight): game drawing %.3f ms (whole frame %.3f), bare loop %.3f ms (%s; %s %.3f ms; "
+      "without its target, every quad by texture runs as the game draws them, %.3f ms), "
       "median ratio %.2f (min %.2f, max %.2f; target <= 1.05)\n"
       "  per frame: SDL draw calls %.0f against %.0f, OpenGL draw calls %.1f against %.1f, texture binds %.1f against "
       "%.1f, KiB uploaded %.0f against %.0f; "
       "%zu quads held still in the bare loop's target%s; heap allocations per drawn frame %.2f, %.2f of them the "
-      "driver's (presenting: %.2f, %.2f the driver's); "
+      "driver's (the bare loop's by texture runs %.2f, %.2f the driver's; presenting: %.2f, %.2f the driver's); "
       "the game's picture differs from SDL's own copies of its quads in %.3f %% of pixels\n",
       DriverName(sdl).c_str(), pName, rig.LiveBalls(), Median(gameDraw), Median(gameFrame),
       std::min(Median(oneAtlas), Median(runs)), atlasWins ? "one atlas, one call" : "a call per texture run",
-      atlasWins ? "per texture run" : "one atlas", Median(atlasWins ? runs : oneAtlas), Median(ratios),
+      atlasWins ? "per texture run" : "one atlas", Median(atlasWins ? runs : oneAtlas), Median(allRuns), Median(ratios),
       *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
       gameCounts.SdlCalls, bareCounts.SdlCalls, gameCounts.Draws, bareCounts.Draws, gameCounts.Binds, bareCounts.Binds,
       gameCounts.Kilobytes, bareCounts.Kilobytes, bare.StillQuads(),
       bare.Missing() ? (", " + std::to_string(bare.Missing()) + " pieces left out of its full atlas").c_str() : "",
-      drawAllocs, drawDriver, presentAllocs, presentDriver, differing * 100);
+      gameAllocs.All, gameAllocs.Driver, bareAllocs.All, bareAllocs.Driver, presentAllocs, presentDriver,
+      differing * 100);
   std::fflush(stdout);
   return true;
 }

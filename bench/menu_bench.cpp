@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/Scene.h"
@@ -49,7 +50,7 @@ class MenuScene {
       ui.UILevel = Level;
       ui.UIStore = Store;
     });
-    mScene.Frame(false);
+    engine::RunFrame(mScene, false);
   }
   ~MenuScene() {
     engine::Services::SetStore(nullptr);

@@ -18,6 +18,7 @@
 #include "bench/AllocationCounter.h"
 #include "bench/BareBox2dBoard.h"
 #include "engine/core/Random.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -76,8 +77,8 @@ struct EngineBoard {
   Random Rng{7};
   std::vector<Rigidbody*> Balls;
   explicit EngineBoard(int nBalls) {
-    Board.Physics().SetGravity({0, -9.81f * 3});
-    Board.Physics().SetLayerCollision(kBallLayer, kBallLayer, false);
+    engine::PhysicsWorld::Of(Board).SetGravity({0, -9.81f * 3});
+    engine::PhysicsWorld::Of(Board).SetLayerCollision(kBallLayer, kBallLayer, false);
     Board.Build([&] {
       for (b2Vec2 p : PinPositions()) {
         GameObject& pin = Board.CreateObject("Pin");
@@ -108,7 +109,7 @@ struct EngineBoard {
       }
     });
   }
-  void Frame() { Board.Frame(false); }
+  void Frame() { engine::RunFrame(Board, false); }
   int AwakeBalls() const {
     int n = 0;
     for (Rigidbody* b : Balls) n += b->Body()->IsAwake();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/AllocationCounter.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -114,7 +115,7 @@ struct Board {
   }
 
   void Frames(int nCount) {
-    for (int i = 0; i < nCount; ++i) mScene->Frame();
+    for (int i = 0; i < nCount; ++i) engine::RunFrame(*mScene);
   }
   Vector2 ToScreen(Vector3 rWorld) const { return Camera::Main()->WorldToScreenPoint(rWorld).XY(); }
 
@@ -123,12 +124,12 @@ struct Board {
     Game->AddBall();
     Vector2 at = ToScreen(Tuning::kSpawnPoint + Vector3{0, -1, 0});
     Input::PushDown(at);
-    mScene->Frame();
+    engine::RunFrame(*mScene);
     Input::PushUp(at);
-    mScene->Frame();
+    engine::RunFrame(*mScene);
     int frames = 2;
     while (Game->DropState == EDropState::Drop && frames < 600) {
-      mScene->Frame();
+      engine::RunFrame(*mScene);
       ++frames;
     }
     return frames;

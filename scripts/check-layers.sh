@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Refuses an include against the direction of the layers (docs/ARCHITECTURE.md):
 #   engine/core  <  engine/input, storage, assets, audio  <  engine/services
-#     <  engine/scene  <  engine/physics, render  <  engine/ui  <  engine/app
+#     <  engine/scene  <  engine/physics, render  <  engine/ui
+#     <  engine/loop (the frame loop)  <  engine/app
 #     <  engine/sdl (the only SDL user), engine/web
 #   game/core, game/audio  <  game/util  <  game/model  <  game/play
 #     <  game/share  <  game/services  <  game/ui  <  game/scene  <  game/editor  <  game/script
@@ -26,9 +27,10 @@ rank() {
     engine/scene) echo 3 ;;
     engine/physics | engine/render) echo 4 ;;
     engine/ui) echo 5 ;;
-    engine/app) echo 6 ;;
-    engine/sdl | engine/web) echo 7 ;;
-    engine/*) echo 8 ;;
+    engine/loop) echo 6 ;;
+    engine/app) echo 7 ;;
+    engine/sdl | engine/web) echo 8 ;;
+    engine/*) echo 9 ;;
     game/core | game/audio) echo 10 ;;
     game/util) echo 11 ;;
     game/model) echo 12 ;;
@@ -45,8 +47,6 @@ rank() {
 
 # Upward includes the design calls for: "header: rooms that may include it".
 doors=(
-  "engine/physics/PhysicsWorld.h: engine/scene"       # a scene owns its physics world and steps it in its frame
-  "engine/ui/UIEventSystem.h: engine/scene"           # the frame's interface pass, right after input
   "game/ui/UIManager.h: game/model game/play"         # screens open only through the manager, by type
   "game/services/AdsManager.h: game/model"            # the ads model asks the service whether a video is ready
   "game/model/Model.h: game/util"                     # GM, the debug component, grants the player coins

@@ -56,7 +56,7 @@ FRAME_BENCH_PARTS=gpu,software taskset -c "$cpus" "$bin/bench/frame_bench" --ben
   >"$work/frame.txt" 2>/dev/null
 
 gpu_table() {
-  echo "| renderer | play | game drawing, ms | bare loop, ms | ratio median (min–max) | SDL / OpenGL draw calls | texture binds | KiB uploaded | heap allocations (the driver's) |"
+  echo "| renderer | play | game drawing, ms | bare loop, ms | ratio median (min–max) | SDL / OpenGL draw calls | texture binds | KiB uploaded | heap allocations (the driver's), game against bare loop |"
   echo "|---|---|---|---|---|---|---|---|---|"
   grep -A1 " on " "$work/frame.txt" | grep -v '^--$' | paste - - | while IFS= read -r line; do
     perl -e '
@@ -65,13 +65,14 @@ gpu_table() {
       my ($play, $balls) = /, (normal play|heaviest play) \((\d+) balls/;
       my ($game) = /game drawing ([\d.]+) ms/;
       my ($bare, $way) = /bare loop ([\d.]+) ms \(([^;]+);/;
+      my ($allruns) = /as the game draws them, ([\d.]+) ms/;
       my ($med, $min, $max) = /median ratio ([\d.]+) \(min ([\d.]+), max ([\d.]+)/;
       my ($sg, $sb, $gg, $gb) = /SDL draw calls (\S+) against (\S+), OpenGL draw calls (\S+) against (\S+),/;
       my ($bg, $bb) = /texture binds (\S+) against (\S+),/;
       my ($kg, $kb) = /KiB uploaded (\S+) against (\S+);/;
-      my ($al, $ald, $pr, $prd) = /per drawn frame ([\d.]+), ([\d.]+) of them the driver.s \(presenting: ([\d.]+), ([\d.]+)/;
-      printf "| %s | %s, %d balls | %s | %s (%s) | **%s** (%s–%s) | %s / %s against %s / %s | %s against %s | %s against %s | %s (%s); presenting %s (%s) |\n",
-        $drv, $play, $balls, $game, $bare, $way, $med, $min, $max, $sg, $gg, $sb, $gb, $bg, $bb, $kg, $kb, $al, $ald, $pr, $prd;
+      my ($al, $ald, $ab, $abd, $pr, $prd) = /per drawn frame ([\d.]+), ([\d.]+) of them the driver.s \(the bare loop.s by texture runs ([\d.]+), ([\d.]+) the driver.s; presenting: ([\d.]+), ([\d.]+)/;
+      printf "| %s | %s, %d balls | %s | %s (%s; without the still target %s) | **%s** (%s–%s) | %s / %s against %s / %s | %s against %s | %s against %s | %s (%s) against %s (%s); presenting %s (%s) |\n",
+        $drv, $play, $balls, $game, $bare, $way, $allruns, $med, $min, $max, $sg, $gg, $sb, $gb, $bg, $bb, $kg, $kb, $al, $ald, $ab, $abd, $pr, $prd;
     ' "$line"
   done
 }
@@ -175,7 +176,10 @@ The game asks SDL for an accelerated renderer: \`opengl\` in the desktop window,
 (WebGL 2) in the browser. Here there is no GPU: the figures come from Mesa's **llvmpipe**
 (software OpenGL) under Xvfb, as the renderer column says. Times are the CPU's, from the start
 of the frame's drawing to the end of SDL's flush into the driver; the pixels are drawn after
-that (by the GPU, here by llvmpipe's threads) and are the same for both sides. The bare loop
+that (by the GPU, here by llvmpipe's threads) and are the same for both sides. Every timed
+frame, the game's and the bare loop's, starts with the driver idle: the frame before it is
+shown and drawn to the end first (\`glFinish\`), so that llvmpipe's drawing never runs into a
+timed frame on the cores it shares with it. The bare loop
 draws the very quads the game drew, in order: the still part once into a target, the rest
 either from one atlas made of every piece the frames use, in one \`SDL_RenderGeometry\` call, or
 one call per run of a texture, whichever is faster. Draw calls, texture binds and bytes
@@ -184,13 +188,17 @@ checked against SDL's own copies of the same quads, read back from the window.
 
 $(gpu_table)
 
-Heap allocations of a drawn frame are all the driver's: llvmpipe bins each frame's triangles
-in fresh memory, and a present waits on the X server (XSync), which allocates. None come from
-the game or SDL; a program cannot keep a driver from allocating.
+Heap allocations of a drawn frame are all the driver's (counted by the caller of each
+allocation): llvmpipe bins each frame's triangles in fresh memory, so it allocates by draw
+call, and a present waits on the X server (XSync), which allocates. The bare loop drawing the
+same picture with the same kind of calls (one per run of a texture) allocates about as much:
+a program cannot keep the driver from it.
 
-What stands between the game and its bare loop is the engine's walk of the scene (gathering,
-ordering and culling every sprite, the interface layout), which the bare loop, replaying
-finished quads, does not do; the SDL calls are already as few as the bare loop's.
+What stands between the game and its bare loop on llvmpipe: the still part of the picture,
+which the bare loop copies from one screen-sized target, the game draws piece by piece (it
+keeps no baked layer on a GPU, to save the texture), and llvmpipe bins every piece on the CPU;
+and the engine's walk of the scene (gathering, ordering and culling every sprite, the
+interface layout), which the bare loop, replaying finished quads, does not do.
 
 ### The software renderer (fallback)
 
@@ -235,7 +243,11 @@ $(memory_table)
 The software driver's code alone (LLVM for llvmpipe's shaders) is about 60 MB of it, and the X
 server's shared image of the window 8 MB; a GPU driver holds textures in video memory instead.
 Decoded images are freed as soon as they are uploaded; the atlases hold no rows below their
-last shelf; on a GPU there is no baked layer (a screen-sized texture) and no depth buffer.
+last shelf; on a GPU there is no baked layer (a screen-sized texture) and no depth buffer;
+the text cache keeps one open font face per weight, set to each size in turn (a CJK face's
+tables take megabytes). What is left of the heap is mostly llvmpipe's: its context (about
+23 MB, measured with heaptrack) and the atlases' texture storage (13 MB), which a GPU holds in
+video memory.
 
 ## Download (web)
 

@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
 
 namespace engine {
 
 void HeadlessRunner::RunFrames(uint64_t nFrames) {
-  for (uint64_t i = 0; i < nFrames; ++i) mScene.Frame();
+  for (uint64_t i = 0; i < nFrames; ++i) RunFrame(mScene);
 }
 
 void HeadlessRunner::RunSeconds(double rSeconds) {
@@ -18,7 +19,7 @@ void HeadlessRunner::RunSeconds(double rSeconds) {
 bool HeadlessRunner::RunUntil(const std::function<bool()>& rDone, double rMaxSeconds) {
   auto frames = static_cast<uint64_t>(std::llround(rMaxSeconds * Time::kFrameRate));
   for (uint64_t i = 0; i < frames; ++i) {
-    mScene.Frame();
+    RunFrame(mScene);
     if (rDone()) return true;
   }
   return rDone();

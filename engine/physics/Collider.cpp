@@ -38,8 +38,8 @@ void Collider::OnDisable() { DestroyFixtures(); }
 void Collider::OnDestroy() {
   DestroyFixtures();
   if (mOwnBody && mBody) {
-    GetGameObject().GetScene().Physics().World().DestroyBody(mBody);
-    GetGameObject().GetScene().Physics().CountBody(GetGameObject(), -1);
+    PhysicsWorld::Of(GetGameObject().GetScene()).World().DestroyBody(mBody);
+    PhysicsWorld::Of(GetGameObject().GetScene()).CountBody(GetGameObject(), -1);
   }
   mBody = nullptr;
   mOwnBody = false;
@@ -68,7 +68,7 @@ void Collider::SyncFromTransform() {
 void Collider::Create() {
   if (!mFixtures.empty()) return;
   GameObject& go = GetGameObject();
-  PhysicsWorld& physics = go.GetScene().Physics();
+  PhysicsWorld& physics = PhysicsWorld::Of(go.GetScene());
   Transform& t = GetTransform();
   Vector3 scale3 = t.LossyScale();
   Vector2 scale{std::fabs(scale3.x), std::fabs(scale3.y)};

@@ -32,6 +32,12 @@ PhysicsWorld::PhysicsWorld() : mBox2D(std::make_unique<Box2D>(*this)) {
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+PhysicsWorld& PhysicsWorld::Of(Scene& rScene) {
+  // The scene's bodies are only ever a PhysicsWorld: nothing else makes them.
+  if (!rScene.Bodies()) rScene.SetBodies(std::make_unique<PhysicsWorld>());
+  return static_cast<PhysicsWorld&>(*rScene.Bodies());
+}
+
 b2World& PhysicsWorld::World() { return mBox2D->World; }
 
 Vector2 PhysicsWorld::Gravity() const {

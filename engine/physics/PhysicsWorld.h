@@ -1,5 +1,5 @@
 #pragma once
-// The scene's Box2D world. Contacts and trigger entries are collected during
+// A scene's Box2D world (the scene owns it: Of). Contacts and trigger entries are collected during
 // the step and dispatched after it, never inside Box2D's callbacks (the world
 // is locked there, and hooks switch objects on and off).
 #include <array>
@@ -9,23 +9,25 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Scene.h"
 
 class b2World;
 
 namespace engine {
 
-class GameObject;
 class Collider;
 class Rigidbody;
 
-class PhysicsWorld {
+class PhysicsWorld final : public SceneBodies {
  public:
   static constexpr int kLayerCount = 16;
   static constexpr int kVelocityIterations = 8;
   static constexpr int kPositionIterations = 3;
 
   PhysicsWorld();
-  ~PhysicsWorld();
+  ~PhysicsWorld() override;
+  // rScene's world, made with the scene's first body or frame.
+  static PhysicsWorld& Of(Scene& rScene);
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -50,8 +52,8 @@ class PhysicsWorld {
 
   // Bookkeeping for the physics components and transforms.
   void CountBody(GameObject& rObject, int nDelta);  // a body made (+1) or gone (-1) on rObject
-  void MarkDirty(GameObject& rObject);
-  void Forget(GameObject& rObject);
+  void MarkDirty(GameObject& rObject) override;
+  void Forget(GameObject& rObject) override;
   void AddMoving(Rigidbody& rBody);
   void RemoveMoving(Rigidbody& rBody);
 

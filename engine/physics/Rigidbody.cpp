@@ -41,8 +41,8 @@ b2Body* Rigidbody::EnsureBody() {
   def.linearVelocity.Set(mVelocity.x, mVelocity.y);
   def.angularVelocity = mAngularVelocity;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-  mBody = GetGameObject().GetScene().Physics().World().CreateBody(&def);
-  GetGameObject().GetScene().Physics().CountBody(GetGameObject(), +1);
+  mBody = PhysicsWorld::Of(GetGameObject().GetScene()).World().CreateBody(&def);
+  PhysicsWorld::Of(GetGameObject().GetScene()).CountBody(GetGameObject(), +1);
   return mBody;
 }
 
@@ -57,12 +57,12 @@ void Rigidbody::OnEnable() {
   EnsureBody();
   SyncFromTransform();
   mBody->SetEnabled(true);
-  if (mType != BodyType::Static) GetGameObject().GetScene().Physics().AddMoving(*this);
+  if (mType != BodyType::Static) PhysicsWorld::Of(GetGameObject().GetScene()).AddMoving(*this);
 }
 
 void Rigidbody::OnDisable() {
   if (mBody) mBody->SetEnabled(false);
-  GetGameObject().GetScene().Physics().RemoveMoving(*this);
+  PhysicsWorld::Of(GetGameObject().GetScene()).RemoveMoving(*this);
 }
 
 void Rigidbody::OnDestroy() {
@@ -71,7 +71,7 @@ void Rigidbody::OnDestroy() {
   for (b2Fixture* f = mBody->GetFixtureList(); f; f = f->GetNext()) {
     if (auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer)) c->ForgetBody();
   }
-  auto& physics = GetGameObject().GetScene().Physics();
+  auto& physics = PhysicsWorld::Of(GetGameObject().GetScene());
   physics.RemoveMoving(*this);
   physics.World().DestroyBody(mBody);
   mBody = nullptr;
@@ -84,7 +84,7 @@ void Rigidbody::SetType(BodyType eType) {
   if (!mBody) return;
   mBody->SetType(ToBox2D(eType));
   if (IsActiveAndEnabled()) {
-    auto& physics = GetGameObject().GetScene().Physics();
+    auto& physics = PhysicsWorld::Of(GetGameObject().GetScene());
     if (eType == BodyType::Static)
       physics.RemoveMoving(*this);
     else

@@ -4,7 +4,6 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -19,7 +18,7 @@ GameObject::GameObject(Scene& rScene, std::string rName)
 }
 
 GameObject::~GameObject() {
-  if (mPhysicsDirty) mScene->Physics().Forget(*this);
+  if (mPhysicsDirty) mScene->Bodies()->Forget(*this);
   // Children first, then our own components, so nothing outlives its parent.
   mChildren.clear();
   mComponents.clear();
@@ -129,7 +128,7 @@ void GameObject::DisableComponent(Component& rComponent) {
 }
 
 void GameObject::TransformChanged() {
-  if (mPhysicsCount > 0) mScene->Physics().MarkDirty(*this);
+  if (mPhysicsCount > 0) mScene->Bodies()->MarkDirty(*this);
   for (const auto& child : mChildren) child->TransformChanged();
 }
 

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/UIEventSystem.h"
-
 namespace engine {
 
 namespace {
 Scene* gCurrentScene = nullptr;
 }
 
-Scene::Scene() : mPhysics(std::make_unique<PhysicsWorld>()) {
+Scene::Scene() {
   mPrevious = gCurrentScene;
   gCurrentScene = this;
 }
@@ -24,7 +20,7 @@ Scene::~Scene() {
   // Objects next, with their disable and destroy hooks, so that listeners of
   // static events take their handlers away before they go.
   while (!mRoots.empty()) DestroyNow(*mRoots.back());
-  mPhysics.reset();
+  mBodies.reset();
   if (gCurrentScene == this) gCurrentScene = mPrevious;
 }
 
@@ -41,8 +37,7 @@ GameObject& Scene::CreateObject(std::string rName, GameObject* pParent) {
 }
 
 void Scene::Build(const std::function<void()>& rBuild) {
-  gCurrentScene = this;
-  mScheduler.MakeCurrent();
+  MakeCurrent();
   ++mConstructDepth;
   try {
     rBuild();
@@ -68,25 +63,9 @@ GameObject* Scene::Find(const std::string& rName) const {
   return nullptr;
 }
 
-void Scene::Frame(bool bDraw) {
+void Scene::MakeCurrent() {
   gCurrentScene = this;
   mScheduler.MakeCurrent();
-  const bool paused = mPaused;  // a frame is paused or not as a whole
-  if (!paused) mScheduler.AdvanceFrame();
-  if (mInput) mInput();
-  Input::BeginFrame();
-  // Interface controls see presses before any game code reads the pointer.
-  UIEventSystem::Process(*this);
-  if (!paused) {
-    RunPendingStarts();
-    mPhysics->Step();
-    RunPendingStarts();
-  }
-  RunUpdates(paused);
-  if (!paused) mScheduler.ResumeDue();
-  if (bDraw && mDraw) mDraw();
-  if (!paused) mScheduler.ResumeEndOfFrame();
-  FlushDestroys();
 }
 
 void Scene::RegisterLive(Component& rComponent) {

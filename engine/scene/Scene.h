@@ -1,6 +1,7 @@
 #pragma once
-// The scene: its objects, the frame loop, the task scheduler and the physics
-// world. One scene runs at a time; Scene::Current() is that scene.
+// The scene: its objects, their hooks and the task scheduler. The frame loop
+// that runs them in order is engine/loop's RunFrame. One scene runs at a
+// time; Scene::Current() is that scene.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +12,15 @@
 
 namespace engine {
 
-class PhysicsWorld;
+// What the scene tells the world its objects' bodies live in: an object with
+// a body moved, an object went. engine/physics implements it (the scene ranks
+// below physics); the scene owns it and lets it go after its last object.
+class SceneBodies {
+ public:
+  virtual ~SceneBodies() = default;
+  virtual void MarkDirty(GameObject& rObject) = 0;
+  virtual void Forget(GameObject& rObject) = 0;
+};
 
 class Scene {
  public:
@@ -31,11 +40,6 @@ class Scene {
   size_t RootCount() const { return mRoots.size(); }
   GameObject& Root(size_t nIndex) const { return *mRoots[nIndex]; }
 
-  // One frame: input (presses and releases routed to interface controls),
-  // one fixed physics step with its contact and trigger hooks, Start and
-  // Update hooks, task resumes, drawing (when bDraw), end-of-frame resumes,
-  // deferred destroys.
-  void Frame(bool bDraw = true);
   // A paused scene's frames run the input and interface passes, the Update
   // hooks that ask to run while paused, drawing and deferred destroys, and
   // nothing else: game time, physics, tasks and the other hooks stand still.
@@ -45,10 +49,21 @@ class Scene {
   uint64_t FrameCount() const { return mScheduler.Frame(); }
 
   Scheduler& Tasks() { return mScheduler; }
-  PhysicsWorld& Physics() { return *mPhysics; }
+  // The front-end's drawing, which the frame loop calls in its place.
   void SetDrawCallback(std::function<void()> rDraw) { mDraw = std::move(rDraw); }
-  // Called at the start of each frame, before anything else (input sources).
-  void SetInputCallback(std::function<void()> rInput) { mInput = std::move(rInput); }
+  // The world of its objects' bodies, or none (engine/physics makes it on
+  // first use: PhysicsWorld::Of).
+  SceneBodies* Bodies() const { return mBodies.get(); }
+  void SetBodies(std::unique_ptr<SceneBodies> pBodies) { mBodies = std::move(pBodies); }
+
+  // The frame loop's passes, called in its order (engine/loop/FrameLoop.h).
+  void MakeCurrent();
+  void RunPendingStarts();
+  void RunUpdates(bool bPaused);
+  void Draw() const {
+    if (mDraw) mDraw();
+  }
+  void FlushDestroys();
 
  private:
   friend class GameObject;
@@ -59,13 +74,10 @@ class Scene {
   void UnregisterLive(Component& rComponent);
   void Forget(Component& rComponent);
   void QueueDestroy(GameObject& rObject);
-  void RunPendingStarts();
-  void RunUpdates(bool bPaused);
-  void FlushDestroys();
   void DestroyNow(GameObject& rObject);
 
   Scheduler mScheduler;
-  std::unique_ptr<PhysicsWorld> mPhysics;
+  std::unique_ptr<SceneBodies> mBodies;
   std::vector<std::unique_ptr<GameObject>> mRoots;
   std::vector<Component*> mUpdateList;  // live components; null slots are holes
   size_t mUpdateHoles = 0;
@@ -75,7 +87,6 @@ class Scene {
   std::vector<GameObject*> mBuilt;  // top objects made during a Build
   int mConstructDepth = 0;
   std::function<void()> mDraw;
-  std::function<void()> mInput;
   Scene* mPrevious = nullptr;
   bool mPaused = false;
 };

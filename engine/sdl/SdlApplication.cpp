@@ -9,6 +9,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlDevice.h"
 #include "engine/sdl/SdlOffscreen.h"
@@ -450,7 +451,7 @@ void SdlApplication::RunOnce(Scene& rScene) {
   const int due = mOptions.FastForward ? 1 : mClock.Advance(elapsed);
   for (int i = 0; i < due && !mQuit; ++i) {
     mLoop.DrawThisFrame = i == due - 1 && (!mOptions.FastForward || mLoop.Frames % 4 == 0);
-    rScene.Frame(mLoop.DrawThisFrame);
+    RunFrame(rScene, mLoop.DrawThisFrame);
     ++mLoop.Frames;
     if (mAfterFrame) mAfterFrame();
   }

@@ -52,7 +52,11 @@ struct Affine {
 
   static Affine Local(const Transform& rTransform) {
     Vector3 p = rTransform.LocalPosition(), s = rTransform.LocalScale();
-    float rad = rTransform.LocalRotation() * kDegToRad;
+    const float degrees = rTransform.LocalRotation();
+    // Most objects are upright: no turn to work out. The cosine of a zero
+    // is 1 and its sine the zero itself, signed, as below.
+    if (degrees == 0) return {s.x, degrees * s.x, -degrees * s.y, s.y, p.x, p.y};
+    float rad = degrees * kDegToRad;
     float cs = std::cos(rad), sn = std::sin(rad);
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
   }
@@ -342,9 +346,14 @@ void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bLive,
   if (!rObject.ActiveInHierarchy()) return;
   Affine world = rParent * Affine::Local(rObject.GetTransform());
   size_t count = rObject.ComponentCount();
+  // Each component's kind looked up once: the walk meets every object of
+  // the scene each frame.
+  constexpr size_t kKept = 8;
+  uint8_t kinds[kKept];
   for (size_t i = 0; i < count; ++i) {
     Component& c = rObject.ComponentAt(i);
     const uint8_t kind = KindOf(c, rKinds);
+    if (i < kKept) kinds[i] = kind;
     if (kind & kAnimator) {
       auto* animator = dynamic_cast<Animator*>(&c);
       if (animator->IsActiveAndEnabled()) rTint = rTint * animator->ColorMultiplier();
@@ -360,7 +369,7 @@ void Gather(GameObject& rObject, const Affine& rParent, Color rTint, bool bLive,
   unsigned layer = 1u << (static_cast<unsigned>(rObject.DrawLayer()) & 31u);
   for (size_t i = 0; i < count; ++i) {
     Component& c = rObject.ComponentAt(i);
-    const uint8_t kind = KindOf(c, rKinds);
+    const uint8_t kind = i < kKept ? kinds[i] : KindOf(c, rKinds);
     if (!(kind & (kParticles | kSprite | kLabel | kLine)) || !c.IsActiveAndEnabled()) continue;
     WorldItem item{&c, ItemKind::Sprite, 0, static_cast<uint32_t>(rOut.size()), layer, false, world, rTint};
     if (kind & kParticles) {
@@ -746,7 +755,9 @@ void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
   }
-  SDL_RenderSetClipRect(mRenderer, &clip);
+  // Without bars there is nothing to clip to: a scissor the size of the
+  // output would only cost a GPU driver its unclipped paths.
+  if (bars) SDL_RenderSetClipRect(mRenderer, &clip);
 
   std::vector<char>& drawn = frame.CanvasDrawn;
   drawn.assign(frame.Canvases.size(), 0);

@@ -44,7 +44,7 @@ SdlTextCache::~SdlTextCache() {
     if (entry.second.Value.Texture) SDL_DestroyTexture(entry.second.Value.Texture);
   }
   for (auto& entry : mFonts) {
-    if (entry.second) TTF_CloseFont(entry.second);
+    if (entry.second.Font) TTF_CloseFont(entry.second.Font);
   }
   TTF_Quit();
 }
@@ -67,16 +67,25 @@ int SdlTextCache::FaceForLanguage(const std::string& rTag) {
 }
 
 TTF_Font* SdlTextCache::Font(int nPixelSize, bool bBold) {
-  auto key = std::make_tuple(nPixelSize, bBold, mFace);
-  if (auto it = mFonts.find(key); it != mFonts.end()) return it->second;
-  TTF_Font* font = TTF_OpenFontIndex(bBold ? kBoldFont : kRegularFont, nPixelSize, mFace);
-  if (!font && !mFontFailed) {
-    mFontFailed = true;
-    Log::Error(std::string("Text: cannot open the font: ") + TTF_GetError());
+  // One open face per weight, set to each size as it is needed: a CJK
+  // face's tables take megabytes, which every size opened again would
+  // repeat. Setting a size gives the glyphs opening at it would.
+  auto [it, added] = mFonts.try_emplace(std::make_pair(bBold, mFace));
+  SizedFont& sized = it->second;
+  if (added) {
+    sized.Font = TTF_OpenFontIndex(bBold ? kBoldFont : kRegularFont, nPixelSize, mFace);
+    sized.PixelSize = nPixelSize;
+    if (!sized.Font && !mFontFailed) {
+      mFontFailed = true;
+      Log::Error(std::string("Text: cannot open the font: ") + TTF_GetError());
+    }
+    if (sized.Font) TTF_SetFontHinting(sized.Font, TTF_HINTING_LIGHT);
   }
-  if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  mFonts[key] = font;
-  return font;
+  if (sized.Font && sized.PixelSize != nPixelSize) {
+    if (TTF_SetFontSize(sized.Font, nPixelSize) != 0) return nullptr;
+    sized.PixelSize = nPixelSize;
+  }
+  return sized.Font;
 }
 
 const SdlTextCache::Run& SdlTextCache::Get(const void* pOwner, const Style& rStyle) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/render/Text.h"
@@ -76,7 +77,11 @@ class SdlTextCache {
   uint64_t mFrame = 0;
   uint64_t mRenderCount = 0;
   std::map<const void*, Entry> mRuns;
-  std::map<std::tuple<int, bool, int>, TTF_Font*> mFonts;  // size, bold, face
+  struct SizedFont {
+    TTF_Font* Font = nullptr;
+    int PixelSize = 0;  // the size it is set to
+  };
+  std::map<std::pair<bool, int>, SizedFont> mFonts;  // bold, face
   bool mFontFailed = false;
   std::function<void(SDL_Texture*)> mOnDestroy;
 };

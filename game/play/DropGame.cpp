@@ -49,7 +49,7 @@ DropGame::~DropGame() {
 
 void DropGame::Awake() {
   Instance = this;
-  GetGameObject().GetScene().Physics().SetLayerCollision(BallLayer, BallLayer, false);
+  engine::PhysicsWorld::Of(GetGameObject().GetScene()).SetLayerCollision(BallLayer, BallLayer, false);
 }
 
 bool DropGame::IsBallInPlay(const Ball& rBall) const {
@@ -143,7 +143,7 @@ void DropGame::UpdateShotLine() {
   mDragPosition = AimDirection(p.x - s.x, p.y - s.y);
   if (!ShotLine) return;
   Vector2 v{mDragPosition.x * ShotVelocity, mDragPosition.y * ShotVelocity};
-  engine::PhysicsWorld& physics = GetGameObject().GetScene().Physics();
+  engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(GetGameObject().GetScene());
   // The free flight of a ball that falls with three times the world's
   // gravity: half of 3 g t^2. Point 0 stays on the spawn point.
   size_t count = std::min<size_t>(ShotLine->PositionCount(), Tuning::kShotLinePoints);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -123,7 +124,7 @@ std::string GameRun::StartFailure() const {
 }
 
 void GameRun::Frame(bool bDraw) {
-  Scene().Frame(bDraw);
+  engine::RunFrame(Scene(), bDraw);
   if (mAfterFrame) mAfterFrame();
 }
 

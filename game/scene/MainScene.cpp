@@ -396,7 +396,7 @@ void BuildPointerMark(engine::Scene& rScene) {
 }  // namespace
 
 void MainScene::Build(engine::Scene& rScene) {
-  rScene.Physics().SetGravity(Tuning::kGravity);
+  engine::PhysicsWorld::Of(rScene).SetGravity(Tuning::kGravity);
   rScene.Build([&] {
     // GameEntry first: its start hook loads the atlases that the other
     // objects' start hooks look their sprites up in.

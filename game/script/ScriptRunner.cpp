@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
@@ -536,7 +537,7 @@ void ScriptRunner::RunEdit(const std::vector<std::string>& rArgs) {
   // The frames an edit runs (a play-test's load) belong to its recorded line.
   if (mRun)
     host.Step = [this] {
-      mRun->Scene().Frame(false);
+      engine::RunFrame(mRun->Scene(), false);
       Poll();
     };
   host.Scene = mRun ? &mRun->Scene() : nullptr;
@@ -589,7 +590,7 @@ void ScriptRunner::Start() {
   // The first frame runs the start hooks: the start-up sequence. It belongs
   // to "start" itself, so the recording must not count it as a wait, or a
   // replay would run one frame more before the next command.
-  mRun->Scene().Frame(false);
+  engine::RunFrame(mRun->Scene(), false);
   Poll();
   mCannotStart = mRun->StartFailure();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -19,7 +20,7 @@ class AnimatorTest : public ::testing::Test {
     });
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) mScene.Frame();
+    for (int i = 0; i < n; ++i) engine::RunFrame(mScene);
   }
   Vector3 Scale() const { return mObject->GetTransform().LocalScale(); }
   Vector3 Position() const { return mObject->GetTransform().LocalPosition(); }

@@ -54,8 +54,14 @@ TEST(LayerCheckTest, EngineRoomsAreRanked) {
       {"engine/physics/Planted.cpp", "game/core/GameEvent.h", true},
       {"engine/ui/Planted.cpp", "engine/render/Sprite.h", false},
       {"engine/physics/Planted.cpp", "engine/scene/Component.h", false},
-      {"engine/scene/Planted.cpp", "engine/physics/PhysicsWorld.h", false},  // a door: the scene owns its world
-      {"engine/scene/Planted.cpp", "engine/physics/Rigidbody.h", true},      // but no other physics header
+      // The frame loop drives the scene, input, the interface and physics; none of them reaches back.
+      {"engine/physics/Planted.cpp", "engine/loop/FrameLoop.h", true},
+      {"engine/ui/Planted.h", "engine/loop/FrameLoop.h", true},
+      {"engine/scene/Planted.cpp", "engine/physics/PhysicsWorld.h", true},
+      {"engine/scene/Planted.cpp", "engine/ui/UIEventSystem.h", true},
+      {"engine/loop/Planted.cpp", "engine/physics/PhysicsWorld.h", false},
+      {"engine/loop/Planted.cpp", "engine/ui/UIEventSystem.h", false},
+      {"engine/app/Planted.cpp", "engine/loop/FrameLoop.h", false},
   };
   const std::string root = engine::Paths::TempFolder("layer-check-");
   for (const Case& c : cases) {

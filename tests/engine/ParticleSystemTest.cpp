@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
@@ -24,7 +25,7 @@ class ParticleSystemTest : public ::testing::Test {
     return *ps;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) mScene.Frame();
+    for (int i = 0; i < n; ++i) engine::RunFrame(mScene);
   }
 
   Scene mScene;

@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -39,7 +40,7 @@ class ContactProbe : public Component {
  protected:
   void OnCollisionEnter(const Collision& rCollision) override {
     ++Contacts;
-    WorldLocked = GetGameObject().GetScene().Physics().World().IsLocked();
+    WorldLocked = engine::PhysicsWorld::Of(GetGameObject().GetScene()).World().IsLocked();
     if (rCollision.OtherRigidbody) OtherVelocity = rCollision.OtherRigidbody->Velocity();
   }
 };
@@ -65,14 +66,14 @@ TEST(PhysicsTest, TriggerEntryIsReportedAgainAfterReactivation) {
     counter = &sensor->AddComponent<TriggerCounter>();
     MakeBall(scene, {0, 0, 0}, 0, 0);  // floats inside the sensor
   });
-  for (int i = 0; i < 5; ++i) scene.Frame();
+  for (int i = 0; i < 5; ++i) engine::RunFrame(scene);
   EXPECT_EQ(counter->Entries, 1);
   ASSERT_NE(counter->Last, nullptr);
   EXPECT_TRUE(counter->Last->CompareTag("Ball"));
   sensor->SetActive(false);
-  scene.Frame();
+  engine::RunFrame(scene);
   sensor->SetActive(true);
-  for (int i = 0; i < 5; ++i) scene.Frame();
+  for (int i = 0; i < 5; ++i) engine::RunFrame(scene);
   EXPECT_EQ(counter->Entries, 2);
 }
 
@@ -86,7 +87,7 @@ TEST(PhysicsTest, ContactHookRunsAfterTheStepWithTheBouncedVelocity) {
     probe = &floor.AddComponent<ContactProbe>();
     MakeBall(scene, {0, 1, 0}, 1);
   });
-  for (int i = 0; i < 120 && probe->Contacts == 0; ++i) scene.Frame();
+  for (int i = 0; i < 120 && probe->Contacts == 0; ++i) engine::RunFrame(scene);
   ASSERT_EQ(probe->Contacts, 1);
   EXPECT_FALSE(probe->WorldLocked);
   EXPECT_GT(probe->OtherVelocity.y, 1.0f) << "the hook sees the velocity after the bounce";
@@ -96,15 +97,15 @@ TEST(PhysicsTest, SwitchedOffObjectsNeitherCollideNorMove) {
   Scene scene;
   GameObject* ball = nullptr;
   scene.Build([&] { ball = &MakeBall(scene, {0, 0, 0}); });
-  scene.Frame();
+  engine::RunFrame(scene);
   ball->SetActive(false);
   float y = ball->GetTransform().Position().y;
-  for (int i = 0; i < 30; ++i) scene.Frame();
+  for (int i = 0; i < 30; ++i) engine::RunFrame(scene);
   EXPECT_FLOAT_EQ(ball->GetTransform().Position().y, y);
   // Moved while off, it comes back where it was put.
   ball->GetTransform().SetPosition({3, 4, 0});
   ball->SetActive(true);
-  scene.Frame();
+  engine::RunFrame(scene);
   EXPECT_NEAR(ball->GetTransform().Position().x, 3, 1e-4);
   EXPECT_NEAR(ball->GetTransform().Position().y, 4, 0.05);
 }
@@ -124,7 +125,7 @@ uint64_t RunRain(uint64_t nSeed) {
       balls.push_back(&MakeBall(scene, {p.x * 2, 5 + p.y, 0}, 0.5f));
     }
   });
-  for (int i = 0; i < 300; ++i) scene.Frame();
+  for (int i = 0; i < 300; ++i) engine::RunFrame(scene);
   uint64_t hash = 1469598103934665603ull;
   for (GameObject* b : balls) {
     Vector3 p = b->GetTransform().Position();
@@ -144,7 +145,7 @@ TEST(PhysicsTest, SameSeedSameResult) {
 TEST(PhysicsTest, LayersThatDoNotCollidePassThrough) {
   Scene scene;
   GameObject* ball = nullptr;
-  scene.Physics().SetLayerCollision(1, 1, false);
+  engine::PhysicsWorld::Of(scene).SetLayerCollision(1, 1, false);
   scene.Build([&] {
     GameObject& floor = scene.CreateObject("Floor");
     floor.GetTransform().SetPosition({0, -1, 0});
@@ -152,7 +153,7 @@ TEST(PhysicsTest, LayersThatDoNotCollidePassThrough) {
     ball = &MakeBall(scene, {0, 0, 0});
     ball->GetComponent<CircleCollider>()->SetLayer(1);
   });
-  for (int i = 0; i < 60; ++i) scene.Frame();
+  for (int i = 0; i < 60; ++i) engine::RunFrame(scene);
   EXPECT_LT(ball->GetTransform().Position().y, -2);
 }
 

@@ -42,7 +42,7 @@ TEST(ProgrammerErrorTest, AssertsInADebugBuild) {
   const Case cases[] = {
       {"a collider on layer 16", [](Scene& r) { r.CreateObject("a").AddComponent<CircleCollider>().SetLayer(16); },
        "physics layer out of range"},
-      {"a negative layer pair", [](Scene& r) { r.Physics().SetLayerCollision(-1, 0, false); },
+      {"a negative layer pair", [](Scene& r) { PhysicsWorld::Of(r).SetLayerCollision(-1, 0, false); },
        "physics layer out of range"},
       {"an object under itself",
        [](Scene& r) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -54,7 +55,7 @@ TEST_F(SceneTest, HooksRunInHierarchyOrderAndOnlyOnRealChanges) {
   });
   EXPECT_EQ(Take(),
             (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "C.Awake", "C.OnEnable"}));
-  mScene.Frame();
+  engine::RunFrame(mScene);
   EXPECT_EQ(Take(), (std::vector<std::string>{"A.Start", "B.Start", "C.Start", "A.Update", "B.Update", "C.Update"}));
 
   c->SetActive(false);
@@ -108,7 +109,7 @@ TEST_F(SceneTest, DestroyDuringUpdatesIsDeferredAndDetectable) {
   });
   Ref<GameObject> victimRef(victim), childRef(child);
   Take();
-  mScene.Frame();
+  engine::RunFrame(mScene);
   // The victims still ran their update in the frame they were destroyed.
   auto calls = Take();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "V.Update"), calls.end());
@@ -119,7 +120,7 @@ TEST_F(SceneTest, DestroyDuringUpdatesIsDeferredAndDetectable) {
   EXPECT_THROW((void)childRef->Name(), MissingReferenceError);
   EXPECT_EQ(mScene.Find("V"), nullptr);
   EXPECT_EQ(mScene.Find("K"), nullptr);
-  mScene.Frame();
+  engine::RunFrame(mScene);
   EXPECT_TRUE(Take().empty());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ScopedEnv.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/Scene.h"
@@ -112,7 +113,7 @@ TEST(SdlAudioTest, AHundredCollisionsAFrameNeitherClipNorCutOffTheRest) {
     audio.Play("Win");
     for (int frame = 0; frame < 10; ++frame) {
       for (int i = 0; i < 100; ++i) audio.Play("Collide");
-      scene.Frame(false);
+      engine::RunFrame(scene, false);
       SDL_Delay(1000 / 60);
     }
     // At most one collision voice a frame, four at once; how many of the ten

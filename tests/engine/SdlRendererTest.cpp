@@ -556,4 +556,50 @@ TEST(SdlTextCacheTest, FaceFollowsTheLanguageTag) {
   for (const auto& [tag, face] : cases) EXPECT_EQ(SdlTextCache::FaceForLanguage(tag), face) << tag;
 }
 
+// The cache keeps one open face per weight and sets it to each size in
+// turn: a run must come out as it does from a face opened at its size,
+// whatever sizes and outlines were rendered before it.
+TEST(SdlTextCacheTest, ARunIsTheSameWhateverSizesCameBefore) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 512, 128, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr);
+  auto pixels = [&](const SdlTextCache::Run& rRun) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect at{0, 0, rRun.Width, rRun.Height};
+    SDL_RenderCopy(renderer, rRun.Texture, nullptr, &at);
+    SDL_RenderFlush(renderer);
+    const auto* first = static_cast<const Uint32*>(target->pixels);
+    return std::vector<Uint32>(first, first + target->w * target->h);
+  };
+  auto style = [](int nSize, bool bBold, bool bOutline) {
+    SdlTextCache::Style s;
+    s.Text = "Level 12 \xe3\x83\xac\xe3\x83\x99\xe3\x83\xab";  // Latin and kana
+    s.PixelSize = nSize;
+    s.Fill = {1, 1, 0, 1};
+    s.Outline = bOutline ? Color{0, 0, 1, 1} : Color{0, 0, 0, 0};
+    s.Bold = bBold;
+    return s;
+  };
+  const SdlTextCache::Style asked[] = {style(40, false, false), style(24, true, true), style(64, false, true)};
+  int owner = 0;
+  for (const SdlTextCache::Style& wanted : asked) {
+    SdlTextCache fresh(renderer);
+    const SdlTextCache::Run& alone = fresh.Get(&owner, wanted);
+    ASSERT_NE(alone.Texture, nullptr) << "no font";
+    const std::vector<Uint32> expected = pixels(alone);
+    SdlTextCache used(renderer);
+    int other = 0;
+    for (const SdlTextCache::Style& before : asked)
+      used.Get(&other, before), used.Get(&owner, style(12, wanted.Bold, true));
+    const SdlTextCache::Run& after = used.Get(&owner, wanted);
+    SCOPED_TRACE(std::to_string(wanted.PixelSize) + (wanted.Bold ? " bold" : ""));
+    EXPECT_EQ(after.Width, alone.Width);
+    EXPECT_EQ(after.Height, alone.Height);
+    EXPECT_TRUE(pixels(after) == expected) << "the run's pixels";
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
@@ -40,13 +41,13 @@ class TaskTest : public ::testing::Test {
  protected:
   void SetUp() override { gMarks.clear(); }
   void Run(int nFrames) {
-    for (int i = 0; i < nFrames; ++i) mScene.Frame();
+    for (int i = 0; i < nFrames; ++i) engine::RunFrame(mScene);
   }
   Scene mScene;
 };
 
 TEST_F(TaskTest, WaitsLandOnExactFrames) {
-  mScene.Frame();  // frame 1
+  engine::RunFrame(mScene);  // frame 1
   StartTask(WaitThenMark(1.0, "one second"));
   StartTask(WaitThenMark(0.2, "fifth"));
   Run(70);
@@ -56,7 +57,7 @@ TEST_F(TaskTest, WaitsLandOnExactFrames) {
 }
 
 TEST_F(TaskTest, AwaitedTaskRunsInlineUntilItsFirstWait) {
-  mScene.Frame();
+  engine::RunFrame(mScene);
   bool drawn = false;
   mScene.SetDrawCallback([&] {
     drawn = true;
@@ -83,7 +84,7 @@ TEST_F(TaskTest, AwaitedTaskRunsInlineUntilItsFirstWait) {
 
 TEST_F(TaskTest, FailureIsLoggedWithItsMessageAndEndsTheTask) {
   LogCapture capture;
-  mScene.Frame();
+  engine::RunFrame(mScene);
   StartTask(Thrower());
   Run(3);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "boom in a task"));
@@ -150,9 +151,9 @@ TEST_F(TaskTest, ASceneEndsItsTasksBeforeItsObjects) {
     GameObject* obj = nullptr;
     scene.Build([&] { obj = &scene.CreateObject("Owner"); });
     auto& owner = obj->AddComponent<SceneLong>();
-    scene.Frame();
+    engine::RunFrame(scene);
     StartTask(owner.Later());
-    scene.Frame();
+    engine::RunFrame(scene);
     EXPECT_EQ(scene.Tasks().WaitingCount(), 1u);
   }
   ASSERT_EQ(gMarks.size(), 1u);

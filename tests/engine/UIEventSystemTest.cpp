@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -62,9 +63,9 @@ class UIEventSystemTest : public ::testing::Test {
   }
   std::vector<std::string> Click(Vector2 rDown, Vector2 rUp, int nButton = 0) {
     Input::PushDown(rDown, nButton);
-    mScene.Frame();
+    engine::RunFrame(mScene);
     Input::PushUp(rUp, nButton);
-    mScene.Frame();
+    engine::RunFrame(mScene);
     auto calls = gCalls;
     gCalls.clear();
     return calls;
@@ -92,7 +93,7 @@ TEST_F(UIEventSystemTest, PressAndReleaseInOneFrameBothArrive) {
   mScene.Build([&] { play = Button(MakeCanvas("Canvas"), "Play", 100, 100).GetComponent<Probe>(); });
   Input::PushDown({150, 150});
   Input::PushUp({150, 150});
-  mScene.Frame();
+  engine::RunFrame(mScene);
   EXPECT_EQ(gCalls, (Calls{"Play.down0", "Play.up0"}));
   EXPECT_FALSE(play->Pressed());
   EXPECT_EQ(UIEventSystem::PressedControl(), nullptr);
@@ -153,22 +154,22 @@ TEST_F(UIEventSystemTest, SwitchedOffDisabledOrDestroyedControlsGetNothing) {
 
   // Switched off between press and release: the release is dropped.
   Input::PushDown({150, 150});
-  mScene.Frame();
+  engine::RunFrame(mScene);
   EXPECT_EQ(gCalls, Calls{"Play.down0"});
   play->SetActive(false);
   Input::PushUp({150, 150});
-  mScene.Frame();
+  engine::RunFrame(mScene);
   EXPECT_EQ(gCalls, Calls{"Play.down0"});
   gCalls.clear();
 
   // Destroyed while held: the release finds nothing and does not crash.
   play->SetActive(true);
   Input::PushDown({150, 150});
-  mScene.Frame();
+  engine::RunFrame(mScene);
   GameObject::Destroy(*play);
-  mScene.Frame();
+  engine::RunFrame(mScene);
   Input::PushUp({150, 150});
-  mScene.Frame();
+  engine::RunFrame(mScene);
   EXPECT_EQ(gCalls, Calls{"Play.down0"});
   EXPECT_EQ(UIEventSystem::PressedControl(), nullptr);
   gCalls.clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST(GameEventTest, AListenerSwitchedOffAndOnHearsEachLaterRaisingOnce) {
   EXPECT_EQ(listener->Starts, 1);  // the events are separate lists
 
   engine::GameObject::Destroy(listener->GetGameObject());
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   EXPECT_TRUE(GameEvent::OnResetPin.Empty());
   EXPECT_TRUE(GameEvent::OnStartLevel.Empty());
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/StateTestSupport.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/Text.h"
 #include "engine/scene/Scene.h"
 #include "game/model/GameConfig.h"
@@ -111,7 +112,7 @@ TEST_F(LanguageModelTest, LanguageTextFillsItsLabelOnceBeforeItIsFirstDrawn) {
   });
   EXPECT_EQ(early->GetText(), "placeholder");
   GameConfig::Instance().LanguageDict = std::move(table);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   EXPECT_EQ(early->GetText(), "Spielen");
   // Switched on later: filled at once, before any start hook, so a screen
   // shown from a timed sequence draws its caption in that same frame.
@@ -129,7 +130,7 @@ TEST_F(LanguageModelTest, LanguageTextFillsItsLabelOnceBeforeItIsFirstDrawn) {
   SetDeviceLanguage("en");
   caption->SetActive(false);
   caption->SetActive(true);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   EXPECT_EQ(label->GetText(), "changed");
 }
 

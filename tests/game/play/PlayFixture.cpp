@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -244,7 +245,7 @@ void PlayFixture::Load(int nLevel, bool bStart) {
 }
 
 void PlayFixture::Frames(int nCount) {
-  for (int i = 0; i < nCount; ++i) mScene->Frame();
+  for (int i = 0; i < nCount; ++i) engine::RunFrame(*mScene);
 }
 
 void PlayFixture::Seconds(double rSeconds) { Frames(static_cast<int>(std::lround(rSeconds * Time::kFrameRate))); }
@@ -252,7 +253,7 @@ void PlayFixture::Seconds(double rSeconds) { Frames(static_cast<int>(std::lround
 bool PlayFixture::RunUntil(const std::function<bool()>& rDone, double rMaxSeconds) {
   for (int i = 0; i < static_cast<int>(rMaxSeconds * Time::kFrameRate); ++i) {
     if (rDone()) return true;
-    mScene->Frame();
+    engine::RunFrame(*mScene);
   }
   return rDone();
 }
@@ -265,17 +266,17 @@ Vector2 PlayFixture::ToScreen(Vector3 rWorld) const { return Camera::Main()->Wor
 
 void PlayFixture::Press(Vector3 rWorld) {
   Input::PushDown(ToScreen(rWorld));
-  mScene->Frame();
+  engine::RunFrame(*mScene);
 }
 
 void PlayFixture::Move(Vector3 rWorld) {
   Input::PushMove(ToScreen(rWorld));
-  mScene->Frame();
+  engine::RunFrame(*mScene);
 }
 
 void PlayFixture::Release(Vector3 rWorld) {
   Input::PushUp(ToScreen(rWorld));
-  mScene->Frame();
+  engine::RunFrame(*mScene);
 }
 
 void PlayFixture::Shoot(Vector3 rWorld) {

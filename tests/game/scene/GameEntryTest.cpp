@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/StateTestSupport.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -120,7 +121,7 @@ TEST_F(GameEntryTest, StartUpRunsTheSevenStepsInOrderAndTheBoardWaitsForComplian
   WriteAsset("SpriteAtlas/BallSprite.json", R"({"frames": {"ball_0": {"frame": {"x": 0, "y": 0, "w": 8, "h": 8}}}})");
   engine::Screen::SetSize(1080, 2340);
   engine::LogCapture log;
-  mScene.Frame(false);  // GameEntry's start hook
+  engine::RunFrame(mScene, false);  // GameEntry's start hook
 
   int at = 0;
   for (const char* step :
@@ -138,7 +139,7 @@ TEST_F(GameEntryTest, StartUpRunsTheSevenStepsInOrderAndTheBoardWaitsForComplian
   // The service was started for this device and the board is idle.
   EXPECT_EQ(Compliance().Calls(), (std::vector<std::string>{"Init", "StartUp"}));
   EXPECT_EQ(Compliance().UserIdentifier(), engine::Services::Device().UniqueIdentifier());
-  for (int i = 0; i < 3; ++i) mScene.Frame(false);
+  for (int i = 0; i < 3; ++i) engine::RunFrame(mScene, false);
   EXPECT_FALSE(BoardStarted());
   EXPECT_FALSE(DropGame::Instance->GameEnable);
 
@@ -240,7 +241,7 @@ TEST_F(GameEntryTest, GameConstPublishesItselfOnCreationAndClearsOnDestroy) {
   EXPECT_EQ(created->MaxBallSpriteCount, 27);
 
   engine::GameObject::Destroy(created->GetGameObject());
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   EXPECT_EQ(GameConst::Instance, nullptr);
 }
 
@@ -287,11 +288,11 @@ TEST_F(ShippedStartUpTest, TheShippedSceneStartsHeadlessAndWaitsForCompliance) {
     const int listener =
         engine::Services::Audio().AddPlayListener([&](const std::string& rName, bool) { sounds.push_back(rName); });
     engine::Input::PushDown({540, 1400});
-    scene.Frame(false);
+    engine::RunFrame(scene, false);
     engine::Input::PushMove({300, 1000});
-    scene.Frame(false);
+    engine::RunFrame(scene, false);
     engine::Input::PushUp({300, 1000});
-    for (int frame = 0; frame < 180; ++frame) scene.Frame(false);
+    for (int frame = 0; frame < 180; ++frame) engine::RunFrame(scene, false);
     engine::Services::Audio().RemovePlayListener(listener);
     EXPECT_TRUE(sounds.empty()) << sounds.front();
     EXPECT_FALSE(DropGame::Instance->GameEnable);

@@ -2,6 +2,7 @@
 #include "game/services/DesktopAdService.h"
 
 #include "game/StateTestSupport.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -42,7 +43,7 @@ class AdsDesktopTest : public StateTest {
   }
 
   void Frames(uint64_t nCount = 1) {
-    for (uint64_t i = 0; i < nCount; ++i) mScene.Frame(false);
+    for (uint64_t i = 0; i < nCount; ++i) engine::RunFrame(mScene, false);
   }
   AdsModel& Ads() { return Model::Instance().Ads(); }
   // A click in the middle of the video's close button, one frame down, one up.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "game/StateTestSupport.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -69,7 +70,7 @@ class AdsManagerTest : public StateTest {
   }
   AdsModel& Ads() { return Model::Instance().Ads(); }
   void Frames(uint64_t nCount = 1) {
-    for (uint64_t i = 0; i < nCount; ++i) mScene.Frame(false);
+    for (uint64_t i = 0; i < nCount; ++i) engine::RunFrame(mScene, false);
   }
   int LoadCalls() {
     int loads = 0;

@@ -1,6 +1,7 @@
 #include "game/services/ComplianceManager.h"
 
 #include "game/StateTestSupport.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Log.h"
 #include <thread>
 
@@ -63,10 +64,10 @@ TEST_F(ComplianceManagerTest, TheDesktopServiceLetsThePlayerPlayAtTheNextFrame) 
   engine::LogCapture log;
   engine::Scene scene;
   ComplianceManager::Instance().SetService(std::make_unique<DesktopComplianceService>());
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   ComplianceManager::Instance().Initialize();
   EXPECT_FALSE(ComplianceManager::Instance().Playing());
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   EXPECT_TRUE(ComplianceManager::Instance().Playing());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "玩家登录后判断当前玩家可以进行游戏"));
 
@@ -75,7 +76,7 @@ TEST_F(ComplianceManagerTest, TheDesktopServiceLetsThePlayerPlayAtTheNextFrame) 
   ComplianceManager::Instance().SetService(std::make_unique<DesktopComplianceService>());
   ComplianceManager::Instance().Initialize();
   ComplianceManager::ResetForTests();
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   EXPECT_FALSE(ComplianceManager::Instance().Playing());
 }
 
@@ -84,7 +85,7 @@ TEST_F(ComplianceManagerTest, TheDesktopServiceLetsThePlayerPlayAtTheNextFrame) 
 TEST_F(ComplianceManagerTest, AnAnswerFromAnotherThreadIsHandledAtTheNextFrame) {
   engine::LogCapture log;
   engine::Scene scene;
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   ComplianceManager::Instance().Initialize();
   std::thread sdk([&] {
     Service().ReportError("token expired");
@@ -93,7 +94,7 @@ TEST_F(ComplianceManagerTest, AnAnswerFromAnotherThreadIsHandledAtTheNextFrame) 
   sdk.join();
   EXPECT_FALSE(ComplianceManager::Instance().Playing());
   EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "token expired"));
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   EXPECT_TRUE(ComplianceManager::Instance().Playing());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Compliance service error: token expired"));
   EXPECT_EQ(Service().Calls().back(), "EnterGame");

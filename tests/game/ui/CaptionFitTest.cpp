@@ -10,6 +10,7 @@
 
 #include "game/StateTestSupport.h"
 #include "DrawnText.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/render/LineBreak.h"
 #include "engine/render/Text.h"
@@ -41,7 +42,7 @@ TEST_P(CaptionFitTest, TitlesAndButtonCaptionsStayOnOneLine) {
   engine::Screen::SetSize(1080, 1920);  // reference pixels are screen pixels
   engine::Scene scene;
   MainScene::Build(scene);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   UIManager& ui = *UIManager::Instance;
   for (UIBoxType type : {UIBoxType::Game, UIBoxType::Level, UIBoxType::Store, UIBoxType::Setting, UIBoxType::NewBall,
                          UIBoxType::MessageBox})
@@ -50,8 +51,8 @@ TEST_P(CaptionFitTest, TitlesAndButtonCaptionsStayOnOneLine) {
   ui.UIResult->SetActive(true);
   auto* result = ui.UIResult->GetComponent<ResultView>();
   for (engine::GameObject* part : {result->WinObj, result->FailObj, result->MultipleBtnObj, result->NextLevelBtnObj})
-    part->SetActive(true);  // both panels at once: only their captions matter here
-  scene.Frame(false);       // captions take their texts
+    part->SetActive(true);         // both panels at once: only their captions matter here
+  engine::RunFrame(scene, false);  // captions take their texts
 
   std::vector<engine::UILayout::Element> laidOut;
   engine::UILayout::Run(scene, laidOut);
@@ -82,12 +83,12 @@ TEST_P(CaptionFitTest, EveryFirstTimeCardsTextClearsItsTitle) {
   engine::Screen::SetSize(1080, 1920);
   engine::Scene scene;
   MainScene::Build(scene);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   UIManager& ui = *UIManager::Instance;
   ui.ShowBox(UIBoxType::Game);
   auto* hint = ui.UIGame->GetComponent<GameView>()->Hint;
   hint->GetGameObject().SetActive(true);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   std::vector<engine::UILayout::Element> laidOut;
   engine::UILayout::Run(scene, laidOut);
   engine::Rect card{}, title{}, text{};
@@ -126,7 +127,7 @@ TEST_F(CaptionFitTest, TheWinsCoinRowIsCentredWhateverItsCount) {
   engine::Screen::SetSize(1080, 1920);
   engine::Scene scene;
   MainScene::Build(scene);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   UIManager& ui = *UIManager::Instance;
   ui.UIResult->SetActive(true);
   auto* result = ui.UIResult->GetComponent<ResultView>();

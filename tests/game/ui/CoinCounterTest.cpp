@@ -10,6 +10,7 @@
 
 #include "game/StateTestSupport.h"
 #include "DrawnText.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Text.h"
 #include "engine/scene/Scene.h"
@@ -34,7 +35,7 @@ TEST_F(CoinCounterTest, EveryBalanceFitsItsPillOnOneLine) {
   engine::Screen::SetSize(1080, 1920);  // reference pixels are screen pixels
   engine::Scene scene;
   MainScene::Build(scene);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   UIManager& ui = *UIManager::Instance;
   ui.ShowBox(UIBoxType::Game);
   engine::Text* hud = ui.UIGame->GetComponent<GameView>()->TxCoin;

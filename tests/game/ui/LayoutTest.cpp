@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/StateTestSupport.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Screen.h"
 #include "engine/physics/Collider.h"
@@ -92,7 +93,7 @@ class LayoutTest : public StateTest, public testing::WithParamInterface<Shape> {
     engine::Screen::SetSize(shape.Width, shape.Height);
     if (shape.Safe.width > 0) engine::Screen::SetSafeArea(shape.Safe);
     MainScene::Build(rScene);
-    rScene.Frame(false);
+    engine::RunFrame(rScene, false);
   }
 };
 
@@ -114,7 +115,7 @@ TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
   for (engine::GameObject* s : screens) s->SetActive(true);
   engine::GameObject* icons = scene.Find("CacheBalls");
   for (size_t i = 0; i < icons->ChildCount(); ++i) icons->Child(i).SetActive(true);  // add-ball rewards fill them all
-  scene.Frame(false);                                                                // safe areas follow
+  engine::RunFrame(scene, false);                                                    // safe areas follow
 
   std::vector<engine::UILayout::Element> laidOut;
   engine::UILayout::Run(scene, laidOut);
@@ -188,7 +189,7 @@ TEST_P(LayoutTest, HudKeepsInsideTheBoardsWalls) {
   ui.UIGame->SetActive(true);
   engine::GameObject* icons = scene.Find("CacheBalls");
   for (size_t i = 0; i < icons->ChildCount(); ++i) icons->Child(i).SetActive(true);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
 
   std::vector<engine::UILayout::Element> laidOut;
   engine::UILayout::Run(scene, laidOut);
@@ -235,7 +236,7 @@ TEST(TargetCountTest, EveryTargetsCountIsReadable) {
   engine::Screen::SetSize(1080, 1920);
   engine::Scene scene;
   MainScene::Build(scene);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   const float boardWidth = 10.8f;
   for (int n = 1; n <= 40; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
@@ -246,7 +247,7 @@ TEST(TargetCountTest, EveryTargetsCountIsReadable) {
     ASSERT_NE(target, nullptr);
     EXPECT_GE(target->GetComponent<TargetBox>()->TxTarget->FontSize(), boardWidth / 25);
     engine::GameObject::Destroy(board);
-    scene.Frame(false);
+    engine::RunFrame(scene, false);
   }
 }
 
@@ -265,7 +266,7 @@ TEST_P(LayoutTest, APlayTestsEditButtonHidesNothingOfThePanel) {
   engine::GameObject* back = scene.Find("BtnBackToEdit");
   ASSERT_NE(back, nullptr);
   back->SetActive(true);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
 
   std::vector<engine::UILayout::Element> laidOut;
   engine::UILayout::Run(scene, laidOut);

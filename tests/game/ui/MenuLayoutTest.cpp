@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/StateTestSupport.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Text.h"
 #include "engine/scene/Scene.h"
@@ -72,14 +73,14 @@ TEST_P(MenuLayoutTest, ButtonsAndLabelsStayOnScreenInsideTheirPanelAndClearOfEac
   player.SetBallSpriteID(13);
   engine::Scene scene;
   MainScene::Build(scene);
-  scene.Frame(false);  // start-up: the view fitted to the screen
+  engine::RunFrame(scene, false);  // start-up: the view fitted to the screen
 
   UIManager& ui = *UIManager::Instance;
   for (UIBoxType type : {UIBoxType::Level, UIBoxType::Store, UIBoxType::Setting, UIBoxType::NewBall, UIBoxType::Rate})
     ui.ShowBox(type);
   ui.UIRate->SetActive(true);  // the base screen: ShowBox just switches it on
   ui.UIStore->GetComponent<StoreView>()->OnBtnCell_Clicked(5);
-  scene.Frame(false);  // texts and sprites start
+  engine::RunFrame(scene, false);  // texts and sprites start
 
   std::vector<engine::UILayout::Element> laidOut;
   engine::UILayout::Run(scene, laidOut);
@@ -136,14 +137,14 @@ TEST_P(MenuLayoutTest, ToastsLieClearOfTheButtonsThatStayLive) {
   Model::Instance().Player().SetMaxLevel(17);
   engine::Scene scene;
   MainScene::Build(scene);
-  scene.Frame(false);
+  engine::RunFrame(scene, false);
   // No level loads here (compliance never answers), so the front door would
   // stay over every menu and take all presses.
   scene.Find("LoadingSplash")->SetActive(false);
   UIManager& ui = *UIManager::Instance;
   auto check = [&](const char* pWhat) {
     SCOPED_TRACE(pWhat);
-    for (int i = 0; i < 40; ++i) scene.Frame(false);  // the pop-in settles
+    for (int i = 0; i < 40; ++i) engine::RunFrame(scene, false);  // the pop-in settles
     ASSERT_TRUE(ui.UIToast->ActiveSelf());
     const std::vector<engine::Rect> live = ToastView::LiveButtonRects(scene);  // laid out now
     const engine::Rect pill = RectOf(*ui.UIToast->FindChild("Pill"));

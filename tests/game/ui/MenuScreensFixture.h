@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/StateTestSupport.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
@@ -71,7 +72,7 @@ class MenuScreensTest : public StateTest {
   }
 
   void Frame(int nCount = 1) {
-    for (int i = 0; i < nCount; ++i) mScene->Frame(false);
+    for (int i = 0; i < nCount; ++i) engine::RunFrame(*mScene, false);
   }
 
   // A tap on the centre of an element, as the player would: press, release.

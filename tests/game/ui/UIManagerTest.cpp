@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/ui/MainframeView.h"
@@ -87,7 +88,7 @@ TEST_F(UIManagerTest, TypesWithoutALiveScreenDoNothing) {
   mManager->ShowBox(UIBoxType::Store);  // the scene has none
   mManager->ShowBox(static_cast<UIBoxType>(42));
   engine::GameObject::Destroy(*mManager->UIResult);
-  mScene.Frame(false);
+  engine::RunFrame(mScene, false);
   mManager->ShowBox(UIBoxType::Result);
   EXPECT_TRUE(log.Lines().empty());
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -64,20 +65,21 @@ class WidgetsTest : public testing::Test {
       button.AddComponent<engine::Image>();
       control = &button.AddComponent<T>();
     });
-    mScene->Frame(false);
+    engine::RunFrame(*mScene, false);
     return *control;
   }
 
   void Down(Vector2 rAt, int nButton = 0) {
     Input::PushDown(rAt, nButton);
-    mScene->Frame(false);
+    engine::RunFrame(*mScene, false);
   }
   void Up(Vector2 rAt, int nButton = 0) {
     Input::PushUp(rAt, nButton);
-    mScene->Frame(false);
+    engine::RunFrame(*mScene, false);
   }
   void Seconds(double rSeconds) {
-    for (int i = 0; i < static_cast<int>(rSeconds * engine::Time::kFrameRate + 0.5); ++i) mScene->Frame(false);
+    for (int i = 0; i < static_cast<int>(rSeconds * engine::Time::kFrameRate + 0.5); ++i)
+      engine::RunFrame(*mScene, false);
   }
 
   std::unique_ptr<engine::Scene> mScene;
@@ -255,7 +257,7 @@ TEST_F(SafeAreaTest, FitsANotchedPhoneAtCreationAndFollowsChanges) {
 
   // Turned the other way up: the cut-out moves to the other end.
   engine::Screen::SetSafeArea({0, 0, 1080, 2260});
-  mScene->Frame(false);
+  engine::RunFrame(*mScene, false);
   r = LaidOut(rect);
   EXPECT_NEAR(r.y, 0, 0.01);
   EXPECT_NEAR(r.y + r.height, 2260, 0.01);
@@ -264,14 +266,14 @@ TEST_F(SafeAreaTest, FitsANotchedPhoneAtCreationAndFollowsChanges) {
 TEST_F(SafeAreaTest, AScreenOfNoSizeLeavesTheAnchorsUsable) {
   engine::Screen::SetSize(0, 0);
   engine::RectTransform& rect = MakePanel();
-  mScene->Frame(false);
+  engine::RunFrame(*mScene, false);
   EXPECT_EQ(rect.AnchorMin(), (Vector2{0, 0}));
   EXPECT_EQ(rect.AnchorMax(), (Vector2{1, 1}));
 
   // The window gets its size: the next frame fits it.
   engine::Screen::SetSize(1080, 2340);
   engine::Screen::SetSafeArea({0, 80, 1080, 2180});
-  mScene->Frame(false);
+  engine::RunFrame(*mScene, false);
   EXPECT_NEAR(rect.AnchorMin().y, 0.0342f, 1e-4);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "game/util/PoolingObject.h"
 
@@ -105,7 +106,7 @@ TEST_F(PoolingTest, DestroyedCopiesAreSkipped) {
   engine::Ref<Thing> first = mPool[0];
   engine::GameObject::Destroy(first->GetGameObject());
   EXPECT_EQ(NameOf(mPool.Collect()), "1");  // already pending at this frame's end
-  mScene.Frame(false);
+  engine::RunFrame(mScene, false);
   EXPECT_FALSE(first);
   EXPECT_EQ(NameOf(mPool.Collect()), "2");
   mPool.Release(first);  // does nothing
