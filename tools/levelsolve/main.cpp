@@ -79,6 +79,9 @@ constexpr int kOtherSeeds = 8;
 constexpr double kToleranceStep = 0.25;
 constexpr int kToleranceSteps = 16;
 constexpr int kAllStars = 3;
+// About as many trials as steadying the best lines takes for each ball, over
+// the shipped levels (for the progress estimate only).
+constexpr int kSteadyTrialsPerBall = 60;
 
 struct Options {
   double Step = 2;
@@ -677,7 +680,8 @@ int main(int argc, char** argv) {
     }
     Report report;
     const double grid = static_cast<double>(Grid(options).size());
-    gProgress.Total = grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds + 2 * budget;
+    gProgress.Total =
+        grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds + kSteadyTrialsPerBall * budget;
     gProgress.Done = 0;
     // One start of the level serves the whole search and the samples.
     // The random and constant sequences play along with the search's first
