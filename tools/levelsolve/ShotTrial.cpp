@@ -4,14 +4,9 @@
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
-#include <csignal>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -231,19 +226,15 @@ class Brood {
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("levelsolve: cannot fork a trial");
     if (pid == 0) {
+      // A trial ends with the search that forked it, however that ends: a
+      // child whose parent is gone has no one to answer, and would wait for
+      // a token for ever.
 #ifdef __linux__
-      // A trial ends with the search that forked it, however that ends.
       prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent) _exit(1);
 #endif
+      if (getppid() != parent) _exit(1);
       close(fds[0]);
       for (const Running& r : mRunning) close(r.Fd);
-        // A child whose parent is gone has no one to answer, and would wait
-        // for a token for ever.
-#if defined(__linux__)
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-#endif
-      if (getppid() != parent) _exit(1);
       bool played = false;
       std::string answer;
       try {
