@@ -4,14 +4,9 @@
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
-#include <csignal>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -231,19 +226,15 @@ class Brood {
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("levelsolve: cannot fork a trial");
     if (pid == 0) {
+      // A trial ends with the search that forked it, however that ends: a
+      // child whose parent is gone has no one to answer, and would wait for
+      // a token for ever.
 #ifdef __linux__
-      // A trial ends with the search that forked it, however that ends.
       prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent) _exit(1);
 #endif
+      if (getppid() != parent) _exit(1);
       close(fds[0]);
       for (const Running& r : mRunning) close(r.Fd);
-        // A child whose parent is gone has no one to answer, and would wait
-        // for a token for ever.
-#if defined(__linux__)
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-#endif
-      if (getppid() != parent) _exit(1);
       bool played = false;
       std::string answer;
       try {
@@ -542,21 +533,27 @@ std::vector<ShotTrial::Result> ShotTrial::PlayOnSeeds(int nLevel, const std::vec
 std::optional<int> ShotTrial::LevelsApart(std::vector<int>& rLevels) {
   if (Sequential || rLevels.size() < 2) return std::nullopt;
   struct Apart {
-    pid_t Pid;
-    int Fd;
+    pid_t Pid = 0;
+    int Fd = -1;  // below 0: over, its lines all read
+    std::string Lines;
+    int Status = 0;
   };
   // More levels under way than there are cores, so that one that takes
-  // long does not leave the others idle; the tokens keep the pace.
+  // long does not leave the others idle; the tokens keep the pace. A level
+  // that is over makes room at once, whichever it is; its lines wait here
+  // until those of the levels before it are printed.
   const size_t most = 2 * static_cast<size_t>(Workers()) + 2;
   const std::vector<int> levels = rLevels;
-  std::deque<Apart> apart;
-  size_t next = 0;
+  std::deque<Apart> apart;  // from the first level not yet printed
+  size_t next = 0, running = 0;
   int status = 0;
   Tokens::Ready();
   Tokens::Give();  // this process only passes on what the levels print
   const pid_t parent = getpid();
+  std::vector<pollfd> polls;
+  std::vector<Apart*> polled;
   while (next < levels.size() || !apart.empty()) {
-    while (next < levels.size() && apart.size() < most) {
+    while (next < levels.size() && running < most) {
       int fds[2];
       if (pipe(fds) != 0) throw std::runtime_error("levelsolve: no pipe for a level");
       std::fflush(nullptr);
@@ -564,7 +561,9 @@ std::optional<int> ShotTrial::LevelsApart(std::vector<int>& rLevels) {
       if (pid < 0) throw std::runtime_error("levelsolve: cannot fork a level");
       if (pid == 0) {
         close(fds[0]);
-        for (const Apart& a : apart) close(a.Fd);
+        for (const Apart& a : apart) {
+          if (a.Fd >= 0) close(a.Fd);
+        }
         dup2(fds[1], STDOUT_FILENO);
         close(fds[1]);
 #if defined(__linux__)
@@ -579,21 +578,46 @@ std::optional<int> ShotTrial::LevelsApart(std::vector<int>& rLevels) {
       close(fds[1]);
       apart.push_back({pid, fds[0]});
       ++next;
+      ++running;
     }
-    // The first level's lines, once it is over; the others go on meanwhile.
-    const Apart first = apart.front();
-    apart.pop_front();
-    char buffer[4096];
-    for (ssize_t n; (n = read(first.Fd, buffer, sizeof buffer)) != 0;) {
+    // Whatever the levels under way print, as it comes, so that none waits
+    // on a full pipe.
+    polls.clear();
+    polled.clear();
+    for (Apart& a : apart) {
+      if (a.Fd < 0) continue;
+      polls.push_back({a.Fd, POLLIN, 0});
+      polled.push_back(&a);
+    }
+    if (!polls.empty()) {
+      while (poll(polls.data(), polls.size(), -1) < 0) {
+        if (errno != EINTR) throw std::runtime_error("levelsolve: cannot wait for a level");
+      }
+    }
+    for (size_t i = 0; i < polls.size(); ++i) {
+      if (polls[i].revents == 0) continue;
+      Apart& a = *polled[i];
+      char buffer[4096];
+      const ssize_t n = read(a.Fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      std::fwrite(buffer, 1, static_cast<size_t>(n), stdout);
+      if (n > 0) {
+        a.Lines.append(buffer, static_cast<size_t>(n));
+        continue;
+      }
+      close(a.Fd);
+      a.Fd = -1;
+      --running;
+      int how = 0;
+      waitpid(a.Pid, &how, 0);
+      a.Status = WIFEXITED(how) ? WEXITSTATUS(how) : 128 + (WIFSIGNALED(how) ? WTERMSIG(how) : 0);
     }
-    std::fflush(stdout);
-    close(first.Fd);
-    int how = 0;
-    waitpid(first.Pid, &how, 0);
-    status = std::max(status, WIFEXITED(how) ? WEXITSTATUS(how) : 128 + (WIFSIGNALED(how) ? WTERMSIG(how) : 0));
+    // The levels over, in order, up to the first still under way.
+    while (!apart.empty() && apart.front().Fd < 0) {
+      std::fwrite(apart.front().Lines.data(), 1, apart.front().Lines.size(), stdout);
+      std::fflush(stdout);
+      status = std::max(status, apart.front().Status);
+      apart.pop_front();
+    }
   }
   return status;
 }

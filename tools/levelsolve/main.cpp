@@ -79,6 +79,9 @@ constexpr int kOtherSeeds = 8;
 constexpr double kToleranceStep = 0.25;
 constexpr int kToleranceSteps = 16;
 constexpr int kAllStars = 3;
+// About as many trials as steadying the best lines takes for each ball, over
+// the shipped levels (for the progress estimate only).
+constexpr int kSteadyTrialsPerBall = 60;
 
 struct Options {
   double Step = 2;
@@ -318,47 +321,64 @@ bool ThreeStars(const ShotTrial::Result& rResult) {
   return rResult.Won && !rResult.Shots.empty() && rResult.Shots.back().Stars >= kAllStars;
 }
 
-// The reach of each shot of rAims, up then down ([shot][side]): the windows
-// widen a step at a time, every shot and side at once, each until it no
-// longer wins or is as wide as is tried (a three-star line's won reach only
-// until the narrowest is known; the others are then left at the widest).
-std::vector<std::array<Reach, 2>> Reaches(const std::vector<double>& rAims, bool bThreeStars,
-                                          const ShotTrial::Batch& rPlay) {
-  std::vector<std::array<Reach, 2>> reach(rAims.size());
-  if (!bThreeStars) {
-    for (auto& sides : reach) sides[0].Starred = sides[1].Starred = 0;
+// A line whose windows are measured: its aims, and whether it wins with
+// three stars.
+struct Measured {
+  std::vector<double> Aims;
+  bool ThreeStars = false;
+};
+using Reaches = std::vector<std::array<Reach, 2>>;  // [shot][up, down]
+
+// The reach of each shot of each line: the windows widen a step at a time,
+// every shot and side of every line at once, each until it no longer wins
+// or is as wide as is tried (a three-star line's won reach only until its
+// narrowest is known; the others are then left at the widest).
+std::vector<Reaches> ReachesOf(const std::vector<Measured>& rLines, const ShotTrial::Batch& rPlay) {
+  std::vector<Reaches> reaches;
+  for (const Measured& line : rLines) {
+    Reaches& reach = reaches.emplace_back(line.Aims.size());
+    if (!line.ThreeStars) {
+      for (auto& sides : reach) sides[0].Starred = sides[1].Starred = 0;
+    }
   }
-  bool narrowest = false;  // some side no longer wins: the won tolerance is known
+  // A side of a line no longer wins: its won tolerance is known.
+  std::vector<bool> narrowest(rLines.size(), false);
   for (int k = 1; k <= kToleranceSteps; ++k) {
     std::vector<std::vector<double>> tries;
-    std::vector<Reach*> of;
-    for (size_t shot = 0; shot < rAims.size(); ++shot) {
-      for (int side = 0; side < 2; ++side) {
-        // A three-star line moves by its three-star windows and needs of
-        // the others only the narrowest.
-        const Reach& at = reach[shot][side];
-        const bool wanted = bThreeStars ? at.Starred < 0 || (at.Won < 0 && !narrowest) : at.Won < 0;
-        if (!wanted) continue;
-        tries.push_back(rAims);
-        tries.back()[shot] += (side == 0 ? 1 : -1) * k * kToleranceStep;
-        of.push_back(&reach[shot][side]);
+    std::vector<std::pair<size_t, Reach*>> of;  // the line and side each try measures
+    for (size_t n = 0; n < rLines.size(); ++n) {
+      const Measured& line = rLines[n];
+      for (size_t shot = 0; shot < line.Aims.size(); ++shot) {
+        for (int side = 0; side < 2; ++side) {
+          // A three-star line moves by its three-star windows and needs of
+          // the others only the narrowest.
+          Reach& at = reaches[n][shot][static_cast<size_t>(side)];
+          const bool wanted = line.ThreeStars ? at.Starred < 0 || (at.Won < 0 && !narrowest[n]) : at.Won < 0;
+          if (!wanted) continue;
+          tries.push_back(line.Aims);
+          tries.back()[shot] += (side == 0 ? 1 : -1) * k * kToleranceStep;
+          of.emplace_back(n, &at);
+        }
       }
     }
     if (tries.empty()) break;
     const std::vector<ShotTrial::Result> results = rPlay(tries);
     for (size_t i = 0; i < results.size(); ++i) {
-      if (of[i]->Starred < 0 && !ThreeStars(results[i])) of[i]->Starred = k - 1;
-      if (!results[i].Won) of[i]->Won = k - 1;
-      narrowest = narrowest || of[i]->Won >= 0;
+      auto& [n, at] = of[i];
+      if (at->Starred < 0 && !ThreeStars(results[i])) at->Starred = k - 1;
+      if (!results[i].Won) at->Won = k - 1;
+      narrowest[n] = narrowest[n] || at->Won >= 0;
     }
   }
-  for (auto& sides : reach) {
-    for (Reach& side : sides) {
-      if (side.Starred < 0) side.Starred = kToleranceSteps;
-      if (side.Won < 0) side.Won = kToleranceSteps;
+  for (Reaches& reach : reaches) {
+    for (auto& sides : reach) {
+      for (Reach& side : sides) {
+        if (side.Starred < 0) side.Starred = kToleranceSteps;
+        if (side.Won < 0) side.Won = kToleranceSteps;
+      }
     }
   }
-  return reach;
+  return reaches;
 }
 
 // A winning line moved to the middle of its windows, with its tolerance:
@@ -377,35 +397,58 @@ struct SteadyLine {
 // middle of the aims around it that win as the line does (with three stars
 // where it has them); a move changes the other shots' windows, so the
 // windows are measured again after it, twice at most. A move that loses as
-// a whole is not made.
-SteadyLine Steadied(const ShotTrial::Result& rLine, const ShotTrial::Batch& rPlay) {
+// a whole is not made. The lines are steadied side by side, each on its
+// own: their trials share the batches.
+std::vector<SteadyLine> Steadied(const std::vector<const ShotTrial::Result*>& rLines, const ShotTrial::Batch& rPlay) {
   constexpr int kMoves = 2;
-  const bool threeStars = ThreeStars(rLine);
-  SteadyLine steady{rLine};
-  std::vector<double> aims;
-  for (const ShotTrial::ShotResult& shot : rLine.Shots) aims.push_back(shot.Angle);
-  for (int pass = 0;; ++pass) {
-    const std::vector<std::array<Reach, 2>> reach = Reaches(aims, threeStars, rPlay);
-    int won = kToleranceSteps, starred = kToleranceSteps;
-    std::vector<double> moved = aims;
-    bool moves = false;
-    for (size_t shot = 0; shot < aims.size(); ++shot) {
-      const Reach& up = reach[shot][0];
-      const Reach& down = reach[shot][1];
-      won = std::min({won, up.Won, down.Won});
-      starred = std::min({starred, up.Starred, down.Starred});
-      // Whole steps, so that the aim stays one a script writes exactly.
-      const int shift = threeStars ? (up.Starred - down.Starred) / 2 : (up.Won - down.Won) / 2;
-      moved[shot] += shift * kToleranceStep;
-      moves = moves || shift != 0;
+  std::vector<SteadyLine> steady;
+  std::vector<Measured> lines;
+  for (const ShotTrial::Result* line : rLines) {
+    steady.push_back({*line});
+    Measured& measured = lines.emplace_back();
+    for (const ShotTrial::ShotResult& shot : line->Shots) measured.Aims.push_back(shot.Angle);
+    measured.ThreeStars = ThreeStars(*line);
+  }
+  std::vector<size_t> going(lines.size());  // the lines still moving
+  for (size_t n = 0; n < going.size(); ++n) going[n] = n;
+  for (int pass = 0; !going.empty(); ++pass) {
+    std::vector<Measured> measuring;
+    for (size_t n : going) measuring.push_back(lines[n]);
+    const std::vector<Reaches> reaches = ReachesOf(measuring, rPlay);
+    std::vector<size_t> moving;
+    std::vector<std::vector<double>> moved;
+    for (size_t i = 0; i < going.size(); ++i) {
+      const size_t n = going[i];
+      const Measured& line = lines[n];
+      int won = kToleranceSteps, starred = kToleranceSteps;
+      std::vector<double> aims = line.Aims;
+      bool moves = false;
+      for (size_t shot = 0; shot < aims.size(); ++shot) {
+        const Reach& up = reaches[i][shot][0];
+        const Reach& down = reaches[i][shot][1];
+        won = std::min({won, up.Won, down.Won});
+        starred = std::min({starred, up.Starred, down.Starred});
+        // Whole steps, so that the aim stays one a script writes exactly.
+        const int shift = line.ThreeStars ? (up.Starred - down.Starred) / 2 : (up.Won - down.Won) / 2;
+        aims[shot] += shift * kToleranceStep;
+        moves = moves || shift != 0;
+      }
+      steady[n].ToleranceWon = won * kToleranceStep;
+      steady[n].ToleranceStars = starred * kToleranceStep;
+      if (!moves || pass == kMoves) continue;
+      moving.push_back(n);
+      moved.push_back(std::move(aims));
     }
-    steady.ToleranceWon = won * kToleranceStep;
-    steady.ToleranceStars = starred * kToleranceStep;
-    if (!moves || pass == kMoves) break;
-    ShotTrial::Result line = rPlay({moved}).front();
-    if (!line.Won || (threeStars && !ThreeStars(line))) break;
-    aims = std::move(moved);
-    steady.Line = std::move(line);
+    going.clear();
+    if (moving.empty()) break;
+    std::vector<ShotTrial::Result> played = rPlay(moved);
+    for (size_t i = 0; i < moving.size(); ++i) {
+      const size_t n = moving[i];
+      if (!played[i].Won || (lines[n].ThreeStars && !ThreeStars(played[i]))) continue;
+      lines[n].Aims = std::move(moved[i]);
+      steady[n].Line = std::move(played[i]);
+      going.push_back(n);
+    }
   }
   return steady;
 }
@@ -440,8 +483,7 @@ void SteadyBest(Report& rReport, const Options& rOptions, const ShotTrial::Batch
     if (std::none_of(kept.begin(), kept.end(), [&](auto* k) { return near(k, line); })) kept.push_back(line);
   }
   std::optional<SteadyLine> best;
-  for (const ShotTrial::Result* line : kept) {
-    SteadyLine steady = Steadied(*line, rPlay);
+  for (SteadyLine& steady : Steadied(kept, rPlay)) {
     if (!best || steady.ToleranceStars > best->ToleranceStars ||
         (steady.ToleranceStars == best->ToleranceStars && steady.ToleranceWon > best->ToleranceWon)) {
       best = std::move(steady);
@@ -677,7 +719,8 @@ int main(int argc, char** argv) {
     }
     Report report;
     const double grid = static_cast<double>(Grid(options).size());
-    gProgress.Total = grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds + 2 * budget;
+    gProgress.Total =
+        grid * (1 + options.Beam * (budget - 1)) + options.Samples + kOtherSeeds + kSteadyTrialsPerBall * budget;
     gProgress.Done = 0;
     // One start of the level serves the whole search and the samples.
     // The random and constant sequences play along with the search's first

@@ -82,6 +82,19 @@ TEST(LevelsolveTest, TheLineIsMovedToTheMiddleOfItsWindow) {
   }
 }
 
+TEST(LevelsolveTest, ForkedTrialsGiveWhatFreshStartsGiveOnShippedLevels) {
+  // Forked from a part-played board, side by side, every trial must come out
+  // as the browser's fresh start of its own plays it: the search, the
+  // samples, the steadied line, its tolerance and the other seeds, line for
+  // line. Levels with multipliers' copies, portals, subtract boxes and stars.
+  const std::string coarse = "--step 10 --range 30 --samples 4 --beam 1 7 17 34 35";
+  const Solved forked = Solve(coarse);
+  const Solved fresh = Solve("--sequential " + coarse);
+  ASSERT_EQ(forked.Status, 0) << forked.Out;
+  const std::regex seconds("; [0-9.]+ s\n");
+  EXPECT_EQ(std::regex_replace(forked.Out, seconds, "\n"), std::regex_replace(fresh.Out, seconds, "\n"));
+}
+
 TEST(LevelsolveTest, LevelsSideBySidePrintWhatEachPrintsAloneInOrder) {
   const std::string coarse = "--step 20 --range 20 --samples 3 --beam 1 ";
   const Solved together = Solve(coarse + "2-4");
