@@ -23,6 +23,11 @@ inline constexpr float kBallGravityScale = 3.0f;
 inline constexpr float kShotVelocity = 12.0f;
 inline constexpr float kLineUpdateTime = 0.05f;
 inline constexpr int kShotLinePoints = 8;
+// A shot's direction is its aim rounded to this many degrees: the mapping
+// from the screen to the board differs in its last bits from one screen
+// shape to another, and on a busy board that alone changed where a ball
+// went. Far finer than a finger can aim.
+inline constexpr double kAimStepDegrees = 0.01;
 
 // Where every ball is placed, near the top centre.
 inline constexpr engine::Vector3 kSpawnPoint{0, 7.5f, 0};

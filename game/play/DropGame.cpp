@@ -1,6 +1,7 @@
 #include "game/play/DropGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -122,13 +123,24 @@ void DropGame::StartGame() {
   if (UIManager::Instance) UIManager::Instance->HideBox(UIBoxType::Main);
 }
 
+// The unit direction of a drag from the spawn point, its angle rounded to
+// Tuning::kAimStepDegrees so that the same aim shoots the same on every
+// screen; a drag too short to measure has none.
+Vector3 DropGame::AimDirection(float nDx, float nDy) {
+  if (Vector2{nDx, nDy}.Normalized() == Vector2{}) return {};
+  constexpr double kDegrees = 180 / 3.14159265358979323846;
+  const double step = Tuning::kAimStepDegrees;
+  const double degrees = std::round(std::atan2(double{nDx}, -double{nDy}) * kDegrees / step) * step;
+  return {static_cast<float>(std::sin(degrees / kDegrees)), static_cast<float>(-std::cos(degrees / kDegrees)), 0};
+}
+
 void DropGame::UpdateShotLine() {
   engine::Camera* camera = engine::Camera::Main();
   if (!camera || !SpawnPoint) return;
   Vector2 pointer = engine::Input::PointerPosition();
   Vector3 p = camera->ScreenToWorldPoint({pointer.x, pointer.y, 0});
   Vector3 s = SpawnPoint->Position();
-  mDragPosition = Vector3{p.x - s.x, p.y - s.y, -s.z}.Normalized();
+  mDragPosition = AimDirection(p.x - s.x, p.y - s.y);
   if (!ShotLine) return;
   Vector2 v{mDragPosition.x * ShotVelocity, mDragPosition.y * ShotVelocity};
   engine::PhysicsWorld& physics = GetGameObject().GetScene().Physics();

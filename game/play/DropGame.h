@@ -105,6 +105,7 @@ class DropGame : public engine::Component {
   void StartGame();
 
   // Aiming and shooting.
+  static engine::Vector3 AimDirection(float nDx, float nDy);
   void UpdateShotLine();
   void ResetShotLine();
   void ShootBall();

@@ -11,16 +11,21 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Task.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/core/GameConst.h"
 #include "game/model/Model.h"
+#include "game/play/Ball.h"
+#include "game/play/DropGame.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/scene/GameRun.h"
 #include "game/script/ScriptRecorder.h"
 #include "game/script/ScriptRunner.h"
@@ -96,13 +101,39 @@ class TempFolder {
   std::string mPath;
 };
 
+// The phone shapes the game is checked at; the tall one has a notch.
+struct PhoneShape {
+  const char* Name;
+  int Width, Height;
+  engine::Rect SafeArea;
+};
+const PhoneShape kPhoneShapes[] = {
+    {"720x1280", 720, 1280, {}},
+    {"1080x1920", 1080, 1920, {}},
+    {"1080x2340", 1080, 2340, {0, 96, 1080, 2124}},
+    {"1536x2048", 1536, 2048, {}},
+};
+
+void PrintTo(const PhoneShape& rShape, std::ostream* pOut) { *pOut << rShape.Name; }
+
+ScriptRunner::Settings On(const PhoneShape& rShape) {
+  ScriptRunner::Settings settings;
+  settings.ScreenWidth = rShape.Width;
+  settings.ScreenHeight = rShape.Height;
+  settings.SafeArea = rShape.SafeArea;
+  return settings;
+}
+
 }  // namespace
 
 class SampleLevelTest : public testing::TestWithParam<int> {};
+class LevelScriptTest : public testing::TestWithParam<std::tuple<int, PhoneShape>> {};
 
-TEST_P(SampleLevelTest, IsWonByItsScript) {
-  const int level = GetParam();
-  RunResult run = Play(ReadText(kScripts / ("Level" + std::to_string(level) + ".win")));
+// Play must not depend on the screen, so every script wins with three stars
+// at every phone shape.
+TEST_P(LevelScriptTest, IsWonWithThreeStarsByItsScript) {
+  const auto& [level, shape] = GetParam();
+  RunResult run = Play(ReadText(kScripts / ("Level" + std::to_string(level) + ".win")), On(shape));
   ASSERT_EQ(run.Status, 0) << run.Errors;
   EXPECT_EQ(run.ErrorLogs(), std::vector<std::string>{});
   std::vector<json> loaded = run.Of("level");
@@ -163,6 +194,49 @@ INSTANTIATE_TEST_SUITE_P(Levels, SampleLevelTest, testing::ValuesIn(ScriptedLeve
                          [](const testing::TestParamInfo<int>& rInfo) {
                            return "Level" + std::to_string(rInfo.param);
                          });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScriptTest,
+                         testing::Combine(testing::ValuesIn(ScriptedLevels()), testing::ValuesIn(kPhoneShapes)),
+                         [](const testing::TestParamInfo<std::tuple<int, PhoneShape>>& rInfo) {
+                           return "Level" + std::to_string(std::get<0>(rInfo.param)) + "_" +
+                                  std::get<1>(rInfo.param).Name;
+                         });
+
+// The same aim shoots the ball the same way, to the last bit, whatever the
+// screen: the screen-to-board mapping rounds differently on each shape, and
+// on a busy board a difference in the last bit of a shot changed a star.
+TEST(ScriptedPlayTest, AnAimShootsTheSameAtEveryPhoneShape) {
+  const double angles[] = {-16, 4, -30, 0.37, 45, -89.5};
+  std::vector<std::vector<engine::Vector2>> shots;
+  for (const PhoneShape& shape : kPhoneShapes) {
+    SCOPED_TRACE(shape.Name);
+    GameRun::Settings settings;
+    settings.ScreenWidth = shape.Width;
+    settings.ScreenHeight = shape.Height;
+    settings.SafeArea = shape.SafeArea;
+    GameRun run(std::move(settings));
+    run.Build();
+    ASSERT_TRUE(run.Start()) << run.StartFailure();
+    run.Comply(500);
+    ASSERT_TRUE(run.StepUntilLevel(300));
+    run.StartGame();
+    std::vector<engine::Vector2>& velocities = shots.emplace_back();
+    for (double angle : angles) {
+      engine::StartTask(run.Board().RestartLevel());
+      run.Step(6);
+      Ball* ball = run.Board().CurBall();
+      ASSERT_NE(ball, nullptr);
+      run.Aim(angle);
+      velocities.push_back(ball->Rb->Velocity());
+    }
+  }
+  for (size_t k = 1; k < shots.size(); ++k) {
+    for (size_t i = 0; i < shots[0].size(); ++i) {
+      SCOPED_TRACE(testing::Message() << kPhoneShapes[k].Name << ", aim " << angles[i]);
+      EXPECT_EQ(shots[k][i].x, shots[0][i].x);
+      EXPECT_EQ(shots[k][i].y, shots[0][i].y);
+    }
+  }
+}
 
 TEST(ScriptedPlayTest, EveryLevelFileHasAWinningScriptAndEveryScriptALevel) {
   std::vector<int> files;
