@@ -24,10 +24,14 @@
 // nearest straight down), plays every aim as
 // the next shot from each of them, and so on to the last ball. The win ratio
 // plays sequences of random aims from the same grid: the share that wins is
-// the level's difficulty for a player who shoots anywhere. The tolerance
-// is how far, in degrees, each shot of the best line may be off (every
-// quarter degree tried, out to four) with the level still won, and still
-// won with three stars: the narrowest window over the shots. Everything is
+// the level's difficulty for a player who shoots anywhere. The line printed
+// and written is a tolerant one: of the few plainest winners with the most
+// stars, each shot is moved to the middle of the aims around it that still
+// win (with three stars where the line has them), and the one that keeps
+// three stars over the widest aim is kept. Its tolerance is how far, in
+// degrees, each of its shots may be off (every quarter degree tried, out to
+// four) with the level still won, and still won with three stars: the
+// narrowest window over the shots. Everything is
 // deterministic: each sequence plays from a fresh start (forked from one
 // start, one process per core at a time), a fixed sampling seed.
 // Prints one line per level; exit status 1 when a level was not won (or
@@ -42,6 +46,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
@@ -131,6 +136,7 @@ struct Report {
   // level still won (and still won with three stars); below 0: not measured.
   double ToleranceWon = -1;
   double ToleranceStars = -1;
+  std::vector<ShotTrial::Result> Wins;  // every winning sequence of the search
 };
 
 std::vector<double> Grid(const Options& rOptions) {
@@ -163,6 +169,7 @@ void Consider(Report& rReport, const ShotTrial::Result& rResult, const std::vect
   ++rReport.Complete;
   if (!rResult.Won) return;
   ++rReport.Won;
+  rReport.Wins.push_back(rResult);
   auto plainness = [](const ShotTrial::Result& rOf) {
     double sum = 0;
     for (const auto& shot : rOf.Shots) sum += std::abs(shot.Angle);
@@ -299,34 +306,150 @@ void Constant(const std::vector<std::vector<double>>& rTries, const ShotTrial::R
   }
 }
 
-// The best line's tolerance: for each shot, the widest window around its aim
-// in which every aim tried, the other shots as they were, still wins (and
-// wins with three stars); the narrowest over the shots. A player has to hit
-// every shot, so the least forgiving one is the level's. The windows widen a
-// step at a time, every shot at once, until a shot fails.
-void Tolerance(Report& rReport, const ShotTrial::Batch& rPlay) {
-  if (!rReport.HaveWin) return;
-  const std::vector<ShotTrial::ShotResult>& line = rReport.Best.Shots;
-  double won = -1, starred = line.back().Stars >= kAllStars ? -1 : 0;  // below 0: still widening
-  for (int k = 1; k <= kToleranceSteps && (won < 0 || starred < 0); ++k) {
+// How far, in quarter degrees, one shot of a line may be moved one way, the
+// other shots as they were, and the level still won with three stars (0
+// when the line has fewer) and still won.
+struct Reach {
+  int Starred = -1;  // below 0: still widening
+  int Won = -1;
+};
+
+bool ThreeStars(const ShotTrial::Result& rResult) {
+  return rResult.Won && !rResult.Shots.empty() && rResult.Shots.back().Stars >= kAllStars;
+}
+
+// The reach of each shot of rAims, up then down ([shot][side]): the windows
+// widen a step at a time, every shot and side at once, each until it no
+// longer wins or is as wide as is tried (a three-star line's won reach only
+// until the narrowest is known; the others are then left at the widest).
+std::vector<std::array<Reach, 2>> Reaches(const std::vector<double>& rAims, bool bThreeStars,
+                                          const ShotTrial::Batch& rPlay) {
+  std::vector<std::array<Reach, 2>> reach(rAims.size());
+  if (!bThreeStars) {
+    for (auto& sides : reach) sides[0].Starred = sides[1].Starred = 0;
+  }
+  bool narrowest = false;  // some side no longer wins: the won tolerance is known
+  for (int k = 1; k <= kToleranceSteps; ++k) {
     std::vector<std::vector<double>> tries;
-    for (size_t shot = 0; shot < line.size(); ++shot) {
-      for (double side : {1.0, -1.0}) {
-        std::vector<double>& angles = tries.emplace_back();
-        for (const ShotTrial::ShotResult& s : line) angles.push_back(s.Angle);
-        angles[shot] += side * k * kToleranceStep;
+    std::vector<Reach*> of;
+    for (size_t shot = 0; shot < rAims.size(); ++shot) {
+      for (int side = 0; side < 2; ++side) {
+        // A three-star line moves by its three-star windows and needs of
+        // the others only the narrowest.
+        const Reach& at = reach[shot][side];
+        const bool wanted = bThreeStars ? at.Starred < 0 || (at.Won < 0 && !narrowest) : at.Won < 0;
+        if (!wanted) continue;
+        tries.push_back(rAims);
+        tries.back()[shot] += (side == 0 ? 1 : -1) * k * kToleranceStep;
+        of.push_back(&reach[shot][side]);
       }
     }
-    bool allWon = true, allStarred = true;
-    for (const ShotTrial::Result& r : rPlay(tries)) {
-      allWon = allWon && r.Won;
-      allStarred = allStarred && r.Won && r.Shots.back().Stars >= kAllStars;
+    if (tries.empty()) break;
+    const std::vector<ShotTrial::Result> results = rPlay(tries);
+    for (size_t i = 0; i < results.size(); ++i) {
+      if (of[i]->Starred < 0 && !ThreeStars(results[i])) of[i]->Starred = k - 1;
+      if (!results[i].Won) of[i]->Won = k - 1;
+      narrowest = narrowest || of[i]->Won >= 0;
     }
-    if (won < 0 && !allWon) won = (k - 1) * kToleranceStep;
-    if (starred < 0 && !allStarred) starred = (k - 1) * kToleranceStep;
   }
-  rReport.ToleranceWon = won < 0 ? kToleranceSteps * kToleranceStep : won;
-  rReport.ToleranceStars = starred < 0 ? kToleranceSteps * kToleranceStep : starred;
+  for (auto& sides : reach) {
+    for (Reach& side : sides) {
+      if (side.Starred < 0) side.Starred = kToleranceSteps;
+      if (side.Won < 0) side.Won = kToleranceSteps;
+    }
+  }
+  return reach;
+}
+
+// A winning line moved to the middle of its windows, with its tolerance:
+// for each shot, the widest window around its aim in which every aim
+// tried, the other shots as they were, still wins (and wins with three
+// stars); the narrowest over the shots. A player has to hit every shot, so
+// the least forgiving one is the level's.
+struct SteadyLine {
+  ShotTrial::Result Line;
+  double ToleranceWon = 0;
+  double ToleranceStars = 0;
+};
+
+// The grid finds a winning aim anywhere in its window, often at an edge,
+// where a player who repeats the line by hand misses. Each shot moves to the
+// middle of the aims around it that win as the line does (with three stars
+// where it has them); a move changes the other shots' windows, so the
+// windows are measured again after it, twice at most. A move that loses as
+// a whole is not made.
+SteadyLine Steadied(const ShotTrial::Result& rLine, const ShotTrial::Batch& rPlay) {
+  constexpr int kMoves = 2;
+  const bool threeStars = ThreeStars(rLine);
+  SteadyLine steady{rLine};
+  std::vector<double> aims;
+  for (const ShotTrial::ShotResult& shot : rLine.Shots) aims.push_back(shot.Angle);
+  for (int pass = 0;; ++pass) {
+    const std::vector<std::array<Reach, 2>> reach = Reaches(aims, threeStars, rPlay);
+    int won = kToleranceSteps, starred = kToleranceSteps;
+    std::vector<double> moved = aims;
+    bool moves = false;
+    for (size_t shot = 0; shot < aims.size(); ++shot) {
+      const Reach& up = reach[shot][0];
+      const Reach& down = reach[shot][1];
+      won = std::min({won, up.Won, down.Won});
+      starred = std::min({starred, up.Starred, down.Starred});
+      // Whole steps, so that the aim stays one a script writes exactly.
+      const int shift = threeStars ? (up.Starred - down.Starred) / 2 : (up.Won - down.Won) / 2;
+      moved[shot] += shift * kToleranceStep;
+      moves = moves || shift != 0;
+    }
+    steady.ToleranceWon = won * kToleranceStep;
+    steady.ToleranceStars = starred * kToleranceStep;
+    if (!moves || pass == kMoves) break;
+    ShotTrial::Result line = rPlay({moved}).front();
+    if (!line.Won || (threeStars && !ThreeStars(line))) break;
+    aims = std::move(moved);
+    steady.Line = std::move(line);
+  }
+  return steady;
+}
+
+// The line to write: of the few plainest winners with the most stars, the
+// one that stays won with three stars over the widest aim, steadied.
+void SteadyBest(Report& rReport, const Options& rOptions, const ShotTrial::Batch& rPlay) {
+  if (!rReport.HaveWin) return;
+  constexpr size_t kLines = 3;
+  const int stars = rReport.Best.Shots.back().Stars;
+  std::vector<const ShotTrial::Result*> lines;
+  for (const ShotTrial::Result& win : rReport.Wins) {
+    if (win.Shots.back().Stars == stars) lines.push_back(&win);
+  }
+  auto plainness = [](const ShotTrial::Result* pOf) {
+    double sum = 0;
+    for (const auto& shot : pOf->Shots) sum += std::abs(shot.Angle);
+    return sum;
+  };
+  std::stable_sort(lines.begin(), lines.end(), [&](auto* a, auto* b) { return plainness(a) < plainness(b); });
+  // Grid neighbours share a window: steadied, they are one line.
+  auto near = [&](const ShotTrial::Result* a, const ShotTrial::Result* b) {
+    return a->Shots.size() == b->Shots.size() &&
+           std::equal(a->Shots.begin(), a->Shots.end(), b->Shots.begin(), [&](const auto& x, const auto& y) {
+             return std::abs(x.Angle - y.Angle) <= rOptions.Step + 1e-9;
+           });
+  };
+  std::vector<const ShotTrial::Result*> kept;
+  if (lines.empty()) kept.push_back(&rReport.Best);  // a random sequence's win
+  for (const ShotTrial::Result* line : lines) {
+    if (kept.size() >= kLines) break;
+    if (std::none_of(kept.begin(), kept.end(), [&](auto* k) { return near(k, line); })) kept.push_back(line);
+  }
+  std::optional<SteadyLine> best;
+  for (const ShotTrial::Result* line : kept) {
+    SteadyLine steady = Steadied(*line, rPlay);
+    if (!best || steady.ToleranceStars > best->ToleranceStars ||
+        (steady.ToleranceStars == best->ToleranceStars && steady.ToleranceWon > best->ToleranceWon)) {
+      best = std::move(steady);
+    }
+  }
+  rReport.Best = std::move(best->Line);
+  rReport.ToleranceWon = best->ToleranceWon;
+  rReport.ToleranceStars = best->ToleranceStars;
 }
 
 std::string Angles(const std::vector<double>& rAngles) {
@@ -569,7 +692,7 @@ int main(int argc, char** argv) {
       along.resize(samples);
       Sample(along, results.data(), report);
       if (options.Constant >= 0) Constant(constant, results.data() + samples, report);
-      Tolerance(report, rPlay);
+      SteadyBest(report, options, rPlay);
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 

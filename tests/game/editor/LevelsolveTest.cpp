@@ -1,6 +1,7 @@
-// levelsolve's figures: the best line's tolerance narrows with the target and
-// is the same whether the trials are forked or played from fresh starts, and
-// levels played side by side print what each prints alone, in order.
+// levelsolve's figures: the best line's tolerance narrows with the target, is
+// the line's own wherever the grid's aim falls in its window, and is the same
+// whether the trials are forked or played from fresh starts; levels played
+// side by side print what each prints alone, in order.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -36,12 +37,13 @@ Solved Solve(const std::string& rArgs) {
 }
 
 // The verdict's tolerance, {won, three stars}, for a one-ball board whose
-// target straight below is nWidth wide.
-std::pair<double, double> Tolerance(double nWidth, const std::string& rMode) {
+// target, nX aside from straight below, is nWidth wide.
+std::pair<double, double> Tolerance(double nWidth, const std::string& rMode, double nX = 0) {
   LevelDocument board = LevelDocument::Empty();
   board.Root()["BallCount"] = 1;
   board.Root()["Target"]["TargetNumber"] = 1;
   board.Root()["Target"]["size"][0] = nWidth;
+  board.Root()["Target"]["position"][0] = nX;
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("levelsolve-test-" + std::to_string(getpid()) + ".json");
   std::ofstream(file) << board.Text();
@@ -63,6 +65,21 @@ TEST(LevelsolveTest, ToleranceNarrowsWithTheTargetAlikeForkedOrNot) {
   EXPECT_LT(narrow.first, wide.first);
   EXPECT_EQ(narrow.second, 0) << "a board without stars has no three-star window";
   EXPECT_EQ(Tolerance(0.3, "--sequential"), narrow);
+}
+
+TEST(LevelsolveTest, TheLineIsMovedToTheMiddleOfItsWindow) {
+  // The grid (10 degrees apart) finds aim 0, ever nearer one edge of the
+  // window as the target moves aside; the line written is moved back to the
+  // middle, so its window stays as wide, to within the quarter degree the
+  // aims are tried at.
+  struct Case {
+    double X;
+    const char* Mode;
+  };
+  const double middle = Tolerance(0.3, "", 0.1).first;
+  for (const Case& c : {Case{0.2, ""}, Case{0.3, ""}, Case{0.3, "--sequential"}}) {
+    EXPECT_NEAR(Tolerance(0.3, c.Mode, c.X).first, middle, 0.25) << "target at " << c.X << " " << c.Mode;
+  }
 }
 
 TEST(LevelsolveTest, LevelsSideBySidePrintWhatEachPrintsAloneInOrder) {
