@@ -1,5 +1,6 @@
 #include "game/ui/GameView.h"
 
+#include <utility>
 #include <string>
 
 #include "engine/core/Task.h"
@@ -144,11 +145,15 @@ void GameView::ShowBox() {
   // A level just loaded may bring a kind of piece the player has not met;
   // shown again (back from a menu) the cover keeps its card away.
   const DropGame* game = DropGame::Instance;
+  const bool unseen = std::exchange(mCardUnseen, false);
   if (Hint) {
     const int level = game ? game->LevelID() : 0;
     if (game && game->CurLevel && level != mHintLevel) {
       mHintLevel = level;
       Hint->ShowFor(&game->CurLevel.Get()->GetGameObject());
+    } else if (unseen) {
+      Hint->GetGameObject().SetActive(true);
+      UiFactory::Pop(&Hint->GetGameObject());
     } else {
       Hint->Hide();
     }
@@ -160,6 +165,8 @@ void GameView::ShowBox() {
   RefreshStars();
   UIBoxBase::ShowBox();
 }
+
+void GameView::ShowCardAgain() { mCardUnseen = true; }
 
 void GameView::ShowBackFromMenu() {
   GameView* view = UiFactory::FindView<GameView>();

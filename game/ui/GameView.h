@@ -39,6 +39,8 @@ class GameView : public UIBoxBase {
   // Back from the settings, the store or the level select: the panel as it
   // was when the menu opened, so play that had begun resumes at once.
   static void ShowBackFromMenu();
+  // The next showing gives back the piece card the player has not seen yet.
+  void ShowCardAgain();
   void OnRewardAdsStateChange();
 
   void OnBtnPlay_Clicked();
@@ -63,6 +65,7 @@ class GameView : public UIBoxBase {
   int mRefreshFrames = 0;
   int mShownLevel = -1;
   int mHintLevel = -1;             // the level whose load last chose a hint
+  bool mCardUnseen = false;        // its card was kept away before the player saw it
   bool mPlayingUnderMenu = false;  // a menu opened from the playing look; any other showing forgets it
   int mShownCoin = -1;
   int mShownStars = 0;

@@ -93,12 +93,7 @@ void MainframeView::OnBtnPlay_Clicked() {
   HideBox();
   // A new kind of piece is introduced before the first shot: the panel's
   // cover stays up with its card, and its own play starts the board.
-  if (mHeldHint) {
-    mHeldHint->SetActive(true);
-    UiFactory::Pop(mHeldHint);
-    mHeldHint = nullptr;
-    return;
-  }
+  if (GiveCardBack()) return;
   // The panel's own play: its cover down, its retry up, the board on.
   if (GameView* game = UiFactory::FindView<GameView>()) {
     game->OnBtnPlay_Clicked();
@@ -107,8 +102,22 @@ void MainframeView::OnBtnPlay_Clicked() {
   }
 }
 
+bool MainframeView::GiveCardBack() {
+  if (!mHeldHint) return false;
+  mHeldHint->SetActive(true);
+  UiFactory::Pop(mHeldHint);
+  mHeldHint = nullptr;
+  return true;
+}
+
 void MainframeView::OpenMenu(UIBoxType eType) {
   HideBox();
+  // The player never saw the card it kept away: the panel's cover shows it
+  // when the menu closes to it.
+  if (mHeldHint) {
+    if (GameView* game = UiFactory::FindView<GameView>()) game->ShowCardAgain();
+    mHeldHint = nullptr;
+  }
   if (UIManager::Instance) UIManager::Instance->ShowBox(eType);
 }
 

@@ -31,6 +31,8 @@ class MainframeView : public UIBoxBase {
  private:
   // Leaves for a menu: the board waits under it, covered by the panel.
   void OpenMenu(UIBoxType eType);
+  // Shows the piece card the home screen kept away; false when it kept none.
+  bool GiveCardBack();
 
   engine::GameObject* mHeldHint = nullptr;  // the panel's piece card, kept away while the home screen is up
 };

@@ -588,6 +588,19 @@ TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard
   EXPECT_EQ(gMarks[7], "");
 }
 
+TEST_F(ScreenFlowTest, AMenuOpenedFromTheHomeScreenGivesTheHeldCardBack) {
+  // Level 1's card waits behind the home screen; leaving it by a menu must
+  // not lose the card, or the stars are never introduced.
+  for (const char* menu : {"MainframeView.OnBtnSet_Clicked\ncall SetView.OnBtnClose_Clicked",
+                           "MainframeView.OnBtnStore_Clicked\ncall StoreView.OnBtnClose_Clicked",
+                           "MainframeView.OnBtnLevel_Clicked\ncall LevelView.OnBtnClose_Clicked"}) {
+    gHints.clear();
+    Play(std::string(kOpening) + "call " + menu + "\ncall Probe.Hint\n");
+    ASSERT_EQ(gHints.size(), 1u) << menu;
+    EXPECT_EQ(gHints[0].substr(0, 6), "Stars:") << menu;
+  }
+}
+
 // How often a screen was shown in a run's events.
 int TimesShown(const std::string& rEvents, const std::string& rType) {
   const std::string shown = "\"type\":\"" + rType + "\",\"shown\":true";
