@@ -673,7 +673,20 @@ namespace {
 ShotTrial::Result PlayTimedOn(GameRun& rRun, const std::vector<double>& rAngles, const std::vector<uint64_t>& rWaits) {
   ShotTrial::Result out;
   for (size_t i = 0; i < rAngles.size(); ++i) {
-    rRun.Step(i < rWaits.size() ? rWaits[i] : 0);
+    uint64_t waited = i < rWaits.size() ? rWaits[i] : 0;
+    rRun.Step(waited);
+    // A moved aim can fly longer than the script waited for: the next ball
+    // is then shot once it is in hand, as a player would, rather than lost.
+    if (i > 0 && !rRun.BallInHand() && !rRun.AttemptOver()) {
+      const uint64_t before = rRun.Scene().FrameCount();
+      if (!rRun.StepUntilSettled(ShotTrial::kShotTimeoutFrames)) {
+        out.Stuck = true;
+        out.StuckBalls = BallsInPlay(rRun.Board());
+        return out;
+      }
+      rRun.Step(ShotTrial::kSettleFrames);
+      waited += rRun.Scene().FrameCount() - before;
+    }
     if (i > 0) {
       // The shot before as it stands when this aim is taken.
       const GameRun::Outcome now = rRun.Result();
@@ -682,7 +695,7 @@ ShotTrial::Result PlayTimedOn(GameRun& rRun, const std::vector<double>& rAngles,
     }
     ShotTrial::ShotResult shot;
     shot.Angle = rAngles[i];
-    shot.WaitFrames = i < rWaits.size() ? rWaits[i] : 0;
+    shot.WaitFrames = waited;
     rRun.Aim(shot.Angle);
     out.Shots.push_back(shot);
   }

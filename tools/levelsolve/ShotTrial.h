@@ -75,9 +75,10 @@ class ShotTrial {
 
   // Plays each of rAngleLists as a script's own "aim" and "wait" lines
   // play it, side by side from one start: aim i comes rWaits[i] frames after
-  // the one before (the first after the level starts), whether or not a
-  // ball is in hand by then, and the last shot is played out. A line a
-  // designer wrote keeps its waits when one of its aims is moved.
+  // the one before (the first after the level starts), or, when no ball is
+  // in hand by then, once one is (plus the settling pause), and the last
+  // shot is played out. A line a designer wrote keeps its waits when one
+  // of its aims is moved.
   static std::vector<Result> PlayTimed(int nLevel, const std::vector<std::vector<double>>& rAngleLists,
                                        const std::vector<uint64_t>& rWaits, uint64_t nSeed = 1);
 
