@@ -543,7 +543,7 @@ std::string ReadGivenLine(const std::string& rPath, int nLevel, GivenLine& rLine
       continue;
     }
     if (name == "aim" || name == "wait") {
-      if (ended) return fault("a shot after the line's end");
+      if (ended) return fault("an aim or wait after \"until\" is no part of one line");
       const double value = std::strtod(first.c_str(), nullptr);
       if (name == "wait") waited += value > 0 ? engine::Time::FramesFor(value) : 0;
       if (name == "aim") {
@@ -551,9 +551,9 @@ std::string ReadGivenLine(const std::string& rPath, int nLevel, GivenLine& rLine
         rLine.Waits.push_back(waited);
         waited = 0;
       }
-    } else if (name == "until" || name == "state" || name == "shot") {
-      ended = true;  // the line is over; what follows only looks
-    } else {
+    } else if (name == "until") {
+      ended = true;                                  // the line is over; what follows only looks
+    } else if (name != "state" && name != "shot") {  // these take no frame
       return fault("only aims and waits make a line, not " + engine::NumberText::Quoted(name));
     }
   }
