@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -153,6 +155,8 @@ TEST(LevelsolveTest, AGivenLineMoreTolerantThanTheSearchsIsReportedAndWritten) {
       EXPECT_EQ(given["aims"][0].get<double>(), 7) << c.Play;
       EXPECT_GT(given["tolerance"]["won"].get<double>(), searchWon + 0.5) << c.Play;
       EXPECT_EQ(written, text) << "the given script is written as it is";
+      const Solved fresh = Solve("--sequential " + solve + " --line " + script.string());
+      EXPECT_EQ(verdict(fresh), given) << "played from fresh starts, as the browser's build does";
     } else {
       EXPECT_EQ(given["aims"][0].get<double>(), searchAim) << c.Play;
       EXPECT_EQ(given["tolerance"]["won"].get<double>(), searchWon) << c.Play;
