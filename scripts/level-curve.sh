@@ -2,7 +2,8 @@
 # The forty levels' difficulty curve, as a level designer reads it: for each
 # level the share of random aim sequences that win, the best line's tolerance
 # (how far every shot may be off with the level still won, and still won with
-# three stars), how many of 31 fixed aims win every ball, the stars of the
+# three stars; of the search's line and the level's shipped winning script),
+# how many of 31 fixed aims win every ball, the stars of the
 # best win found, and the piece kinds that appear there for the first time.
 # Prints a Markdown table.
 # Usage: scripts/level-curve.sh [SAMPLES] [FIRST] [LAST]   (default 1000 1 40)
@@ -35,7 +36,12 @@ echo "| level | name | random wins | won over | 3 stars over | constant aims won
 echo "|---|---|---|---|---|---|---|---|"
 for n in $(seq "$first" "$last"); do
   name=$(sed -nE 's/^ *"name": *"(.*)",?$/\1/p' "assets/Level/Level$n.json")
-  verdict=$("$solve" --samples "$samples" --constant 30 "$n" || true)
+  # The shipped winning script is the designers' line: judged beside the
+  # search's, the tolerance is that of the more tolerant.
+  script=tests/game/levels/scripts/Level$n.win
+  line=()
+  [ -f "$script" ] && line=(--line "$script")
+  verdict=$("$solve" --samples "$samples" --constant 30 ${line[@]+"${line[@]}"} "$n" || true)
   share=$(sed -nE 's/.*random [0-9]+\/[0-9]+ won \(([0-9.]+%)\).*/\1/p' <<<"$verdict")
   won=$(sed -nE 's/.*tolerance ([^ ]*) won.*/\1/p' <<<"$verdict")
   starred=$(sed -nE 's/.*tolerance [^ ]* won, ([^ ]*) with.*/\1/p' <<<"$verdict")

@@ -632,6 +632,14 @@ std::string ShotTrial::Script(int nLevel, const Result& rResult, const std::stri
 }
 
 bool ShotTrial::ScriptWins(const std::string& rScript, std::string& rWhy) {
+  bool won = false;
+  int stars = 0;
+  if (!ScriptOutcome(rScript, won, stars, rWhy)) return false;
+  if (!won) rWhy = "no won outcome";
+  return won;
+}
+
+bool ShotTrial::ScriptOutcome(const std::string& rScript, bool& rWon, int& rStars, std::string& rWhy) {
   std::ostringstream out, err;
   {
     ScriptRunner runner(out, err, {});
@@ -641,7 +649,7 @@ bool ShotTrial::ScriptWins(const std::string& rScript, std::string& rWhy) {
       return false;
     }
   }
-  bool won = false;
+  bool decided = false;
   std::istringstream lines(out.str());
   for (std::string line; std::getline(lines, line);) {
     nlohmann::json event = nlohmann::json::parse(line);
@@ -649,10 +657,79 @@ bool ShotTrial::ScriptWins(const std::string& rScript, std::string& rWhy) {
       rWhy = "error: " + event["text"].get<std::string>();
       return false;
     }
-    if (event["event"] == "outcome") won = event["won"].get<bool>();
+    if (event["event"] == "outcome") {
+      decided = true;
+      rWon = event["won"].get<bool>();
+      rStars = event.value("stars", 0);
+    }
   }
-  if (!won) rWhy = "no won outcome";
-  return won;
+  if (!decided) rWhy = "no outcome";
+  return decided;
+}
+
+namespace {
+
+// rAngles as a script plays them (PlayTimed), from the board as it stands.
+ShotTrial::Result PlayTimedOn(GameRun& rRun, const std::vector<double>& rAngles, const std::vector<uint64_t>& rWaits) {
+  ShotTrial::Result out;
+  for (size_t i = 0; i < rAngles.size(); ++i) {
+    uint64_t waited = i < rWaits.size() ? rWaits[i] : 0;
+    rRun.Step(waited);
+    // A moved aim can fly longer than the script waited for: the next ball
+    // is then shot once it is in hand, as a player would, rather than lost.
+    if (i > 0 && !rRun.BallInHand() && !rRun.AttemptOver()) {
+      const uint64_t before = rRun.Scene().FrameCount();
+      if (!rRun.StepUntilSettled(ShotTrial::kShotTimeoutFrames)) {
+        out.Stuck = true;
+        out.StuckBalls = BallsInPlay(rRun.Board());
+        return out;
+      }
+      rRun.Step(ShotTrial::kSettleFrames);
+      waited += rRun.Scene().FrameCount() - before;
+    }
+    if (i > 0) {
+      // The shot before as it stands when this aim is taken.
+      const GameRun::Outcome now = rRun.Result();
+      out.Shots.back().TargetLeft = now.TargetLeft;
+      out.Shots.back().Stars = now.Stars;
+    }
+    ShotTrial::ShotResult shot;
+    shot.Angle = rAngles[i];
+    shot.WaitFrames = waited;
+    rRun.Aim(shot.Angle);
+    out.Shots.push_back(shot);
+  }
+  if (!rRun.StepUntilSettled(ShotTrial::kShotTimeoutFrames)) {
+    out.Stuck = true;
+    out.StuckBalls = BallsInPlay(rRun.Board());
+    return out;
+  }
+  if (!out.Shots.empty()) {
+    const GameRun::Outcome now = rRun.Result();
+    out.Shots.back().TargetLeft = now.TargetLeft;
+    out.Shots.back().Stars = now.Stars;
+  }
+  return Finish(rRun, std::move(out), Played::Ended);
+}
+
+}  // namespace
+
+std::vector<ShotTrial::Result> ShotTrial::PlayTimed(int nLevel, const std::vector<std::vector<double>>& rAngleLists,
+                                                    const std::vector<uint64_t>& rWaits, uint64_t nSeed) {
+  std::vector<Result> results(rAngleLists.size());
+  if (Sequential) {
+    for (size_t i = 0; i < results.size(); ++i) {
+      WithBoard(nLevel, nSeed, [&](GameRun& rRun) { results[i] = PlayTimedOn(rRun, rAngleLists[i], rWaits); });
+    }
+    return results;
+  }
+  WithBoard(nLevel, nSeed, [&](GameRun& rRun) {
+    Brood brood([&](size_t i, const std::string& rAnswer) { results[i] = Unpack(rAnswer).at(0).second; });
+    for (size_t i = 0; i < results.size(); ++i)
+      brood.Spawn(i, [&, i] { return Pack({{i, PlayTimedOn(rRun, rAngleLists[i], rWaits)}}); });
+    brood.Wait();
+  });
+  return results;
 }
 
 std::string ShotTrial::LevelFile;

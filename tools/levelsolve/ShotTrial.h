@@ -73,6 +73,15 @@ class ShotTrial {
   static std::vector<Result> PlayOnSeeds(int nLevel, const std::vector<double>& rAngles, uint64_t nFirstSeed,
                                          int nCount);
 
+  // Plays each of rAngleLists as a script's own "aim" and "wait" lines
+  // play it, side by side from one start: aim i comes rWaits[i] frames after
+  // the one before (the first after the level starts), or, when no ball is
+  // in hand by then, once one is (plus the settling pause), and the last
+  // shot is played out. A line a designer wrote keeps its waits when one
+  // of its aims is moved.
+  static std::vector<Result> PlayTimed(int nLevel, const std::vector<std::vector<double>>& rAngleLists,
+                                       const std::vector<uint64_t>& rWaits, uint64_t nSeed = 1);
+
   // Levels side by side, where forks are possible and rLevels holds more
   // than one: each plays in a process of its own, which this returns in
   // with rLevels its one level (none: go on), while here it returns the
@@ -85,6 +94,11 @@ class ShotTrial {
   // Runs a script through a fresh runner; true when it prints a won outcome
   // and no error.
   static bool ScriptWins(const std::string& rScript, std::string& rWhy);
+
+  // Runs a script through a fresh runner: false, with rWhy, when it does
+  // not run, logs an error or prints no outcome; otherwise the outcome's
+  // win and stars.
+  static bool ScriptOutcome(const std::string& rScript, bool& rWon, int& rStars, std::string& rWhy);
 
   // The number of balls level nLevel gives; 0 when it does not load.
   static int BallBudget(int nLevel);

@@ -18,6 +18,10 @@
 //     --watch-stdin  end at once, trials and all, when standard input closes
 //                    or the program that started it dies (the editor's
 //                    solver: it dies with the editor)
+//   levelsolve [options] --line FILE LEVEL    also judge the line a winning
+//                  script plays (its aims and waits, as the script plays
+//                  them): the tolerance printed, and the line written, are
+//                  those of the more tolerant of it and the search's line
 //
 // The search plays the first shot at every aim, keeps the few best boards
 // (fewest balls the target still wants, then most stars, then the aim
@@ -59,6 +63,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,7 +73,9 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/Time.h"
 #include "game/play/LevelLoader.h"
+#include "game/script/ScriptRunner.h"
 #include "tools/levelsolve/ShotTrial.h"
 
 namespace {
@@ -90,6 +97,7 @@ struct Options {
   int Samples = 200;
   std::string WriteFolder;
   std::string File;
+  std::string Line;  // a winning script whose line is judged beside the search's
   bool Json = false;
   bool Sequential = false;
   bool WatchStdin = false;
@@ -140,6 +148,9 @@ struct Report {
   double ToleranceWon = -1;
   double ToleranceStars = -1;
   std::vector<ShotTrial::Result> Wins;  // every winning sequence of the search
+  // The script of the --line line when Best is that line (written as it is:
+  // it plays the line with its own waits); empty: Best is the search's.
+  std::string GivenScript;
 };
 
 std::vector<double> Grid(const Options& rOptions) {
@@ -494,6 +505,104 @@ void SteadyBest(Report& rReport, const Options& rOptions, const ShotTrial::Batch
   rReport.ToleranceStars = best->ToleranceStars;
 }
 
+// A line a winning script plays: its aims, and the frames before each (the
+// first's from the level's start), as its "aim" and "wait" lines give them.
+struct GivenLine {
+  std::string Path;
+  std::string Script;
+  std::vector<double> Aims;
+  std::vector<uint64_t> Waits;
+};
+
+// Why rPath holds no line for level nLevel that can be judged, or empty with
+// rLine read: a script the game's runner refuses, one that plays another
+// level, or one whose play holds more than aims and waits (a tap, a call),
+// which the line alone would not replay.
+std::string ReadGivenLine(const std::string& rPath, int nLevel, GivenLine& rLine) {
+  std::string why;
+  const std::optional<std::string> text = LevelLoader::ReadFile(rPath, why);
+  if (!text) return why;
+  std::istringstream check(*text);
+  if (!ScriptRunner::CheckScript(check, why)) return rPath + ":" + why;
+  rLine = {rPath, *text, {}, {}};
+  int level = 1;
+  bool started = false, ended = false;
+  uint64_t waited = 0;
+  std::istringstream lines(*text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string name, first, second;
+    words >> name >> first >> second;
+    auto fault = [&](const std::string& rWhat) { return rPath + ":" + std::to_string(number) + ": " + rWhat; };
+    if (name.empty()) continue;
+    if (!started) {
+      if (name == "call" && first == "DropGame.OnLevel_Clicked") level = std::atoi(second.c_str());
+      started = name == "call" && first == "DropGame.StartGame";
+      continue;
+    }
+    if (name == "aim" || name == "wait") {
+      if (ended) return fault("an aim or wait after \"until\" is no part of one line");
+      const double value = std::strtod(first.c_str(), nullptr);
+      if (name == "wait") waited += value > 0 ? engine::Time::FramesFor(value) : 0;
+      if (name == "aim") {
+        rLine.Aims.push_back(value);
+        rLine.Waits.push_back(waited);
+        waited = 0;
+      }
+    } else if (name == "until") {
+      ended = true;                                  // the line is over; what follows only looks
+    } else if (name != "state" && name != "shot") {  // these take no frame
+      return fault("only aims and waits make a line, not " + engine::NumberText::Quoted(name));
+    }
+  }
+  if (level != nLevel) return rPath + ": plays level " + std::to_string(level) + ", not " + std::to_string(nLevel);
+  if (rLine.Aims.empty()) return rPath + ": no aims after DropGame.StartGame";
+  return "";
+}
+
+// The given line beside the search's: it replaces the search's line when
+// it replays as its script does, wins with as many stars, and keeps three
+// stars (then still wins) over a wider aim. A line that does not win is no
+// candidate, which stderr says.
+void JudgeGivenLine(int nLevel, const GivenLine& rLine, Report& rReport) {
+  auto refused = [&](const std::string& rWhy) {
+    std::fprintf(stderr, "levelsolve: the line of %s is no candidate: %s\n", rLine.Path.c_str(), rWhy.c_str());
+  };
+  bool won = false;
+  int stars = 0;
+  std::string why;
+  if (!ShotTrial::ScriptOutcome(rLine.Script, won, stars, why)) return refused("its script " + why);
+  if (!won) return refused("its script does not win");
+  const ShotTrial::Batch play = [&](const std::vector<std::vector<double>>& rLists) {
+    return ShotTrial::PlayTimed(nLevel, rLists, rLine.Waits);
+  };
+  ShotTrial::Result line = play({rLine.Aims}).front();
+  if (!line.Won || line.Shots.back().Stars != stars) return refused("its aims play otherwise than its script");
+  if (rReport.HaveWin && stars < rReport.Best.Shots.back().Stars) {
+    return refused("fewer stars than the search's line (" + std::to_string(stars) + ")");
+  }
+  const Reaches reaches = ReachesOf({{rLine.Aims, ThreeStars(line)}}, play).front();
+  int reachWon = kToleranceSteps, reachStars = kToleranceSteps;
+  for (const auto& sides : reaches) {
+    for (const Reach& side : sides) {
+      reachWon = std::min(reachWon, side.Won);
+      reachStars = std::min(reachStars, side.Starred);
+    }
+  }
+  const double tolWon = reachWon * kToleranceStep, tolStars = reachStars * kToleranceStep;
+  if (rReport.HaveWin &&
+      (tolStars < rReport.ToleranceStars || (tolStars == rReport.ToleranceStars && tolWon <= rReport.ToleranceWon))) {
+    return;
+  }
+  rReport.Best = std::move(line);
+  rReport.HaveWin = true;
+  rReport.ToleranceWon = tolWon;
+  rReport.ToleranceStars = tolStars;
+  rReport.GivenScript = rLine.Script;
+}
+
 std::string Angles(const std::vector<double>& rAngles) {
   std::string text;
   for (double a : rAngles) {
@@ -516,7 +625,7 @@ std::string ToleranceText(const Report& rReport) {
 constexpr const char* kUsage =
     "usage: levelsolve [--step DEG] [--range DEG] [--beam N] [--samples N] [--write DIR] [--constant DEG]\n"
     "                  [--json] [--sequential] [--watch-stdin]\n"
-    "                  LEVEL... | --file PATH [LEVEL]\n";
+    "                  LEVEL... | --file PATH [LEVEL] | --line SCRIPT LEVEL\n";
 constexpr long long kMaxLevelNumber = 1000;
 
 // A level number or a range "6-10".
@@ -562,6 +671,9 @@ std::string ParseOptions(int argc, char** argv, Options& rOptions) {
     } else if (arg == "--file") {
       if (!hasValue || !*argv[i + 1]) return arg + " needs a level file";
       rOptions.File = argv[++i];
+    } else if (arg == "--line") {
+      if (!hasValue || !*argv[i + 1]) return arg + " needs a winning script";
+      rOptions.Line = argv[++i];
     } else if (arg == "--json") {
       rOptions.Json = true;
     } else if (arg == "--sequential") {
@@ -577,6 +689,7 @@ std::string ParseOptions(int argc, char** argv, Options& rOptions) {
   }
   // A file plays as the level number given (the first), or as level 1.
   if (!rOptions.File.empty()) rOptions.Levels = {rOptions.Levels.empty() ? 1 : rOptions.Levels.front()};
+  if (!rOptions.Line.empty() && rOptions.Levels.size() > 1) return "--line judges one level's line";
   return rOptions.Levels.empty() ? "no level given" : "";
 }
 
@@ -696,6 +809,11 @@ int main(int argc, char** argv) {
     if (const std::string fault = LevelFault(options.Levels.front(), options.File); !fault.empty())
       return refuse(fault);
   }
+  GivenLine given;
+  if (!options.Line.empty()) {
+    if (const std::string fault = ReadGivenLine(options.Line, options.Levels.front(), given); !fault.empty())
+      return refuse(fault);
+  }
   ShotTrial::LevelFile = options.File;
   ShotTrial::Sequential = ShotTrial::Sequential || options.Sequential;
   gProgress.Enabled = options.Json;
@@ -737,6 +855,7 @@ int main(int argc, char** argv) {
       if (options.Constant >= 0) Constant(constant, results.data() + samples, report);
       SteadyBest(report, options, rPlay);
     });
+    if (!options.Line.empty()) JudgeGivenLine(level, given, report);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::string verdict = "not won";
@@ -746,7 +865,8 @@ int main(int argc, char** argv) {
       char comment[200];
       std::snprintf(comment, sizeof comment, "Level %d won by levelsolve: %d of %d random aim sequences win.", level,
                     report.SampleWon, options.Samples);
-      const std::string script = ShotTrial::Script(level, report.Best, comment);
+      const std::string script =
+          report.GivenScript.empty() ? ShotTrial::Script(level, report.Best, comment) : report.GivenScript;
       std::string why;
       if (!ShotTrial::ScriptWins(script, why)) {
         verdict = "won in search but its script does not replay (" + why + ")";
@@ -755,8 +875,15 @@ int main(int argc, char** argv) {
         // The scripts play seed 1; a player's copies scatter otherwise. Aims
         // that win on few other seeds are luck rather than a solution.
         int seedsWon = 0;
-        for (const ShotTrial::Result& other : ShotTrial::PlayOnSeeds(level, aims, 2, kOtherSeeds))
-          seedsWon += other.Won;
+        if (report.GivenScript.empty()) {
+          for (const ShotTrial::Result& other : ShotTrial::PlayOnSeeds(level, aims, 2, kOtherSeeds))
+            seedsWon += other.Won;
+        } else {
+          std::vector<uint64_t> waits;
+          for (const auto& shot : report.Best.Shots) waits.push_back(shot.WaitFrames);
+          for (uint64_t seed = 2; seed < 2 + kOtherSeeds; ++seed)
+            seedsWon += ShotTrial::PlayTimed(level, {aims}, waits, seed).front().Won;
+        }
         verdict = "won by aims " + Angles(aims) + " with " + std::to_string(report.Best.Shots.back().Stars) +
                   " stars (also on " + std::to_string(seedsWon) + " of " + std::to_string(kOtherSeeds) +
                   " other seeds)";

@@ -1,14 +1,17 @@
 // levelsolve's figures: the best line's tolerance narrows with the target, is
 // the line's own wherever the grid's aim falls in its window, and is the same
 // whether the trials are forked or played from fresh starts; levels played
-// side by side print what each prints alone, in order.
+// side by side print what each prints alone, in order; a script's line given
+// beside the search's is taken when it is the more tolerant.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -107,4 +110,60 @@ TEST(LevelsolveTest, LevelsSideBySidePrintWhatEachPrintsAloneInOrder) {
   for (int level = 2; level <= 4; ++level) alone += Solve(coarse + std::to_string(level)).Out;
   EXPECT_EQ(std::regex_replace(together.Out, seconds, "\n"), std::regex_replace(alone, seconds, "\n"));
   EXPECT_EQ(std::count(together.Out.begin(), together.Out.end(), '\n'), 3);
+}
+
+TEST(LevelsolveTest, AGivenLineMoreTolerantThanTheSearchsIsReportedAndWritten) {
+  // Two drains above the target split its window: one narrow round
+  // straight down, the only one the grid (10 degrees apart) finds, and a
+  // wide one from 5 to 9 degrees, which a hand line holds.
+  LevelDocument board = LevelDocument::Empty();
+  board.Root()["BallCount"] = 1;
+  board.Root()["Target"]["TargetNumber"] = 1;
+  for (const auto& [x, size] : {std::pair{-0.6, 0.3}, std::pair{0.3, 0.1}})
+    board.Root()["pieces"].push_back({{"kind", "drain"}, {"position", {x, -4}}, {"size", {size, size}}});
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("levelsolve-line-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path level = folder / "board.json", script = folder / "given.win";
+  std::ofstream(level) << board.Text();
+  const std::string solve = "--step 10 --samples 4 --json --write " + folder.string() + " --file " + level.string();
+  auto verdict = [](const Solved& rRun) {
+    return nlohmann::json::parse(rRun.Out.substr(rRun.Out.rfind("{\"verdict\"")))["verdict"];
+  };
+  const Solved searched = Solve(solve);
+  ASSERT_EQ(searched.Status, 0) << searched.Out;
+  const double searchWon = verdict(searched)["tolerance"]["won"].get<double>();
+  const double searchAim = verdict(searched)["aims"][0].get<double>();
+  ASSERT_LT(std::abs(searchAim), 2) << "the search's line is the one round straight down";
+
+  struct Case {
+    const char* Play;  // after the start
+    int Status;
+    bool Taken;
+  };
+  for (const Case& c : {Case{"aim 7\n", 0, true},                           // the wide window
+                        Case{"aim 3\n", 0, false},                          // into a drain: no win
+                        Case{"wait 1\ntap 540 960\naim 7\n", 2, false}}) {  // not a line of aims and waits
+    const std::string text = "start\nedit open " + level.string() + "\nedit source 1\ncomply 500\nuntil level 5\n" +
+                             "call DropGame.StartGame\n" + c.Play + "until outcome 15\nstate\n";
+    std::ofstream(script) << text;
+    const Solved run = Solve(solve + " --line " + script.string());
+    ASSERT_EQ(run.Status, c.Status) << c.Play << run.Out;
+    if (c.Status != 0) continue;
+    std::ifstream in(folder / "Level1.win");
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const nlohmann::json given = verdict(run);
+    if (c.Taken) {
+      EXPECT_EQ(given["aims"][0].get<double>(), 7) << c.Play;
+      EXPECT_GT(given["tolerance"]["won"].get<double>(), searchWon + 0.5) << c.Play;
+      EXPECT_EQ(written, text) << "the given script is written as it is";
+      const Solved fresh = Solve("--sequential " + solve + " --line " + script.string());
+      EXPECT_EQ(verdict(fresh), given) << "played from fresh starts, as the browser's build does";
+    } else {
+      EXPECT_EQ(given["aims"][0].get<double>(), searchAim) << c.Play;
+      EXPECT_EQ(given["tolerance"]["won"].get<double>(), searchWon) << c.Play;
+      EXPECT_NE(written, text) << c.Play;
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
