@@ -619,12 +619,13 @@ TEST_F(ScreenFlowTest, TheRatingPromptComesOnceAfterAThreeStarWinPastTheFirstLev
   std::stringstream text;
   text << in.rdbuf();
   const std::string win = text.str().substr(0, text.str().find("state"));
-  const std::string store = testing::TempDir() + "rate_prompt_store.db";
-  std::remove(store.c_str());
+  // A folder of its own: the plain and the sanitizer suites run side by side.
+  const std::string folder = engine::Paths::TempFolder("rate-prompt-");
+  const std::string store = folder + "/store.db";
   const std::string launch = "store " + store + "\n";
   EXPECT_EQ(TimesShown(Play(launch + win + "wait 8\ncall RateView.OnBtnClose_Clicked\n"), "Rate"), 1);
   EXPECT_EQ(TimesShown(Play(launch + win + "wait 8\n"), "Rate"), 0);
-  std::remove(store.c_str());
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ScreenFlowTest, LeavingALevelUnderWayForAnotherAsksFirst) {
