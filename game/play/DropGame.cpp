@@ -1,6 +1,7 @@
 #include "game/play/DropGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -57,7 +58,12 @@ bool DropGame::IsBallInPlay(const Ball& rBall) const {
 
 // ---- Aiming and shooting -------------------------------------------------
 
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
 void DropGame::Update() {
+  ++mFrame;
   if (HandGlowObj && HandGlowObj->ActiveSelf() != (mCurBall != nullptr)) HandGlowObj->SetActive(mCurBall != nullptr);
   if (!GameEnable) return;
   if (DropState == EDropState::Shot) {
@@ -117,6 +123,7 @@ void DropGame::PauseGame() { GameEnable = false; }
 
 // The board on: the home screen, the cover in front of it at start-up, goes.
 void DropGame::StartGame() {
+  if (mAttemptShots.empty()) mAttemptFrame = mFrame;
   GameEnable = true;
   mShowHome = false;
   if (UIManager::Instance) UIManager::Instance->HideBox(UIBoxType::Main);
@@ -156,6 +163,15 @@ void DropGame::ShootBall() {
   --mRemainBallCount;
   Vector3 direction = mDragPosition.Normalized();
   Vector2 velocity{direction.x * ShotVelocity, direction.y * ShotVelocity};
+  if (ExactAims) {
+    // The aim on its grid, and the flight from it alone: a record of the
+    // aims replays this very shot.
+    const double angle = std::round(std::atan2(direction.x, -direction.y) * 18000 / kPi) / 100;
+    const double radians = angle * kPi / 180;
+    velocity = {static_cast<float>(std::sin(radians)) * ShotVelocity,
+                static_cast<float>(-std::cos(radians)) * ShotVelocity};
+    mAttemptShots.push_back({angle, mFrame - mAttemptFrame});
+  }
   if (mCurBall) {
     mCurBall->Shot(velocity);
     if (Trail) Trail->Follow(*mCurBall);
@@ -304,6 +320,8 @@ void DropGame::DestroyCurLevel() {
 }
 
 void DropGame::BeginAttempt() {
+  mAttemptShots.clear();
+  mAttemptFrame = mFrame;
   CurLevel->StartLevel();
   mCollectStarCount = 0;
   mCollectCoinCount = 0;
@@ -347,8 +365,12 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   GameEnable = false;
   GameResult = false;
   mNoLevelLoads = false;
-  // Level 0 is the shared board PlayShared set; any other leaves it.
-  if (nLevel != 0) mShared.reset();
+  // Level 0 is the shared board PlayShared set; any other leaves it, and
+  // the exact aims its player may have wanted.
+  if (nLevel != 0 && mShared) {
+    mShared.reset();
+    ExactAims = false;
+  }
   const std::optional<engine::Template> shared = mShared;
   mLevelID = shared ? 0 : level;
   if (!shared) Player().SetCurLevel(mLevelID);
@@ -421,6 +443,7 @@ void DropGame::LoadNextLevel() {
 void DropGame::PlayShared(engine::Template rBoard, std::string rName, std::function<void(int nStars)> rOnWin,
                           std::function<void()> rOnIn) {
   mOnSharedIn = std::move(rOnIn);
+  ExactAims = false;
   mShared = std::move(rBoard);
   mSharedName = std::move(rName);
   mOnSharedWin = std::move(rOnWin);

@@ -10,6 +10,7 @@
 // Board pieces call in from their physics hooks (OnReleaseBall,
 // CollectMultipleBall, OnTargetReach, OnCollectStar, OnCollectCoin); screens
 // call StartGame, AddBall, OnBallSpriteChange and the level operations.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
@@ -78,6 +79,16 @@ class DropGame : public engine::Component {
   EDropState DropState = EDropState::Wait;
   // Balls go on this physics layer, which Awake keeps from touching itself.
   int BallLayer = Tuning::kBallLayer;
+  // Shots fly at their aim rounded to 1/100 of a degree, computed from that
+  // alone, and are kept in AttemptShots: a run that can be told as a list of
+  // aims and replayed exactly (the daily board's result). PlayShared clears
+  // it, as does leaving a shared board for the player's own levels.
+  bool ExactAims = false;
+  struct AimedShot {
+    double Angle = 0;    // degrees from straight down, positive towards +x
+    uint64_t Frame = 0;  // frames since the attempt began (or the board was started)
+  };
+  const std::vector<AimedShot>& AttemptShots() const { return mAttemptShots; }
   // Where level templates come from: the template for "Level/Level{n}", or
   // none when there is no such asset. Unset: LevelLoader::Load.
   std::function<std::optional<engine::Template>(const std::string& rPath)> LevelSource;
@@ -197,5 +208,8 @@ class DropGame : public engine::Component {
   std::function<void(int)> mOnSharedWin;
   std::function<void()> mOnSharedIn;  // once, when the board is in
   std::string mSharedName;
+  std::vector<AimedShot> mAttemptShots;  // with ExactAims
+  uint64_t mFrame = 0;                   // frames this controller has run
+  uint64_t mAttemptFrame = 0;            // mFrame as the attempt began
   static inline const std::string kNoName;
 };

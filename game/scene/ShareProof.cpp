@@ -46,6 +46,7 @@ ShareVerdict ShareProof::Verify(const ShareCode::Board& rBoard) {
   settings.StorePath = ":memory:";
   GameRun run(std::move(settings));
   run.Build();
+  run.Board().ExactAims = rBoard.ExactAims;
   run.Board().LevelSource = [board, path](const std::string& rPath) -> std::optional<engine::Template> {
     return rPath == path ? board : LevelLoader::Load(rPath);
   };
