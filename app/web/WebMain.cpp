@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 
 #include "app/SoundBank.h"
 #include "app/StartClock.h"
+#include "engine/core/Date.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
@@ -42,6 +44,7 @@
 #include "game/editor/SolverJob.h"
 #include "game/model/Model.h"
 #include "game/scene/ShareProof.h"
+#include "game/share/DailyBoard.h"
 #include "game/share/SharedPlay.h"
 #include "game/play/DropGame.h"
 #include "game/scene/GameEntry.h"
@@ -574,6 +577,17 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText, int bPla
   result = out.str();
   std::istringstream errors(err.str());
   for (std::string line; std::getline(errors, line);) result += "error: " + line + "\n";
+  return result.c_str();
+}
+
+// The daily board's share code for a date ("2027-01-04"; empty: the
+// device's today), as sharecode --daily gives it; empty with no such date.
+EMSCRIPTEN_KEEPALIVE const char* dropgame_daily_code(const char* pDate) {
+  static std::string result;
+  const std::string date = pDate ? pDate : "";
+  const std::optional<int> day =
+      date.empty() ? std::optional<int>(engine::Services::Device().Today()) : engine::Date::FromText(date);
+  result = day ? engine::Date::Text(*day) + " " + DailyBoard::CodeOfDay(*day) : std::string();
   return result.c_str();
 }
 

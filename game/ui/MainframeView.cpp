@@ -28,7 +28,8 @@ constexpr int kDailyTextId = 140;
 constexpr int kStreakTextId = 141;  // "Daily streak: {0}"
 constexpr int kResultTextId = 143;  // "Copy my result"
 constexpr int kCopiedTextId = 144;
-// The daily button's place: centred alone, to the left beside the result's.
+// The daily button's place: centred alone, to the left beside the result's
+// (as built: the layout checks see both).
 constexpr engine::Vector2 kDailyAlone{0, -760}, kDailyBeside{-170, -760};
 
 // A round button with its caption under it: the three ways off the home screen.
@@ -76,7 +77,7 @@ GameObject& MainframeView::Build(GameObject& rCanvas) {
          &MainframeView::OnBtnSet_Clicked);
 
   CommonButton& daily = UiFactory::Button(safe, "BtnDaily", UiFactory::kGreen, "icon_star_on", kDailyTextId,
-                                          {0.5f, 0.5f}, kDailyAlone, {520, 130});
+                                          {0.5f, 0.5f}, kDailyBeside, {520, 130});
   daily.OnClick().Add(&view, &MainframeView::OnBtnDaily_Clicked);
   view.BtnDailyObj = &daily.GetGameObject();
   CommonButton& result = UiFactory::Button(safe, "BtnDailyResult", UiFactory::kBlue, "", kResultTextId, {0.5f, 0.5f},
