@@ -19,7 +19,7 @@ constexpr uint64_t kShotFrames = 600;
 
 }  // namespace
 
-ShareVerdict ShareProof::Verify(const ShareCode::Board& rBoard) {
+ShareVerdict ShareProof::Verify(const ShareCode::Board& rBoard, const std::function<void(double)>& rProgress) {
   ShareVerdict verdict;
   if (rBoard.Proof.empty()) return verdict;
   const std::string path = LevelLoader::LevelPath(kSlot);
@@ -56,7 +56,12 @@ ShareVerdict ShareProof::Verify(const ShareCode::Board& rBoard) {
   run.OpenLevel(kSlot);
   if (!run.StepUntilLevel(kLevelWaitFrames)) return verdict;
   run.StartGame();
+  // The last shot's flight is a share of its own.
+  const auto told = [&](size_t nShots) {
+    if (rProgress) rProgress(static_cast<double>(nShots) / static_cast<double>(rBoard.Proof.size() + 1));
+  };
   for (size_t i = 0; i < rBoard.Proof.size(); ++i) {
+    told(i);
     const ShareCode::Shot& shot = rBoard.Proof[i];
     if (i > 0 && shot.WaitFrames == 0) {
       if (!run.StepUntilSettled(kShotFrames)) break;
@@ -67,9 +72,11 @@ ShareVerdict ShareProof::Verify(const ShareCode::Board& rBoard) {
     if (run.AttemptOver()) break;
     run.Aim(shot.Angle);
   }
+  told(rBoard.Proof.size());
   run.StepUntil([&] { return run.AttemptOver(); }, kOutcomeWaitFrames);
   const GameRun::Outcome outcome = run.Result();
   verdict.Proven = outcome.Won;
   verdict.Stars = verdict.Proven ? outcome.Stars : 0;
+  if (rProgress) rProgress(1);
   return verdict;
 }

@@ -6,6 +6,8 @@
 //
 // A run owns the process's game state, so this runs only where no other run
 // is live: before the window's or the page's run starts.
+#include <functional>
+
 #include "game/share/ShareCode.h"
 #include "game/share/SharedBoards.h"  // ShareVerdict
 
@@ -15,5 +17,7 @@ class ShareProof {
   // shipped level takes, from the board the player is on before it).
   static constexpr int kSlot = 2;
 
-  static ShareVerdict Verify(const ShareCode::Board& rBoard);
+  // rProgress (or none) hears the share of the proof's shots played, from
+  // 0 to 1, as the replay goes.
+  static ShareVerdict Verify(const ShareCode::Board& rBoard, const std::function<void(double nDone)>& rProgress = {});
 };

@@ -181,7 +181,7 @@ std::string DailyBoard::CodeOfDay(int nDay) {
   return pool[static_cast<size_t>(((nDay % n) + n) % n)];
 }
 
-std::string DailyBoard::NameOfDay(int nDay) { return "Daily " + engine::Date::Text(nDay); }
+std::string DailyBoard::NameOfDay(int nDay) { return "★ " + engine::Date::Text(nDay); }
 
 std::optional<ShareCode::Board> DailyBoard::BoardOfDay(int nDay) {
   const std::string code = CodeOfDay(nDay);

@@ -37,6 +37,7 @@ class DailyBoard {
   // The code of the day's board (empty with no pool), and the board.
   static std::string CodeOfDay(int nDay);
   static std::optional<ShareCode::Board> BoardOfDay(int nDay);
-  // The board's name: "Daily 2027-01-04" in every language (a code keeps one name).
+  // The board's name: "★ 2027-01-04" in every language (a code keeps one
+  // name, and the panel's title has room for one short line).
   static std::string NameOfDay(int nDay);
 };

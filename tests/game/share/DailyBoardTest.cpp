@@ -66,9 +66,9 @@ TEST(DailyBoardTest, DaysOfAYearEachHaveTheirOwnBoard) {
   // The board of a day is named after it, whichever pool entry it is.
   const std::optional<ShareCode::Board> board = DailyBoard::BoardOfDay(Day("2027-01-04"));
   ASSERT_TRUE(board);
-  EXPECT_EQ(board->Name(), "Daily 2027-01-04");
+  EXPECT_EQ(board->Name(), "★ 2027-01-04");
   EXPECT_EQ(DailyBoard::BoardOfDay(Day("2027-01-04") + static_cast<int>(pool))->Name(),
-            "Daily " + engine::Date::Text(Day("2027-01-04") + static_cast<int>(pool)));
+            "★ " + engine::Date::Text(Day("2027-01-04") + static_cast<int>(pool)));
 }
 
 // The whole year is scripts/daily-pool.sh's check (sharecode --check-daily);
