@@ -182,6 +182,34 @@ void DropGame::ShootBall() {
   ResetShotLine();
 }
 
+void DropGame::WatchShots(std::vector<AimedShot> rShots) {
+  if (rShots.empty()) return;
+  engine::StartTask(RunWatch(mLevelTask, std::move(rShots)));
+}
+
+engine::Task DropGame::RunWatch(int nTask, std::vector<AimedShot> rShots) {
+  // Once the board is in and the player has started it.
+  while (!(CurLevel && GameEnable)) {
+    co_await engine::WaitFrames(1);
+    if (nTask != mLevelTask) co_return;
+  }
+  mWatching = true;
+  GameEnable = false;  // the player's presses aim nothing while it plays
+  for (const AimedShot& shot : rShots) {
+    while (!(mCurBall && DropState == EDropState::Wait) || mFrame - mAttemptFrame < shot.Frame) {
+      co_await engine::WaitFrames(1);
+      if (nTask != mLevelTask || !mWatching) co_return;
+    }
+    const double radians = shot.Angle * kPi / 180;
+    mDragPosition = {static_cast<float>(std::sin(radians)), static_cast<float>(-std::cos(radians)), 0};
+    const bool exact = std::exchange(ExactAims, true);
+    ShootBall();
+    ExactAims = exact;
+  }
+  // A run of fewer shots than balls leaves the rest to the player.
+  if (nTask == mLevelTask) GameEnable = true;
+}
+
 // ---- Balls ---------------------------------------------------------------
 
 void DropGame::SetIconShown(int nIndex, bool bShown) {
@@ -320,6 +348,7 @@ void DropGame::DestroyCurLevel() {
 }
 
 void DropGame::BeginAttempt() {
+  mWatching = false;
   mAttemptShots.clear();
   mAttemptFrame = mFrame;
   CurLevel->StartLevel();

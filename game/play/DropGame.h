@@ -89,6 +89,12 @@ class DropGame : public engine::Component {
     uint64_t Frame = 0;  // frames since the attempt began (or the board was started)
   };
   const std::vector<AimedShot>& AttemptShots() const { return mAttemptShots; }
+  // The next attempt plays rShots (frames since it was started) by itself
+  // once the player starts the board, taking no aims meanwhile: a recorded
+  // run watched as it was played. A load or restart ends it.
+  void WatchShots(std::vector<AimedShot> rShots);
+  // The attempt on the board is such a watched run.
+  bool Watching() const { return mWatching; }
   // Where level templates come from: the template for "Level/Level{n}", or
   // none when there is no such asset. Unset: LevelLoader::Load.
   std::function<std::optional<engine::Template>(const std::string& rPath)> LevelSource;
@@ -176,6 +182,7 @@ class DropGame : public engine::Component {
   bool PressIsTheBoards() const;
   void ClearShotLine();  // the points only; the aim is kept
   engine::Task RunRestart(int nTask);
+  engine::Task RunWatch(int nTask, std::vector<AimedShot> rShots);
   engine::Task ShowFailResult(int nTask);
   // The template of rPath, or none when it is missing or does not load.
   std::optional<engine::Template> LoadAsset(const std::string& rPath) const;
@@ -211,5 +218,6 @@ class DropGame : public engine::Component {
   std::vector<AimedShot> mAttemptShots;  // with ExactAims
   uint64_t mFrame = 0;                   // frames this controller has run
   uint64_t mAttemptFrame = 0;            // mFrame as the attempt began
+  bool mWatching = false;
   static inline const std::string kNoName;
 };

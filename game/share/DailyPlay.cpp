@@ -40,6 +40,16 @@ std::vector<ShareCode::Shot> DailyPlay::ProofOf(const std::vector<DropGame::Aime
   return proof;
 }
 
+std::vector<DropGame::AimedShot> DailyPlay::ShotsOf(const std::vector<ShareCode::Shot>& rProof) {
+  std::vector<DropGame::AimedShot> shots;
+  uint64_t frame = 0;
+  for (const ShareCode::Shot& shot : rProof) {
+    frame += shot.WaitFrames + kAimFrames;
+    shots.push_back({shot.Angle, frame});
+  }
+  return shots;
+}
+
 std::string DailyPlay::ResultCode(int nDay, const std::vector<DropGame::AimedShot>& rShots) {
   const std::optional<ShareCode::Board> board = DailyBoard::BoardOfDay(nDay);
   if (!board || rShots.empty() || rShots.size() > ShareCode::kMaxProofShots) return {};

@@ -23,6 +23,8 @@ class DailyPlay {
   // A run's shots as a proof: the frames between shots the way
   // ShareProof replays them (each aim takes three frames, its release last).
   static std::vector<ShareCode::Shot> ProofOf(const std::vector<DropGame::AimedShot>& rShots);
+  // And back: a result code's shots as DropGame::WatchShots plays them.
+  static std::vector<DropGame::AimedShot> ShotsOf(const std::vector<ShareCode::Shot>& rProof);
   // The result code of rShots on day nDay's board; empty when it cannot be made.
   static std::string ResultCode(int nDay, const std::vector<DropGame::AimedShot>& rShots);
 };

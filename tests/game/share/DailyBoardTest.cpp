@@ -4,7 +4,9 @@
 // the pool without two days sharing a board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -78,9 +80,15 @@ TEST(DailyBoardTest, SampledDatesAreWonWithThreeStarsByTheirProof) {
                            "2027-10-09", "2027-12-31", "2028-02-29"}) {
     const std::optional<ShareCode::Board> board = DailyBoard::BoardOfDay(Day(date));
     ASSERT_TRUE(board) << date;
-    const ShareVerdict verdict = ShareProof::Verify(*board);
+    std::vector<double> progress;
+    const ShareVerdict verdict = ShareProof::Verify(*board, [&](double nDone) { progress.push_back(nDone); });
     EXPECT_TRUE(verdict.Proven) << date;
     EXPECT_EQ(verdict.Stars, 3) << date;
+    // Told from the first shot to the end, never going back.
+    ASSERT_GE(progress.size(), board->Proof.size() + 1) << date;
+    EXPECT_EQ(progress.front(), 0) << date;
+    EXPECT_EQ(progress.back(), 1) << date;
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << date;
   }
 }
 

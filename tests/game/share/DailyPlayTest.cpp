@@ -16,6 +16,8 @@
 #include "game/scene/ShareProof.h"
 #include "game/share/DailyBoard.h"
 #include "game/share/DailyPlay.h"
+#include "game/share/SharedBoards.h"
+#include "game/share/SharedPlay.h"
 
 namespace {
 
@@ -83,11 +85,34 @@ TEST_F(DailyPlayTest, AWonDailyTellsItsRunAsACodeThatReplaysToTheSameWin) {
     EXPECT_EQ(result.Value.Proof[i].Angle, mRun->Board().AttemptShots()[i].Angle) << i;
     EXPECT_EQ(result.Value.Proof[i].Angle * 100, std::round(result.Value.Proof[i].Angle * 100)) << "on the grid";
   }
+  const std::vector<DropGame::AimedShot> played = mRun->Board().AttemptShots();
   // The replay runs on a run of its own, after this one.
   mRun.reset();
   const ShareVerdict verdict = ShareProof::Verify(result.Value);
   EXPECT_TRUE(verdict.Proven);
   EXPECT_EQ(verdict.Stars, outcome.Stars);
+
+  // Opened on another game, the run plays itself once the board is started:
+  // the same shots at the same times, the same win, none of it the watcher's.
+  SetUp();
+  ASSERT_TRUE(SharedPlay::Open(code, verdict));
+  ASSERT_TRUE(mRun->StepUntilLevel(600));
+  mRun->Step(30);
+  EXPECT_TRUE(mRun->Board().AttemptShots().empty()) << "nothing before the player starts it";
+  mRun->StartGame();
+  ASSERT_TRUE(mRun->StepUntil([&] { return mRun->AttemptOver(); }, 3600));
+  EXPECT_TRUE(mRun->Board().Watching());
+  const GameRun::Outcome watched = mRun->Result();
+  EXPECT_TRUE(watched.Won);
+  EXPECT_EQ(watched.Stars, outcome.Stars);
+  ASSERT_EQ(mRun->Board().AttemptShots().size(), played.size());
+  for (size_t i = 0; i < played.size(); ++i) {
+    EXPECT_EQ(mRun->Board().AttemptShots()[i].Angle, played[i].Angle) << i;
+    EXPECT_EQ(mRun->Board().AttemptShots()[i].Frame, played[i].Frame) << i;
+  }
+  mRun->Step(120);
+  ASSERT_EQ(SharedBoards::All().size(), 1u);
+  EXPECT_EQ(SharedBoards::All()[0].Best, 0) << "watching is not winning";
 }
 
 TEST_F(DailyPlayTest, TheStreakCountsDaysWonInARow) {

@@ -93,6 +93,19 @@ TEST(ShareCodeTest, AProofThatDoesNotWinIsNotProven) {
   EXPECT_FALSE(ShareProof::Verify(board).Proven);
 }
 
+// A player's recorded run says so: its shots fly at their aims exactly,
+// which a replay of dragged aims would not match.
+TEST(ShareCodeTest, ExactAimsTravelWithTheirProofOnly) {
+  std::string why;
+  const std::vector<ShareCode::Shot> proof = {{12.34, 40}, {-0.01, 300}};
+  const ShareCode::Decoded exact = ShareCode::Decode(ShareCode::Encode(SmallBoard(), proof, why, true));
+  ASSERT_EQ(exact.Why, Fault::None) << exact.Detail;
+  EXPECT_TRUE(exact.Value.ExactAims);
+  EXPECT_EQ(exact.Value.Proof, proof);
+  EXPECT_FALSE(ShareCode::Decode(Code(SmallBoard(), proof)).Value.ExactAims);
+  EXPECT_FALSE(ShareCode::Decode(ShareCode::Encode(SmallBoard(), {}, why, true)).Value.ExactAims) << "no proof";
+}
+
 TEST(ShareCodeTest, NumbersOffTheGridComeBackAsTheFloatTheLoaderReads) {
   const ShareCode::Decoded decoded = ShareCode::Decode(Code(SmallBoard(), {{-12.25, 0}, {3, 95}}));
   ASSERT_EQ(decoded.Why, Fault::None) << decoded.Detail;
