@@ -120,9 +120,15 @@ class ProofJob {
     if (mWorker.joinable()) mWorker.join();
   }
   // The code has been decoded: it holds only base64url characters.
-  void Start(const std::string& rCode) {
+  // bWait: the frame waits for the verdict (a screenshot's fast-forwarded
+  // game time would run ahead of the child).
+  void Start(const std::string& rCode, bool bWait = false) {
     if (mWorker.joinable()) return;  // one at a time; the second press waits for the first
     mCode = rCode;
+    if (bWait) {
+      mDone = Replay(mCode);
+      return;
+    }
     mShownPercent = -1;
     mPercent = 0;
     mWorker = std::thread([this] {
@@ -144,7 +150,7 @@ class ProofJob {
       Model::Instance().MessageBox().ShowToast(Model::Instance().Language().GetLanguage(kCheckingTextId, percent));
     }
     if (!done) return;
-    mWorker.join();
+    if (mWorker.joinable()) mWorker.join();
     SharedPlay::Open(mCode, *done);
   }
 
@@ -301,7 +307,7 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
       if (!shareOpened && game.LevelsLoaded() > 0) {
         shareOpened = true;
         if (ShareCode::Decode(rSettings.Play).Why == ShareCode::Fault::None) {
-          proofJob.Start(rSettings.Play);
+          proofJob.Start(rSettings.Play, screenshot);
         } else {
           SharedPlay::Open(rSettings.Play, {});
         }

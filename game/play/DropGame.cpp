@@ -473,6 +473,11 @@ void DropGame::PlayShared(engine::Template rBoard, std::string rName, std::funct
                           std::function<void()> rOnIn) {
   mOnSharedIn = std::move(rOnIn);
   ExactAims = false;
+  mSharedBadge.clear();
+  // The player asked for this board: it is not kept behind the home screen
+  // (a proof replayed in the background may be done after the home is up).
+  mShowHome = false;
+  if (UIManager::Instance) UIManager::Instance->HideBox(UIBoxType::Main);
   mShared = std::move(rBoard);
   mSharedName = std::move(rName);
   mOnSharedWin = std::move(rOnWin);

@@ -168,6 +168,10 @@ class DropGame : public engine::Component {
   bool PlayingShared() const { return mShared.has_value(); }
   // The shared board's name, for the screens' titles; empty otherwise.
   const std::string& SharedName() const { return mShared ? mSharedName : kNoName; }
+  // What the panel shows under a shared board's title ("Won by its maker:
+  // ★★★", "Not proven"; empty: nothing): set after PlayShared, which clears it.
+  const std::string& SharedBadge() const { return mShared ? mSharedBadge : kNoName; }
+  void SetSharedBadge(std::string rBadge) { mSharedBadge = std::move(rBadge); }
   void OnTargetReach();
   void OnCollectStar();
   void OnCollectCoin();
@@ -215,6 +219,7 @@ class DropGame : public engine::Component {
   std::function<void(int)> mOnSharedWin;
   std::function<void()> mOnSharedIn;  // once, when the board is in
   std::string mSharedName;
+  std::string mSharedBadge;
   std::vector<AimedShot> mAttemptShots;  // with ExactAims
   uint64_t mFrame = 0;                   // frames this controller has run
   uint64_t mAttemptFrame = 0;            // mFrame as the attempt began

@@ -32,6 +32,7 @@ bool SharedPlay::Open(const std::string& rCode, ShareVerdict rVerdict) {
         if (!DropGame::Instance || !DropGame::Instance->Watching()) SharedBoards::RecordWin(rCode, nStars);
       },
       [verdict] { Model::Instance().MessageBox().ShowToast(verdict); });
+  DropGame::Instance->SetSharedBadge(SharedBoards::VerdictText(rVerdict));
   // A player's recorded run that replays to a win is watched first.
   if (decoded.Value.ExactAims && rVerdict.Proven)
     DropGame::Instance->WatchShots(DailyPlay::ShotsOf(decoded.Value.Proof));
