@@ -93,6 +93,32 @@ TEST(ShareCodeTest, AProofThatDoesNotWinIsNotProven) {
   EXPECT_FALSE(ShareProof::Verify(board).Proven);
 }
 
+// The page replays a proof a slice of frames at a time between its frames:
+// however it is sliced, the verdict is the one replay's.
+TEST(ShareCodeTest, AReplayInSlicesComesToTheSameVerdict) {
+  ShareCode::Board lost;
+  lost.Level = ShippedLevel(7);
+  lost.Proof = {{-80, 0}, {-80, 200}};
+  ShareCode::Board won = lost;
+  won.Level = ShippedLevel(17);
+  won.Proof = ShippedProof(17);
+  for (const ShareCode::Board* board : {&won, &lost}) {
+    const ShareVerdict whole = ShareProof::Verify(*board);
+    for (const uint64_t slice : {1u, 7u, 500u}) {
+      ShareProof::Replay replay(*board);
+      double last = 0;
+      while (!replay.Step(slice)) {
+        EXPECT_GE(replay.Progress(), last);
+        last = replay.Progress();
+      }
+      EXPECT_EQ(replay.Progress(), 1);
+      EXPECT_EQ(replay.Verdict().Proven, whole.Proven) << slice;
+      EXPECT_EQ(replay.Verdict().Stars, whole.Stars) << slice;
+    }
+  }
+  EXPECT_TRUE(ShareProof::Verify(won).Proven);
+}
+
 // A player's recorded run says so: its shots fly at their aims exactly,
 // which a replay of dragged aims would not match.
 TEST(ShareCodeTest, ExactAimsTravelWithTheirProofOnly) {
