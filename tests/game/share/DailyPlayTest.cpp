@@ -115,6 +115,41 @@ TEST_F(DailyPlayTest, AWonDailyTellsItsRunAsACodeThatReplaysToTheSameWin) {
   EXPECT_EQ(SharedBoards::All()[0].Best, 0) << "watching is not winning";
 }
 
+// The home screen (start-up's cover) and the level select's page both play
+// the day's board, and copy the day's result once it is won.
+TEST_F(DailyPlayTest, BothEntriesPlayTheDayAndCopyItsResult) {
+  const int day = engine::Date::FromText("2027-03-01").value();
+  struct Entry {
+    std::vector<const char*> Open;
+    const char* Play;
+    const char* Copy;
+  };
+  for (const Entry& e : {Entry{{}, "MainframeView.OnBtnDaily_Clicked", "MainframeView.OnBtnResult_Clicked"},
+                         Entry{{"MainframeView.OnBtnLevel_Clicked", "SharedBoardsView.OnBtnShared_Clicked"},
+                               "SharedBoardsView.OnBtnDaily_Clicked",
+                               "SharedBoardsView.OnBtnDailyResult_Clicked"}}) {
+    SCOPED_TRACE(e.Play);
+    mRun.reset();
+    SetUp();
+    SetToday(day);
+    engine::Services::Device().SetClipboardText("before");
+    for (const char* call : e.Open) GameRun::Calls().at(call).Run(0);
+    GameRun::Calls().at(e.Copy).Run(0);
+    EXPECT_EQ(engine::Services::Device().ClipboardText(), "before") << "nothing won today to copy";
+    GameRun::Calls().at(e.Play).Run(0);
+    ASSERT_TRUE(mRun->StepUntilLevel(600));
+    EXPECT_EQ(mRun->Board().SharedName(), DailyBoard::NameOfDay(day));
+    EXPECT_TRUE(mRun->Board().ExactAims);
+    Player().RecordDailyWin(day - 1, 3, "yesterday's");
+    GameRun::Calls().at(e.Copy).Run(0);
+    EXPECT_EQ(engine::Services::Device().ClipboardText(), "before") << "yesterday's is not today's";
+    Player().RecordDailyWin(day, 2, "today's");
+    GameRun::Calls().at(e.Copy).Run(0);
+    EXPECT_EQ(engine::Services::Device().ClipboardText(), "today's");
+    EXPECT_EQ(Player().DailyStreak(day), 2);
+  }
+}
+
 TEST_F(DailyPlayTest, TheStreakCountsDaysWonInARow) {
   struct Case {
     std::vector<int> Wins;
