@@ -4,7 +4,8 @@
 // after seed, kept only when the solver wins them with three stars at a
 // playable difficulty) and shipped in the assets as share codes carrying
 // the solver's winning line as their proof. The date picks one: its day
-// number modulo the pool, so every day of a year has a board of its own.
+// number modulo the pool, so consecutive days differ until the pool comes
+// round.
 //
 // Proving a board takes thousands of played trials: the solver's search and
 // its random aims, which the browser plays one after another. Done on the
