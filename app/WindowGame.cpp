@@ -30,7 +30,7 @@
 #include "game/editor/SolverJob.h"
 #include "game/scene/GameRun.h"
 #include "game/scene/MainScene.h"
-#include "game/scene/ShareProof.h"
+#include "game/model/Model.h"
 #include "game/share/SharedPlay.h"
 #include "game/script/ScriptRecorder.h"
 #include "game/util/SpriteManager.h"
@@ -107,18 +107,30 @@ bool MayQuit(SDL_Window* pWindow, LevelEditor& rEditor) {
   return choice == 1;
 }
 
-// A code pasted in the running game has its proof replayed by this program
-// in a child process (a run owns the process), on a worker thread so that
-// the game goes on meanwhile; the verdict is taken between frames.
+// A code pasted in the running game, or given by --play, has its proof
+// replayed by this program in a child process (a run owns the process), on
+// a worker thread so that the game goes on meanwhile; its progress is told
+// as it comes, and the verdict is taken between frames.
 class ProofJob {
  public:
+  // "Checking the maker's proof… {0}%"
+  static constexpr int kCheckingTextId = 146;
+
   ~ProofJob() {
     if (mWorker.joinable()) mWorker.join();
   }
   // The code has been decoded: it holds only base64url characters.
-  void Start(const std::string& rCode) {
+  // bWait: the frame waits for the verdict (a screenshot's fast-forwarded
+  // game time would run ahead of the child).
+  void Start(const std::string& rCode, bool bWait = false) {
     if (mWorker.joinable()) return;  // one at a time; the second press waits for the first
     mCode = rCode;
+    if (bWait) {
+      mDone = Replay(mCode);
+      return;
+    }
+    mShownPercent = -1;
+    mPercent = 0;
     mWorker = std::thread([this] {
       const ShareVerdict verdict = Replay(mCode);
       std::lock_guard<std::mutex> lock(mLock);
@@ -127,17 +139,23 @@ class ProofJob {
   }
   void Poll() {
     std::optional<ShareVerdict> done;
+    int percent = 0;
     {
       std::lock_guard<std::mutex> lock(mLock);
       done.swap(mDone);
+      percent = mPercent;
+    }
+    if (!done && mWorker.joinable() && percent != mShownPercent) {
+      mShownPercent = percent;
+      Model::Instance().MessageBox().ShowToast(Model::Instance().Language().GetLanguage(kCheckingTextId, percent));
     }
     if (!done) return;
-    mWorker.join();
+    if (mWorker.joinable()) mWorker.join();
     SharedPlay::Open(mCode, *done);
   }
 
  private:
-  static ShareVerdict Replay(const std::string& rCode) {
+  ShareVerdict Replay(const std::string& rCode) {
     std::error_code error;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
     ShareVerdict verdict;
@@ -146,8 +164,14 @@ class ProofJob {
     if (!child) return verdict;
     char line[64] = {};
     int stars = 0;
-    if (std::fgets(line, sizeof line, child) && std::sscanf(line, "proven %d", &stars) == 1) {
-      verdict = {true, std::clamp(stars, 0, 3)};
+    double done = 0;
+    while (std::fgets(line, sizeof line, child)) {
+      if (std::sscanf(line, "progress %lf", &done) == 1) {
+        std::lock_guard<std::mutex> lock(mLock);
+        mPercent = static_cast<int>(std::clamp(done, 0.0, 1.0) * 100);
+      } else if (std::sscanf(line, "proven %d", &stars) == 1) {
+        verdict = {true, std::clamp(stars, 0, 3)};
+      }
     }
     pclose(child);
     return verdict;
@@ -157,18 +181,13 @@ class ProofJob {
   std::mutex mLock;
   std::string mCode;
   std::optional<ShareVerdict> mDone;
+  int mPercent = 0;  // under mLock
+  int mShownPercent = -1;
 };
 
 }  // namespace
 
 int RunWindowGame(const WindowGameSettings& rSettings) {
-  // A shared board's proof is replayed on a run of its own, which must come
-  // before the window's.
-  ShareVerdict shareVerdict;
-  if (!rSettings.Play.empty()) {
-    const ShareCode::Decoded decoded = ShareCode::Decode(rSettings.Play);
-    if (decoded.Why == ShareCode::Fault::None) shareVerdict = ShareProof::Verify(decoded.Value);
-  }
   bool shareOpened = rSettings.Play.empty();
   const bool screenshot = !rSettings.ScreenshotPath.empty();
   engine::SdlApplication::Options options = rSettings.App;
@@ -282,11 +301,16 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
       } else if (recorder) {
         recorder->Frame(ScriptRecorder::FrameInput::Current());
       }
-      // The shared board takes the first level's place once it is in; a bad
+      // The shared board's proof is replayed in the background once the
+      // first level is in, and the board offered when it is done; a bad
       // code is told then, over the player's own level.
       if (!shareOpened && game.LevelsLoaded() > 0) {
         shareOpened = true;
-        SharedPlay::Open(rSettings.Play, shareVerdict);
+        if (ShareCode::Decode(rSettings.Play).Why == ShareCode::Fault::None) {
+          proofJob.Start(rSettings.Play, screenshot);
+        } else {
+          SharedPlay::Open(rSettings.Play, {});
+        }
       }
       // The first game frame is drawn into the window (fast-forwarding draws
       // every fourth, starting with it).

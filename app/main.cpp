@@ -53,8 +53,9 @@ const char* const kUsage =
     "usage: dropgame [--screen W H] [--safe-area X Y W H] [--window W H] [--fullscreen] [--lang TAG]\n"
     "                [--seed N] [--store PATH] [--record FILE] [--screenshot FILE --after SECONDS]\n"
     "                [--edit N|FILE [--write-assets]]   the level editor on level N or a level file\n"
-    "                [--play CODE]     a shared board, its maker's proof replayed first\n"
-    "       dropgame --verify CODE       replays a share code's proof: \"proven STARS\" or \"not proven\"\n"
+    "                [--play CODE]     a shared board, offered once its maker's proof is replayed\n"
+    "       dropgame --verify CODE       replays a share code's proof: \"progress F\" lines, then\n"
+    "                                    \"proven STARS\" or \"not proven\"\n"
     "       dropgame --headless [--script FILE|-] [--record FILE] [--screen W H] [--safe-area X Y W H]\n"
     "                [--lang TAG] [--seed N] [--store PATH] [--out DIR]\n"
     "       --out DIR        where a script's files go (default: the script's folder)\n"
@@ -77,15 +78,17 @@ int main(int argc, char** argv) {
   std::string windowOnly;  // the first option that only a window takes
   std::string script;
   std::string outFolder;
-  // The window's "Play a code" replays a pasted code's proof here, in a
-  // process of its own (one run to a process): prints "proven STARS" or
-  // "not proven".
+  // The window's "Play a code" and --play replay a code's proof here, in a
+  // process of its own (one run to a process): prints "progress F" lines
+  // (the share of the shots played) and last "proven STARS" or "not proven".
   if (argc >= 2 && std::string(argv[1]) == "--verify") {
     if (argc != 3) return Usage("--verify takes one share code");
     engine::Log::SetStderrEnabled(false);
     const ShareCode::Decoded decoded = ShareCode::Decode(argv[2]);
     const ShareVerdict verdict =
-        decoded.Why == ShareCode::Fault::None ? ShareProof::Verify(decoded.Value) : ShareVerdict{};
+        decoded.Why == ShareCode::Fault::None
+            ? ShareProof::Verify(decoded.Value, [](double nDone) { std::cout << "progress " << nDone << std::endl; })
+            : ShareVerdict{};
     std::cout << (verdict.Proven ? "proven " + std::to_string(verdict.Stars) : std::string("not proven")) << "\n";
     return 0;
   }

@@ -651,6 +651,8 @@
       this.element.classList.add("gone");
     },
   };
+  // A shared board's proof replays before the first frame: the bar shows how far.
+  dropgame.replayProgress = (percent) => loader.progress(percent, 100);
 
   const FILE_TYPES = { "dropgame.js": "text/javascript", "dropgame.wasm": "application/wasm", "dropgame.data": "application/octet-stream" };
   // The game packs the Latin-script languages' fonts; a CJK language's own

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 
 #include "app/SoundBank.h"
 #include "app/StartClock.h"
+#include "engine/core/Date.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
@@ -42,6 +44,7 @@
 #include "game/editor/SolverJob.h"
 #include "game/model/Model.h"
 #include "game/scene/ShareProof.h"
+#include "game/share/DailyBoard.h"
 #include "game/share/SharedPlay.h"
 #include "game/play/DropGame.h"
 #include "game/scene/GameEntry.h"
@@ -85,6 +88,10 @@ EM_JS(int, dropgame_can_install, (), {
 });
 EM_JS(void, dropgame_install, (), {
   if (Module.dropgameInstall) Module.dropgameInstall.prompt();
+});
+// The loader's bar told the share of a shared board's proof replayed.
+EM_JS(void, dropgame_replay_progress, (int nPercent), {
+  if (window.dropgame && dropgame.replayProgress) dropgame.replayProgress(nPercent);
 });
 EM_JS(void, dropgame_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
@@ -204,6 +211,7 @@ struct Game {
   bool FirstFrame = true;
   std::string Play;  // a share code to open once the first level is in
   ShareVerdict PlayVerdict;
+  std::unique_ptr<ShareProof::Replay> Proof;  // its proof, replayed a slice a browser frame
 };
 Game* gGame = nullptr;
 // The touch device the page's fingers are in the editor.
@@ -338,8 +346,46 @@ void Editing::AfterFrame() {
   if (FramesToTrust > 0 && --FramesToTrust == 0) dropgame_keep_text((DraftKey + ".opening").c_str(), "");
 }
 
+void StartRun();
+
+// A shared board's proof replays before the page's run (a run owns the
+// game's state), a slice each browser frame, so that the page stays live
+// and its loader's bar shows how far it has come.
+void ProofTick() {
+  constexpr uint64_t kSliceFrames = 20;
+  constexpr double kSliceMs = 12;
+  const double start = emscripten_get_now();
+  bool done = gGame->Proof->Done();
+  while (!done && emscripten_get_now() - start < kSliceMs) done = gGame->Proof->Step(kSliceFrames);
+  dropgame_replay_progress(static_cast<int>(gGame->Proof->Progress() * 100));
+  if (!done) return;
+  gGame->PlayVerdict = gGame->Proof->Verdict();
+  gGame->Proof.reset();
+  emscripten_cancel_main_loop();
+  StartRun();
+}
+
 void StartGame() {
   engine::Log::SetTimeSource([] { return engine::Time::Seconds(); });
+  gGame = new Game;
+  const bool editing = ConfigText("mode") == "edit";
+  // A shared board (#play=CODE): its proof is replayed on a run of its own
+  // before the page's run starts (ProofTick), and the board is played once
+  // the first level is in.
+  gGame->Play = editing ? std::string() : ConfigText("play");
+  SharedPlay::Opener = [](const std::string& rCode) { dropgame_open_code(rCode.c_str()); };
+  if (!gGame->Play.empty()) {
+    const ShareCode::Decoded decoded = ShareCode::Decode(gGame->Play);
+    if (decoded.Why == ShareCode::Fault::None) {
+      gGame->Proof = std::make_unique<ShareProof::Replay>(decoded.Value);
+      emscripten_set_main_loop(ProofTick, 0, 0);
+      return;
+    }
+  }
+  StartRun();
+}
+
+void StartRun() {
   engine::SdlApplication::Options options;
   options.ScreenWidth = dropgame_config_int("screenWidth");
   options.ScreenHeight = dropgame_config_int("screenHeight");
@@ -350,18 +396,7 @@ void StartGame() {
                         static_cast<float>(safeH)};
   options.WindowWidth = dropgame_config_int("cssWidth");
   options.WindowHeight = dropgame_config_int("cssHeight");
-
-  gGame = new Game;
   const bool editing = ConfigText("mode") == "edit";
-  // A shared board (#play=CODE): its proof is replayed on a run of its own
-  // before the page's run starts, and the board is played once the first
-  // level is in.
-  gGame->Play = editing ? std::string() : ConfigText("play");
-  SharedPlay::Opener = [](const std::string& rCode) { dropgame_open_code(rCode.c_str()); };
-  if (!gGame->Play.empty()) {
-    const ShareCode::Decoded decoded = ShareCode::Decode(gGame->Play);
-    if (decoded.Why == ShareCode::Fault::None) gGame->PlayVerdict = ShareProof::Verify(decoded.Value);
-  }
   gGame->App = std::make_unique<engine::SdlApplication>(options);
   if (!gGame->App->Open()) {
     engine::Log::Error("Web: no canvas to draw on");
@@ -574,6 +609,17 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText, int bPla
   result = out.str();
   std::istringstream errors(err.str());
   for (std::string line; std::getline(errors, line);) result += "error: " + line + "\n";
+  return result.c_str();
+}
+
+// The daily board's share code for a date ("2027-01-04"; empty: the
+// device's today), as sharecode --daily gives it; empty with no such date.
+EMSCRIPTEN_KEEPALIVE const char* dropgame_daily_code(const char* pDate) {
+  static std::string result;
+  const std::string date = pDate ? pDate : "";
+  const std::optional<int> day =
+      date.empty() ? std::optional<int>(engine::Services::Device().Today()) : engine::Date::FromText(date);
+  result = day ? engine::Date::Text(*day) + " " + DailyBoard::CodeOfDay(*day) : std::string();
   return result.c_str();
 }
 

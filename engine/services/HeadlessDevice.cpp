@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "engine/core/Date.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -42,6 +43,16 @@ std::string NewIdentifier() {
 }
 
 }  // namespace
+
+int HeadlessDevice::Today() const {
+  if (mToday) return *mToday;
+  const char* date = std::getenv("DROPGAME_DATE");
+  if (date && *date) {
+    if (const std::optional<int> day = Date::FromText(date)) return *day;
+    Log::Error(std::string("DROPGAME_DATE is no date (YYYY-MM-DD): ") + date);
+  }
+  return Date::Today();
+}
 
 std::string HeadlessDevice::SystemLanguage() const {
   if (!mLanguageOverride.empty()) return mLanguageOverride;

@@ -1,6 +1,7 @@
 #pragma once
 // The device on a desktop or a test machine: language from the environment,
 // an identifier kept in the data folder, vibrations and links only logged.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class HeadlessDevice : public IDevice {
     mCanInstall = false;
   }
   int InstallCount() const { return mInstallCount; }
+  // The day told by SetToday, else $DROPGAME_DATE (YYYY-MM-DD: screenshots
+  // and harnesses of a given day), else the machine's clock.
+  int Today() const override;
+  void SetToday(int nDay) { mToday = nDay; }
 
   int VibrateCount() const;
   const std::vector<std::string>& OpenedUrls() const;
@@ -54,6 +59,7 @@ class HeadlessDevice : public IDevice {
   int mInstallCount = 0;
   std::vector<std::string> mOpenedUrls;
   std::string mClipboard;
+  std::optional<int> mToday;
 };
 
 }  // namespace engine

@@ -24,6 +24,9 @@ class IDevice {
   virtual bool CanInstall() const = 0;
   // Shows that prompt; called from a tap (the browser allows it only then).
   virtual void Install() = 0;
+  // Today's date on the device's clock, in its time zone, as a day number
+  // (engine::Date): what picks the daily board.
+  virtual int Today() const = 0;
 };
 
 }  // namespace engine

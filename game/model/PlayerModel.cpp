@@ -55,6 +55,32 @@ bool PlayerModel::PieceHintSeen(int nKind) const { return Prefs().GetBool(Indexe
 
 void PlayerModel::SetPieceHintSeen(int nKind) { Prefs().SaveBool(IndexedKey(PieceHintSeenKey, nKind), true); }
 
+int PlayerModel::DailyStreak(int nToday) const {
+  const int last = DailyLastWon();
+  if (last != nToday && last != nToday - 1) return 0;  // a day was missed
+  const int streak = Prefs().GetInt(DailyStreakKey, 0);
+  return streak >= 1 ? streak : 1;  // a damaged count still has the day won
+}
+
+int PlayerModel::DailyLastWon() const { return Prefs().GetInt(DailyLastWonKey, -1); }
+
+std::string PlayerModel::DailyResult() const { return Prefs().GetString(DailyResultKey, ""); }
+
+void PlayerModel::RecordDailyWin(int nDay, int nStars, const std::string& rResultCode) {
+  const int last = DailyLastWon();
+  // Another win on the same day is no new day: it only takes the result's
+  // place when it has as many stars or more. A win after a missed day
+  // starts the count again.
+  if (last == nDay && nStars < Prefs().GetInt(DailyResultStarsKey, 0)) return;
+  const int streak = last == nDay ? DailyStreak(nDay) : last == nDay - 1 ? DailyStreak(nDay) + 1 : 1;
+  Prefs().SaveTogether([&] {
+    Prefs().SaveInt(DailyStreakKey, streak);
+    Prefs().SaveInt(DailyLastWonKey, nDay);
+    Prefs().SaveString(DailyResultKey, rResultCode);
+    Prefs().SaveInt(DailyResultStarsKey, nStars);
+  });
+}
+
 int PlayerModel::GetLevelStar(int nLevelID) const { return Prefs().GetInt(IndexedKey(LevelStarKey, nLevelID), 0); }
 
 void PlayerModel::SetLevelStar(int nLevelID, int nValue) {

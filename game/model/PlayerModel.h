@@ -30,6 +30,15 @@ class PlayerModel : public ModelBase {
   bool PieceHintSeen(int nKind) const;  // default false
   void SetPieceHintSeen(int nKind);
 
+  // The daily board: the days in a row it was won, up to its last win
+  // (kept while that was today or yesterday; else 0), and the result code
+  // of that day's best win (the player's shots, to share). A win is
+  // recorded in one save.
+  int DailyStreak(int nToday) const;
+  int DailyLastWon() const;  // a day number (engine::Date), default -1: never
+  std::string DailyResult() const;
+  void RecordDailyWin(int nDay, int nStars, const std::string& rResultCode);
+
   int GetLevelStar(int nLevelID) const;
   void SetLevelStar(int nLevelID, int nValue);  // the last write wins
   // True while the skin is locked. Skin 0 is always unlocked and never gets a key.
@@ -47,6 +56,10 @@ class PlayerModel : public ModelBase {
   static constexpr const char* RateCompleteKey = "rate_complete";
   static constexpr const char* RatePromptShownKey = "rate_prompt_shown";
   static constexpr const char* PieceHintSeenKey = "piece_hint_seen";
+  static constexpr const char* DailyStreakKey = "daily_streak";
+  static constexpr const char* DailyLastWonKey = "daily_last_won";
+  static constexpr const char* DailyResultKey = "daily_result";
+  static constexpr const char* DailyResultStarsKey = "daily_result_stars";
 
   // Indexed keys append the number with no separator: "level_star12".
   static std::string IndexedKey(const char* pKey, int nIndex) { return pKey + std::to_string(nIndex); }

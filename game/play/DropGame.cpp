@@ -58,7 +58,12 @@ bool DropGame::IsBallInPlay(const Ball& rBall) const {
 
 // ---- Aiming and shooting -------------------------------------------------
 
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
 void DropGame::Update() {
+  ++mFrame;
   if (HandGlowObj && HandGlowObj->ActiveSelf() != (mCurBall != nullptr)) HandGlowObj->SetActive(mCurBall != nullptr);
   if (!GameEnable) return;
   if (DropState == EDropState::Shot) {
@@ -118,6 +123,7 @@ void DropGame::PauseGame() { GameEnable = false; }
 
 // The board on: the home screen, the cover in front of it at start-up, goes.
 void DropGame::StartGame() {
+  if (mAttemptShots.empty()) mAttemptFrame = mFrame;
   GameEnable = true;
   mShowHome = false;
   if (UIManager::Instance) UIManager::Instance->HideBox(UIBoxType::Main);
@@ -168,6 +174,15 @@ void DropGame::ShootBall() {
   --mRemainBallCount;
   Vector3 direction = mDragPosition.Normalized();
   Vector2 velocity{direction.x * ShotVelocity, direction.y * ShotVelocity};
+  if (ExactAims) {
+    // The aim on its grid, and the flight from it alone: a record of the
+    // aims replays this very shot.
+    const double angle = std::round(std::atan2(direction.x, -direction.y) * 18000 / kPi) / 100;
+    const double radians = angle * kPi / 180;
+    velocity = {static_cast<float>(std::sin(radians)) * ShotVelocity,
+                static_cast<float>(-std::cos(radians)) * ShotVelocity};
+    mAttemptShots.push_back({angle, mFrame - mAttemptFrame});
+  }
   if (mCurBall) {
     mCurBall->Shot(velocity);
     if (Trail) Trail->Follow(*mCurBall);
@@ -176,6 +191,34 @@ void DropGame::ShootBall() {
   DropState = EDropState::Drop;
   engine::Services::Audio().Play("Shot");
   ResetShotLine();
+}
+
+void DropGame::WatchShots(std::vector<AimedShot> rShots) {
+  if (rShots.empty()) return;
+  engine::StartTask(RunWatch(mLevelTask, std::move(rShots)));
+}
+
+engine::Task DropGame::RunWatch(int nTask, std::vector<AimedShot> rShots) {
+  // Once the board is in and the player has started it.
+  while (!(CurLevel && GameEnable)) {
+    co_await engine::WaitFrames(1);
+    if (nTask != mLevelTask) co_return;
+  }
+  mWatching = true;
+  GameEnable = false;  // the player's presses aim nothing while it plays
+  for (const AimedShot& shot : rShots) {
+    while (!(mCurBall && DropState == EDropState::Wait) || mFrame - mAttemptFrame < shot.Frame) {
+      co_await engine::WaitFrames(1);
+      if (nTask != mLevelTask || !mWatching) co_return;
+    }
+    const double radians = shot.Angle * kPi / 180;
+    mDragPosition = {static_cast<float>(std::sin(radians)), static_cast<float>(-std::cos(radians)), 0};
+    const bool exact = std::exchange(ExactAims, true);
+    ShootBall();
+    ExactAims = exact;
+  }
+  // A run of fewer shots than balls leaves the rest to the player.
+  if (nTask == mLevelTask) GameEnable = true;
 }
 
 // ---- Balls ---------------------------------------------------------------
@@ -316,6 +359,9 @@ void DropGame::DestroyCurLevel() {
 }
 
 void DropGame::BeginAttempt() {
+  mWatching = false;
+  mAttemptShots.clear();
+  mAttemptFrame = mFrame;
   CurLevel->StartLevel();
   mCollectStarCount = 0;
   mCollectCoinCount = 0;
@@ -359,8 +405,12 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   GameEnable = false;
   GameResult = false;
   mNoLevelLoads = false;
-  // Level 0 is the shared board PlayShared set; any other leaves it.
-  if (nLevel != 0) mShared.reset();
+  // Level 0 is the shared board PlayShared set; any other leaves it, and
+  // the exact aims its player may have wanted.
+  if (nLevel != 0 && mShared) {
+    mShared.reset();
+    ExactAims = false;
+  }
   const std::optional<engine::Template> shared = mShared;
   mLevelID = shared ? 0 : level;
   if (!shared) Player().SetCurLevel(mLevelID);
@@ -433,6 +483,12 @@ void DropGame::LoadNextLevel() {
 void DropGame::PlayShared(engine::Template rBoard, std::string rName, std::function<void(int nStars)> rOnWin,
                           std::function<void()> rOnIn) {
   mOnSharedIn = std::move(rOnIn);
+  ExactAims = false;
+  mSharedBadge.clear();
+  // The player asked for this board: it is not kept behind the home screen
+  // (a proof replayed in the background may be done after the home is up).
+  mShowHome = false;
+  if (UIManager::Instance) UIManager::Instance->HideBox(UIBoxType::Main);
   mShared = std::move(rBoard);
   mSharedName = std::move(rName);
   mOnSharedWin = std::move(rOnWin);

@@ -10,6 +10,7 @@
 // Board pieces call in from their physics hooks (OnReleaseBall,
 // CollectMultipleBall, OnTargetReach, OnCollectStar, OnCollectCoin); screens
 // call StartGame, AddBall, OnBallSpriteChange and the level operations.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
@@ -78,6 +79,22 @@ class DropGame : public engine::Component {
   EDropState DropState = EDropState::Wait;
   // Balls go on this physics layer, which Awake keeps from touching itself.
   int BallLayer = Tuning::kBallLayer;
+  // Shots fly at their aim rounded to 1/100 of a degree, computed from that
+  // alone, and are kept in AttemptShots: a run that can be told as a list of
+  // aims and replayed exactly (the daily board's result). PlayShared clears
+  // it, as does leaving a shared board for the player's own levels.
+  bool ExactAims = false;
+  struct AimedShot {
+    double Angle = 0;    // degrees from straight down, positive towards +x
+    uint64_t Frame = 0;  // frames since the attempt began (or the board was started)
+  };
+  const std::vector<AimedShot>& AttemptShots() const { return mAttemptShots; }
+  // The next attempt plays rShots (frames since it was started) by itself
+  // once the player starts the board, taking no aims meanwhile: a recorded
+  // run watched as it was played. A load or restart ends it.
+  void WatchShots(std::vector<AimedShot> rShots);
+  // The attempt on the board is such a watched run.
+  bool Watching() const { return mWatching; }
   // Where level templates come from: the template for "Level/Level{n}", or
   // none when there is no such asset. Unset: LevelLoader::Load.
   std::function<std::optional<engine::Template>(const std::string& rPath)> LevelSource;
@@ -152,6 +169,10 @@ class DropGame : public engine::Component {
   bool PlayingShared() const { return mShared.has_value(); }
   // The shared board's name, for the screens' titles; empty otherwise.
   const std::string& SharedName() const { return mShared ? mSharedName : kNoName; }
+  // What the panel shows under a shared board's title ("Won by its maker:
+  // ★★★", "Not proven"; empty: nothing): set after PlayShared, which clears it.
+  const std::string& SharedBadge() const { return mShared ? mSharedBadge : kNoName; }
+  void SetSharedBadge(std::string rBadge) { mSharedBadge = std::move(rBadge); }
   void OnTargetReach();
   void OnCollectStar();
   void OnCollectCoin();
@@ -166,6 +187,7 @@ class DropGame : public engine::Component {
   bool PressIsTheBoards() const;
   void ClearShotLine();  // the points only; the aim is kept
   engine::Task RunRestart(int nTask);
+  engine::Task RunWatch(int nTask, std::vector<AimedShot> rShots);
   engine::Task ShowFailResult(int nTask);
   // The template of rPath, or none when it is missing or does not load.
   std::optional<engine::Template> LoadAsset(const std::string& rPath) const;
@@ -198,5 +220,10 @@ class DropGame : public engine::Component {
   std::function<void(int)> mOnSharedWin;
   std::function<void()> mOnSharedIn;  // once, when the board is in
   std::string mSharedName;
+  std::string mSharedBadge;
+  std::vector<AimedShot> mAttemptShots;  // with ExactAims
+  uint64_t mFrame = 0;                   // frames this controller has run
+  uint64_t mAttemptFrame = 0;            // mFrame as the attempt began
+  bool mWatching = false;
   static inline const std::string kNoName;
 };

@@ -18,7 +18,7 @@ constexpr int kDamagedTextId = 120;  // "This code is damaged or incomplete."
 constexpr int kNewerTextId = 121;    // "This code comes from a newer version of the game..."
 constexpr int kRefusedTextId = 122;  // "This board cannot be played in this game."
 
-constexpr uint8_t kHasName = 1, kHasProof = 2;
+constexpr uint8_t kHasName = 1, kHasProof = 2, kExactAims = 4;
 constexpr size_t kCrcBytes = 4;
 constexpr const char* kSharePath = "Share/Board";
 constexpr int64_t kFloatTag = 2;
@@ -259,7 +259,7 @@ std::string ShareCode::Board::Name() const {
   return Level.contains("name") && Level["name"].is_string() ? Level["name"].get<std::string>() : std::string();
 }
 
-std::string ShareCode::Encode(const json& rLevel, const std::vector<Shot>& rProof, std::string& rWhy) {
+std::string ShareCode::Encode(const json& rLevel, const std::vector<Shot>& rProof, std::string& rWhy, bool bExactAims) {
   rWhy.clear();
   try {
     LevelLoader::FromJson(rLevel, kSharePath);  // never a code of a board the game refuses
@@ -268,7 +268,8 @@ std::string ShareCode::Encode(const json& rLevel, const std::vector<Shot>& rProo
     if (name.size() > kMaxNameBytes) throw std::runtime_error("a name longer than a code may carry");
     Writer out;
     out.Byte(kVersion);
-    out.Byte(static_cast<uint8_t>((rLevel.contains("name") ? kHasName : 0) | (rProof.empty() ? 0 : kHasProof)));
+    out.Byte(static_cast<uint8_t>((rLevel.contains("name") ? kHasName : 0) | (rProof.empty() ? 0 : kHasProof) |
+                                  (bExactAims && !rProof.empty() ? kExactAims : 0)));
     if (rLevel.contains("name")) out.Text(name);
     out.Signed(rLevel["BallCount"].get<int64_t>());
     const json& target = rLevel["Target"];
@@ -322,7 +323,8 @@ ShareCode::Decoded ShareCode::Decode(const std::string& rCode) {
     Reader in(bytes, end);
     if (in.Byte() != kVersion) throw Damaged("no such version");
     const uint8_t flags = in.Byte();
-    if (flags & ~(kHasName | kHasProof)) throw Damaged("unknown flags");
+    if (flags & ~(kHasName | kHasProof | kExactAims)) throw Damaged("unknown flags");
+    if ((flags & kExactAims) && !(flags & kHasProof)) throw Damaged("exact aims without a proof");
     json level = json::object();
     if (flags & kHasName) level["name"] = in.Text(kMaxNameBytes);
     level["BallCount"] = in.Int(0, 1 << 20);
@@ -366,6 +368,7 @@ ShareCode::Decoded ShareCode::Decode(const std::string& rCode) {
     }
     result.Value.Level = std::move(level);
     result.Value.Proof = std::move(proof);
+    result.Value.ExactAims = (flags & kExactAims) != 0;
   } catch (const std::exception& e) {
     result.Why = Fault::Damaged;
     result.Detail = e.what();

@@ -56,6 +56,10 @@ class ShareCode {
   struct Board {
     nlohmann::json Level;  // the level file's object, as LevelLoader reads it
     std::vector<Shot> Proof;
+    // The proof's shots fly at their aims exactly (DropGame::ExactAims): a
+    // player's run, recorded as it was played. Otherwise each aim is a drag
+    // towards it, as a script's "aim" is.
+    bool ExactAims = false;
     std::string Name() const;
   };
 
@@ -65,9 +69,11 @@ class ShareCode {
     Board Value;
   };
 
-  // The code of rLevel with rProof; empty, with rWhy set, when the loader
-  // refuses the board or the proof is out of range.
-  static std::string Encode(const nlohmann::json& rLevel, const std::vector<Shot>& rProof, std::string& rWhy);
+  // The code of rLevel with rProof (bExactAims: a player's recorded run);
+  // empty, with rWhy set, when the loader refuses the board or the proof is
+  // out of range.
+  static std::string Encode(const nlohmann::json& rLevel, const std::vector<Shot>& rProof, std::string& rWhy,
+                            bool bExactAims = false);
   static Decoded Decode(const std::string& rCode);
 
   // The language row of a fault's message.

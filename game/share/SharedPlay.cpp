@@ -4,6 +4,7 @@
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
+#include "game/share/DailyPlay.h"
 
 namespace {
 
@@ -26,8 +27,15 @@ bool SharedPlay::Open(const std::string& rCode, ShareVerdict rVerdict) {
   const std::string verdict = (name.empty() ? "" : name + ": ") + SharedBoards::VerdictText(rVerdict);
   DropGame::Instance->PlayShared(
       LevelLoader::FromJson(decoded.Value.Level, "Shared board"), name,
-      [rCode](int nStars) { SharedBoards::RecordWin(rCode, nStars); },
+      [rCode](int nStars) {
+        // A watched run is its player's win, not this one's.
+        if (!DropGame::Instance || !DropGame::Instance->Watching()) SharedBoards::RecordWin(rCode, nStars);
+      },
       [verdict] { Model::Instance().MessageBox().ShowToast(verdict); });
+  DropGame::Instance->SetSharedBadge(SharedBoards::VerdictText(rVerdict));
+  // A player's recorded run that replays to a win is watched first.
+  if (decoded.Value.ExactAims && rVerdict.Proven)
+    DropGame::Instance->WatchShots(DailyPlay::ShotsOf(decoded.Value.Proof));
   return true;
 }
 

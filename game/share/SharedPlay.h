@@ -2,7 +2,9 @@
 // Opens a share code on the running board: a refused code is one toast in
 // the player's language and changes nothing; a good one joins the list of
 // shared boards and is played (no coins, no step of the forty levels), with
-// its verdict shown once the board is in. The verdict is the proof's replay,
+// its verdict shown once the board is in. A proven result code (a player's
+// recorded run) plays itself once the player starts the board: the run is
+// watched, and its win is not the watcher's. The verdict is the proof's replay,
 // made before the run (ShareProof), where a second run is possible.
 #include <functional>
 #include <string>

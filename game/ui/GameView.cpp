@@ -88,6 +88,8 @@ GameObject& GameView::Build(GameObject& rCanvas) {
 
   view.TxLevel = &UiFactory::Label(safe, "TxLevel", 0, 56, {0.5f, 1}, {0, -72}, {420, 100}, UiFactory::kWhite);
   view.TxLevel->SetOutlineColor(UiFactory::kCaptionOutline);
+  view.TxBadge = &UiFactory::Label(safe, "TxBadge", 0, 40, {0.5f, 1}, {0, -285}, {760, 60}, UiFactory::kGold);
+  view.TxBadge->SetOutlineColor(UiFactory::kCaptionOutline);
   GameObject& meter = UiFactory::Node(safe, "StarMeter", {0.5f, 1}, {0, -132}, {170, 48});
   for (int i = 0; i < 3; ++i) {
     const engine::Vector2 at{-56.0f + 56.0f * static_cast<float>(i), 0};
@@ -194,6 +196,11 @@ void GameView::RefreshHud() {
     TxLevel->SetText(level > 0            ? Model::Instance().Language().GetLanguage(kLevelTextId, level)
                      : DropGame::Instance ? DropGame::Instance->SharedName()
                                           : "");
+  }
+  const std::string& badge = DropGame::Instance ? DropGame::Instance->SharedBadge() : mShownBadge;
+  if (TxBadge && badge != mShownBadge) {
+    mShownBadge = badge;
+    TxBadge->SetText(badge);
   }
   const int coin = Model::Instance().Player().PlayerCoin();
   // A win's coins are saved with the win; the pill takes them when they fly

@@ -3,6 +3,7 @@
 // cover with the play button; play takes the cover down, shows the retry
 // button and enables the board. Around it: the level, the coins, the
 // settings and store buttons and a rewarded button for one more ball.
+#include <string>
 #include <vector>
 
 #include "game/ui/UIBoxBase.h"
@@ -29,6 +30,7 @@ class GameView : public UIBoxBase {
   engine::GameObject* RemoveAdsBtnObj = nullptr;  // no operation touches it
   engine::Image* ImgAddBallDisable = nullptr;
   engine::Text* TxLevel = nullptr;
+  engine::Text* TxBadge = nullptr;  // a shared board's verdict, under the title and the buttons
   engine::Text* TxCoin = nullptr;
   CoinCountUp* CoinCount = nullptr;  // on TxCoin: coins coming in are counted up
   PieceHint* Hint = nullptr;         // on the cover: a new kind of piece introduced
@@ -64,6 +66,7 @@ class GameView : public UIBoxBase {
   void OpenMenu(UIBoxType eMenu);
   int mRefreshFrames = 0;
   int mShownLevel = -1;
+  std::string mShownBadge;
   int mHintLevel = -1;             // the level whose load last chose a hint
   bool mCardUnseen = false;        // its card was kept away before the player saw it
   bool mPlayingUnderMenu = false;  // a menu opened from the playing look; any other showing forgets it

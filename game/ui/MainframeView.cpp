@@ -3,9 +3,12 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Text.h"
 #include "engine/scene/GameObject.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/share/DailyPlay.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/GameView.h"
 #include "game/ui/PieceHint.h"
@@ -21,6 +24,13 @@ constexpr int kStoreTextId = 10;
 constexpr int kSettingsTextId = 11;
 constexpr int kLevelsTextId = 15;
 constexpr int kLevelTextId = 32;  // "Level {0}"
+constexpr int kDailyTextId = 140;
+constexpr int kStreakTextId = 141;  // "Daily streak: {0}"
+constexpr int kResultTextId = 143;  // "Copy my result"
+constexpr int kCopiedTextId = 144;
+// The daily button's place: centred alone, to the left beside the result's
+// (as built: the layout checks see both).
+constexpr engine::Vector2 kDailyAlone{0, -760}, kDailyBeside{-170, -760};
 
 // A round button with its caption under it: the three ways off the home screen.
 CommonButton& WayOff(GameObject& rParent, MainframeView& rView, const std::string& rName, const char* pStyle,
@@ -65,6 +75,17 @@ GameObject& MainframeView::Build(GameObject& rCanvas) {
   WayOff(safe, view, "BtnStore", UiFactory::kOrange, "icon_store", kStoreTextId, 0, &MainframeView::OnBtnStore_Clicked);
   WayOff(safe, view, "BtnSet", UiFactory::kBlue, "icon_settings", kSettingsTextId, 300,
          &MainframeView::OnBtnSet_Clicked);
+
+  CommonButton& daily = UiFactory::Button(safe, "BtnDaily", UiFactory::kGreen, "icon_star_on", kDailyTextId,
+                                          {0.5f, 0.5f}, kDailyBeside, {520, 130});
+  daily.OnClick().Add(&view, &MainframeView::OnBtnDaily_Clicked);
+  view.BtnDailyObj = &daily.GetGameObject();
+  CommonButton& result = UiFactory::Button(safe, "BtnDailyResult", UiFactory::kBlue, "", kResultTextId, {0.5f, 0.5f},
+                                           {290, -760}, {300, 130});
+  result.OnClick().Add(&view, &MainframeView::OnBtnResult_Clicked);
+  view.BtnResultObj = &result.GetGameObject();
+  view.TxStreak = &UiFactory::Label(safe, "TxStreak", 0, 42, {0.5f, 0.5f}, {0, -868}, {800, 60}, UiFactory::kGold);
+  view.TxStreak->SetOutlineColor(UiFactory::kCaptionOutline);
   return screen;
 }
 
@@ -73,11 +94,19 @@ void MainframeView::RegisterCalls() {
   UiFactory::RegisterCall("MainframeView.OnBtnLevel_Clicked", &MainframeView::OnBtnLevel_Clicked);
   UiFactory::RegisterCall("MainframeView.OnBtnStore_Clicked", &MainframeView::OnBtnStore_Clicked);
   UiFactory::RegisterCall("MainframeView.OnBtnSet_Clicked", &MainframeView::OnBtnSet_Clicked);
+  UiFactory::RegisterCall("MainframeView.OnBtnDaily_Clicked", &MainframeView::OnBtnDaily_Clicked);
+  UiFactory::RegisterCall("MainframeView.OnBtnResult_Clicked", &MainframeView::OnBtnResult_Clicked);
 }
 
 void MainframeView::ShowBox() {
   const int level = DropGame::Instance ? DropGame::Instance->LevelID() : 0;
   if (TxLevel) TxLevel->SetText(level > 0 ? Model::Instance().Language().GetLanguage(kLevelTextId, level) : "");
+  const int streak = DailyPlay::Streak();
+  if (TxStreak) TxStreak->SetText(streak > 0 ? Model::Instance().Language().GetLanguage(kStreakTextId, streak) : "");
+  const bool won = !DailyPlay::TodaysResult().empty();
+  if (BtnResultObj) BtnResultObj->SetActive(won);
+  if (auto* place = BtnDailyObj ? BtnDailyObj->GetComponent<engine::RectTransform>() : nullptr)
+    place->SetAnchoredPosition(won ? kDailyBeside : kDailyAlone);
   // The panel under it may hold a piece card; it would show through.
   GameView* game = UiFactory::FindView<GameView>();
   mHeldHint = nullptr;
@@ -126,3 +155,15 @@ void MainframeView::OnBtnLevel_Clicked() { OpenMenu(UIBoxType::Level); }
 void MainframeView::OnBtnStore_Clicked() { OpenMenu(UIBoxType::Store); }
 
 void MainframeView::OnBtnSet_Clicked() { OpenMenu(UIBoxType::Setting); }
+
+void MainframeView::OnBtnDaily_Clicked() {
+  HideBox();
+  DailyPlay::Start();
+}
+
+void MainframeView::OnBtnResult_Clicked() {
+  const std::string code = DailyPlay::TodaysResult();
+  if (code.empty()) return;
+  engine::Services::Device().SetClipboardText(code);
+  Model::Instance().MessageBox().ShowToast(Model::Instance().Language().GetLanguage(kCopiedTextId));
+}

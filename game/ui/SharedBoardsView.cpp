@@ -10,6 +10,7 @@
 #include "game/core/ScriptCalls.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/share/DailyPlay.h"
 #include "game/share/ProgressBackup.h"
 #include "game/share/SharedBoards.h"
 #include "game/share/SharedPlay.h"
@@ -29,6 +30,9 @@ constexpr int kRestoreTextId = 128;   // "Restore"
 constexpr int kConfirmTextId = 129;   // "Replace the progress on this device with this backup?"
 constexpr int kRestoredTextId = 131;  // "Progress restored."
 constexpr int kCopiedTextId = 134;    // "Backup code copied. Keep it somewhere safe."
+constexpr int kDailyTextId = 140;     // "Daily board"
+constexpr int kResultTextId = 143;    // "Copy my result"
+constexpr int kResultCopiedTextId = 144;
 
 std::string Text(int nId) { return Model::Instance().Language().GetLanguage(nId); }
 
@@ -55,6 +59,9 @@ void SharedBoardsView::RegisterCalls() {
   ScriptCalls::Add("SharedBoardsView.OnBtnPlayCode_Clicked", {false, [view](int) { view()->OnBtnPlayCode_Clicked(); }});
   ScriptCalls::Add("SharedBoardsView.OnBtnBackup_Clicked", {false, [view](int) { view()->OnBtnBackup_Clicked(); }});
   ScriptCalls::Add("SharedBoardsView.OnBtnRestore_Clicked", {false, [view](int) { view()->OnBtnRestore_Clicked(); }});
+  ScriptCalls::Add("SharedBoardsView.OnBtnDaily_Clicked", {false, [view](int) { view()->OnBtnDaily_Clicked(); }});
+  ScriptCalls::Add("SharedBoardsView.OnBtnDailyResult_Clicked",
+                   {false, [view](int) { view()->OnBtnDailyResult_Clicked(); }});
   ScriptCalls::Add("SharedBoardsView.OnBtnRow_Clicked",
                    {true, [view](int nIndex) { view()->OnBtnRow_Clicked(nIndex); }});
 }
@@ -81,6 +88,13 @@ SharedBoardsView& SharedBoardsView::Build(GameObject& rPanel) {
     view.TxRows.push_back(
         &UiFactory::Label(row.GetGameObject(), "TxRow", 0, 38, {0.5f, 0.5f}, {0, 0}, {780, 120}, UiFactory::kWhite));
   }
+  UiFactory::Button(page, "BtnDaily", UiFactory::kGreen, "", kDailyTextId, {0.5f, 0}, {-215, 250}, {400, 130})
+      .OnClick()
+      .Add(&view, &SharedBoardsView::OnBtnDaily_Clicked);
+  CommonButton& result =
+      UiFactory::Button(page, "BtnDailyResult", UiFactory::kBlue, "", kResultTextId, {0.5f, 0}, {215, 250}, {400, 130});
+  result.OnClick().Add(&view, &SharedBoardsView::OnBtnDailyResult_Clicked);
+  view.BtnDailyResultObj = &result.GetGameObject();
   UiFactory::Button(page, "BtnBackup", UiFactory::kOrange, "", kBackupTextId, {0.5f, 0}, {-215, 100}, {400, 130})
       .OnClick()
       .Add(&view, &SharedBoardsView::OnBtnBackup_Clicked);
@@ -96,6 +110,7 @@ void SharedBoardsView::OnEnable() {
 }
 
 void SharedBoardsView::Refresh() {
+  if (BtnDailyResultObj) BtnDailyResultObj->SetActive(!DailyPlay::TodaysResult().empty());
   const std::vector<SharedBoards::Entry> boards = SharedBoards::All();
   for (size_t i = 0; i < RowObjs.size(); ++i) {
     RowObjs[i]->SetActive(i < boards.size());
@@ -149,6 +164,18 @@ void SharedBoardsView::OnBtnRestore_Clicked() {
                                       }
                                       Model::Instance().MessageBox().ShowToast(Text(kRestoredTextId));
                                     }));
+}
+
+void SharedBoardsView::OnBtnDaily_Clicked() {
+  CloseLevelSelect();
+  DailyPlay::Start();
+}
+
+void SharedBoardsView::OnBtnDailyResult_Clicked() {
+  const std::string code = DailyPlay::TodaysResult();
+  if (code.empty()) return;
+  engine::Services::Device().SetClipboardText(code);
+  Model::Instance().MessageBox().ShowToast(Text(kResultCopiedTextId));
 }
 
 void SharedBoardsView::CloseLevelSelect() {

@@ -4,7 +4,9 @@
 // boards opened before, newest first, each with its name, the player's
 // stars and its maker's verdict; pressing one plays it again. Below them,
 // "Back up progress" copies the progress as a code and "Restore" takes one
-// the player copied, after asking. It lives on a node of the level
+// the player copied, after asking. Above them the daily board, as on the
+// home screen (which only start-up shows): play it, and once won today,
+// copy its result. It lives on a node of the level
 // select's panel and closes whenever the grid is shown.
 #include <vector>
 
@@ -23,6 +25,7 @@ class SharedBoardsView : public engine::Component {
   engine::GameObject* PageObj = nullptr;
   std::vector<engine::GameObject*> RowObjs;
   std::vector<engine::Text*> TxRows;
+  engine::GameObject* BtnDailyResultObj = nullptr;  // shown once the daily board is won today
 
   // Builds the button and the page into the level select's panel.
   static SharedBoardsView& Build(engine::GameObject& rPanel);
@@ -36,6 +39,8 @@ class SharedBoardsView : public engine::Component {
   void OnBtnRow_Clicked(int nIndex);
   void OnBtnBackup_Clicked();
   void OnBtnRestore_Clicked();
+  void OnBtnDaily_Clicked();
+  void OnBtnDailyResult_Clicked();
 
  protected:
   void Awake() override { Instance = this; }

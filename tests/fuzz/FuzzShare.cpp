@@ -1,7 +1,8 @@
 // The share-code decoder on arbitrary input: as a code's text, and as a
 // code's bytes with a good checksum added (so that the search gets past
-// it). A code is refused or gives a board the loader takes, and that board
-// and its proof come back unchanged through a code of their own.
+// it). A code is refused or gives a board the loader takes, and that board,
+// its proof and whether its aims are exact come back unchanged through a
+// code of their own.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,11 +21,11 @@ void Check(const std::string& rCode) {
   }
   LevelLoader::FromJson(decoded.Value.Level, "Share/Board");  // throws (and fails the run) if the loader refuses
   std::string why;
-  const std::string again = ShareCode::Encode(decoded.Value.Level, decoded.Value.Proof, why);
+  const std::string again = ShareCode::Encode(decoded.Value.Level, decoded.Value.Proof, why, decoded.Value.ExactAims);
   if (again.empty()) std::abort();
   const ShareCode::Decoded twice = ShareCode::Decode(again);
   if (twice.Why != ShareCode::Fault::None || twice.Value.Level != decoded.Value.Level ||
-      twice.Value.Proof != decoded.Value.Proof) {
+      twice.Value.Proof != decoded.Value.Proof || twice.Value.ExactAims != decoded.Value.ExactAims) {
     std::abort();
   }
 }

@@ -93,6 +93,45 @@ TEST(ShareCodeTest, AProofThatDoesNotWinIsNotProven) {
   EXPECT_FALSE(ShareProof::Verify(board).Proven);
 }
 
+// The page replays a proof a slice of frames at a time between its frames:
+// however it is sliced, the verdict is the one replay's.
+TEST(ShareCodeTest, AReplayInSlicesComesToTheSameVerdict) {
+  ShareCode::Board lost;
+  lost.Level = ShippedLevel(7);
+  lost.Proof = {{-80, 0}, {-80, 200}};
+  ShareCode::Board won = lost;
+  won.Level = ShippedLevel(17);
+  won.Proof = ShippedProof(17);
+  for (const ShareCode::Board* board : {&won, &lost}) {
+    const ShareVerdict whole = ShareProof::Verify(*board);
+    for (const uint64_t slice : {1u, 7u, 500u}) {
+      ShareProof::Replay replay(*board);
+      double last = 0;
+      while (!replay.Step(slice)) {
+        EXPECT_GE(replay.Progress(), last);
+        last = replay.Progress();
+      }
+      EXPECT_EQ(replay.Progress(), 1);
+      EXPECT_EQ(replay.Verdict().Proven, whole.Proven) << slice;
+      EXPECT_EQ(replay.Verdict().Stars, whole.Stars) << slice;
+    }
+  }
+  EXPECT_TRUE(ShareProof::Verify(won).Proven);
+}
+
+// A player's recorded run says so: its shots fly at their aims exactly,
+// which a replay of dragged aims would not match.
+TEST(ShareCodeTest, ExactAimsTravelWithTheirProofOnly) {
+  std::string why;
+  const std::vector<ShareCode::Shot> proof = {{12.34, 40}, {-0.01, 300}};
+  const ShareCode::Decoded exact = ShareCode::Decode(ShareCode::Encode(SmallBoard(), proof, why, true));
+  ASSERT_EQ(exact.Why, Fault::None) << exact.Detail;
+  EXPECT_TRUE(exact.Value.ExactAims);
+  EXPECT_EQ(exact.Value.Proof, proof);
+  EXPECT_FALSE(ShareCode::Decode(Code(SmallBoard(), proof)).Value.ExactAims);
+  EXPECT_FALSE(ShareCode::Decode(ShareCode::Encode(SmallBoard(), {}, why, true)).Value.ExactAims) << "no proof";
+}
+
 TEST(ShareCodeTest, NumbersOffTheGridComeBackAsTheFloatTheLoaderReads) {
   const ShareCode::Decoded decoded = ShareCode::Decode(Code(SmallBoard(), {{-12.25, 0}, {3, 95}}));
   ASSERT_EQ(decoded.Why, Fault::None) << decoded.Detail;

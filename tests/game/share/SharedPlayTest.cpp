@@ -17,6 +17,7 @@
 #include "game/share/SharedBoards.h"
 #include "game/share/SharedPlay.h"
 #include "game/ui/ResultView.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UiFactory.h"
 
 namespace {
@@ -100,6 +101,22 @@ TEST_F(SharedPlayTest, AWonSharedBoardMintsNoCoinsAndLeavesTheLevelsAlone) {
   ASSERT_TRUE(mRun->StepUntilLevel(600));
   EXPECT_FALSE(mRun->Board().PlayingShared());
   EXPECT_EQ(mRun->Board().LevelID(), 3);
+}
+
+// A proof replayed in the background may be done once the home screen is
+// up; the board asked for is then played, not left behind it, with its
+// verdict under its title for as long as it is on.
+TEST_F(SharedPlayTest, ABoardOpenedLaterIsNotLeftBehindTheHomeScreen) {
+  mRun->Step(120);
+  ASSERT_TRUE(UIManager::Instance->UIMainframe->ActiveSelf());
+  ASSERT_TRUE(SharedPlay::Open(LevelCode(1), {true, 3}));
+  ASSERT_TRUE(mRun->StepUntilLevel(600));
+  mRun->Step(60);
+  EXPECT_FALSE(UIManager::Instance->UIMainframe->ActiveSelf());
+  EXPECT_EQ(mRun->Board().SharedBadge(), "Won by its maker: ★★★");
+  mRun->Board().LoadNextLevel();
+  ASSERT_TRUE(mRun->StepUntilLevel(600));
+  EXPECT_EQ(mRun->Board().SharedBadge(), "") << "the player's own level has none";
 }
 
 TEST_F(SharedPlayTest, TheListKeepsTheNewestFirstAndABoardOnce) {

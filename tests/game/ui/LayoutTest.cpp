@@ -138,7 +138,7 @@ TEST_P(LayoutTest, ButtonsStayOnScreenClearOfTheNotchAndOfEachOther) {
       buttons.push_back({&b->GetGameObject(), group, b->GetComponent<engine::RectTransform>()->ScreenRect()});
     }
   }
-  ASSERT_EQ(buttons.size(), 19u);  // the remove-ads button stays hidden
+  ASSERT_EQ(buttons.size(), 21u);  // the remove-ads button stays hidden
   for (const Placed& b : buttons) {
     SCOPED_TRACE(Describe(*b.Object));
     EXPECT_TRUE(Inside(b.Rect, screen));

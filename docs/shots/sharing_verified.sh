@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The sharing page's screenshots of a shared board with its verdict under
+# its title (level 17's code with its proof), in English and Japanese, and of
+# the daily board on 2027-01-04. From the repository root:
+#   docs/shots/sharing_verified.sh [BUILD]   (default build/release)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+game="${1:-build/release}/app/dropgame"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+code=$(cat tests/fuzz/corpus/share/Level17.code)
+for lang in en ja; do
+  "$game" --screen 1080 1920 --lang "$lang" --play "$code" --screenshot "docs/sharing_verified_$lang.png" --after 2.2
+  out=$(mktemp -d)
+  DROPGAME_DATE=2027-01-04 "$game" --headless --screen 1080 1920 --lang "$lang" --script docs/shots/daily.script --out "$out"
+  mv "$out/daily.png" "docs/daily_$lang.png"
+  mv "$out/daily_home.png" "docs/daily_home_$lang.png"
+  rm -rf "$out"
+done
