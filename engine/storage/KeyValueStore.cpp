@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,7 @@ namespace {
 // briefly: a lock held for a minute must not stall every write of start-up.
 constexpr int kBusyTimeoutMs = 1000;
 constexpr int kRetryBusyTimeoutMs = 10;
+constexpr int kBusyRetryPauseMs = 5;  // between tries of an open SQLite did not wait for
 
 // The table as this build makes it. A file of the earlier build (no Sum) is
 // brought up to it; a table of any other shape is not ours to write into.
@@ -280,16 +282,17 @@ class KeyValueStore::Database {
   void Flush() {
     if (mPending.empty()) return;
     for (int attempt = 0; attempt < 2; ++attempt) {
-      // Opened for reading only by the system (its mode, a read-only disk):
-      // opened again, it may take writes now.
-      if (mDb && sqlite3_db_readonly(mDb, "main") == 1) Close(false);
+      // Opened for reading only (by the system: its mode, a read-only disk;
+      // or by a failed probe, before its settings for writing were all
+      // made): opened again, it may take writes now, and safely.
+      if (mDb && (mReadOnly || sqlite3_db_readonly(mDb, "main") == 1)) Close(false);
       if (!mDb) OpenOrSetAside();
       if (!mDb) {
         Failing("cannot be opened: " + mOpenFailure);
         return;
       }
       std::string reason;
-      sqlite3_busy_timeout(mDb, mFailing ? kRetryBusyTimeoutMs : kBusyTimeoutMs);
+      sqlite3_busy_timeout(mDb, BusyTimeoutMs());
       int code = SavePending(reason);
       if (code == SQLITE_OK) {
         mPending.clear();
@@ -345,6 +348,8 @@ class KeyValueStore::Database {
     }
   }
 
+  int BusyTimeoutMs() const { return mFailing ? kRetryBusyTimeoutMs : kBusyTimeoutMs; }
+
   // A run of failures is logged once, at its start, and once when it ends.
   void Failing(const std::string& rWhat) {
     if (!mFailing) Log::Error("Store " + mPath + " " + rWhat + "; kept in memory, saving again at the next write");
@@ -367,7 +372,27 @@ class KeyValueStore::Database {
     }
   }
 
+  // Another copy opening the same file at the same moment holds it for a
+  // few milliseconds now and then, and SQLite does not wait for every such
+  // lock by itself: turning a file it has read over to the log fails at once
+  // while the other copy writes. Nothing an open does is harmed by doing it
+  // again (the table is made only where missing, the probe is undone), so a
+  // busy open is tried again for as long as a write would wait.
   Opened Open(std::string& rReason, int& rCode) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs());
+    for (;;) {
+      rReason.clear();
+      const Opened opened = OpenOnce(rReason, rCode);
+      const int primary = rCode & 0xff;
+      if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline)
+        return opened;
+      Close(false);
+      sqlite3_sleep(kBusyRetryPauseMs);
+    }
+  }
+
+  Opened OpenOnce(std::string& rReason, int& rCode) {
+    mReadOnly = false;
     std::error_code error;
     fs::path parent = fs::path(mPath).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
@@ -415,7 +440,10 @@ class KeyValueStore::Database {
       }
       // Kept for reading: what it holds is the player's, shown though not
       // saved. It read whole, so no failure to write is the file's own.
-      if (!IsDamage(code)) return Opened::ReadOnly;
+      if (!IsDamage(code)) {
+        mReadOnly = true;
+        return Opened::ReadOnly;
+      }
     }
     rCode = code;
     if (rReason.empty()) rReason = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(code);
@@ -430,7 +458,7 @@ class KeyValueStore::Database {
   // anything is written, so a file set aside is as found.
   int Connect(const std::string& rName, int nFlags, std::string& rReason) {
     int code = sqlite3_open_v2(rName.c_str(), &mDb, nFlags, nullptr);
-    if (code == SQLITE_OK) code = sqlite3_busy_timeout(mDb, mFailing ? kRetryBusyTimeoutMs : kBusyTimeoutMs);
+    if (code == SQLITE_OK) code = sqlite3_busy_timeout(mDb, BusyTimeoutMs());
     if (code == SQLITE_OK)
       code = sqlite3_create_function(mDb, "store_sum", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StoreSum,
                                      nullptr, nullptr);
@@ -625,7 +653,8 @@ class KeyValueStore::Database {
   sqlite3_stmt* mCommit = nullptr;
   std::map<std::string, Held> mPending;  // written, not yet in the file
   int mBatchDepth = 0;
-  bool mFailing = false;  // the last try to open or save failed
+  bool mFailing = false;   // the last try to open or save failed
+  bool mReadOnly = false;  // opened for reading only, see OpenOnce
   std::string mOpenFailure;
 };
 

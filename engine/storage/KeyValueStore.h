@@ -12,9 +12,10 @@
 // "<path>.damaged-<unix time>" (kept for recovery) and the store goes on with
 // a fresh one. A file that reads but does not take writes (read-only, a full
 // disk, a lock held by another process) is not damaged: it is read as it is.
-// Another process on the same file is waited for (a second). Where the file
-// cannot take a write, the write is kept in memory, reads see it, Unsaved()
-// turns true, and every later write tries again to save everything held.
+// Another process on the same file is waited for (a second), while the store
+// opens as at each write. Where the file cannot take a write, the write is
+// kept in memory, reads see it, Unsaved() turns true, and every later write
+// tries again to save everything held.
 // A held write never puts a value over one the file holds unless the store
 // had read the file when it was made: defaults, and every value of a run
 // that could not read the file, go only where the file holds none, and

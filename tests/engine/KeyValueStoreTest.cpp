@@ -400,6 +400,63 @@ TEST_F(KeyValueStoreTest, TwoFirstLaunchesAtOnceSetNothingAside) {
   EXPECT_EQ(failed, 0);
 }
 
+// The other copy of a first launch caught at each step of making the file,
+// holding it a known time well within the wait: the store waits its turn at
+// every step of its open (also where SQLite does not wait by itself, as in
+// turning the new file over to its write-ahead log) and saves at once.
+TEST_F(KeyValueStoreTest, FirstLaunchWaitsForTheOtherCopyMakingTheFile) {
+  static const std::string kTable =
+      "CREATE TABLE Store (Key TEXT PRIMARY KEY NOT NULL, Value, Sum INTEGER) WITHOUT ROWID";
+  struct Case {
+    const char* Name;
+    std::string Before;  // what the other copy has made of the file
+    std::string Holds;   // what it is doing, let go after a while
+  };
+  const Case cases[] = {
+      {"it is making the table", "", "BEGIN IMMEDIATE; " + kTable},
+      {"it reads the table it made", kTable, "BEGIN; SELECT count(*) FROM Store"},
+      {"it writes into the table it made", kTable, "BEGIN IMMEDIATE; INSERT INTO Store VALUES ('Copy0', 1, NULL)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(mFolder + "/saves");
+    fs::create_directories(mFolder + "/saves");
+    if (!c.Before.empty()) RunSql(mPath, c.Before.c_str());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(mPath.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, c.Holds.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    std::thread release([other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    {
+      LogCapture log;
+      KeyValueStore store(mPath);
+      store.SetInt("Copy1", 1);
+      EXPECT_TRUE(store.Writable());
+      EXPECT_FALSE(store.Unsaved());
+      EXPECT_TRUE(log.Lines().empty()) << (log.Lines().empty() ? "" : engine::Log::Format(log.Lines()[0]));
+    }
+    release.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(DamagedFiles().empty());
+    EXPECT_EQ(KeyValueStore(mPath).GetInt("Copy1"), 1);
+    // Every write of the store goes through its log, folded at each commit.
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open(mPath.c_str(), &check), SQLITE_OK);
+    std::vector<std::string> mode;
+    sqlite3_exec(
+        check, "PRAGMA journal_mode",
+        [](void* pRows, int, char** ppValues, char**) {
+          static_cast<std::vector<std::string>*>(pRows)->emplace_back(ppValues[0]);
+          return 0;
+        },
+        &mode, nullptr);
+    sqlite3_close(check);
+    EXPECT_EQ(mode, std::vector<std::string>{"wal"});
+  }
+}
+
 // Two copies crediting coins within milliseconds of each other: every
 // credit counts.
 TEST_F(KeyValueStoreTest, CreditsOfTwoProcessesAtOnceAllCount) {
