@@ -5,8 +5,9 @@
 # page is compared with (and its levelsolve, for the editor's solver), then drives Debian's chromium headless as a phone
 # with playwright-core (pinned in tests/web/package-lock.json), and WebKitGTK through its WebDriver under Xvfb.
 #
-#   scripts/test-web.sh            all tests
+#   scripts/test-web.sh            all tests (every tests/web/*.test.js)
 #   scripts/test-web.sh PATTERN    the tests whose name matches
+# DROPGAME_WEB_JOBS (2) test files run at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # WebKitGTK's driver and a display for it: the WebKit tests (webkit.test.js).
@@ -24,4 +25,6 @@ fi
 pattern=()
 if [[ -n "${1:-}" ]]; then pattern=(--test-name-pattern="$1"); fi
 cd tests/web
-DROPGAME_NATIVE="$native" node --test --test-concurrency=1 "${pattern[@]}"
+# Every *.test.js, two files at a time: each has a browser of its own, and
+# they mostly wait for game time, so two share the cores well.
+DROPGAME_NATIVE="$native" node --test --test-concurrency="${DROPGAME_WEB_JOBS:-2}" "${pattern[@]}"
