@@ -40,7 +40,7 @@ test("the page loads without console errors and draws the first level", async ()
   await context.close();
 });
 
-test("the loader shows at once and counts the bytes; a file cut off says so, and Retry plays", async () => {
+test("the loader shows before the game has arrived and counts the bytes; a file cut off says so, and Retry plays", async () => {
   const total = GAME_FILES.reduce((sum, file) => sum + fs.statSync(path.join(web.served, file)).size, 0);
   for (const file of GAME_FILES) {
     const context = await web.browser.newContext(phone);
@@ -52,13 +52,24 @@ test("the loader shows at once and counts the bytes; a file cut off says so, and
       const body = await response.body();
       await route.fulfill({ response, body: body.subarray(0, body.length >> 1) });
     });
+    // The page's own loader is drawn before any of the game has arrived: the
+    // game's files are held back until the page has painted (a page that
+    // waited for them would never paint).
+    const unpainted = [];
+    if (file === GAME_FILES[0]) {
+      await context.route(/\/dropgame\.(js|wasm|data)$/, async (route) => {
+        const painted = await context.pages()[0]
+          .waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0, null, { timeout: 10000 })
+          .then(() => true, () => false);
+        if (!painted) unpainted.push(path.basename(new URL(route.request().url()).pathname));
+        await route.fallback();
+      });
+    }
     const page = await open(context);
     await page.waitForSelector("#loader-retry:not([hidden])");
     assert.match(await page.textContent("#loader-text"), /could not be downloaded/, file);
     if (file === GAME_FILES[0]) {
-      // The page's own loader, drawn before any of the game has arrived.
-      const paint = await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0]?.startTime);
-      assert.ok(paint < 300, `the loader drawn ${paint} ms after the navigation`);
+      assert.deepEqual(unpainted, [], "the page drew nothing while the game's files were held back");
       assert.equal(await page.textContent("#loader-name"), "Drop Game");
     }
     await page.tap("#loader-retry");
