@@ -5,16 +5,17 @@
 # build starts at once beside the native one, as it takes longest.
 # Usage: scripts/test.sh [PRESET]      DROPGAME_SKIP_WEB=1 leaves the web out
 # With DROPGAME_STAGE_TIMES naming a file (.ci/run does), each step appends a
-# line "NAME SECONDS EXIT" to it.
+# line "NAME SECONDS EXIT START" to it (START in seconds since 1970), its name
+# after DROPGAME_STAGE_PREFIX.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-times="${DROPGAME_STAGE_TIMES:-/dev/null}"
+times="${DROPGAME_STAGE_TIMES:-/dev/null}" prefix="${DROPGAME_STAGE_PREFIX:-}"
 step() {  # NAME COMMAND...: runs COMMAND and notes its time
   local name=$1 start status=0
   shift
   start=$(date +%s)
   "$@" || status=$?
-  printf '%s %s %s\n' "$name" "$(($(date +%s) - start))" "$status" >>"$times"
+  printf '%s %s %s %s\n' "$prefix$name" "$(($(date +%s) - start))" "$status" "$start" >>"$times"
   return "$status"
 }
 preset="${1:-debug}"
@@ -27,8 +28,8 @@ if [[ $web -eq 1 ]]; then
   # In a process group of its own, so that a failed native step can stop
   # it whole (its compilers with it).
   setsid bash -c 'start=$(date +%s) status=0; scripts/web.sh --build || status=$?
-    printf "web-build %s %s\n" "$(($(date +%s) - start))" "$status" >>"$1"; exit "$status"' - "$times" \
-    >build/web-build.log 2>&1 &
+    printf "%sweb-build %s %s %s\n" "$2" "$(($(date +%s) - start))" "$status" "$start" >>"$1"; exit "$status"' \
+    - "$times" "$prefix" >build/web-build.log 2>&1 &
   web_pid=$!
   trap 'kill -- -"$web_pid" 2>/dev/null || true' EXIT
 fi
