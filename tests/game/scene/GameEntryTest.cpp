@@ -250,7 +250,7 @@ TEST_F(GameEntryTest, GameConstPublishesItselfOnCreationAndClearsOnDestroy) {
 using ShippedStartUpTest = StateTest;
 
 TEST_F(ShippedStartUpTest, TheShippedSceneStartsHeadlessAndWaitsForCompliance) {
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   engine::LogCapture log;
   {
     GameRun::Settings settings;
