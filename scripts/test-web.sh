@@ -12,7 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # WebKitGTK's driver and a display for it: the WebKit tests (webkit.test.js).
 scripts/setup.sh chromium node:nodejs npm:npm xvfb webkit2gtk-driver
-scripts/web.sh --build
+# scripts/test.sh has just built it (DROPGAME_WEB_BUILT=1): assembling the
+# site again would only compress it again.
+[[ "${DROPGAME_WEB_BUILT:-0}" == 1 ]] || scripts/web.sh --build
 # The native dropgame the page is compared with (scripts/test.sh passes its
 # debug build's).
 native="${DROPGAME_NATIVE:-}"

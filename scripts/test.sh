@@ -39,5 +39,5 @@ step "$preset-suite" ctest --preset "$preset" -j "$(nproc)"
 if [[ $web -eq 1 ]]; then
   wait "$web_pid" || { echo "test: the web build failed (build/web-build.log):" >&2; tail -30 build/web-build.log >&2; exit 1; }
   trap - EXIT
-  DROPGAME_NATIVE="$PWD/build/$preset/app/dropgame" step browser-tests scripts/test-web.sh
+  DROPGAME_NATIVE="$PWD/build/$preset/app/dropgame" DROPGAME_WEB_BUILT=1 step browser-tests scripts/test-web.sh
 fi
