@@ -5,13 +5,16 @@
 # page is compared with (and its levelsolve, for the editor's solver), then drives Debian's chromium headless as a phone
 # with playwright-core (pinned in tests/web/package-lock.json), and WebKitGTK through its WebDriver under Xvfb.
 #
-#   scripts/test-web.sh            all tests
+#   scripts/test-web.sh            all tests (every tests/web/*.test.js)
 #   scripts/test-web.sh PATTERN    the tests whose name matches
+# DROPGAME_WEB_JOBS (2) test files run at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # WebKitGTK's driver and a display for it: the WebKit tests (webkit.test.js).
 scripts/setup.sh chromium node:nodejs npm:npm xvfb webkit2gtk-driver
-scripts/web.sh --build
+# scripts/test.sh has just built it (DROPGAME_WEB_BUILT=1): assembling the
+# site again would only compress it again.
+[[ "${DROPGAME_WEB_BUILT:-0}" == 1 ]] || scripts/web.sh --build
 # The native dropgame the page is compared with (scripts/test.sh passes its
 # debug build's).
 native="${DROPGAME_NATIVE:-}"
@@ -24,4 +27,6 @@ fi
 pattern=()
 if [[ -n "${1:-}" ]]; then pattern=(--test-name-pattern="$1"); fi
 cd tests/web
-DROPGAME_NATIVE="$native" node --test --test-concurrency=1 "${pattern[@]}"
+# Every *.test.js, two files at a time: each has a browser of its own, and
+# they mostly wait for game time, so two share the cores well.
+DROPGAME_NATIVE="$native" node --test --test-concurrency="${DROPGAME_WEB_JOBS:-2}" "${pattern[@]}"

@@ -104,7 +104,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self._status, self._sent = 0, 0
         super().handle_one_request()
         if self.log and self._status:
-            print(f"sent {self._status} {self._sent} {self.path}", flush=True)
+            # One write under a lock: print's text and its newline are two
+            # writes, and the server's threads would run lines together.
+            with _log_lock:
+                sys.stdout.write(f"sent {self._status} {self._sent} {self.path}\n")
+                sys.stdout.flush()
+
+
+_log_lock = threading.Lock()
 
 
 class Link:

@@ -27,7 +27,7 @@ Checked Check(const std::string& rRoot) {
   const std::string folder = engine::Paths::TempFolder("layer-check-out-");
   const std::string out = folder + "/out";
   const std::string command =
-      "bash '" DROPGAME_SOURCE_DIR "/scripts/check-layers.sh' '" + rRoot + "' >'" + out + "' 2>&1";
+      "bash '" + DROPGAME_SOURCE_DIR + "/scripts/check-layers.sh' '" + rRoot + "' >'" + out + "' 2>&1";
   const int status = std::system(command.c_str());
   Checked checked;
   checked.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -105,7 +105,7 @@ TEST_F(JsonToolTest, LoadsATypedRecordOrNothingForAMissingAsset) {
 // The shipped table loads through the game's own loader, with the ids the
 // code asks for.
 TEST_F(GameConfigTest, ShippedTableLoads) {
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   EXPECT_EQ(LoadError(), "");
   for (int id : {5, 20, 30, 31}) EXPECT_EQ(Dict().count(id), 1u) << id;
   SetDeviceLanguage("zh-Hant-TW");

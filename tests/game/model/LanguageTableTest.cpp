@@ -40,7 +40,7 @@ std::string Join(const std::set<std::string>& rSet) {
 class LanguageTableTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::string rPath = DROPGAME_SOURCE_DIR "/assets/Config/Language.json";
+    const std::string rPath = DROPGAME_SOURCE_DIR + "/assets/Config/Language.json";
     std::ifstream rFile(rPath);
     ASSERT_TRUE(rFile) << "cannot open " << rPath;
     try {

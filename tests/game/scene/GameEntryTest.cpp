@@ -251,7 +251,7 @@ TEST_F(GameEntryTest, GameConstPublishesItselfOnCreationAndClearsOnDestroy) {
 using ShippedStartUpTest = StateTest;
 
 TEST_F(ShippedStartUpTest, TheShippedSceneStartsHeadlessAndWaitsForCompliance) {
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   engine::LogCapture log;
   {
     GameRun::Settings settings;

@@ -70,7 +70,7 @@ TEST_F(MainSceneEffectsTest, OverlaysShowOnlyWhileTheirClipPlays) {
 }
 
 TEST_F(MainSceneEffectsTest, ABoardAtRestIsDrawnFromItsBakedLayerFrameAfterFrame) {
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   engine::SdlOffscreen out(540, 960);
   GameRun::Settings settings;
   settings.ScreenWidth = 540;

@@ -24,7 +24,7 @@ class AdsDesktopTest : public StateTest {
   void SetUp() override {
     StateTest::SetUp();
     // The video speaks the player's language.
-    engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+    engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
     SetDeviceLanguage("de");
     LoadLanguageTable();
     engine::Screen::SetSize(1080, 1920);

@@ -269,7 +269,7 @@ namespace {
 class AdsScriptTest : public StateTest {};
 
 TEST_F(AdsScriptTest, ScriptsPlayTheAdServicesPart) {
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   std::istringstream script(R"(start
 call Ads.Load 0
 wait 6

@@ -26,14 +26,14 @@ std::string ReadText(const std::string& rPath) {
 }
 
 json ShippedLevel(int nLevel) {
-  json level = json::parse(ReadText(DROPGAME_SOURCE_DIR "/assets/Level/Level" + std::to_string(nLevel) + ".json"));
+  json level = json::parse(ReadText(DROPGAME_SOURCE_DIR + "/assets/Level/Level" + std::to_string(nLevel) + ".json"));
   level.erase("$schema");
   return level;
 }
 
 std::vector<ShareCode::Shot> ShippedProof(int nLevel) {
   return ShareCode::ProofFromScript(
-      ReadText(DROPGAME_SOURCE_DIR "/tests/game/levels/scripts/Level" + std::to_string(nLevel) + ".win"));
+      ReadText(DROPGAME_SOURCE_DIR + "/tests/game/levels/scripts/Level" + std::to_string(nLevel) + ".win"));
 }
 
 // The board as the loader reads it: every number a float.
@@ -224,7 +224,7 @@ TEST(ShareCodeTest, HostileCodesAreRefusedWithTheirMessage) {
 }
 
 TEST(ShareCodeTest, MessagesAreRowsInEveryLanguage) {
-  const json table = json::parse(ReadText(DROPGAME_SOURCE_DIR "/assets/Config/Language.json"));
+  const json table = json::parse(ReadText(DROPGAME_SOURCE_DIR + "/assets/Config/Language.json"));
   for (Fault why : {Fault::Damaged, Fault::Newer, Fault::Refused}) {
     const int id = ShareCode::MessageId(why);
     bool found = false;

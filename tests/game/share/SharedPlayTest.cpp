@@ -46,13 +46,13 @@ class SharedPlayTest : public testing::Test {
   // Level nLevel's board with the shots of its winning script.
   static std::string LevelCode(int nLevel, bool bProof = true) {
     nlohmann::json level =
-        nlohmann::json::parse(ReadText(DROPGAME_SOURCE_DIR "/assets/Level/Level" + std::to_string(nLevel) + ".json"));
+        nlohmann::json::parse(ReadText(DROPGAME_SOURCE_DIR + "/assets/Level/Level" + std::to_string(nLevel) + ".json"));
     level.erase("$schema");
     std::string why;
     return ShareCode::Encode(
         level,
-        bProof ? ShareCode::ProofFromScript(
-                     ReadText(DROPGAME_SOURCE_DIR "/tests/game/levels/scripts/Level" + std::to_string(nLevel) + ".win"))
+        bProof ? ShareCode::ProofFromScript(ReadText(DROPGAME_SOURCE_DIR + "/tests/game/levels/scripts/Level" +
+                                                     std::to_string(nLevel) + ".win"))
                : std::vector<ShareCode::Shot>{},
         why);
   }

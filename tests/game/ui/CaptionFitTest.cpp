@@ -37,7 +37,7 @@ class CaptionFitTest : public StateTest, public testing::WithParamInterface<cons
 
 TEST_P(CaptionFitTest, TitlesAndButtonCaptionsStayOnOneLine) {
   const std::string language = GetParam();
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   SetDeviceLanguage(language);
   engine::Screen::SetSize(1080, 1920);  // reference pixels are screen pixels
   engine::Scene scene;
@@ -78,7 +78,7 @@ TEST_P(CaptionFitTest, TitlesAndButtonCaptionsStayOnOneLine) {
 // card's "New!" title and on the card, for every kind in every language.
 TEST_P(CaptionFitTest, EveryFirstTimeCardsTextClearsItsTitle) {
   const std::string language = GetParam();
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   SetDeviceLanguage(language);
   engine::Screen::SetSize(1080, 1920);
   engine::Scene scene;
@@ -122,7 +122,7 @@ TEST_P(CaptionFitTest, EveryFirstTimeCardsTextClearsItsTitle) {
 // The coin and its count read as one line centred on the win panel, for a
 // short count as for a long one.
 TEST_F(CaptionFitTest, TheWinsCoinRowIsCentredWhateverItsCount) {
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   SetDeviceLanguage("en");
   engine::Screen::SetSize(1080, 1920);
   engine::Scene scene;

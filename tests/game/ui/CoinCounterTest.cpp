@@ -30,7 +30,7 @@ class CoinCounterTest : public StateTest {
 };
 
 TEST_F(CoinCounterTest, EveryBalanceFitsItsPillOnOneLine) {
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   SetDeviceLanguage("en");
   engine::Screen::SetSize(1080, 1920);  // reference pixels are screen pixels
   engine::Scene scene;

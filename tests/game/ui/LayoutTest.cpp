@@ -89,7 +89,7 @@ class LayoutTest : public StateTest, public testing::WithParamInterface<Shape> {
   // The shipped scene on the shape's screen, started: the view fitted to it.
   void Build(engine::Scene& rScene) {
     const Shape& shape = GetParam();
-    engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+    engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
     engine::Screen::SetSize(shape.Width, shape.Height);
     if (shape.Safe.width > 0) engine::Screen::SetSafeArea(shape.Safe);
     MainScene::Build(rScene);
@@ -232,7 +232,7 @@ TEST_P(LayoutTest, HudKeepsInsideTheBoardsWalls) {
 // least a 25th of the board's width tall (the board spans a phone's width:
 // over 3 mm on a 6-inch phone).
 TEST(TargetCountTest, EveryTargetsCountIsReadable) {
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   engine::Screen::SetSize(1080, 1920);
   engine::Scene scene;
   MainScene::Build(scene);

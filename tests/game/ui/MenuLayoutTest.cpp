@@ -63,7 +63,7 @@ class MenuLayoutTest : public StateTest, public testing::WithParamInterface<Shap
 
 TEST_P(MenuLayoutTest, ButtonsAndLabelsStayOnScreenInsideTheirPanelAndClearOfEachOther) {
   const Shape& shape = GetParam();
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   SetDeviceLanguage("de");  // long captions
   engine::Screen::SetSize(shape.Width, shape.Height);
   // Pages in the middle, so both page buttons show; a locked skin selected,
@@ -126,7 +126,7 @@ TEST_P(MenuLayoutTest, ButtonsAndLabelsStayOnScreenInsideTheirPanelAndClearOfEac
 // select's page buttons and bottom row (a locked level pressed).
 TEST_P(MenuLayoutTest, ToastsLieClearOfTheButtonsThatStayLive) {
   const Shape& shape = GetParam();
-  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
   SetDeviceLanguage("de");
   engine::Screen::SetSize(shape.Width, shape.Height);
   // A phone with a notch and a home indicator keeps the toast inside its safe area.

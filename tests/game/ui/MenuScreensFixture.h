@@ -29,7 +29,7 @@ class MenuScreensTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    engine::Assets::SetRoot(DROPGAME_SOURCE_DIR "/assets");
+    engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
     SetDeviceLanguage("en");
     engine::Screen::SetSize(1080, 1920);
     mSoundListener = engine::Services::Audio().AddPlayListener([this](const std::string& rName, bool bMuted) {
