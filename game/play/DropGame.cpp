@@ -154,6 +154,7 @@ void DropGame::ClearShotLine() {
 
 void DropGame::ShootBall() {
   --mRemainBallCount;
+  mLastShotDirection = mDragPosition;
   Vector3 direction = mDragPosition.Normalized();
   Vector2 velocity{direction.x * ShotVelocity, direction.y * ShotVelocity};
   if (mCurBall) {

@@ -95,6 +95,8 @@ class DropGame : public engine::Component {
   size_t BallPoolCount() const { return mBallPool.size(); }
   Ball* CurBall() const { return mCurBall; }
   engine::Vector3 DragPosition() const { return mDragPosition; }
+  // The direction the last ball was shot in, as ShootBall took it.
+  engine::Vector3 LastShotDirection() const { return mLastShotDirection; }
   const engine::Sprite* BallSprite() const { return mBallSprite; }
   // Handed out and not yet released.
   bool IsBallInPlay(const Ball& rBall) const;
@@ -191,6 +193,7 @@ class DropGame : public engine::Component {
   Ball* mCurBall = nullptr;
   engine::RingQueue<Ball*> mBallPool;
   std::vector<Ball*> mLiveBalls = std::vector<Ball*>(kMaxBallObjects);  // by BallID, null when not in play
+  engine::Vector3 mLastShotDirection;
   engine::Vector3 mDragPosition;
   int mLevelTask = 0;                       // bumped by each load and restart; a task whose number is stale stops
   std::optional<engine::Template> mShared;  // the shared board being played
