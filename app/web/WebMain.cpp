@@ -197,6 +197,8 @@ struct Editing {
 
 struct Game {
   std::unique_ptr<Editing> Edit;
+  // Hints search with levelsolve in a Web Worker, as the editor's solver does.
+  std::unique_ptr<SolverJob> HintSolver;
   std::unique_ptr<engine::SdlApplication> App;
   engine::SdlAudio* Audio = nullptr;
   std::unique_ptr<GameRun> Run;
@@ -382,6 +384,10 @@ void StartGame() {
   run.StorePath = "/tmp/editor-store.db";
   run.Services = GameRun::Outside::Desktop;
   gGame->Run = std::make_unique<GameRun>(std::move(run));
+  if (!editing) {
+    gGame->HintSolver = std::make_unique<SolverJob>(SolverJob::FindTool());
+    SolverJob::ServeHints(*gGame->HintSolver);
+  }
   gGame->Scene = &gGame->Run->Build([editing](engine::Scene& rScene) {
     if (!editing) return;
     gGame->Edit = std::make_unique<Editing>();
