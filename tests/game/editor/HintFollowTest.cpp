@@ -18,6 +18,7 @@
 #include "game/play/DropGame.h"
 #include "game/play/HintLine.h"
 #include "game/scene/GameRun.h"
+#include "game/ui/GameView.h"
 
 namespace {
 
@@ -122,5 +123,37 @@ TEST_P(HintFollowTest, AHintFollowedExactlyWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, HintFollowTest, testing::Range(1, 41));
+
+// Off the line: an aim past the snap is the player's own, the line is no
+// longer shown, and the next hint bought (the panel's reward) starts the
+// attempt again on the line. None is offered before the second failure.
+class HintOffLineTest : public HintFollowTest {};
+
+TEST_P(HintOffLineTest, AShotOffTheLineEndsTheFollowingUntilARestart) {
+  HintLine& hints = HintLine::Instance();
+  ASSERT_TRUE(FailAttempt(80));
+  Retry();
+  EXPECT_FALSE(hints.Offered());
+  ASSERT_TRUE(FailAttempt(80));
+  Retry();
+  ASSERT_TRUE(hints.Offered());
+  mSolver.Wait();
+  ASSERT_TRUE(hints.Offered() && hints.CanReveal());
+  GameView::GiveHint();  // the first: a restart on the line
+  ASSERT_TRUE(mRun->StepUntil([this] { return mRun->BallInHand() && mRun->Board().GameEnable; }, 600));
+  ASSERT_TRUE(hints.Shown());
+  TouchAim(hints.Line()[0].Aim + HintLine::kSnapDegrees + 0.5);
+  EXPECT_FALSE(hints.Following());
+  ASSERT_TRUE(mRun->StepUntilSettled(kShotFrames));
+  EXPECT_FALSE(hints.Shown());
+  if (!hints.CanReveal()) return;  // a one-shot line: nothing more to buy
+  GameView::GiveHint();
+  ASSERT_TRUE(mRun->StepUntil([this] { return mRun->BallInHand() && mRun->Board().GameEnable; }, 600));
+  EXPECT_EQ(hints.ShotIndex(), 0);
+  EXPECT_TRUE(hints.Following());
+  EXPECT_TRUE(hints.Shown());
+}
+
+INSTANTIATE_TEST_SUITE_P(SomeLevels, HintOffLineTest, testing::Values(7, 10));
 
 }  // namespace
