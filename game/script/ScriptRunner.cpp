@@ -35,8 +35,10 @@ using nlohmann::ordered_json;
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
 // How long a "hint" line waits for the solver's search.
 constexpr std::chrono::seconds kHintWait{120};
+#endif
 
 const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state", "shot", "edit"};
 
@@ -349,10 +351,14 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
              // The solver's search, then what the hint's video rewards. The
              // search takes real time; the script waits for it without
              // frames, so that it replays to the same frames however long.
+             // In the browser the solver's lines come back only between
+             // frames, so a script there takes what is found already.
              HintLine& hints = HintLine::Instance();
+#if !defined(__EMSCRIPTEN__)
              const auto until = std::chrono::steady_clock::now() + kHintWait;
              while (hints.Offered() && hints.Searching() && std::chrono::steady_clock::now() < until)
                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+#endif
              if (!hints.CanReveal()) {
                engine::Log::Error("No hint to give: " + std::string(hints.Offered() ? "the solver found no line"
                                                                                     : "the level offers none yet"));
