@@ -569,6 +569,9 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText, int bPla
     result = "error: scripts run only in a page opened with ?script\n";
     return result.c_str();
   }
+  // A script's levels offer hints as the page's do, searched in the worker.
+  static SolverJob hints(SolverJob::FindTool());
+  SolverJob::ServeHints(hints);
   ScriptRunner::Settings settings;
   settings.PlayerStore = bPlayerStore != 0;
   std::ostringstream out, err;
