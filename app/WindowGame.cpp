@@ -248,6 +248,16 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   LevelEditor editor;  // outlives the scene, whose view edits it
   GameRun game(std::move(run));
   std::unique_ptr<SolverJob> solver;  // goes first: it stops a run under way before the scene goes
+  // Hints search with levelsolve in the background, as the editor's solver
+  // does; the editor's play-tests take none.
+  std::unique_ptr<SolverJob> hintSolver;
+  struct StopHints {
+    ~StopHints() { SolverJob::StopServingHints(); }
+  } stopHints;
+  if (!editing) {
+    hintSolver = std::make_unique<SolverJob>(SolverJob::FindTool());
+    SolverJob::ServeHints(*hintSolver);
+  }
   if (recorder) {
     recorder->Command("screen " + std::to_string(options.ScreenWidth) + " " + std::to_string(options.ScreenHeight));
     recorder->Command("lang " + engine::Services::Device().SystemLanguage());

@@ -28,6 +28,7 @@
 #include "engine/scene/Scene.h"
 #include "game/model/LanguageModel.h"
 #include "game/scene/ShareProof.h"
+#include "game/editor/SolverJob.h"
 #include "game/script/ScriptRunner.h"
 #include "game/util/WriteGuard.h"
 
@@ -215,6 +216,12 @@ int main(int argc, char** argv) {
     return scene && engine::SdlApplication::SaveScreenshot(*scene, rPath);
   };
 
+  // A script's "hint" lines search as the window's hints do.
+  SolverJob hints(SolverJob::FindTool());
+  SolverJob::ServeHints(hints);
+  struct StopHints {
+    ~StopHints() { SolverJob::StopServingHints(); }
+  } stopHints;
   ScriptRunner runner(std::cout, std::cerr, settings);
   if (script.empty()) {
     WriteGuard::SetFolder(outFolder.empty() ? std::filesystem::current_path(error).string() : outFolder);

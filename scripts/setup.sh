@@ -5,9 +5,9 @@
 # PATH (node and npm may come from elsewhere than Debian, and Debian's npm
 # would not install beside another nodejs).
 set -euo pipefail
-PACKAGES=(libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+PACKAGES=(libqrencode-dev libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libbenchmark-dev fonts-noto-cjk
-  ninja-build cmake g++ ccache "$@")
+  ninja-build cmake g++ ccache pkg-config "$@")
 missing=()
 for p in "${PACKAGES[@]}"; do
   if [[ $p == *:* ]]; then

@@ -37,7 +37,7 @@ scripts/setup.sh emscripten python3-fonttools dpkg-dev
 # the script (the options), so a change of any builds them afresh.
 cache="${DROPGAME_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dropgame}"
 sources=(box2d:libbox2d-dev libsdl2:libsdl2-dev freetype:libfreetype-dev libsdl2-ttf:libsdl2-ttf-dev
-  libsdl2-image:libsdl2-image-dev libsdl2-mixer:libsdl2-mixer-dev)
+  libsdl2-image:libsdl2-image-dev libsdl2-mixer:libsdl2-mixer-dev qrencode:libqrencode-dev)
 key=$(
   emcc --version 2>/dev/null | head -1
   for s in "${sources[@]}"; do apt-cache policy "${s#*:}" 2>/dev/null | awk -v p="${s%%:*}" '/Candidate:/ {print p, $2}'; done
@@ -119,7 +119,10 @@ p2=$!
 build_dep freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &
 p3=$!
-together "$p1" "$p2" "$p3"
+# The library alone: the game draws the code itself, so no tools and no PNG.
+build_dep qrencode qrencode -DWITH_TOOLS=NO -DWITH_TESTS=NO -DWITHOUT_PNG=YES &
+p4=$!
+together "$p1" "$p2" "$p3" "$p4"
 build_dep libsdl2-ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF &
 p1=$!
 # Only what the game uses: PNG through the bundled stb_image (and its miniz

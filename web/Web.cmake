@@ -24,3 +24,7 @@ add_library(SQLite::SQLite3 INTERFACE IMPORTED)
 # wasm (every current browser has them: Chrome 112, Firefox 121, Safari 18.2).
 add_compile_options(-fwasm-exceptions -mtail-call)
 add_link_options(-fwasm-exceptions -mtail-call)
+# libqrencode, built from Debian's sources like the others (scripts/web.sh).
+add_library(qrencode::qrencode INTERFACE IMPORTED)
+target_include_directories(qrencode::qrencode INTERFACE ${DROPGAME_WEB_PREFIX}/include)
+target_link_libraries(qrencode::qrencode INTERFACE ${DROPGAME_WEB_PREFIX}/lib/libqrencode.a)

@@ -755,7 +755,8 @@
       canvas,
       dropgameConfig: config(),
       dropgameStore: scriptMode && !scriptStore ? null : store,
-      dropgameSolver: editMode ? solver : null,
+      // The editor's solver, and the game's hints (a worker only once asked).
+      dropgameSolver: solver,
       dropgameDownload: download,
       dropgameInstall: install,
       preRun: [

@@ -204,6 +204,8 @@ struct Editing {
 
 struct Game {
   std::unique_ptr<Editing> Edit;
+  // Hints search with levelsolve in a Web Worker, as the editor's solver does.
+  std::unique_ptr<SolverJob> HintSolver;
   std::unique_ptr<engine::SdlApplication> App;
   engine::SdlAudio* Audio = nullptr;
   std::unique_ptr<GameRun> Run;
@@ -417,6 +419,10 @@ void StartRun() {
   run.StorePath = "/tmp/editor-store.db";
   run.Services = GameRun::Outside::Desktop;
   gGame->Run = std::make_unique<GameRun>(std::move(run));
+  if (!editing) {
+    gGame->HintSolver = std::make_unique<SolverJob>(SolverJob::FindTool());
+    SolverJob::ServeHints(*gGame->HintSolver);
+  }
   gGame->Scene = &gGame->Run->Build([editing](engine::Scene& rScene) {
     if (!editing) return;
     gGame->Edit = std::make_unique<Editing>();
@@ -598,6 +604,9 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText, int bPla
     result = "error: scripts run only in a page opened with ?script\n";
     return result.c_str();
   }
+  // A script's levels offer hints as the page's do, searched in the worker.
+  static SolverJob hints(SolverJob::FindTool());
+  SolverJob::ServeHints(hints);
   ScriptRunner::Settings settings;
   settings.PlayerStore = bPlayerStore != 0;
   std::ostringstream out, err;

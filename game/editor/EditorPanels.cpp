@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +24,9 @@
 #include "game/editor/LevelEditor.h"
 #include "game/editor/SolverJob.h"
 #include "game/play/BoardParts.h"
+#include "engine/assets/QoiImage.h"
+#include "engine/core/Paths.h"
+#include "game/share/QrCode.h"
 #include "game/share/ShareCode.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/SafeArea.h"
@@ -244,6 +249,22 @@ void EditorViewBuilder::Build(EditorView& rView, GameObject& rCanvas, GameObject
   share.SetSoundName("");
   share.OnClick().Add(view, [view] { view->Share(); });
 
+  // The link as a QR code, over the board until pressed.
+  GameObject& sharePanel = UiFactory::Node(panels, "SharePanel", {0.5f, 0.5f}, {0, 0}, {760, 900});
+  UiFactory::Picture(sharePanel, "panel", true).SetRaycastTarget(true);
+  auto& close = sharePanel.AddComponent<CommonButton>();
+  close.SetSoundName("");
+  close.OnClick().Add(view, [view] { view->CloseShare(); });
+  GameObject& qr = UiFactory::Node(sharePanel, "Qr", {0.5f, 1}, {0, -370}, {640, 640});
+  rView.mShareImage = &qr.AddComponent<engine::Image>();
+  rView.mShareImage->SetRaycastTarget(false);
+  GameObject& shareText = UiFactory::Node(sharePanel, "TxShare", {0.5f, 0}, {0, 120}, {700, 200});
+  rView.mShareText = &Caption(shareText, "", 30, engine::TextAlign::Center);
+  rView.mShareText->SetColor({0.16f, 0.18f, 0.32f, 1});
+  rView.mShareText->SetOutlineColor({0, 0, 0, 0});
+  rView.mSharePanel = &sharePanel;
+  sharePanel.SetActive(false);
+
   // In a play-test only this shows, over the game's own panel: in its top
   // row, which keeps to the board as this does, between the retry button
   // and the level's name, where it hides neither the coins nor the board.
@@ -274,9 +295,44 @@ void EditorView::Share() {
     mShareNote = "no share code: " + Reason(why);
     return;
   }
-  engine::Services::Device().SetClipboardText(code);
-  mShareNote = "share code copied (" + std::to_string(code.size()) + " characters" +
+  const std::string link = ShareLink(code);
+  engine::Services::Device().SetClipboardText(link);
+  mShareNote = "link copied (code of " + std::to_string(code.size()) + " characters" +
                (proof.empty() ? ", no proof: solve first)" : ", with the solver's win)");
+  ShowQr(link);
+}
+
+std::string EditorView::ShareLink(const std::string& rCode) { return std::string(kPlayPageUrl) + "#play=" + rCode; }
+
+void EditorView::ShowQr(const std::string& rLink) {
+  mShareQr = QrCode::Encode(rLink);
+  if (!mShareQr || !mSharePanel) return;
+  // The image goes to a file of its own each time: the renderer keeps an
+  // image by its path.
+  constexpr int kScale = 6;
+  const int side = mShareQr->PixelSize(kScale);
+  const std::vector<uint8_t> qoi = engine::QoiImage::Encode(mShareQr->Rgba(kScale).data(), side, side);
+  std::string file;
+  try {
+    if (mShareFolder.empty()) mShareFolder = engine::Paths::TempFolder("dropgame-share-");
+    file = mShareFolder + "/link" + std::to_string(++mShares) + ".qoi";
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(qoi.data()), static_cast<std::streamsize>(qoi.size()));
+    if (!out) file.clear();
+  } catch (const std::exception&) {
+    file.clear();
+  }
+  mShareSprite = engine::Sprite{};
+  mShareSprite.Name = "share_qr";
+  mShareSprite.ImagePath = file;
+  mShareSprite.Frame = {0, 0, static_cast<float>(side), static_cast<float>(side)};
+  mShareImage->SetSprite(file.empty() ? nullptr : &mShareSprite);
+  mShareText->SetText("Scan with a phone to play this board.\n" + mShareNote + ". Press to close.");
+  mSharePanel->SetActive(true);
+}
+
+void EditorView::CloseShare() {
+  if (mSharePanel) mSharePanel->SetActive(false);
 }
 
 std::string EditorView::StatusText() const {

@@ -1,5 +1,7 @@
 #include "game/editor/EditorScript.h"
 
+#include "engine/services/Services.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -269,6 +271,16 @@ const std::vector<EditorScript::Operation>& EditorScript::Operations() {
                EditorView::Build(*c.Caller.Scene, r.mEditor, r.mSolver.get()).SetAutoSolve(false);
                c.Caller.Step();  // the view takes the board
              }
+             return true;
+           }},
+      {.Name = "share",
+       .Help = "presses Share in the editor's view (after \"view\"): the board's link copied {link}, its QR code shown",
+       .Run =
+           [](EditorScript& r, Call& c) {
+             if (!EditorView::Instance) return r.mEditor.Refuse("\"edit share\" needs \"edit view\" first");
+             EditorView::Instance->Share();
+             if (!EditorView::Instance->SharedQr()) return r.mEditor.Refuse("no share code: the board is refused");
+             c.Extra["link"] = engine::Services::Device().ClipboardText();
              return true;
            }},
       {.Name = "balls",

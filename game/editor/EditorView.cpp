@@ -1,5 +1,6 @@
 #include "game/editor/EditorView.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "engine/render/Text.h"
@@ -54,6 +55,10 @@ EditorView& EditorView::Build(engine::Scene& rScene, LevelEditor& rEditor, Solve
 
 EditorView::~EditorView() {
   if (Instance == this) Instance = nullptr;
+  if (!mShareFolder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(mShareFolder, ignored);
+  }
 }
 
 void EditorView::Awake() { Instance = this; }

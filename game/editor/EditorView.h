@@ -23,6 +23,13 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+#include "game/share/QrCode.h"
+
+// The game's page in the browser, a build setting.
+#ifndef DROPGAME_PLAY_PAGE_URL
+#define DROPGAME_PLAY_PAGE_URL "https://play.dropgame.app/"
+#endif
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/editor/LevelEditor.h"
@@ -61,10 +68,18 @@ class EditorView : public engine::Component {
   // A play-test that shoots the solver's winning aims by itself.
   void PlayWin();
   void BackToEdit();
-  // Copies the board's share code (ShareCode) to the clipboard, with the
-  // solver's winning aims as its proof when it has won the board, and says
-  // so on the status line; a board the loader refuses gets no code.
+  // Copies the board's link (its share code, ShareCode) to the clipboard,
+  // with the solver's winning aims as its proof when it has won the board,
+  // says so on the status line and shows the link as a QR code over the
+  // board (a press closes it); a board the loader refuses gets no code.
   void Share();
+  void CloseShare();
+  static constexpr const char* kPlayPageUrl = DROPGAME_PLAY_PAGE_URL;
+  // The address a board's link opens: the game's page, a build setting
+  // (-DDROPGAME_PLAY_PAGE_URL='"..."').
+  static std::string ShareLink(const std::string& rCode);
+  // The QR code shown, for tests; none while the panel is closed.
+  const QrCode* SharedQr() const { return mSharePanel && mSharePanel->ActiveSelf() ? &*mShareQr : nullptr; }
   // Arms a palette kind: the next press on the board places it there.
   void Arm(const std::string& rKind);
   const std::string& Armed() const { return mArmed; }
@@ -163,9 +178,17 @@ class EditorView : public engine::Component {
   std::optional<std::vector<int>> mPressSelection;  // before the press under way, for a pinch to restore
   int mExitPiece = -1;                              // the portal whose exit is being dragged
   engine::Vector2 mPointerWorld;
-  std::string mHandle;           // the grip being dragged
-  std::string mRefused;          // why the grip's last step was refused
-  std::string mShareNote;        // what the last Share did
+  std::string mHandle;     // the grip being dragged
+  std::string mRefused;    // why the grip's last step was refused
+  std::string mShareNote;  // what the last Share did
+  void ShowQr(const std::string& rLink);
+  engine::GameObject* mSharePanel = nullptr;
+  engine::Image* mShareImage = nullptr;
+  engine::Text* mShareText = nullptr;
+  std::optional<QrCode> mShareQr;
+  engine::Sprite mShareSprite;  // the QR code's image, a file of its own per Share
+  std::string mShareFolder;
+  int mShares = 0;
   engine::Vector2 mPanLast;      // screen
   engine::Vector2 mPinchCentre;  // screen
   float mPinchDistance = 0;      // 0: the pinch's first frame

@@ -54,6 +54,37 @@ void SolverJob::Read(const json& rLine, Verdict& rVerdict) {
                                  at(ball["position"])});
   }
   if (!v.value("targetReached", true)) rVerdict.Findings.push_back({"no shot reaches the target", at(v["target"])});
+  rVerdict.Line.clear();
+  for (const json& shot : v.value("line", json::array())) {
+    const json direction = shot.value("direction", json::array());
+    if (!shot.is_object() || !direction.is_array() || direction.size() != 3 || !direction[0].is_number() ||
+        !direction[1].is_number() || !direction[2].is_number())
+      continue;
+    rVerdict.Line.push_back({shot.value("aim", 0.0),
+                             {direction[0].get<float>(), direction[1].get<float>(), direction[2].get<float>()},
+                             shot.value("wait", uint64_t{0})});
+  }
+  rVerdict.Seed = v.value("seed", uint64_t{1});
+}
+
+void SolverJob::ServeHints(SolverJob& rJob) {
+  HintLine::StartSearch = [&rJob](int nLevel, const std::string& rLevelText) { rJob.Start(rLevelText, nLevel); };
+  HintLine::PollSearch = [&rJob] {
+    const Verdict now = rJob.Current();
+    HintLine::Search search;
+    search.Running = now.Running;
+    search.Progress = now.Progress;
+    search.Done = now.Done;
+    if (now.Won) search.Line = now.Line;
+    search.Seed = now.Seed;
+    search.Error = now.Error;
+    return search;
+  };
+}
+
+void SolverJob::StopServingHints() {
+  HintLine::StartSearch = nullptr;
+  HintLine::PollSearch = nullptr;
 }
 
 #if defined(__EMSCRIPTEN__)

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
+#include "game/play/HintLine.h"
 
 class SolverJob {
  public:
@@ -35,6 +36,8 @@ class SolverJob {
     int StarPieces = 0;        // stars on the board
     double WinShare = 0;       // random aim sequences that win
     std::vector<Finding> Findings;
+    std::vector<HintLine::Shot> Line;  // the winning shots as the game takes them
+    uint64_t Seed = 1;                 // of the game's generator they were played on
     std::string Error;
   };
 
@@ -62,6 +65,11 @@ class SolverJob {
   static std::string FindTool();
   // One line of levelsolve --json output read into a verdict.
   static void Read(const nlohmann::json& rLine, Verdict& rVerdict);
+
+  // Makes rJob the game's hint solver (HintLine::StartSearch and
+  // PollSearch) until StopServingHints; rJob must outlive that.
+  static void ServeHints(SolverJob& rJob);
+  static void StopServingHints();
 
 #if defined(__EMSCRIPTEN__)
   // A line of run nRun from the worker; an empty line when it ended,

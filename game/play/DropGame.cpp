@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/play/HintLine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -65,6 +66,7 @@ constexpr double kPi = 3.14159265358979323846;
 void DropGame::Update() {
   ++mFrame;
   if (HandGlowObj && HandGlowObj->ActiveSelf() != (mCurBall != nullptr)) HandGlowObj->SetActive(mCurBall != nullptr);
+  UpdateHintLine();
   if (!GameEnable) return;
   if (DropState == EDropState::Shot) {
     if (engine::Input::PointerCancelled() || (engine::Input::PointerDown() && !PressIsTheBoards())) {
@@ -146,18 +148,34 @@ void DropGame::UpdateShotLine() {
   Vector2 pointer = engine::Input::PointerPosition();
   Vector3 p = camera->ScreenToWorldPoint({pointer.x, pointer.y, 0});
   Vector3 s = SpawnPoint->Position();
-  mDragPosition = AimDirection(p.x - s.x, p.y - s.y);
-  if (!ShotLine) return;
-  Vector2 v{mDragPosition.x * ShotVelocity, mDragPosition.y * ShotVelocity};
+  // Near a hinted aim, the hinted aim itself (HintLine).
+  mDragPosition = HintLine::Instance().Snap(AimDirection(p.x - s.x, p.y - s.y));
+  if (ShotLine) DrawFlight(*ShotLine, mDragPosition);
+}
+
+void DropGame::DrawFlight(engine::LineRenderer& rLine, Vector3 rDirection) const {
+  Vector2 v{rDirection.x * ShotVelocity, rDirection.y * ShotVelocity};
   engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(GetGameObject().GetScene());
   // The free flight of a ball that falls with three times the world's
   // gravity: half of 3 g t^2. Point 0 stays on the spawn point.
-  size_t count = std::min<size_t>(ShotLine->PositionCount(), Tuning::kShotLinePoints);
+  size_t count = std::min<size_t>(rLine.PositionCount(), Tuning::kShotLinePoints);
   for (size_t k = 1; k < count; ++k) {
     float t = LineUpdateTime * static_cast<float>(k);
     float g = physics.Gravity().y;
-    ShotLine->SetPosition(k, {v.x * t, v.y * t + 1.5f * g * t * t, 0});
+    rLine.SetPosition(k, {v.x * t, v.y * t + 1.5f * g * t * t, 0});
   }
+}
+
+void DropGame::UpdateHintLine() {
+  if (!HintShotLine) return;
+  const std::optional<Vector3> hinted = HintLine::Instance().Shown();
+  const bool shown = hinted && mCurBall && GameEnable;
+  if (shown) {
+    DrawFlight(*HintShotLine, *hinted);
+  } else if (mHintLineDrawn) {
+    for (size_t k = 1; k < HintShotLine->PositionCount(); ++k) HintShotLine->SetPosition(k, {});
+  }
+  mHintLineDrawn = shown;
 }
 
 void DropGame::ResetShotLine() {
@@ -172,6 +190,8 @@ void DropGame::ClearShotLine() {
 
 void DropGame::ShootBall() {
   --mRemainBallCount;
+  mLastShotDirection = mDragPosition;
+  HintLine::Instance().OnShot(mDragPosition);
   Vector3 direction = mDragPosition.Normalized();
   Vector2 velocity{direction.x * ShotVelocity, direction.y * ShotVelocity};
   if (ExactAims) {
@@ -258,6 +278,9 @@ Ball* DropGame::CollectBall(Vector3 rPosition) {
   if (mBallPool.size() >= 2 || (atCap && !mBallPool.empty())) {
     ball = mBallPool.front();
     mBallPool.pop_front();
+    ball->GetTransform().SetPosition(rPosition);
+  } else if (!mSpareBalls.empty()) {
+    ball = TakeSpare();
     ball->GetTransform().SetPosition(rPosition);
   } else if (!atCap) {
     engine::GameObject& obj = BallTemplate.Instantiate(&GetGameObject(), rPosition);
@@ -358,7 +381,7 @@ void DropGame::DestroyCurLevel() {
   CurLevel = nullptr;
 }
 
-void DropGame::BeginAttempt() {
+void DropGame::BeginAttempt(bool bAsNew) {
   mWatching = false;
   mAttemptShots.clear();
   mAttemptFrame = mFrame;
@@ -367,6 +390,34 @@ void DropGame::BeginAttempt() {
   mCollectCoinCount = 0;
   mRemainBallCount = CurLevel->BallCount;
   ShowIcons(mRemainBallCount);
+  HintLine::Instance().OnAttemptBegin(bAsNew);
+  PlayAsNew(HintLine::Instance().AttemptFollows());
+}
+
+// The solver plays a hint's line from a fresh start, where the pool holds
+// the one ball the first board had in hand and every other ball is new: at
+// rest, unturned, and newer than the ones before it. A ball of an earlier
+// attempt keeps its spin, and the pool's order is its own, so an attempt
+// that follows a hint pools one old ball and hands out the others as the
+// new ones would come, the oldest first, each set as new.
+void DropGame::PlayAsNew(bool bAsNew) {
+  for (Ball* ball : mSpareBalls) mBallPool.push_back(ball);
+  mSpareBalls.clear();
+  if (!bAsNew || mBallPool.empty()) return;
+  while (!mBallPool.empty()) {
+    mSpareBalls.push_back(mBallPool.front());
+    mBallPool.pop_front();
+  }
+  std::sort(mSpareBalls.begin(), mSpareBalls.end(), [](const Ball* a, const Ball* b) { return a->BallID > b->BallID; });
+  mBallPool.push_back(TakeSpare());
+}
+
+Ball* DropGame::TakeSpare() {
+  Ball* ball = mSpareBalls.back();
+  mSpareBalls.pop_back();
+  ball->GetTransform().SetRotation(0);
+  if (ball->Rb) ball->Rb->SetAngularVelocity(0);
+  return ball;
 }
 
 std::optional<engine::Template> DropGame::LoadAsset(const std::string& rPath) const {
@@ -454,7 +505,8 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   }
   ReleaseAllBall();
   ResetShotLine();
-  BeginAttempt();
+  HintLine::Instance().OnLevelLoaded(mLevelID);
+  BeginAttempt(true);
   co_await engine::WaitSeconds(kLoadWaitSeconds);
   if (task != mLevelTask) co_return;
   CollectDragBall();
@@ -522,7 +574,43 @@ void DropGame::UnloadLevel() {
 engine::Task DropGame::RestartLevel() {
   // Nothing to restart while a load has not made its level yet; that load goes on.
   if (!CurLevel) co_return;
+  // With a hint shown, every attempt starts as the solver's did.
+  if (HintLine::Instance().Revealed() > 0) {
+    co_await RestartAsNew();
+    co_return;
+  }
   co_await RunRestart(++mLevelTask);
+}
+
+engine::Task DropGame::RestartAsNew() {
+  if (!CurLevel) co_return;
+  const int task = ++mLevelTask;
+  std::optional<engine::Template> asset =
+      mShared ? mShared : (TestMode ? std::nullopt : LoadAsset(LevelLoader::LevelPath(mLevelID)));
+  if (!asset) {
+    co_await RunRestart(task);
+    co_return;
+  }
+  GameEnable = false;
+  GameResult = false;
+  ReleaseAllBall();
+  ResetShotLine();
+  mCurBall = nullptr;
+  // The old board's bodies go before the new one's come, as on a load.
+  DestroyCurLevel();
+  co_await engine::WaitSeconds(kLoadWaitSeconds);
+  if (task != mLevelTask) co_return;
+  CurLevel = asset->Instantiate(&GetGameObject()).GetComponent<Level>();
+  if (!CurLevel) co_return;
+  BeginAttempt(true);
+  // As a load does: the board's bodies are in the physics a while before
+  // the ball, which meets them in that order.
+  co_await engine::WaitSeconds(kLoadWaitSeconds);
+  if (task != mLevelTask) co_return;
+  CollectDragBall();
+  GameEvent::OnResetPin.Raise();
+  GameEvent::OnStartLevel.Raise();
+  GameEnable = true;
 }
 
 engine::Task DropGame::AddBallRestartLevel() {
@@ -613,6 +701,7 @@ void DropGame::OnGameFail() {
   GameEnable = false;
   GameResult = false;
   if (!mShared) mCollectCoinCount += 5;
+  HintLine::Instance().OnFail();
   if (CurLevel && CurLevel->Target) CurLevel->Target->ShowStillWanted();
   engine::StartTask(ShowFailResult(mLevelTask));
 }

@@ -69,6 +69,7 @@ class DropGame : public engine::Component {
   // switching its object, so whatever hangs below it goes with it.
   std::vector<engine::Image*> CacheBalls;
   engine::LineRenderer* ShotLine = nullptr;        // 8 points, local to the spawn point
+  engine::LineRenderer* HintShotLine = nullptr;    // the hinted aim's flight, as ShotLine (HintLine)
   BallTrail* Trail = nullptr;                      // follows the ball shot from the hand
   engine::Ref<Level> CurLevel;                     // set by loading (by the scene in test mode)
   bool TestMode = false;                           // play CurLevel as it is instead of loading
@@ -112,6 +113,8 @@ class DropGame : public engine::Component {
   size_t BallPoolCount() const { return mBallPool.size(); }
   Ball* CurBall() const { return mCurBall; }
   engine::Vector3 DragPosition() const { return mDragPosition; }
+  // The direction the last ball was shot in, as ShootBall took it.
+  engine::Vector3 LastShotDirection() const { return mLastShotDirection; }
   const engine::Sprite* BallSprite() const { return mBallSprite; }
   // Handed out and not yet released.
   bool IsBallInPlay(const Ball& rBall) const;
@@ -126,6 +129,8 @@ class DropGame : public engine::Component {
   void UpdateShotLine();
   void ResetShotLine();
   void ShootBall();
+  // The hinted aim's flight while a ball waits for it; none otherwise.
+  void UpdateHintLine();
   // Drops an aim under way without shooting: the ball stays in hand.
   void DropAim();
 
@@ -151,6 +156,9 @@ class DropGame : public engine::Component {
   engine::Task LoadLevel(int nLevel);
   void LoadNextLevel();
   engine::Task RestartLevel();
+  // A restart on a board made anew, as a fresh start plays it: an attempt
+  // that follows a hint begins so (HintLine).
+  engine::Task RestartAsNew();
   engine::Task AddBallRestartLevel();
   void OnLevel_Clicked(int nLevel);
   // A fresh load of nLevel even when it is the level on the board: the
@@ -185,6 +193,12 @@ class DropGame : public engine::Component {
 
  private:
   bool PressIsTheBoards() const;
+  // A ball's free flight in rDirection, onto a line local to the spawn point.
+  void DrawFlight(engine::LineRenderer& rLine, engine::Vector3 rDirection) const;
+  bool mHintLineDrawn = false;
+  // The attempt's balls as a fresh start has them, or back to the pool.
+  void PlayAsNew(bool bAsNew);
+  Ball* TakeSpare();     // the oldest spare, set as new
   void ClearShotLine();  // the points only; the aim is kept
   engine::Task RunRestart(int nTask);
   engine::Task RunWatch(int nTask, std::vector<AimedShot> rShots);
@@ -194,8 +208,10 @@ class DropGame : public engine::Component {
   // The nearest other level that loads, made the level played; none when no level loads.
   std::optional<engine::Template> NearestLoadable(int nMissing);
   void DestroyCurLevel();
-  void RecordWin();     // a win's coins and progress, in one save
-  void BeginAttempt();  // counters, icons and the level's reset, shared by load and restart
+  void RecordWin();  // a win's coins and progress, in one save
+  // Counters, icons and the level's reset, shared by load and restart;
+  // bAsNew: on a board just made.
+  void BeginAttempt(bool bAsNew = false);
   void ShowIcons(int nCount);
   void SetIconShown(int nIndex, bool bShown);
 
@@ -213,7 +229,11 @@ class DropGame : public engine::Component {
   const engine::Sprite* mBallSprite = nullptr;
   Ball* mCurBall = nullptr;
   engine::RingQueue<Ball*> mBallPool;
+  // While an attempt follows a hint: the pooled balls of earlier attempts,
+  // handed out as new ones would be on a fresh start (PlayAsNew).
+  std::vector<Ball*> mSpareBalls;
   std::vector<Ball*> mLiveBalls = std::vector<Ball*>(kMaxBallObjects);  // by BallID, null when not in play
+  engine::Vector3 mLastShotDirection;
   engine::Vector3 mDragPosition;
   int mLevelTask = 0;                       // bumped by each load and restart; a task whose number is stale stops
   std::optional<engine::Template> mShared;  // the shared board being played

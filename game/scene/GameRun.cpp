@@ -168,14 +168,16 @@ void GameRun::PressPlay() {
   view->OnBtnPlay_Clicked();
 }
 
-void GameRun::Aim(double nDegrees) {
+void GameRun::Aim(double nDegrees, bool bWholePixels) {
   engine::Camera* camera = engine::Camera::Main();
   const engine::Vector3 spawn = Board().SpawnPoint->Position();
-  const engine::Vector2 from = camera ? camera->WorldToScreenPoint(spawn).XY() : engine::Vector2{};
+  engine::Vector2 from = camera ? camera->WorldToScreenPoint(spawn).XY() : engine::Vector2{};
+  if (bWholePixels) from = {std::round(from.x), std::round(from.y)};
   const double radians = nDegrees * 3.14159265358979323846 / 180.0;
-  const engine::Vector2 to =
+  engine::Vector2 to =
       from +
       engine::Vector2{static_cast<float>(std::sin(radians)), static_cast<float>(-std::cos(radians))} * kAimDragPixels;
+  if (bWholePixels) to = {std::round(to.x), std::round(to.y)};
   engine::Input::PushDown(from);
   Frame();
   engine::Input::PushMove(to);

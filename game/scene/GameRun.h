@@ -107,7 +107,8 @@ class GameRun {
   void PressPlay();            // the in-game panel's play button
   // Press at the spawn point, drag kAimDragPixels towards nDegrees from
   // straight down (positive towards +x), release: one frame each.
-  void Aim(double nDegrees);
+  // bWholePixels: both points on whole pixels, as a finger's are.
+  void Aim(double nDegrees, bool bWholePixels = false);
   static constexpr float kAimDragPixels = 200;
   bool BallInHand() const;   // waiting for an aim with a ball to shoot
   bool AttemptOver() const;  // every ball shot and gone

@@ -4,6 +4,7 @@
 #include "game/model/AssemblyManager.h"
 #include "game/model/GameConfig.h"
 #include "game/model/Model.h"
+#include "game/play/HintLine.h"
 #include "game/services/ComplianceManager.h"
 #include "game/util/SpriteManager.h"
 
@@ -14,4 +15,5 @@ void GameSingletons::ResetAll() {
   SpriteManager::ResetForTests();
   PlayerPrefManager::ResetForTests();
   ComplianceManager::ResetForTests();
+  HintLine::Instance().Reset();
 }

@@ -199,6 +199,17 @@ void BuildDropGame(engine::Scene& rScene, GameObject& rCanvas) {
   shotLine.SetSortingOrder(Tuning::kOrderShotLine);
   line.AddComponent<SceneSprite>("Board", "aim_dot");
   game.ShotLine = &shotLine;
+  // A hint's aim under it: the same dots, paler and wider, so that the
+  // player's own line shows on top where the two meet.
+  GameObject& hint = Child(spawn, "HintShotLine");
+  auto& hintLine = hint.AddComponent<engine::LineRenderer>(Tuning::kShotLinePoints);
+  hintLine.SetWidth(0.5f);
+  hintLine.SetEndWidth(0.3f);
+  hintLine.SetSkipFirst(true);
+  hintLine.SetColor({0.55f, 1.0f, 0.6f, 0.75f});
+  hintLine.SetSortingOrder(Tuning::kOrderShotLine - 1);
+  hint.AddComponent<SceneSprite>("Board", "aim_dot");
+  game.HintShotLine = &hintLine;
 
   // The shot ball's trail: smaller, fainter copies where it was.
   GameObject& trailObj = Child(root, "BallTrail");

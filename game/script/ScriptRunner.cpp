@@ -1,6 +1,8 @@
 #include "game/script/ScriptRunner.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
@@ -23,7 +25,9 @@
 #include "game/model/LanguageModel.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/play/HintLine.h"
 #include "game/play/Level.h"
+#include "game/ui/GameView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreens.h"
 #include "game/util/WriteGuard.h"
@@ -31,6 +35,11 @@
 using nlohmann::ordered_json;
 
 namespace {
+
+#if !defined(__EMSCRIPTEN__)
+// How long a "hint" line waits for the solver's search.
+constexpr std::chrono::seconds kHintWait{120};
+#endif
 
 const char* const kEvents[] = {"sound", "screen", "log", "toast", "level", "outcome", "state", "shot", "edit"};
 
@@ -313,9 +322,52 @@ const std::vector<ScriptRunner::CommandKind>& ScriptRunner::Commands() {
            }},
       {.Name = "aim",
        .When = P::Play,
-       .ArgCounts = {1, 1},
-       .CheckArgs = [](const Args& a) { return CheckEach(a, 0, IsNumber, "angle"); },
-       .Run = [](ScriptRunner& r, const Args& a) { r.mRun->Aim(Number(a, 0)); }},
+       .ArgCounts = {1, 2},
+       .CheckArgs = [](const Args& a) -> std::string {
+         if (a[0] == "hint") return CheckEach(a, 1, IsNumber, "angle");
+         if (a.size() > 1) return "\"aim\" takes an angle, or hint and an angle off it";
+         return CheckEach(a, 0, IsNumber, "angle");
+       },
+       .Run =
+           [](ScriptRunner& r, const Args& a) {
+             if (a[0] != "hint") {
+               r.mRun->Aim(Number(a, 0));
+               return;
+             }
+             // As a finger aims: on whole pixels, nDegrees off the hint shown.
+             const HintLine& hints = HintLine::Instance();
+             if (!hints.Shown()) {
+               engine::Log::Error("No hint is shown to aim at");
+               r.Step();
+               return;
+             }
+             const double aim = hints.Line()[static_cast<size_t>(hints.ShotIndex())].Aim;
+             r.mRun->Aim(aim + (a.size() > 1 ? Number(a, 1) : 0), true);
+           }},
+      {.Name = "hint",
+       .When = P::Play,
+       .ArgCounts = {0, 0},
+       .Run =
+           [](ScriptRunner& r, const Args&) {
+             // The solver's search, then what the hint's video rewards. The
+             // search takes real time; the script waits for it without
+             // frames, so that it replays to the same frames however long.
+             // In the browser the solver's lines come back only between
+             // frames, so a script there takes what is found already.
+             HintLine& hints = HintLine::Instance();
+#if !defined(__EMSCRIPTEN__)
+             const auto until = std::chrono::steady_clock::now() + kHintWait;
+             while (hints.Offered() && hints.Searching() && std::chrono::steady_clock::now() < until)
+               std::this_thread::sleep_for(std::chrono::milliseconds(10));
+#endif
+             if (!hints.CanReveal()) {
+               engine::Log::Error("No hint to give: " + std::string(hints.Offered() ? "the solver found no line"
+                                                                                    : "the level offers none yet"));
+               return;
+             }
+             GameView::GiveHint();
+             r.Poll();
+           }},
       {.Name = "call",
        .When = P::Play,
        .ArgCounts = {1, 2},

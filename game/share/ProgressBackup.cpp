@@ -1,9 +1,14 @@
 #include "game/share/ProgressBackup.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/Paths.h"
+#include "engine/storage/AtomicFile.h"
 #include "game/core/GameConst.h"
 #include "game/core/PlayerPrefManager.h"
 #include "game/model/Model.h"
@@ -181,4 +186,30 @@ ProgressBackup::Fault ProgressBackup::Restore(const std::string& rCode) {
 
 int ProgressBackup::MessageId(Fault eWhy) {
   return eWhy == Fault::Newer ? kNewerTextId : eWhy == Fault::Damaged ? kDamagedTextId : 0;
+}
+
+std::string ProgressBackup::FilePath() { return engine::Paths::DataFolder() + "/progress-backup.txt"; }
+
+bool ProgressBackup::WriteFile(const std::string& rPath, std::string& rError) {
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::path(rPath).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  return engine::AtomicFile::Write(rPath, Make() + "\n", rError);
+}
+
+std::optional<std::string> ProgressBackup::ReadFile(const std::string& rPath) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(rPath, error);
+  if (!std::filesystem::exists(status)) return std::nullopt;
+  // A link or a device in its place is no backup of ours, and reading one
+  // could block or read without end.
+  if (!std::filesystem::is_regular_file(status)) return "";
+  const auto size = std::filesystem::file_size(rPath, error);
+  if (error || size > kMaxFileBytes) return "";
+  std::ifstream in(rPath, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.eof() && in.fail()) return "";
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return text;
 }

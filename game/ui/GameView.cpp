@@ -1,5 +1,6 @@
 #include "game/ui/GameView.h"
 
+#include <cmath>
 #include <utility>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "game/core/GameEvent.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
+#include "game/play/HintLine.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/PieceHint.h"
@@ -24,9 +26,14 @@ namespace {
 constexpr int kPlayTextId = 1;
 constexpr int kLevelTextId = 32;  // "Level {0}"
 constexpr int kRemoveAdsTextId = 28;
-constexpr int kNewTextId = 53;         // "New!"
-constexpr int kOneMomentTextId = 80;   // "One moment, please!"
-constexpr int kAlreadyWonTextId = 81;  // "This level is already won!"
+constexpr int kNewTextId = 53;          // "New!"
+constexpr int kOneMomentTextId = 80;    // "One moment, please!"
+constexpr int kAlreadyWonTextId = 81;   // "This level is already won!"
+constexpr int kHintTextId = 160;        // "Hint"
+constexpr int kHintSearchTextId = 161;  // "Finding a hint…"
+constexpr int kHintShownTextId = 162;   // "Aim along the green dots: your aim locks onto them."
+constexpr int kNoHintTextId = 163;      // "No hint could be found for this level."
+constexpr int kHintRingDots = 12;
 // The coins change under the panel (the result screen credits them); a few
 // store reads a second keep the counter current.
 constexpr int kRefreshEveryFrames = 10;
@@ -114,6 +121,22 @@ GameObject& GameView::Build(GameObject& rCanvas) {
   addBall.OnClick().Add(&view, &GameView::OnBtnAddBall_Clicked);
   view.ImgAddBallDisable = &UiFactory::GreyOverlay(addBall.GetGameObject());
   UiFactory::VideoBadge(addBall.GetGameObject());
+  // Under the retry button and the balls to shoot: a hint is for a level
+  // the player is stuck on, and stays out of the way until then.
+  CommonButton& hint =
+      UiFactory::Button(safe, "BtnHint", UiFactory::kGreen, "", kHintTextId, {0, 1}, {140, -320}, {192, 108});
+  hint.OnClick().Add(&view, &GameView::OnBtnHint_Clicked);
+  view.ImgHintDisable = &UiFactory::GreyOverlay(hint.GetGameObject());
+  UiFactory::VideoBadge(hint.GetGameObject());
+  for (int i = 0; i < kHintRingDots; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / kHintRingDots;
+    engine::Image& dot = UiFactory::Icon(hint.GetGameObject(), "Ring" + std::to_string(i), "icon_star_on", {0.5f, 0.5f},
+                                         {110 * std::sin(angle), 72 * std::cos(angle)}, {20, 20});
+    dot.SetRaycastTarget(false);
+    view.HintRing.push_back(&dot);
+  }
+  view.HintBtnObj = &hint.GetGameObject();
+  view.HintBtnObj->SetActive(false);
   CommonButton& set =
       UiFactory::Button(safe, "BtnSet", UiFactory::kBlue, "icon_settings", 0, {1, 1}, {-238, -196}, {124, 108});
   set.OnClick().Add(&view, &GameView::OnBtnSet_Clicked);
@@ -136,6 +159,7 @@ void GameView::RegisterCalls() {
   UiFactory::RegisterCall("GameView.OnBtnPlay_Clicked", &GameView::OnBtnPlay_Clicked);
   UiFactory::RegisterCall("GameView.OnBtnRetry_Clicked", &GameView::OnBtnRetry_Clicked);
   UiFactory::RegisterCall("GameView.OnBtnAddBall_Clicked", &GameView::OnBtnAddBall_Clicked);
+  UiFactory::RegisterCall("GameView.OnBtnHint_Clicked", &GameView::OnBtnHint_Clicked);
   UiFactory::RegisterCall("GameView.OnBtnSet_Clicked", &GameView::OnBtnSet_Clicked);
   UiFactory::RegisterCall("GameView.OnBtnStore_Clicked", &GameView::OnBtnStore_Clicked);
   UiFactory::RegisterCall("GameView.OnBtnRemoveAds_Clicked", &GameView::OnBtnRemoveAds_Clicked);
@@ -183,6 +207,7 @@ void GameView::OnDisable() { GameEvent::OnRewardAdsStateChange.Remove(this, &Gam
 
 void GameView::Update() {
   RefreshStars();
+  RefreshHint();
   if (++mRefreshFrames < kRefreshEveryFrames) return;
   mRefreshFrames = 0;
   RefreshHud();
@@ -237,6 +262,7 @@ void GameView::RefreshStars() {
 
 void GameView::OnRewardAdsStateChange() {
   UiFactory::SetVideoReady(ImgAddBallDisable, Model::Instance().Ads().RewardAdsReady());
+  RefreshHint();
 }
 
 void GameView::OnBtnPlay_Clicked() {
@@ -275,6 +301,51 @@ void GameView::OnBtnAddBall_Clicked() {
     DropGame::Instance->AddBall();
     if (GameView* view = UiFactory::FindView<GameView>()) view->OnBtnPlay_Clicked();
   });
+}
+
+void GameView::RefreshHint() {
+  if (!HintBtnObj) return;
+  HintLine& hints = HintLine::Instance();
+  const bool shown = DropGame::Instance && DropGame::Instance->LevelID() > 0 && hints.Offered() &&
+                     (hints.Searching() || hints.CanReveal());
+  if (HintBtnObj->ActiveSelf() != shown) HintBtnObj->SetActive(shown);
+  if (!shown) return;
+  // The ring fills as the search goes, and goes once the line is found.
+  const int lit = hints.Searching() ? static_cast<int>(hints.Progress() * kHintRingDots) : -1;
+  for (int i = 0; i < static_cast<int>(HintRing.size()); ++i) {
+    engine::GameObject& dot = HintRing[static_cast<size_t>(i)]->GetGameObject();
+    const bool on = i < lit || (lit >= 0 && i == lit);
+    if (dot.ActiveSelf() != (lit >= 0)) dot.SetActive(lit >= 0);
+    HintRing[static_cast<size_t>(i)]->SetColor(on ? UiFactory::kWhite : engine::Color{1, 1, 1, 0.3f});
+  }
+  UiFactory::SetVideoReady(ImgHintDisable, !hints.Searching() && Model::Instance().Ads().RewardAdsReady());
+}
+
+void GameView::OnBtnHint_Clicked() {
+  HintLine& hints = HintLine::Instance();
+  if (hints.Searching()) {
+    SayWhy(kHintSearchTextId);
+    return;
+  }
+  if (hints.NoLine()) {
+    SayWhy(kNoHintTextId);
+    return;
+  }
+  if (BoardRefusesABall()) {
+    SayWhy(DropGame::Instance->GameResult ? kAlreadyWonTextId : kOneMomentTextId);
+    return;
+  }
+  Model::Instance().Ads().PlayRewardAdsIfReady([] { GiveHint(); });
+}
+
+void GameView::GiveHint() {
+  HintLine& hints = HintLine::Instance();
+  if (!DropGame::Instance || !hints.CanReveal()) return;
+  hints.Reveal();
+  // A board under the cover or the result plays on; the hint is for now.
+  if (GameView* view = UiFactory::FindView<GameView>()) view->OnBtnPlay_Clicked();
+  if (hints.NeedsRestart()) engine::StartTask(DropGame::Instance->RestartLevel());
+  SayWhy(kHintShownTextId);
 }
 
 // A won level's result screen comes up a moment after the last ball; a

@@ -29,6 +29,11 @@ class GameView : public UIBoxBase {
   engine::GameObject* RetryBtnObj = nullptr;
   engine::GameObject* RemoveAdsBtnObj = nullptr;  // no operation touches it
   engine::Image* ImgAddBallDisable = nullptr;
+  // The hint button (HintLine): shown once the level offers a hint, with a
+  // ring of dots that fills while the solver searches.
+  engine::GameObject* HintBtnObj = nullptr;
+  engine::Image* ImgHintDisable = nullptr;
+  std::vector<engine::Image*> HintRing;
   engine::Text* TxLevel = nullptr;
   engine::Text* TxBadge = nullptr;  // a shared board's verdict, under the title and the buttons
   engine::Text* TxCoin = nullptr;
@@ -48,6 +53,10 @@ class GameView : public UIBoxBase {
   void OnBtnPlay_Clicked();
   void OnBtnRetry_Clicked();
   void OnBtnAddBall_Clicked();
+  void OnBtnHint_Clicked();
+  // A hint's reward: the next shot of the line shown, the attempt started
+  // again when it cannot follow the line as it stands.
+  static void GiveHint();
   void OnBtnSet_Clicked();
   void OnBtnStore_Clicked();
   void OnBtnRemoveAds_Clicked();
@@ -56,6 +65,8 @@ class GameView : public UIBoxBase {
   void RefreshHud();
   // The star meter, from the attempt's stars now.
   void RefreshStars();
+  // The hint button and its ring, from HintLine now.
+  void RefreshHint();
 
  protected:
   void OnEnable() override;

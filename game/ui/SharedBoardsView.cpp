@@ -1,8 +1,10 @@
 #include "game/ui/SharedBoardsView.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Image.h"
 #include "engine/scene/GameObject.h"
@@ -33,6 +35,15 @@ constexpr int kCopiedTextId = 134;    // "Backup code copied. Keep it somewhere 
 constexpr int kDailyTextId = 140;     // "Daily board"
 constexpr int kResultTextId = 143;    // "Copy my result"
 constexpr int kResultCopiedTextId = 144;
+constexpr int kSavedTextId = 164;     // "Backup code copied and saved to {0}"
+constexpr int kNotSavedTextId = 165;  // "Backup code copied, but the backup file could not be saved."
+constexpr int kBadFileTextId = 166;   // "The backup file is damaged or incomplete. Nothing was changed."
+// The desktop keeps a backup file too; the browser has the code alone.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kBackupFile = false;
+#else
+constexpr bool kBackupFile = true;
+#endif
 
 std::string Text(int nId) { return Model::Instance().Language().GetLanguage(nId); }
 
@@ -141,13 +152,33 @@ void SharedBoardsView::OnBtnRow_Clicked(int nIndex) {
 
 void SharedBoardsView::OnBtnBackup_Clicked() {
   engine::Services::Device().SetClipboardText(ProgressBackup::Make());
-  Model::Instance().MessageBox().ShowToast(Text(kCopiedTextId));
+  std::string message = Text(kCopiedTextId);
+  if (kBackupFile) {
+    const std::string file = ProgressBackup::FilePath();
+    std::string error;
+    message = ProgressBackup::WriteFile(file, error) ? Model::Instance().Language().GetLanguage(kSavedTextId, {file})
+                                                     : Text(kNotSavedTextId);
+    if (!error.empty()) engine::Log::Error(error);
+  }
+  Model::Instance().MessageBox().ShowToast(message);
 }
 
 void SharedBoardsView::OnBtnRestore_Clicked() {
-  const std::string code = SharedPlay::CodeIn(engine::Services::Device().ClipboardText());
+  // The code the player copied; on the desktop, failing that, the backup file.
+  std::string code = SharedPlay::CodeIn(engine::Services::Device().ClipboardText());
   Model& model = Model::Instance();
-  if (const ProgressBackup::Fault why = ProgressBackup::Check(code); why != ProgressBackup::Fault::None) {
+  ProgressBackup::Fault why = ProgressBackup::Check(code);
+  if (why != ProgressBackup::Fault::None && kBackupFile) {
+    if (const std::optional<std::string> file = ProgressBackup::ReadFile(ProgressBackup::FilePath())) {
+      code = *file;
+      why = ProgressBackup::Check(code);
+      if (why == ProgressBackup::Fault::Damaged) {
+        model.MessageBox().ShowToast(Text(kBadFileTextId));
+        return;
+      }
+    }
+  }
+  if (why != ProgressBackup::Fault::None) {
     model.MessageBox().ShowToast(Text(ProgressBackup::MessageId(why)));
     return;
   }

@@ -69,6 +69,10 @@ Played PlayShot(GameRun& rRun, double nAngle, ShotTrial::Result& rOut) {
   shot.Angle = nAngle;
   if (!rOut.Shots.empty()) shot.WaitFrames = rOut.Shots.back().FlightFrames + ShotTrial::kSettleFrames;
   rRun.Aim(shot.Angle);
+  const engine::Vector3 direction = rRun.Board().LastShotDirection();
+  shot.Direction[0] = direction.x;
+  shot.Direction[1] = direction.y;
+  shot.Direction[2] = direction.z;
   const uint64_t before = rRun.Scene().FrameCount();
   if (!rRun.StepUntilSettled(ShotTrial::kShotTimeoutFrames)) {
     rOut.Stuck = true;

@@ -32,10 +32,11 @@ class ShotTrial {
 
   struct ShotResult {
     double Angle = 0;
-    uint64_t WaitFrames = 0;    // frames from the previous aim to this one
-    uint64_t FlightFrames = 0;  // frames from this aim to the next ball in hand
-    int TargetLeft = 0;         // balls the target still wants once the shot is over
-    int Stars = 0;              // stars collected so far
+    float Direction[3] = {0, 0, 0};  // as the game took the aim: a hint replays it exactly
+    uint64_t WaitFrames = 0;         // frames from the previous aim to this one
+    uint64_t FlightFrames = 0;       // frames from this aim to the next ball in hand
+    int TargetLeft = 0;              // balls the target still wants once the shot is over
+    int Stars = 0;                   // stars collected so far
   };
 
   // A ball still in play when a shot timed out.

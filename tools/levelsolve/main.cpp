@@ -14,7 +14,8 @@
 //                    a time, as the browser's build does (no forks)
 //     --json         print progress lines {"progress": 0.42} and, per level,
 //                    {"verdict": {...}} instead of the text line (the editor
-//                    reads these)
+//                    and the game's hints read these; "line" holds the
+//                    winning shots as the game takes them)
 //     --watch-stdin  end at once, trials and all, when standard input closes
 //                    or the program that started it dies (the editor's
 //                    solver: it dies with the editor)
@@ -745,6 +746,19 @@ void PrintVerdict(int nLevel, const Options& rOptions, const Report& rReport) {
     for (const auto& shot : rReport.Best.Shots) aims.push_back(std::round(shot.Angle * 100) / 100);
   }
   verdict["aims"] = aims;
+  // The winning line as the game plays it, for hints: each aim's direction
+  // exactly as the game took it, the frames since the previous aim, and the
+  // seed of the game's generator it was played on.
+  nlohmann::json line = nlohmann::json::array();
+  if (rReport.HaveWin) {
+    for (const auto& shot : rReport.Best.Shots) {
+      line.push_back({{"aim", shot.Angle},
+                      {"direction", {shot.Direction[0], shot.Direction[1], shot.Direction[2]}},
+                      {"wait", shot.WaitFrames}});
+    }
+  }
+  verdict["line"] = line;
+  verdict["seed"] = 1;
   verdict["stars"] = rReport.HaveWin ? rReport.Best.Shots.back().Stars : 0;
   verdict["starPieces"] = stars;
   verdict["samples"] = rOptions.Samples;

@@ -1,5 +1,6 @@
-// The editor's Share: the board's code goes to the clipboard and opens as the
-// same board; a board the loader refuses gets none.
+// The editor's Share: the board's link goes to the clipboard and opens as
+// the same board, shown as a QR code too; a board the loader refuses gets
+// none.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -10,11 +11,13 @@
 #include "game/editor/SolverJob.h"
 #include "game/scene/GameRun.h"
 #include "game/scene/ShareProof.h"
+#include "game/share/QrCode.h"
 #include "game/share/ShareCode.h"
+#include "game/share/SharedPlay.h"
 
 namespace {
 
-TEST(EditorShareTest, ShareCopiesTheBoardsCode) {
+TEST(EditorShareTest, ShareCopiesTheBoardsLinkAndShowsItAsAQrCode) {
   LevelEditor editor;
   ASSERT_TRUE(editor.OpenLevel(7));
   GameRun::Settings settings;
@@ -25,14 +28,28 @@ TEST(EditorShareTest, ShareCopiesTheBoardsCode) {
   run.Build([&](engine::Scene& rScene) { EditorView::Build(rScene, editor); });
   ASSERT_TRUE(run.Start());
   ASSERT_NE(EditorView::Instance, nullptr);
+  ASSERT_EQ(EditorView::Instance->SharedQr(), nullptr);
   EditorView::Instance->Share();
-  const ShareCode::Decoded decoded = ShareCode::Decode(engine::Services::Device().ClipboardText());
+  const std::string link = engine::Services::Device().ClipboardText();
+  EXPECT_EQ(link.rfind(std::string(EditorView::kPlayPageUrl) + "#play=", 0), 0u) << link;
+  const ShareCode::Decoded decoded = ShareCode::Decode(SharedPlay::CodeIn(link));
   ASSERT_EQ(decoded.Why, ShareCode::Fault::None) << decoded.Detail;
   nlohmann::json board = nlohmann::json::parse(editor.Document().Text());
   board.erase("$schema");
   EXPECT_EQ(decoded.Value.Level, board);
-  EXPECT_NE(EditorView::Instance->StatusText().find("share code copied"), std::string::npos);
+  EXPECT_NE(EditorView::Instance->StatusText().find("link copied"), std::string::npos);
   EXPECT_TRUE(decoded.Value.Proof.empty());  // not solved yet
+  // The QR code shown is the link's, as the library makes it; a press closes it.
+  const QrCode* shown = EditorView::Instance->SharedQr();
+  ASSERT_NE(shown, nullptr);
+  const std::optional<QrCode> expected = QrCode::Encode(link);
+  ASSERT_TRUE(expected);
+  ASSERT_EQ(shown->Size(), expected->Size());
+  for (int y = 0; y < shown->Size(); ++y) {
+    for (int x = 0; x < shown->Size(); ++x) ASSERT_EQ(shown->Dark(x, y), expected->Dark(x, y)) << x << "," << y;
+  }
+  EditorView::Instance->CloseShare();
+  EXPECT_EQ(EditorView::Instance->SharedQr(), nullptr);
 }
 
 TEST(EditorShareTest, ASolvedBoardTravelsWithTheSolversWinAsItsProof) {
@@ -52,7 +69,7 @@ TEST(EditorShareTest, ASolvedBoardTravelsWithTheSolversWinAsItsProof) {
     solver.Wait();
     ASSERT_TRUE(solver.Current().Won) << solver.Current().Error;
     EditorView::Instance->Share();
-    code = engine::Services::Device().ClipboardText();
+    code = SharedPlay::CodeIn(engine::Services::Device().ClipboardText());
   }
   const ShareCode::Decoded decoded = ShareCode::Decode(code);
   ASSERT_EQ(decoded.Why, ShareCode::Fault::None) << decoded.Detail;

@@ -257,7 +257,7 @@ TEST(ScriptedPlayTest, ABadLineIsNamedAndNothingRuns) {
       {"start\njump 3\n", "s:2: unknown command \"jump\""},
       {"# a comment\n\nstart\nwait soon\n", "s:4: bad seconds \"soon\""},
       {"start\nwait -1\n", "s:2: bad seconds \"-1\""},
-      {"start\naim\n", "s:2: \"aim\" takes 1 argument, got 0"},
+      {"start\naim\n", "s:2: \"aim\" takes 1 or 2 arguments, got 0"},
       {"start\npress 10\n", "s:2: \"press\" takes 2 arguments, got 1"},
       {"start\nmove 10 up\n", "s:2: bad coordinate \"up\""},
       {"start\nrelease 10\n", "s:2: \"release\" takes 0 or 2 arguments, got 1"},

@@ -2,8 +2,14 @@
 // and a hostile one is refused without a write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <vector>
 
+#include "engine/core/Paths.h"
 #include "game/StateTestSupport.h"
 #include "game/share/ProgressBackup.h"
 #include "game/share/ShareCode.h"
@@ -112,6 +118,93 @@ TEST_F(ProgressBackupTest, HostileBackupCodesAreRefusedWithoutAWrite) {
   }
   EXPECT_EQ(PlayerPrefManager::Instance().WriteCount(), writes);
   EXPECT_EQ(Snapshot(), fresh);
+}
+
+// The desktop's backup file: written whole, read back into the same
+// progress on a fresh store, and anything but a sound backup in its place
+// refused, the progress left as it was.
+class ProgressBackupFileTest : public ProgressBackupTest {
+ protected:
+  void SetUp() override {
+    ProgressBackupTest::SetUp();
+    mFolder = engine::Paths::TempFolder("dropgame-backup-");
+    mFile = mFolder + "/data/progress-backup.txt";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
+    ProgressBackupTest::TearDown();
+  }
+  void Write(const std::string& rText) {
+    std::filesystem::create_directories(mFolder + "/data");
+    std::ofstream(mFile, std::ios::binary) << rText;
+  }
+  std::string mFolder, mFile;
+};
+
+TEST_F(ProgressBackupFileTest, TheFileRestoresTheSameProgressAndReplacesAnOlderOneWhole) {
+  Write("an older backup\n");
+  SomeProgress();
+  const std::vector<int> before = Snapshot();
+  std::string error;
+  ASSERT_TRUE(ProgressBackup::WriteFile(mFile, error)) << error;
+  // Nothing of the write is left beside the file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder + "/data"), {}), 1);
+  FreshStore();
+  const std::optional<std::string> code = ProgressBackup::ReadFile(mFile);
+  ASSERT_TRUE(code);
+  ASSERT_EQ(ProgressBackup::Restore(*code), Fault::None);
+  EXPECT_EQ(Snapshot(), before);
+  // A folder that is not there yet is made; one that cannot be is a failure said.
+  EXPECT_TRUE(ProgressBackup::WriteFile(mFolder + "/new/progress-backup.txt", error)) << error;
+  Write("");
+  EXPECT_FALSE(ProgressBackup::WriteFile(mFile + "/under-a-file.txt", error));
+  EXPECT_NE(error, "");
+}
+
+TEST_F(ProgressBackupFileTest, ADamagedFileIsRefusedAndChangesNothing) {
+  SomeProgress();
+  const std::string good = ProgressBackup::Make();
+  const std::vector<int> before = Snapshot();
+  EXPECT_FALSE(ProgressBackup::ReadFile(mFile)) << "no file is no backup, not a damaged one";
+  struct Case {
+    const char* Name;
+    std::function<void()> Make;
+    Fault Expected;
+  };
+  const std::vector<Case> cases = {
+      {"cut short", [&] { Write(good.substr(0, good.size() / 2) + "\n"); }, Fault::Damaged},
+      {"a character changed", [&] { Write(std::string(1, good[0] == 'A' ? 'B' : 'A') + good.substr(1)); },
+       Fault::Damaged},
+      {"a second line", [&] { Write(good + "\n" + good + "\n"); }, Fault::Damaged},
+      {"empty", [&] { Write(""); }, Fault::Damaged},
+      {"larger than any backup", [&] { Write(std::string(ProgressBackup::kMaxFileBytes + 1, 'A')); }, Fault::Damaged},
+      {"a folder in its place",
+       [&] {
+         std::filesystem::remove(mFile);
+         std::filesystem::create_directories(mFile);
+       },
+       Fault::Damaged},
+      {"a link in its place",
+       [&] {
+         std::filesystem::remove_all(mFile);
+         std::ofstream(mFolder + "/elsewhere.txt") << good;
+         std::filesystem::create_symlink(mFolder + "/elsewhere.txt", mFile);
+       },
+       Fault::Damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Make();
+    const std::optional<std::string> code = ProgressBackup::ReadFile(mFile);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(ProgressBackup::Restore(*code), c.Expected);
+    EXPECT_EQ(Snapshot(), before);
+  }
+  // A file written on Windows, its line ended with CR LF, is still sound.
+  std::filesystem::remove_all(mFile);
+  Write(good + "\r\n");
+  EXPECT_EQ(ProgressBackup::ReadFile(mFile), good);
 }
 
 }  // namespace
