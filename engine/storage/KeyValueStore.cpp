@@ -191,7 +191,7 @@ void UsePoolForSqlite() {
 // the file holds when it comes back stays, and the run's credits are added.
 class KeyValueStore::Database {
  public:
-  explicit Database(const std::string& rPath) : mPath(rPath) {
+  explicit Database(const std::string& rPath) : mPath(rPath), mPrivate(rPath == ":memory:") {
     UsePoolForSqlite();
     OpenOrSetAside();
   }
@@ -246,7 +246,22 @@ class KeyValueStore::Database {
  private:
   enum class Opened { Ok, ReadOnly, Damaged, Failed };
 
+  // A database in memory is this connection's alone: what it reads stays
+  // true until this store writes, so it is read once (the HUD asks for the
+  // coins every few frames, and each statement run writes to SQLite's
+  // memory, which a forked run would copy).
   std::optional<StoredValue> ReadFile(const std::string& rKey) {
+    if (!mPrivate) return ReadRow(rKey);
+    auto known = mKnown.find(rKey);
+    if (known != mKnown.end()) return known->second;
+    bool read = false;
+    std::optional<StoredValue> value = ReadRow(rKey, &read);
+    if (read) mKnown.emplace(rKey, value);
+    return value;
+  }
+
+  // pRead: set when the row was read (present or absent), not failed.
+  std::optional<StoredValue> ReadRow(const std::string& rKey, bool* pRead = nullptr) {
     if (!mGet) return std::nullopt;
     int code = sqlite3_bind_text(mGet, 1, rKey.data(), static_cast<int>(rKey.size()), SQLITE_STATIC);
     if (code == SQLITE_OK) code = sqlite3_step(mGet);
@@ -267,7 +282,10 @@ class KeyValueStore::Database {
       message = sqlite3_errmsg(mDb);
     }
     sqlite3_reset(mGet);
-    if (code == SQLITE_ROW || code == SQLITE_DONE) return value;
+    if (code == SQLITE_ROW || code == SQLITE_DONE) {
+      if (pRead) *pRead = true;
+      return value;
+    }
     if (IsDamage(code))
       SetAside(message);  // the fresh database holds nothing, so the read stays absent
     else
@@ -279,6 +297,7 @@ class KeyValueStore::Database {
   // aside and the held writes go into the fresh one.
   void Flush() {
     if (mPending.empty()) return;
+    mKnown.clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
       // Opened for reading only by the system (its mode, a read-only disk):
       // opened again, it may take writes now.
@@ -576,6 +595,7 @@ class KeyValueStore::Database {
   // A damaged file keeps its write-ahead log: no checkpoint on close, so
   // nothing is folded into it or deleted.
   void Close(bool bKeepWal) {
+    mKnown.clear();
     for (sqlite3_stmt** statement : {&mSet, &mSetDefault, &mAdd, &mGet, &mBegin, &mCommit}) {
       sqlite3_finalize(*statement);
       *statement = nullptr;
@@ -616,6 +636,8 @@ class KeyValueStore::Database {
   }
 
   std::string mPath;
+  const bool mPrivate;                                       // in memory: no one else writes it
+  std::map<std::string, std::optional<StoredValue>> mKnown;  // rows read since this store last wrote (mPrivate)
   sqlite3* mDb = nullptr;
   sqlite3_stmt* mSet = nullptr;
   sqlite3_stmt* mSetDefault = nullptr;
