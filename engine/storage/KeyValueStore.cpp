@@ -246,22 +246,18 @@ class KeyValueStore::Database {
  private:
   enum class Opened { Ok, ReadOnly, Damaged, Failed };
 
-  // A database in memory is this connection's alone: what it reads stays
-  // true until this store writes, so it is read once (the HUD asks for the
+  // A database in memory is this connection's alone and begins empty, so
+  // mKnown holds all of it: a read runs no statement (the HUD asks for the
   // coins every few frames, and each statement run writes to SQLite's
-  // memory, which a forked run would copy).
+  // memory, which a forked run would copy), and a row saved is read back
+  // once, as the file holds it.
   std::optional<StoredValue> ReadFile(const std::string& rKey) {
     if (!mPrivate) return ReadRow(rKey);
     auto known = mKnown.find(rKey);
-    if (known != mKnown.end()) return known->second;
-    bool read = false;
-    std::optional<StoredValue> value = ReadRow(rKey, &read);
-    if (read) mKnown.emplace(rKey, value);
-    return value;
+    return known != mKnown.end() ? std::optional<StoredValue>(known->second) : std::nullopt;
   }
 
-  // pRead: set when the row was read (present or absent), not failed.
-  std::optional<StoredValue> ReadRow(const std::string& rKey, bool* pRead = nullptr) {
+  std::optional<StoredValue> ReadRow(const std::string& rKey) {
     if (!mGet) return std::nullopt;
     int code = sqlite3_bind_text(mGet, 1, rKey.data(), static_cast<int>(rKey.size()), SQLITE_STATIC);
     if (code == SQLITE_OK) code = sqlite3_step(mGet);
@@ -282,10 +278,7 @@ class KeyValueStore::Database {
       message = sqlite3_errmsg(mDb);
     }
     sqlite3_reset(mGet);
-    if (code == SQLITE_ROW || code == SQLITE_DONE) {
-      if (pRead) *pRead = true;
-      return value;
-    }
+    if (code == SQLITE_ROW || code == SQLITE_DONE) return value;
     if (IsDamage(code))
       SetAside(message);  // the fresh database holds nothing, so the read stays absent
     else
@@ -297,7 +290,6 @@ class KeyValueStore::Database {
   // aside and the held writes go into the fresh one.
   void Flush() {
     if (mPending.empty()) return;
-    mKnown.clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
       // Opened for reading only by the system (its mode, a read-only disk):
       // opened again, it may take writes now.
@@ -311,6 +303,7 @@ class KeyValueStore::Database {
       sqlite3_busy_timeout(mDb, mFailing ? kRetryBusyTimeoutMs : kBusyTimeoutMs);
       int code = SavePending(reason);
       if (code == SQLITE_OK) {
+        if (mPrivate) Learn();
         mPending.clear();
         if (mFailing) Log::Info("Store " + mPath + " saves again");
         mFailing = false;
@@ -321,6 +314,17 @@ class KeyValueStore::Database {
         return;
       }
       SetAside(reason);
+    }
+  }
+
+  // The rows just saved, as the file holds them now (mPrivate).
+  void Learn() {
+    for (const auto& saved : mPending) {
+      std::optional<StoredValue> row = ReadRow(saved.first);
+      if (row)
+        mKnown[saved.first] = std::move(*row);
+      else
+        mKnown.erase(saved.first);
     }
   }
 
@@ -595,7 +599,7 @@ class KeyValueStore::Database {
   // A damaged file keeps its write-ahead log: no checkpoint on close, so
   // nothing is folded into it or deleted.
   void Close(bool bKeepWal) {
-    mKnown.clear();
+    mKnown.clear();  // a database in memory is gone with its connection
     for (sqlite3_stmt** statement : {&mSet, &mSetDefault, &mAdd, &mGet, &mBegin, &mCommit}) {
       sqlite3_finalize(*statement);
       *statement = nullptr;
@@ -636,8 +640,8 @@ class KeyValueStore::Database {
   }
 
   std::string mPath;
-  const bool mPrivate;                                       // in memory: no one else writes it
-  std::map<std::string, std::optional<StoredValue>> mKnown;  // rows read since this store last wrote (mPrivate)
+  const bool mPrivate;                        // in memory: no one else writes it
+  std::map<std::string, StoredValue> mKnown;  // every row of the file (mPrivate)
   sqlite3* mDb = nullptr;
   sqlite3_stmt* mSet = nullptr;
   sqlite3_stmt* mSetDefault = nullptr;
