@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -31,6 +33,9 @@ void ParticleSystem::SetRandomSeed(uint64_t nSeed) {
 
 void ParticleSystem::Play() {
   ++mPlayCount;
+  // Unseen, a burst is only counted: its particles would be written, page
+  // by page, into memory no one reads.
+  if (!GetGameObject().GetScene().Watched()) return;
   const ParticleSettings& s = Settings;
   Vector3 origin = GetTransform().Position();
   int burst = std::max(0, s.BurstCount);

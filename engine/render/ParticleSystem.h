@@ -68,7 +68,7 @@ class ParticleSystem : public Component {
   ParticleSettings Settings;
 
   // Emits a burst; earlier particles keep flying. Particles beyond the
-  // capacity are dropped.
+  // capacity are dropped. In an unwatched scene none are emitted.
   void Play();
   // Clears every live particle at once.
   void Stop();

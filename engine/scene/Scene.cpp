@@ -119,11 +119,16 @@ void Scene::RunUpdates(bool bPaused) {
   }
   --mUpdateDepth;
   if (mUpdateDepth == 0 && mUpdateHoles > 0) {
+    // Only those behind a hole move: a slot written unchanged would still
+    // dirty its component's page, which a forked run then copies.
     size_t out = 0;
     for (Component* c : mUpdateList) {
       if (!c) continue;
-      c->mUpdateSlot = static_cast<int>(out);
-      mUpdateList[out++] = c;
+      if (c->mUpdateSlot != static_cast<int>(out)) {
+        c->mUpdateSlot = static_cast<int>(out);
+        mUpdateList[out] = c;
+      }
+      ++out;
     }
     mUpdateList.resize(out);
     mUpdateHoles = 0;

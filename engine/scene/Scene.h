@@ -47,6 +47,11 @@ class Scene {
   bool Paused() const { return mPaused; }
   void SetPaused(bool bValue) { mPaused = bValue; }
   uint64_t FrameCount() const { return mScheduler.Frame(); }
+  // An unwatched scene's frames are never seen (a headless trial): what only
+  // shows (particles, trails) may skip its work there, and nothing that plays
+  // may depend on it. Scenes are watched unless told.
+  bool Watched() const { return mWatched; }
+  void SetWatched(bool bValue) { mWatched = bValue; }
 
   Scheduler& Tasks() { return mScheduler; }
   // The front-end's drawing, which the frame loop calls in its place.
@@ -89,6 +94,7 @@ class Scene {
   std::function<void()> mDraw;
   Scene* mPrevious = nullptr;
   bool mPaused = false;
+  bool mWatched = true;
 };
 
 }  // namespace engine

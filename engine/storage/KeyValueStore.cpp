@@ -193,7 +193,7 @@ void UsePoolForSqlite() {
 // the file holds when it comes back stays, and the run's credits are added.
 class KeyValueStore::Database {
  public:
-  explicit Database(const std::string& rPath) : mPath(rPath) {
+  explicit Database(const std::string& rPath) : mPath(rPath), mPrivate(rPath == ":memory:") {
     UsePoolForSqlite();
     OpenOrSetAside();
   }
@@ -248,7 +248,18 @@ class KeyValueStore::Database {
  private:
   enum class Opened { Ok, ReadOnly, Damaged, Failed };
 
+  // A database in memory is this connection's alone and begins empty, so
+  // mKnown holds all of it: a read runs no statement (the HUD asks for the
+  // coins every few frames, and each statement run writes to SQLite's
+  // memory, which a forked run would copy), and a row saved is read back
+  // once, as the file holds it.
   std::optional<StoredValue> ReadFile(const std::string& rKey) {
+    if (!mPrivate) return ReadRow(rKey);
+    auto known = mKnown.find(rKey);
+    return known != mKnown.end() ? std::optional<StoredValue>(known->second) : std::nullopt;
+  }
+
+  std::optional<StoredValue> ReadRow(const std::string& rKey) {
     if (!mGet) return std::nullopt;
     int code = sqlite3_bind_text(mGet, 1, rKey.data(), static_cast<int>(rKey.size()), SQLITE_STATIC);
     if (code == SQLITE_OK) code = sqlite3_step(mGet);
@@ -295,6 +306,7 @@ class KeyValueStore::Database {
       sqlite3_busy_timeout(mDb, BusyTimeoutMs());
       int code = SavePending(reason);
       if (code == SQLITE_OK) {
+        if (mPrivate) Learn();
         mPending.clear();
         if (mFailing) Log::Info("Store " + mPath + " saves again");
         mFailing = false;
@@ -305,6 +317,17 @@ class KeyValueStore::Database {
         return;
       }
       SetAside(reason);
+    }
+  }
+
+  // The rows just saved, as the file holds them now (mPrivate).
+  void Learn() {
+    for (const auto& saved : mPending) {
+      std::optional<StoredValue> row = ReadRow(saved.first);
+      if (row)
+        mKnown[saved.first] = std::move(*row);
+      else
+        mKnown.erase(saved.first);
     }
   }
 
@@ -604,6 +627,7 @@ class KeyValueStore::Database {
   // A damaged file keeps its write-ahead log: no checkpoint on close, so
   // nothing is folded into it or deleted.
   void Close(bool bKeepWal) {
+    mKnown.clear();  // a database in memory is gone with its connection
     for (sqlite3_stmt** statement : {&mSet, &mSetDefault, &mAdd, &mGet, &mBegin, &mCommit}) {
       sqlite3_finalize(*statement);
       *statement = nullptr;
@@ -644,6 +668,8 @@ class KeyValueStore::Database {
   }
 
   std::string mPath;
+  const bool mPrivate;                        // in memory: no one else writes it
+  std::map<std::string, StoredValue> mKnown;  // every row of the file (mPrivate)
   sqlite3* mDb = nullptr;
   sqlite3_stmt* mSet = nullptr;
   sqlite3_stmt* mSetDefault = nullptr;

@@ -40,7 +40,11 @@ class RectTransform : public Component {
   // The laid-out rectangle in screen pixels (origin bottom left); written by
   // the layout pass, read by drawing and hit testing.
   Rect ScreenRect() const { return mScreenRect; }
-  void SetScreenRect(Rect rRect) { mScreenRect = rRect; }
+  // Written only when it moves: the layout sets every rect on each run, and
+  // an unchanged write would still dirty the page (copied in a forked run).
+  void SetScreenRect(Rect rRect) {
+    if (rRect != mScreenRect) mScreenRect = rRect;
+  }
 
  private:
   Vector2 mAnchorMin{0.5f, 0.5f};

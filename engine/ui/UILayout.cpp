@@ -11,52 +11,51 @@ namespace engine {
 
 namespace {
 
-// Sibling indices from the top of the scene down: comparing two of these
-// compares hierarchy (depth-first) order.
-void HierarchyPath(const Scene& rScene, const GameObject& rObject, std::vector<size_t>& rPath) {
-  rPath.clear();
+// Sibling indices from the top of the scene down, appended to rPaths:
+// comparing two of these compares hierarchy (depth-first) order.
+void AppendHierarchyPath(const Scene& rScene, const GameObject& rObject, std::vector<size_t>& rPaths) {
+  const size_t begin = rPaths.size();
   for (const GameObject* o = &rObject; o; o = o->Parent()) {
     const GameObject* parent = o->Parent();
     size_t count = parent ? parent->ChildCount() : rScene.RootCount();
     for (size_t i = 0; i < count; ++i) {
       if (&(parent ? parent->Child(i) : rScene.Root(i)) == o) {
-        rPath.push_back(i);
+        rPaths.push_back(i);
         break;
       }
     }
   }
-  std::reverse(rPath.begin(), rPath.end());
+  std::reverse(rPaths.begin() + static_cast<std::ptrdiff_t>(begin), rPaths.end());
 }
 
 bool UnderCanvas(const GameObject& rObject);
 
-// The root canvases in drawing order, into rOut. The paths are kept from
-// call to call: the layout runs every drawn frame.
+// The root canvases in drawing order, into rOut. The buffers are kept from
+// call to call (the layout runs every drawn frame), and the paths share one,
+// so that a run writes a few pages rather than one per canvas.
 void SortedRoots(const Scene& rScene, std::vector<Canvas*>& rOut) {
   struct Found {
-    std::vector<size_t> Path;
+    size_t Begin, End;  // its path in paths
     Canvas* Root;
   };
   static thread_local std::vector<Found> found;
-  static thread_local std::vector<size_t> order;
-  size_t count = 0;
+  static thread_local std::vector<size_t> paths;
+  found.clear();
+  paths.clear();
   for (Canvas* c : Canvas::All()) {
     GameObject& obj = c->GetGameObject();
     if (&obj.GetScene() != &rScene || UnderCanvas(obj)) continue;
-    if (found.size() <= count) found.emplace_back();
-    HierarchyPath(rScene, obj, found[count].Path);
-    found[count++].Root = c;
+    const size_t begin = paths.size();
+    AppendHierarchyPath(rScene, obj, paths);
+    found.push_back({begin, paths.size(), c});
   }
-  order.resize(count);
-  for (size_t i = 0; i < count; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [](size_t a, size_t b) {
-    const Found& x = found[a];
-    const Found& y = found[b];
+  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
     if (x.Root->SortingOrder() != y.Root->SortingOrder()) return x.Root->SortingOrder() < y.Root->SortingOrder();
-    return x.Path < y.Path;
+    const auto at = [](size_t n) { return paths.begin() + static_cast<std::ptrdiff_t>(n); };
+    return std::lexicographical_compare(at(x.Begin), at(x.End), at(y.Begin), at(y.End));
   });
   rOut.clear();
-  for (size_t i : order) rOut.push_back(found[i].Root);
+  for (const Found& f : found) rOut.push_back(f.Root);
 }
 
 bool UnderCanvas(const GameObject& rObject) {

@@ -1,9 +1,11 @@
 #include "game/play/BallTrail.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "game/play/Ball.h"
 
 void BallTrail::Follow(const Ball& rBall) {
+  if (!GetGameObject().GetScene().Watched()) return;  // only drawn: unseen, it need not follow
   mBall = &rBall;
   mFlight = rBall.FlightID;
   const engine::Vector3 at = rBall.GetTransform().Position();

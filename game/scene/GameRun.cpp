@@ -95,6 +95,7 @@ GameRun::~GameRun() {
 engine::Scene& GameRun::Build(const std::function<void(engine::Scene&)>& rExtend) {
   assert(!mScene && "a run builds its scene once");
   mScene = std::make_unique<engine::Scene>();
+  mScene->SetWatched(mSettings.Watched);
   MainScene::Build(*mScene);
   if (rExtend) rExtend(*mScene);
   if (mSettings.Services != Outside::Headless) DesktopServices::Install();

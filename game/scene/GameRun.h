@@ -49,6 +49,9 @@ class GameRun {
     std::unique_ptr<engine::IDevice> Device;  // none: a headless one with a fixed identifier
     std::unique_ptr<engine::IAudio> Audio;    // none: the headless audio
     Outside Services = Outside::Headless;
+    // False: no one sees the frames (a headless trial), which then skip the
+    // work that only shows; what they play is the same either way.
+    bool Watched = true;
   };
 
   // What an attempt at the board has come to.

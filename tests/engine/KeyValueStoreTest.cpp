@@ -751,6 +751,37 @@ TEST_F(KeyValueStoreTest, WritesTogetherLandTogether) {
   EXPECT_EQ(reopened.GetInt("Coins"), 10);
 }
 
+// A store in memory reads each row once; every kind of write must still
+// show in the next read, however often the old value was read before.
+TEST_F(KeyValueStoreTest, AStoreInMemoryReadsWhatItLastWrote) {
+  KeyValueStore store(":memory:");
+  struct Case {
+    const char* What;
+    std::function<void()> Write;
+    int32_t Coins;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {"nothing yet", [] {}, 0, ""},
+      {"a default where none is", [&] { store.SetIntIfAbsent("Coins", 5); }, 5, ""},
+      {"a value", [&] { store.SetInt("Coins", 7); }, 7, ""},
+      {"a default over a value", [&] { store.SetIntIfAbsent("Coins", 9); }, 7, ""},
+      {"a credit", [&] { store.AddInt("Coins", 3); }, 10, ""},
+      {"writes together", [&] { store.WriteTogether([&] { store.AddInt("Coins", -4); }); }, 6, ""},
+      {"another kind", [&] { store.SetString("Coins", "many"); }, 0, "many"},
+      {"a credit over text", [&] { store.AddInt("Coins", 2); }, 2, ""},
+  };
+  for (const Case& c : cases) {
+    c.Write();
+    for (int read = 0; read < 2; ++read) {
+      EXPECT_EQ(store.GetInt("Coins"), c.Coins) << c.What;
+      EXPECT_EQ(store.GetString("Coins"), c.Text) << c.What;
+    }
+    EXPECT_EQ(store.HasKey("Coins"), std::string(c.What) != "nothing yet") << c.What;
+  }
+  EXPECT_FALSE(store.Unsaved());
+}
+
 TEST_F(KeyValueStoreTest, DefaultPathFromEnvironmentOrDataFolder) {
   {
     ScopedEnv env("DROPGAME_STORE", "/tmp/elsewhere.db");

@@ -171,4 +171,17 @@ TEST_F(ParticleSystemTest, AnInactiveSystemKeepsItsParticlesFrozen) {
   EXPECT_FALSE(ps.IsPlaying());
 }
 
+TEST_F(ParticleSystemTest, AnUnwatchedSceneCountsBurstsWithoutEmittingAndWatchedAgainEmits) {
+  ParticleSystem& ps = Make();
+  ps.Settings.BurstCount = 5;
+  mScene.SetWatched(false);
+  ps.Play();
+  EXPECT_EQ(ps.PlayCount(), 1u);
+  EXPECT_FALSE(ps.IsPlaying());
+  mScene.SetWatched(true);
+  ps.Play();
+  EXPECT_EQ(ps.PlayCount(), 2u);
+  EXPECT_EQ(ps.ParticleCount(), 5u);
+}
+
 }  // namespace

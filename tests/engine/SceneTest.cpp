@@ -73,6 +73,46 @@ TEST_F(SceneTest, HooksRunInHierarchyOrderAndOnlyOnRealChanges) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"C.OnEnable"}));
 }
 
+// Updates only: which hooks run, in which order, frame by frame.
+std::vector<std::string> UpdatesOf(Scene& rScene) {
+  Take();
+  engine::RunFrame(rScene);
+  std::vector<std::string> updates;
+  for (const std::string& call : Take()) {
+    if (call.size() > 7 && call.compare(call.size() - 7, 7, ".Update") == 0) updates.push_back(call);
+  }
+  return updates;
+}
+
+TEST_F(SceneTest, TheUpdateListClosesItsHolesAndKeepsTrackOfWhereEachComponentIs) {
+  std::vector<GameObject*> objects;
+  mScene.Build([&] {
+    for (const char* name : {"A", "B", "C", "D"}) {
+      objects.push_back(&mScene.CreateObject(name));
+      objects.back()->AddComponent<Recorder>();
+    }
+  });
+  GameObject &a = *objects[0], &b = *objects[1], &c = *objects[2], &d = *objects[3];
+  using Calls = std::vector<std::string>;
+  EXPECT_EQ(UpdatesOf(mScene), (Calls{"A.Update", "B.Update", "C.Update", "D.Update"}));
+  // Holes close behind a frame; a component back on runs last; each one
+  // taken off afterwards must leave exactly its own place.
+  b.SetActive(false);
+  EXPECT_EQ(UpdatesOf(mScene), (Calls{"A.Update", "C.Update", "D.Update"}));
+  b.SetActive(true);
+  EXPECT_EQ(UpdatesOf(mScene), (Calls{"A.Update", "C.Update", "D.Update", "B.Update"}));
+  a.SetActive(false);
+  d.SetActive(false);
+  EXPECT_EQ(UpdatesOf(mScene), (Calls{"C.Update", "B.Update"}));
+  b.SetActive(false);
+  EXPECT_EQ(UpdatesOf(mScene), (Calls{"C.Update"}));
+  d.SetActive(true);
+  c.SetActive(false);
+  EXPECT_EQ(UpdatesOf(mScene), (Calls{"D.Update"}));
+  a.SetActive(true);
+  EXPECT_EQ(UpdatesOf(mScene), (Calls{"D.Update", "A.Update"}));
+}
+
 TEST_F(SceneTest, ObjectBuiltInactiveAwakensOnFirstActivation) {
   GameObject* hidden = nullptr;
   mScene.Build([&] {

@@ -458,6 +458,7 @@ void WithBoard(int nLevel, uint64_t nSeed, const std::function<void(GameRun&)>& 
   settings.ScreenHeight = kScreenHeight;
   settings.Seed = nSeed;
   settings.StorePath = kTrialStore;
+  settings.Watched = false;  // a trial's frames are never drawn
   GameRun run(std::move(settings));
   run.Build();
   if (!run.Start()) throw std::runtime_error("levelsolve: the game cannot start: " + run.StartFailure());
