@@ -350,6 +350,9 @@ void StartGame() {
                         static_cast<float>(safeH)};
   options.WindowWidth = dropgame_config_int("cssWidth");
   options.WindowHeight = dropgame_config_int("cssHeight");
+  // The canvas keeps showing its last frame: an idle cover, menu or board
+  // at rest costs the phone no drawing.
+  options.SkipUnchangedFrames = true;
 
   gGame = new Game;
   const bool editing = ConfigText("mode") == "edit";

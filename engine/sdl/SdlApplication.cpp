@@ -140,6 +140,7 @@ bool SdlApplication::CreateRenderer() {
     return false;
   }
   mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer);
+  mRenderer->SetSkipUnchanged(mOptions.SkipUnchangedFrames);
   return true;
 }
 
@@ -159,6 +160,8 @@ void SdlApplication::Resize(int nScreenWidth, int nScreenHeight, Rect rSafeArea,
   mOptions.SafeArea = rSafeArea;
   ApplyScreen(mOptions);
   if (mWindow && nWindowWidth > 0 && nWindowHeight > 0) SDL_SetWindowSize(mWindow, nWindowWidth, nWindowHeight);
+  // A resized canvas is cleared.
+  if (mRenderer) mRenderer->ForgetShown();
   MeasurePoints();
 }
 
@@ -457,7 +460,7 @@ void SdlApplication::RunOnce(Scene& rScene) {
   if (!mSdlRenderer) {
     // No window (a screenshot run without video): nothing to show.
   } else if (due > 0 && mLoop.DrawThisFrame) {
-    SDL_RenderPresent(mSdlRenderer);
+    if (!mRenderer->LastStats().Unchanged) SDL_RenderPresent(mSdlRenderer);
     ++mLoop.Presents;
   } else if (mVSync && !mOptions.FastForward) {
 #ifndef __EMSCRIPTEN__

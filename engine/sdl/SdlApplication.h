@@ -56,6 +56,10 @@ class SdlApplication {
     // What the window shows from the moment it opens until the first frame
     // is drawn (the scene is built and started in between).
     Color OpeningColor{0, 0, 0, 1};
+    // A frame the same as the one shown is not drawn or presented: for a
+    // browser, whose canvas shows its last frame until drawn again (a
+    // window needs its presents to pace the loop on vsync).
+    bool SkipUnchangedFrames = false;
   };
 
   explicit SdlApplication(Options rOptions);
