@@ -206,6 +206,9 @@ struct Game {
   ShareVerdict PlayVerdict;
 };
 Game* gGame = nullptr;
+// A cover or board nobody touches stops its idle pulses after a few of
+// them, so that it comes to rest and draws nothing.
+constexpr double kRestLoopsAfterSeconds = 6;
 // The touch device the page's fingers are in the editor.
 constexpr SDL_TouchID kPageTouch = 1;
 
@@ -353,6 +356,7 @@ void StartGame() {
   // The canvas keeps showing its last frame: an idle cover, menu or board
   // at rest costs the phone no drawing.
   options.SkipUnchangedFrames = true;
+  options.RestLoopsAfterSeconds = kRestLoopsAfterSeconds;
 
   gGame = new Game;
   const bool editing = ConfigText("mode") == "edit";

@@ -9,6 +9,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Animator.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlDevice.h"
 #include "engine/sdl/SdlOffscreen.h"
@@ -229,6 +230,20 @@ uint32_t SdlApplication::FingerCancelEvent() {
 }
 
 void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
+  switch (rEvent.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      mLastInputSeconds = Time::Seconds();
+      break;
+    default:
+      break;
+  }
   if (rEvent.type == FingerCancelEvent()) {
     const SDL_TouchFingerEvent& f = rEvent.tfinger;
     Input::PushFinger(f.fingerId, PointerEvent::Kind::Cancel, Input::PointerPosition());
@@ -450,6 +465,8 @@ void SdlApplication::RunOnce(Scene& rScene) {
       mLoop.Presents = 0;
     }
   }
+  if (mOptions.RestLoopsAfterSeconds > 0)
+    Animator::SetLoopsAtRest(Time::Seconds() - mLastInputSeconds >= mOptions.RestLoopsAfterSeconds);
   const int due = mOptions.FastForward ? 1 : mClock.Advance(elapsed);
   for (int i = 0; i < due && !mQuit; ++i) {
     mLoop.DrawThisFrame = i == due - 1 && (!mOptions.FastForward || mLoop.Frames % 4 == 0);

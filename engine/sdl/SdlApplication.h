@@ -60,6 +60,10 @@ class SdlApplication {
     // browser, whose canvas shows its last frame until drawn again (a
     // window needs its presents to pace the loop on vsync).
     bool SkipUnchangedFrames = false;
+    // After this many seconds of game time without a touch, click or key,
+    // idle loops come to rest (Animator::SetLoopsAtRest) until the next
+    // one; 0: never.
+    double RestLoopsAfterSeconds = 0;
   };
 
   explicit SdlApplication(Options rOptions);
@@ -156,9 +160,10 @@ class SdlApplication {
     double Second = 0;  // real time since the presents were last counted
     int Presents = 0;
   } mLoop;
-  int mPressedButtons = 0;     // bit per button pressed inside the screen
-  bool mHasFinger = false;     // a touch drives the pointer
-  int64_t mPrimaryFinger = 0;  // ... this one
+  int mPressedButtons = 0;       // bit per button pressed inside the screen
+  double mLastInputSeconds = 0;  // game time
+  bool mHasFinger = false;       // a touch drives the pointer
+  int64_t mPrimaryFinger = 0;    // ... this one
   std::function<void()> mAfterFrame, mBetweenFrames;
   std::function<void(bool)> mPauseListener;
   std::function<bool()> mQuitGuard;
