@@ -477,7 +477,9 @@ void SdlApplication::RunOnce(Scene& rScene) {
   if (!mSdlRenderer) {
     // No window (a screenshot run without video): nothing to show.
   } else if (due > 0 && mLoop.DrawThisFrame) {
-    if (!mRenderer->LastStats().Unchanged) SDL_RenderPresent(mSdlRenderer);
+    const bool unchanged = mRenderer->LastStats().Unchanged;
+    if (!unchanged) SDL_RenderPresent(mSdlRenderer);
+    mLoop.Unchanged = unchanged ? mLoop.Unchanged + 1 : 0;
     ++mLoop.Presents;
   } else if (mVSync && !mOptions.FastForward) {
 #ifndef __EMSCRIPTEN__
@@ -497,6 +499,12 @@ void SdlApplication::RunOnce(Scene& rScene) {
     if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
   }
 #endif
+}
+
+bool SdlApplication::AtRest() const {
+  // A few frames, so that a change every other frame never looks like rest.
+  constexpr int kStillFrames = 8;
+  return mOptions.RestLoopsAfterSeconds > 0 && Animator::LoopsAtRest() && mLoop.Unchanged >= kStillFrames;
 }
 
 bool SdlApplication::SaveScreenshot(const Scene& rScene, const std::string& rPath) {

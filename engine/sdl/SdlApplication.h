@@ -98,6 +98,10 @@ class SdlApplication {
   // until QuitRequested, then EndRun.
   void BeginRun(Scene& rScene);
   void RunOnce(Scene& rScene);
+  // Nobody has touched it for RestLoopsAfterSeconds and the frames drawn
+  // since have all been the one shown (SkipUnchangedFrames): a host may
+  // call RunOnce less often until the next input.
+  bool AtRest() const;
   void EndRun(Scene& rScene);
   void Quit() { mQuit = true; }
   bool QuitRequested() const { return mQuit; }
@@ -159,6 +163,7 @@ class SdlApplication {
     uint64_t Last = 0;
     double Second = 0;  // real time since the presents were last counted
     int Presents = 0;
+    int Unchanged = 0;  // frames drawn in a row the same as the one shown
   } mLoop;
   int mPressedButtons = 0;       // bit per button pressed inside the screen
   double mLastInputSeconds = 0;  // game time

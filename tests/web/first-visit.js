@@ -70,11 +70,13 @@ async function measure(browser, site) {
     {
       const { context, page } = await visit(browser, url);
       // Busy time of the main thread per second on the idle cover (the
-      // first level's board under its Play button), at 4x CPU.
+      // first level's board under its Play button), at 4x CPU, once its
+      // idle pulses have come to rest (the game stops them a few seconds
+      // after the last touch).
       const cdp = await context.newCDPSession(page);
       await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
       await cdp.send("Performance.enable");
-      await page.waitForTimeout(3000);
+      await page.waitForTimeout(9000);
       const busy = async () => {
         const { metrics } = await cdp.send("Performance.getMetrics");
         const m = Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
