@@ -39,6 +39,9 @@
     // Resolves when every write handed to IndexedDB has committed.
     storeIdle: () => store.idle(),
     gameSeconds: () => Module._dropgame_game_seconds(),
+    // Nothing on the screen moves and nobody has touched it for a while:
+    // the game draws nothing and looks in on a slow timer.
+    atRest: () => Module._dropgame_at_rest() === 1,
     // The editor: {status, pieces, selection, dirty, board, editing,
     // fingers}; the last verdict line its solver gave; where a control shown
     // (by name; the game's too, outside the editor) or a world point is, in

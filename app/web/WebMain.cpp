@@ -510,6 +510,9 @@ EMSCRIPTEN_KEEPALIVE void dropgame_store_refused() {
 // Game time in seconds (it stops while the page is hidden).
 EMSCRIPTEN_KEEPALIVE double dropgame_game_seconds() { return gGame ? engine::Time::Seconds() : 0; }
 
+// The screen is at rest: the loop on its slow timer, nothing drawn.
+EMSCRIPTEN_KEEPALIVE int dropgame_at_rest() { return gGame && gGame->Resting ? 1 : 0; }
+
 // Where the ball is shot from, in CSS pixels inside the canvas ("x y"), for
 // tests that play by touch; "" before the board is built.
 EMSCRIPTEN_KEEPALIVE const char* dropgame_spawn_point() {
