@@ -36,13 +36,13 @@ int ButtonIndex(Uint8 nSdlButton) {
 
 }  // namespace
 
-int FrameClock::Advance(double rSeconds) {
+int FrameClock::Advance(double rSeconds, int nMostFrames) {
   if (rSeconds > 0) mCarry += rSeconds;
   // A hair of slack, so 1/60 s of real time is one frame despite rounding.
   int due = static_cast<int>(std::floor(mCarry * Time::kFrameRate + 1e-6));
-  if (due > kMaxCatchUp) {
+  if (due > nMostFrames) {
     mCarry = 0;
-    return kMaxCatchUp;
+    return nMostFrames;
   }
   mCarry = std::max(0.0, mCarry - static_cast<double>(due) / Time::kFrameRate);
   return due;
@@ -467,7 +467,7 @@ void SdlApplication::RunOnce(Scene& rScene) {
   }
   if (mOptions.RestLoopsAfterSeconds > 0)
     Animator::SetLoopsAtRest(Time::Seconds() - mLastInputSeconds >= mOptions.RestLoopsAfterSeconds);
-  const int due = mOptions.FastForward ? 1 : mClock.Advance(elapsed);
+  const int due = mOptions.FastForward ? 1 : mClock.Advance(elapsed, AtRest() ? kRestCatchUp : FrameClock::kMaxCatchUp);
   for (int i = 0; i < due && !mQuit; ++i) {
     mLoop.DrawThisFrame = i == due - 1 && (!mOptions.FastForward || mLoop.Frames % 4 == 0);
     rScene.Frame(mLoop.DrawThisFrame);

@@ -29,8 +29,8 @@ class FrameClock {
  public:
   static constexpr int kMaxCatchUp = 4;
   // Adds rSeconds of real time and returns how many frames are due; beyond
-  // kMaxCatchUp the backlog is dropped (a stall does not fast-forward).
-  int Advance(double rSeconds);
+  // nMostFrames the backlog is dropped (a stall does not fast-forward).
+  int Advance(double rSeconds, int nMostFrames = kMaxCatchUp);
   // Forgets the time carried over (after a pause).
   void Reset() { mCarry = 0; }
   double Carry() const { return mCarry; }
@@ -100,8 +100,10 @@ class SdlApplication {
   void RunOnce(Scene& rScene);
   // Nobody has touched it for RestLoopsAfterSeconds and the frames drawn
   // since have all been the one shown (SkipUnchangedFrames): a host may
-  // call RunOnce less often until the next input.
+  // call RunOnce less often until the next input, up to kRestCatchUp
+  // frames apart.
   bool AtRest() const;
+  static constexpr int kRestCatchUp = 8;
   void EndRun(Scene& rScene);
   void Quit() { mQuit = true; }
   bool QuitRequested() const { return mQuit; }

@@ -31,6 +31,7 @@ TEST(FrameClockTest, TurnsRealTimeIntoWholeFramesAndDropsALongStall) {
     const char* Name;
     std::vector<double> Steps;
     std::vector<int> Frames;
+    int Most = FrameClock::kMaxCatchUp;
   };
   const double f = 1.0 / 60;
   const Case cases[] = {
@@ -39,11 +40,13 @@ TEST(FrameClockTest, TurnsRealTimeIntoWholeFramesAndDropsALongStall) {
       {"30 Hz: two a refresh", {2 * f, 2 * f}, {2, 2}},
       {"a stall runs four frames and forgets the rest", {0.5, f}, {4, 1}},
       {"the clock never runs backwards", {-1, f}, {0, 1}},
+      {"a loop at rest, ten times a second", {0.1, 0.1}, {6, 6}, SdlApplication::kRestCatchUp},
+      {"... which drops a stall too", {0.5, 0.1}, {8, 6}, SdlApplication::kRestCatchUp},
   };
   for (const Case& c : cases) {
     FrameClock clock;
     for (size_t i = 0; i < c.Steps.size(); ++i)
-      EXPECT_EQ(clock.Advance(c.Steps[i]), c.Frames[i]) << c.Name << " step " << i;
+      EXPECT_EQ(clock.Advance(c.Steps[i], c.Most), c.Frames[i]) << c.Name << " step " << i;
   }
 }
 
