@@ -664,6 +664,11 @@
     : {};
   for (const weight in fonts) FILE_TYPES[fonts[weight]] = "font/collection";
   const build = document.documentElement.dataset;
+  // The atlases' pictures: lossy WebP files of the site, a third of the
+  // bytes of the QOI files the game reads, which the page makes of them.
+  const ATLAS_FOLDER = "/assets/SpriteAtlas";
+  const atlases = (build.sizes || "").split(" ").map((item) => item.split(":")[0]).filter((name) => name.startsWith("atlas/"));
+  for (const name of atlases) FILE_TYPES[name] = "image/webp";
   const sizes = {};
   for (const item of (build.sizes || "").split(" ")) {
     const [name, size] = item.split(":");
@@ -718,6 +723,7 @@
   function fetchAll() {
     const starts = { "dropgame.js": () => fetchFile("dropgame.js"), "dropgame.wasm": fetchWasm, "dropgame.data": () => fetchFile("dropgame.data") };
     for (const weight in fonts) starts[fonts[weight]] = () => fetchFile(fonts[weight]);
+    for (const name of atlases) starts[name] = () => fetchFile(name);
     for (const name in starts) {
       if (transfer.files[name]) continue;
       pending[name] = starts[name]().then((result) => (transfer.files[name] = result));
@@ -752,6 +758,8 @@
     const data = await transfer.files["dropgame.data"].arrayBuffer();
     const fontBytes = {};
     for (const weight in fonts) fontBytes[weight] = new Uint8Array(await transfer.files[fonts[weight]].arrayBuffer());
+    // Decoded while the wasm instantiates; the game starts once they are in.
+    const atlasFiles = atlasesAsQoi();
     window.Module = {
       canvas,
       dropgameConfig: config(),
@@ -763,6 +771,14 @@
         () => {
           ENV.DROPGAME_ASSETS = "/assets";
           ENV.LANG = "en_US.UTF-8";
+          Module.addRunDependency("atlases");
+          atlasFiles.then(
+            (files) => {
+              for (const [name, bytes] of files) Module.FS_createDataFile(ATLAS_FOLDER, name, bytes, true, true, true);
+              Module.removeRunDependency("atlases");
+            },
+            (error) => failStart("the pictures do not decode: " + error),
+          );
         },
       ],
       instantiateWasm(imports, receive) {
@@ -806,6 +822,97 @@
     script.src = URL.createObjectURL(transfer.files["dropgame.js"]);
     script.onerror = () => failStart("dropgame.js does not run");
     document.body.appendChild(script);
+  }
+
+  // The atlases as the QOI files the game reads ([name, bytes] each): each
+  // WebP decoded by the browser and read back through WebGL unpremultiplied,
+  // which keeps the colour under transparent pixels (the game's filtering
+  // blends it in at sprite edges; a 2D canvas would lose it).
+  async function atlasesAsQoi() {
+    if (!atlases.length) return [];
+    const images = await Promise.all(
+      atlases.map(async (name) => {
+        const image = new Image();
+        image.src = URL.createObjectURL(transfer.files[name]);
+        await image.decode();
+        URL.revokeObjectURL(image.src);
+        return image;
+      }),
+    );
+    const gl = document.createElement("canvas").getContext("webgl2");
+    if (!gl) throw new Error("no WebGL 2");
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    const texture = gl.createTexture();
+    const framebuffer = gl.createFramebuffer();
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+    const files = images.map((image, i) => {
+      const w = image.naturalWidth, h = image.naturalHeight;
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, image);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+      const pixels = new Uint8Array(w * h * 4);
+      gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      return [atlases[i].slice("atlas/".length).replace(/\.webp$/, ".qoi"), encodeQoi(w, h, pixels)];
+    });
+    const lose = gl.getExtension("WEBGL_lose_context");
+    if (lose) lose.loseContext();
+    return files;
+  }
+
+  // RGBA pixels (rows top first) as a QOI image (qoiformat.org).
+  function encodeQoi(width, height, px) {
+    const out = new Uint8Array(14 + width * height * 5 + 8);
+    out.set([0x71, 0x6f, 0x69, 0x66]);
+    const view = new DataView(out.buffer);
+    view.setUint32(4, width);
+    view.setUint32(8, height);
+    out[12] = 4;
+    const index = new Uint32Array(64);
+    const byte = (n) => (n << 24) >> 24; // a wrapped difference, -128..127
+    let p = 14, run = 0, pr = 0, pg = 0, pb = 0, pa = 255;
+    for (let i = 0; i < px.length; i += 4) {
+      const r = px[i], g = px[i + 1], b = px[i + 2], a = px[i + 3];
+      if (r === pr && g === pg && b === pb && a === pa) {
+        if (++run === 62) {
+          out[p++] = 0xc0 | 61;
+          run = 0;
+        }
+        continue;
+      }
+      if (run) {
+        out[p++] = 0xc0 | (run - 1);
+        run = 0;
+      }
+      const slot = (r * 3 + g * 5 + b * 7 + a * 11) % 64;
+      const value = ((r << 24) | (g << 16) | (b << 8) | a) >>> 0;
+      if (index[slot] === value) {
+        out[p++] = slot;
+      } else {
+        index[slot] = value;
+        const dr = byte(r - pr), dg = byte(g - pg), db = byte(b - pb);
+        const rg = byte(dr - dg), bg = byte(db - dg);
+        if (a !== pa) {
+          out.set([0xff, r, g, b, a], p);
+          p += 5;
+        } else if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
+          out[p++] = 0x40 | ((dr + 2) << 4) | ((dg + 2) << 2) | (db + 2);
+        } else if (dg >= -32 && dg <= 31 && rg >= -8 && rg <= 7 && bg >= -8 && bg <= 7) {
+          out[p++] = 0x80 | (dg + 32);
+          out[p++] = ((rg + 8) << 4) | (bg + 8);
+        } else {
+          out.set([0xfe, r, g, b], p);
+          p += 4;
+        }
+      }
+      pr = r;
+      pg = g;
+      pb = b;
+      pa = a;
+    }
+    if (run) out[p++] = 0xc0 | (run - 1);
+    out.set([0, 0, 0, 0, 0, 0, 0, 1], p);
+    return out.slice(0, p + 8);
   }
 
   // The game draws with WebGL 2; without it, a word instead of a picture

@@ -547,7 +547,8 @@ size_t SdlRenderer::PreparedHash::operator()(const PreparedKey& rKey) const {
 
 // Only when a text run goes, which is rare: a look through all of them.
 void SdlRenderer::ForgetPrepared(SDL_Texture* pTexture) {
-  mShownHash = 0;  // a new run may come at the gone one's address
+  // The frame shown needs no redrawing: a run goes only when no frame has
+  // drawn it for a while, so the one shown has not either.
   for (auto it = mPrepared.begin(); it != mPrepared.end();) {
     if (std::get<0>(it->first) != pTexture) {
       ++it;
