@@ -723,7 +723,9 @@
   function fetchAll() {
     const starts = { "dropgame.js": () => fetchFile("dropgame.js"), "dropgame.wasm": fetchWasm, "dropgame.data": () => fetchFile("dropgame.data") };
     for (const weight in fonts) starts[fonts[weight]] = () => fetchFile(fonts[weight]);
-    for (const name of atlases) starts[name] = () => fetchFile(name);
+    // Each atlas is decoded as soon as it is in, while the rest downloads.
+    for (const name of atlases)
+      starts[name] = () => fetchFile(name).then(async (blob) => ((atlasQoi[name] = await atlasAsQoi(blob)), blob));
     for (const name in starts) {
       if (transfer.files[name]) continue;
       pending[name] = starts[name]().then((result) => (transfer.files[name] = result));
@@ -758,8 +760,7 @@
     const data = await transfer.files["dropgame.data"].arrayBuffer();
     const fontBytes = {};
     for (const weight in fonts) fontBytes[weight] = new Uint8Array(await transfer.files[fonts[weight]].arrayBuffer());
-    // Decoded while the wasm instantiates; the game starts once they are in.
-    const atlasFiles = atlasesAsQoi();
+    releaseAtlasGl();
     window.Module = {
       canvas,
       dropgameConfig: config(),
@@ -771,14 +772,10 @@
         () => {
           ENV.DROPGAME_ASSETS = "/assets";
           ENV.LANG = "en_US.UTF-8";
-          Module.addRunDependency("atlases");
-          atlasFiles.then(
-            (files) => {
-              for (const [name, bytes] of files) Module.FS_createDataFile(ATLAS_FOLDER, name, bytes, true, true, true);
-              Module.removeRunDependency("atlases");
-            },
-            (error) => failStart("the pictures do not decode: " + error),
-          );
+          for (const name of atlases) {
+            const file = name.slice("atlas/".length).replace(/\.webp$/, ".qoi");
+            Module.FS_createDataFile(ATLAS_FOLDER, file, atlasQoi[name], true, true, true);
+          }
         },
       ],
       instantiateWasm(imports, receive) {
@@ -824,40 +821,42 @@
     document.body.appendChild(script);
   }
 
-  // The atlases as the QOI files the game reads ([name, bytes] each): each
-  // WebP decoded by the browser and read back through WebGL unpremultiplied,
-  // which keeps the colour under transparent pixels (the game's filtering
-  // blends it in at sprite edges; a 2D canvas would lose it).
-  async function atlasesAsQoi() {
-    if (!atlases.length) return [];
-    const images = await Promise.all(
-      atlases.map(async (name) => {
-        const image = new Image();
-        image.src = URL.createObjectURL(transfer.files[name]);
-        await image.decode();
-        URL.revokeObjectURL(image.src);
-        return image;
-      }),
-    );
-    const gl = document.createElement("canvas").getContext("webgl2");
-    if (!gl) throw new Error("no WebGL 2");
+  // An atlas's WebP as the QOI file the game reads: decoded by the browser
+  // and read back through WebGL unpremultiplied, which keeps the colour
+  // under transparent pixels (the game's filtering blends it in at sprite
+  // edges; a 2D canvas would lose it).
+  const atlasQoi = {};
+  let atlasGl = null;
+  async function atlasAsQoi(blob) {
+    const image = new Image();
+    image.src = URL.createObjectURL(blob);
+    try {
+      await image.decode();
+    } finally {
+      URL.revokeObjectURL(image.src);
+    }
+    if (!atlasGl) atlasGl = document.createElement("canvas").getContext("webgl2");
+    const gl = atlasGl;
+    if (!gl) throw new Error("no WebGL 2 to read the pictures with");
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
     gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
     const texture = gl.createTexture();
     const framebuffer = gl.createFramebuffer();
     gl.bindTexture(gl.TEXTURE_2D, texture);
     gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
-    const files = images.map((image, i) => {
-      const w = image.naturalWidth, h = image.naturalHeight;
-      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, image);
-      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
-      const pixels = new Uint8Array(w * h * 4);
-      gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-      return [atlases[i].slice("atlas/".length).replace(/\.webp$/, ".qoi"), encodeQoi(w, h, pixels)];
-    });
-    const lose = gl.getExtension("WEBGL_lose_context");
+    const w = image.naturalWidth, h = image.naturalHeight;
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, image);
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+    const pixels = new Uint8Array(w * h * 4);
+    gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    gl.deleteFramebuffer(framebuffer);
+    gl.deleteTexture(texture);
+    return encodeQoi(w, h, pixels);
+  }
+  function releaseAtlasGl() {
+    const lose = atlasGl && atlasGl.getExtension("WEBGL_lose_context");
     if (lose) lose.loseContext();
-    return files;
+    atlasGl = null;
   }
 
   // RGBA pixels (rows top first) as a QOI image (qoiformat.org).
