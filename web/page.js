@@ -828,13 +828,7 @@
   const atlasQoi = {};
   let atlasGl = null;
   async function atlasAsQoi(blob) {
-    const image = new Image();
-    image.src = URL.createObjectURL(blob);
-    try {
-      await image.decode();
-    } finally {
-      URL.revokeObjectURL(image.src);
-    }
+    const image = await decodeImage(blob);
     if (!atlasGl) atlasGl = document.createElement("canvas").getContext("webgl2");
     const gl = atlasGl;
     if (!gl) throw new Error("no WebGL 2 to read the pictures with");
@@ -844,14 +838,31 @@
     const framebuffer = gl.createFramebuffer();
     gl.bindTexture(gl.TEXTURE_2D, texture);
     gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
-    const w = image.naturalWidth, h = image.naturalHeight;
+    const w = image.naturalWidth || image.width, h = image.naturalHeight || image.height;
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, image);
     gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
     const pixels = new Uint8Array(w * h * 4);
     gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
     gl.deleteFramebuffer(framebuffer);
     gl.deleteTexture(texture);
+    if (image.close) image.close();
     return encodeQoi(w, h, pixels);
+  }
+  // Off the main thread and unpremultiplied where the browser takes the
+  // options; else as an <img> (WebGL then unpacks it unpremultiplied too).
+  async function decodeImage(blob) {
+    try {
+      return await createImageBitmap(blob, { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+    } catch {
+      const image = new Image();
+      image.src = URL.createObjectURL(blob);
+      try {
+        await image.decode();
+      } finally {
+        URL.revokeObjectURL(image.src);
+      }
+      return image;
+    }
   }
   function releaseAtlasGl() {
     const lose = atlasGl && atlasGl.getExtension("WEBGL_lose_context");
