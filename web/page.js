@@ -746,14 +746,17 @@
   }
 
   // --- start -------------------------------------------------------------------------
-  async function load() {
+  // storeOpening: the store's opening, which the downloads need not wait for.
+  async function load(storeOpening) {
     if (!hasWebgl2()) {
       refuse(words().noWebgl);
       loader.hide();
       return;
     }
-    if (!(await fetchAll())) {
-      loader.fail(words().failed, load);
+    const fetched = await fetchAll();
+    await storeOpening;
+    if (!fetched) {
+      loader.fail(words().failed, () => load());
       return;
     }
     const [wasmBlob, wasmModule] = transfer.files["dropgame.wasm"];
@@ -846,7 +849,34 @@
     gl.deleteFramebuffer(framebuffer);
     gl.deleteTexture(texture);
     if (image.close) image.close();
-    return encodeQoi(w, h, pixels);
+    return encodeQoiOffThread(w, h, pixels);
+  }
+  // The encoding in a worker of its own, beside the downloads and the
+  // wasm's compiling rather than in their way; on the main thread where
+  // there are no workers.
+  let qoiWorker = null, qoiJobs = 0;
+  const qoiWaiting = new Map();
+  function encodeQoiOffThread(width, height, pixels) {
+    if (typeof Worker !== "function") return encodeQoi(width, height, pixels);
+    if (!qoiWorker) {
+      const source = `${encodeQoi};\nonmessage = (e) => { const [id, w, h, p] = e.data; const out = encodeQoi(w, h, p); postMessage([id, out], [out.buffer]); };`;
+      qoiWorker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+      qoiWorker.onmessage = (event) => {
+        const [id, bytes] = event.data;
+        qoiWaiting.get(id).resolve(bytes);
+        qoiWaiting.delete(id);
+      };
+      qoiWorker.onerror = (event) => {
+        for (const job of qoiWaiting.values()) job.reject(new Error("the picture encoder stopped: " + event.message));
+        qoiWaiting.clear();
+        qoiWorker = null;
+      };
+    }
+    const id = ++qoiJobs;
+    return new Promise((resolve, reject) => {
+      qoiWaiting.set(id, { resolve, reject });
+      qoiWorker.postMessage([id, width, height, pixels], [pixels.buffer]);
+    });
   }
   // Off the main thread and unpremultiplied where the browser takes the
   // options; else as an <img> (WebGL then unpacks it unpremultiplied too).
@@ -868,6 +898,8 @@
     const lose = atlasGl && atlasGl.getExtension("WEBGL_lose_context");
     if (lose) lose.loseContext();
     atlasGl = null;
+    if (qoiWorker) qoiWorker.terminate();
+    qoiWorker = null;
   }
 
   // RGBA pixels (rows top first) as a QOI image (qoiformat.org).
@@ -966,8 +998,7 @@
   }
 
   async function play() {
-    await openStore();
-    load();
+    await load(openStore());
     // Held until the page goes: a second tab finds the lock taken.
     await new Promise(() => {});
   }
