@@ -375,7 +375,8 @@ void StartGame() {
   // The canvas keeps showing its last frame: an idle cover, menu or board
   // at rest costs the phone no drawing.
   options.SkipUnchangedFrames = true;
-  options.RestLoopsAfterSeconds = kRestLoopsAfterSeconds;
+  // The editor's board is work in hand, not an idle screen: it never rests.
+  options.RestLoopsAfterSeconds = ConfigText("mode") == "edit" ? 0 : kRestLoopsAfterSeconds;
 
   gGame = new Game;
   const bool editing = ConfigText("mode") == "edit";

@@ -63,7 +63,8 @@ test("an untouched cover comes to rest and draws nothing until a tap wakes it", 
     assert.ok((await page.evaluate(() => dropgame.gameSeconds())) > seconds + 1, "while game time runs on");
     assert.ok(await page.evaluate(() => dropgame.atRest()));
 
-    // The Play button, tapped: awake at once, and the screen answers.
+    // The Play button, tapped: awake at once, and the tap is taken.
+    assert.ok(await page.evaluate(() => dropgame.editorPoint("BtnHomePlay")), "the home screen's Play shown");
     const cdp = await context.newCDPSession(page);
     const box = await page.evaluate(() => {
       const c = document.getElementById("canvas");
@@ -76,6 +77,7 @@ test("an untouched cover comes to rest and draws nothing until a tap wakes it", 
     await page.waitForTimeout(500);
     assert.ok((await page.evaluate(() => drawCalls)) > draws, "drawing again");
     assert.equal(await page.evaluate(() => dropgame.atRest()), false);
+    await page.waitForFunction(() => !dropgame.editorPoint("BtnHomePlay"), null, { timeout: 5000 });
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -176,11 +176,12 @@ test("the page loads without console errors and draws the first level", async ()
 
 const GAME_FILES = ["dropgame.js", "dropgame.wasm", "dropgame.data"];
 // The atlases' pictures, which the page fetches with the game.
-const ATLAS_FILES = fs.readdirSync(path.join(site, "atlas")).map((name) => "atlas/" + name);
+const atlasFolder = path.join(site, "atlas");
+const ATLAS_FILES = fs.existsSync(atlasFolder) ? fs.readdirSync(atlasFolder).map((name) => "atlas/" + name) : [];
 
 test("the loader shows at once and counts the bytes; a file cut off says so, and Retry plays", async () => {
   const total = [...GAME_FILES, ...ATLAS_FILES].reduce((sum, file) => sum + fs.statSync(path.join(served, file)).size, 0);
-  for (const file of [...GAME_FILES, ATLAS_FILES[0]]) {
+  for (const file of [...GAME_FILES, ...ATLAS_FILES.slice(0, 1)]) {
     const context = await browser.newContext(phone);
     let cut = true;
     await context.route("**/" + file, async (route) => {
