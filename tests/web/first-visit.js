@@ -123,7 +123,8 @@ async function firstFrames(browser, site, result) {
           const seen = new Map();
           for (const r of responses) if (r.status === 200 && !seen.has(r.path)) seen.set(r.path, r.bytes);
           result.build = [...seen.values()].reduce((a, b) => a + b, 0);
-          result.game = ["/dropgame.js", "/dropgame.wasm", "/dropgame.data"].reduce((sum, p) => sum + (seen.get(p) || 0), 0);
+          // The game's own files: dropgame.js, .wasm, .data and the atlases' pictures.
+          result.game = [...seen].filter(([p]) => /^\/(dropgame\.|atlas\/)/.test(p)).reduce((sum, [, bytes]) => sum + bytes, 0);
         }
         await context.close();
       }
