@@ -373,10 +373,11 @@ void StartGame() {
   options.WindowWidth = dropgame_config_int("cssWidth");
   options.WindowHeight = dropgame_config_int("cssHeight");
   // The canvas keeps showing its last frame: an idle cover, menu or board
-  // at rest costs the phone no drawing.
-  options.SkipUnchangedFrames = true;
-  // The editor's board is work in hand, not an idle screen: it never rests.
-  options.RestLoopsAfterSeconds = ConfigText("mode") == "edit" ? 0 : kRestLoopsAfterSeconds;
+  // at rest costs the phone no drawing. The editor's board is work in hand,
+  // not an idle screen: it draws every frame and never rests.
+  const bool editor = ConfigText("mode") == "edit";
+  options.SkipUnchangedFrames = !editor;
+  options.RestLoopsAfterSeconds = editor ? 0 : kRestLoopsAfterSeconds;
 
   gGame = new Game;
   const bool editing = ConfigText("mode") == "edit";
