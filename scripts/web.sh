@@ -28,7 +28,7 @@ export EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}"
 
 # --- tools -------------------------------------------------------------------
 # dpkg-dev for apt-get source, python3-fonttools for the font subset.
-scripts/setup.sh emscripten python3-fonttools dpkg-dev
+scripts/setup.sh emscripten python3-fonttools dpkg-dev webp
 
 # --- libraries from Debian's sources -------------------------------------------
 # Built once per machine and user into a cache outside the clone, so a second
@@ -157,8 +157,15 @@ if [[ ! -f "$lang_fonts/zh-hant-Bold.ttc" || assets/Config/Language.json -nt "$l
 fi
 
 # --- the assets ------------------------------------------------------------------
-# Packed as they are: the atlases are QOI, which brotli compresses on the wire.
-assets="$root/assets"
+# Packed as they are but for the atlases' pictures: those are lossy WebP
+# files of the site (a third of the bytes of QOI under brotli), which the
+# page decodes with the browser's own decoder and hands to the game as the
+# QOI files it reads.
+assets="$build/assets"
+rm -rf "$assets"
+cp -a assets "$assets"
+find "$assets/SpriteAtlas" -name '*.qoi' -delete
+$python3 scripts/web-atlas.py assets/SpriteAtlas "$build/atlas"
 
 # --- the game --------------------------------------------------------------------
 # Configured afresh when the libraries' prefix moved (a new cache key).
@@ -182,9 +189,11 @@ for f in dropgame.js dropgame.wasm dropgame.data levelsolve.js levelsolve.wasm l
 done
 # Drawn by tools/artgen (artgen --icons web/icons) and committed, as the atlases are.
 cp -u web/icons/*.png "$site/icons/"
-mkdir -p "$site/fonts"
+mkdir -p "$site/fonts" "$site/atlas"
 cp -u "$lang_fonts"/*.ttc "$site/fonts/"
+cp -u "$build"/atlas/*.webp "$site/atlas/"
 files=(./ index.html page.js manifest.webmanifest dropgame.js dropgame.wasm dropgame.data)
+for f in "$site"/atlas/*.webp; do files+=("atlas/$(basename "$f")"); done
 for f in "$site"/icons/*.png; do [[ -f $f ]] && files+=("icons/$(basename "$f")"); done
 # The editor's solver is kept once the editor first fetches it, not on
 # every player's first visit.
@@ -205,8 +214,8 @@ sed -e "s/@VERSION@/$version/" -e "s|@FILES@|[${list%,}]|" -e "s|@LAZY@|[${lazy_
 # The page's loader counts bytes against the files' sizes, and fills the
 # offline cache of this version.
 sizes=""
-for f in dropgame.js dropgame.wasm dropgame.data "${lazy[@]}"; do
-  [[ $f == fonts/* ]] || [[ $f == dropgame.* ]] && sizes+="$f:$(stat -c %s "$site/$f") "
+for f in dropgame.js dropgame.wasm dropgame.data "${files[@]}" "${lazy[@]}"; do
+  [[ $f == fonts/* || $f == dropgame.* || $f == atlas/* ]] && [[ " $sizes" != *" $f:"* ]] && sizes+="$f:$(stat -c %s "$site/$f") "
 done
 sed -e "s/@VERSION@/$version/" -e "s|@SIZES@|${sizes% }|" web/index.html | write_if_changed "$site/index.html"
 # The frame benchmark (web/bench.html), beside the game but not part of it.

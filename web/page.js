@@ -39,6 +39,9 @@
     // Resolves when every write handed to IndexedDB has committed.
     storeIdle: () => store.idle(),
     gameSeconds: () => Module._dropgame_game_seconds(),
+    // Nothing on the screen moves and nobody has touched it for a while:
+    // the game draws nothing and looks in on a slow timer.
+    atRest: () => Module._dropgame_at_rest() === 1,
     // The editor: {status, pieces, selection, dirty, board, editing,
     // fingers}; the last verdict line its solver gave; where a control shown
     // (by name; the game's too, outside the editor) or a world point is, in
@@ -663,6 +666,11 @@
     : {};
   for (const weight in fonts) FILE_TYPES[fonts[weight]] = "font/collection";
   const build = document.documentElement.dataset;
+  // The atlases' pictures: lossy WebP files of the site, a third of the
+  // bytes of the QOI files the game reads, which the page makes of them.
+  const ATLAS_FOLDER = "/assets/SpriteAtlas";
+  const atlases = (build.sizes || "").split(" ").map((item) => item.split(":")[0]).filter((name) => name.startsWith("atlas/"));
+  for (const name of atlases) FILE_TYPES[name] = "image/webp";
   const sizes = {};
   for (const item of (build.sizes || "").split(" ")) {
     const [name, size] = item.split(":");
@@ -717,6 +725,9 @@
   function fetchAll() {
     const starts = { "dropgame.js": () => fetchFile("dropgame.js"), "dropgame.wasm": fetchWasm, "dropgame.data": () => fetchFile("dropgame.data") };
     for (const weight in fonts) starts[fonts[weight]] = () => fetchFile(fonts[weight]);
+    // Each atlas is decoded as soon as it is in, while the rest downloads.
+    for (const name of atlases)
+      starts[name] = () => fetchFile(name).then(async (blob) => ((atlasQoi[name] = await atlasAsQoi(blob)), blob));
     for (const name in starts) {
       if (transfer.files[name]) continue;
       pending[name] = starts[name]().then((result) => (transfer.files[name] = result));
@@ -737,20 +748,24 @@
   }
 
   // --- start -------------------------------------------------------------------------
-  async function load() {
+  // storeOpening: the store's opening, which the downloads need not wait for.
+  async function load(storeOpening) {
     if (!hasWebgl2()) {
       refuse(words().noWebgl);
       loader.hide();
       return;
     }
-    if (!(await fetchAll())) {
-      loader.fail(words().failed, load);
+    const fetched = await fetchAll();
+    await storeOpening;
+    if (!fetched) {
+      loader.fail(words().failed, () => load());
       return;
     }
     const [wasmBlob, wasmModule] = transfer.files["dropgame.wasm"];
     const data = await transfer.files["dropgame.data"].arrayBuffer();
     const fontBytes = {};
     for (const weight in fonts) fontBytes[weight] = new Uint8Array(await transfer.files[fonts[weight]].arrayBuffer());
+    releaseAtlasGl();
     window.Module = {
       canvas,
       dropgameConfig: config(),
@@ -763,6 +778,10 @@
         () => {
           ENV.DROPGAME_ASSETS = "/assets";
           ENV.LANG = "en_US.UTF-8";
+          for (const name of atlases) {
+            const file = name.slice("atlas/".length).replace(/\.webp$/, ".qoi");
+            Module.FS_createDataFile(ATLAS_FOLDER, file, atlasQoi[name], true, true, true);
+          }
         },
       ],
       instantiateWasm(imports, receive) {
@@ -808,6 +827,139 @@
     document.body.appendChild(script);
   }
 
+  // An atlas's WebP as the QOI file the game reads: decoded by the browser
+  // and read back through WebGL unpremultiplied, which keeps the colour
+  // under transparent pixels (the game's filtering blends it in at sprite
+  // edges; a 2D canvas would lose it).
+  const atlasQoi = {};
+  let atlasGl = null;
+  async function atlasAsQoi(blob) {
+    const image = await decodeImage(blob);
+    if (!atlasGl) atlasGl = document.createElement("canvas").getContext("webgl2");
+    const gl = atlasGl;
+    if (!gl) throw new Error("no WebGL 2 to read the pictures with");
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    const texture = gl.createTexture();
+    const framebuffer = gl.createFramebuffer();
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+    const w = image.naturalWidth || image.width, h = image.naturalHeight || image.height;
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, image);
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+    const pixels = new Uint8Array(w * h * 4);
+    gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    gl.deleteFramebuffer(framebuffer);
+    gl.deleteTexture(texture);
+    if (image.close) image.close();
+    return encodeQoiOffThread(w, h, pixels);
+  }
+  // The encoding in a worker of its own, beside the downloads and the
+  // wasm's compiling rather than in their way; on the main thread where
+  // there are no workers.
+  let qoiWorker = null, qoiJobs = 0;
+  const qoiWaiting = new Map();
+  function encodeQoiOffThread(width, height, pixels) {
+    if (typeof Worker !== "function") return encodeQoi(width, height, pixels);
+    if (!qoiWorker) {
+      const source = `${encodeQoi};\nonmessage = (e) => { const [id, w, h, p] = e.data; const out = encodeQoi(w, h, p); postMessage([id, out], [out.buffer]); };`;
+      qoiWorker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+      qoiWorker.onmessage = (event) => {
+        const [id, bytes] = event.data;
+        qoiWaiting.get(id).resolve(bytes);
+        qoiWaiting.delete(id);
+      };
+      qoiWorker.onerror = (event) => {
+        for (const job of qoiWaiting.values()) job.reject(new Error("the picture encoder stopped: " + event.message));
+        qoiWaiting.clear();
+        qoiWorker = null;
+      };
+    }
+    const id = ++qoiJobs;
+    return new Promise((resolve, reject) => {
+      qoiWaiting.set(id, { resolve, reject });
+      qoiWorker.postMessage([id, width, height, pixels], [pixels.buffer]);
+    });
+  }
+  // Off the main thread and unpremultiplied where the browser takes the
+  // options; else as an <img> (WebGL then unpacks it unpremultiplied too).
+  async function decodeImage(blob) {
+    try {
+      return await createImageBitmap(blob, { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+    } catch {
+      const image = new Image();
+      image.src = URL.createObjectURL(blob);
+      try {
+        await image.decode();
+      } finally {
+        URL.revokeObjectURL(image.src);
+      }
+      return image;
+    }
+  }
+  function releaseAtlasGl() {
+    const lose = atlasGl && atlasGl.getExtension("WEBGL_lose_context");
+    if (lose) lose.loseContext();
+    atlasGl = null;
+    if (qoiWorker) qoiWorker.terminate();
+    qoiWorker = null;
+  }
+
+  // RGBA pixels (rows top first) as a QOI image (qoiformat.org).
+  function encodeQoi(width, height, px) {
+    const out = new Uint8Array(14 + width * height * 5 + 8);
+    out.set([0x71, 0x6f, 0x69, 0x66]);
+    const view = new DataView(out.buffer);
+    view.setUint32(4, width);
+    view.setUint32(8, height);
+    out[12] = 4;
+    const index = new Uint32Array(64);
+    const byte = (n) => (n << 24) >> 24; // a wrapped difference, -128..127
+    let p = 14, run = 0, pr = 0, pg = 0, pb = 0, pa = 255;
+    for (let i = 0; i < px.length; i += 4) {
+      const r = px[i], g = px[i + 1], b = px[i + 2], a = px[i + 3];
+      if (r === pr && g === pg && b === pb && a === pa) {
+        if (++run === 62) {
+          out[p++] = 0xc0 | 61;
+          run = 0;
+        }
+        continue;
+      }
+      if (run) {
+        out[p++] = 0xc0 | (run - 1);
+        run = 0;
+      }
+      const slot = (r * 3 + g * 5 + b * 7 + a * 11) % 64;
+      const value = ((r << 24) | (g << 16) | (b << 8) | a) >>> 0;
+      if (index[slot] === value) {
+        out[p++] = slot;
+      } else {
+        index[slot] = value;
+        const dr = byte(r - pr), dg = byte(g - pg), db = byte(b - pb);
+        const rg = byte(dr - dg), bg = byte(db - dg);
+        if (a !== pa) {
+          out.set([0xff, r, g, b, a], p);
+          p += 5;
+        } else if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
+          out[p++] = 0x40 | ((dr + 2) << 4) | ((dg + 2) << 2) | (db + 2);
+        } else if (dg >= -32 && dg <= 31 && rg >= -8 && rg <= 7 && bg >= -8 && bg <= 7) {
+          out[p++] = 0x80 | (dg + 32);
+          out[p++] = ((rg + 8) << 4) | (bg + 8);
+        } else {
+          out.set([0xfe, r, g, b], p);
+          p += 4;
+        }
+      }
+      pr = r;
+      pg = g;
+      pb = b;
+      pa = a;
+    }
+    if (run) out[p++] = 0xc0 | (run - 1);
+    out.set([0, 0, 0, 0, 0, 0, 0, 1], p);
+    return out.slice(0, p + 8);
+  }
+
   // The game draws with WebGL 2; without it, a word instead of a picture
   // that fits nothing. (Asked of a canvas of its own: the game's would keep
   // the first context's attributes.)
@@ -849,8 +1001,7 @@
   }
 
   async function play() {
-    await openStore();
-    load();
+    await load(openStore());
     // Held until the page goes: a second tab finds the lock taken.
     await new Promise(() => {});
   }

@@ -211,17 +211,39 @@ struct Game {
   std::unique_ptr<GameRun> Run;
   engine::Scene* Scene = nullptr;  // the run's
   bool FirstFrame = true;
-  std::string Play;  // a share code to open once the first level is in
+  bool Resting = false;  // the loop on a slow timer (SdlApplication::AtRest)
+  std::string Play;      // a share code to open once the first level is in
   ShareVerdict PlayVerdict;
   std::unique_ptr<ShareProof::Replay> Proof;  // its proof, replayed a slice a browser frame
 };
 Game* gGame = nullptr;
+// A cover or board nobody touches stops its idle pulses after a few of
+// them, so that it comes to rest and draws nothing.
+constexpr double kRestLoopsAfterSeconds = 6;
+// At rest the loop looks in this often instead of on every display refresh:
+// a change the game makes itself (a timer) shows at most this late.
+constexpr int kRestTickMilliseconds = 100;
 // The touch device the page's fingers are in the editor.
 constexpr SDL_TouchID kPageTouch = 1;
 
 void Tick() {
   if (!gGame || !gGame->Scene) return;
   gGame->App->RunOnce(*gGame->Scene);
+  const bool rest = gGame->App->AtRest();
+  if (rest != gGame->Resting) {
+    gGame->Resting = rest;
+    if (rest) {
+      emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kRestTickMilliseconds);
+    } else {
+      emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
+  }
+}
+
+// Input on a screen at rest: the loop is back on the display's refresh and
+// runs now, so that the touch is answered without waiting for the timer.
+void Wake() {
+  if (gGame && gGame->Resting) Tick();
 }
 
 // The page's own pointer handling (Pointer Events, first pointer only, taken
@@ -398,7 +420,12 @@ void StartRun() {
                         static_cast<float>(safeH)};
   options.WindowWidth = dropgame_config_int("cssWidth");
   options.WindowHeight = dropgame_config_int("cssHeight");
+  // The canvas keeps showing its last frame: an idle cover, menu or board
+  // at rest costs the phone no drawing. The editor's board is work in hand,
+  // not an idle screen: it draws every frame and never rests.
   const bool editing = ConfigText("mode") == "edit";
+  options.SkipUnchangedFrames = !editing;
+  options.RestLoopsAfterSeconds = editing ? 0 : kRestLoopsAfterSeconds;
   gGame->App = std::make_unique<engine::SdlApplication>(options);
   if (!gGame->App->Open()) {
     engine::Log::Error("Web: no canvas to draw on");
@@ -484,6 +511,7 @@ EMSCRIPTEN_KEEPALIVE void dropgame_pointer(int nKind, int nId, float rX, float r
     } else {
       SDL_SendTouch(kPageTouch, nId, window, nKind == 0 ? SDL_TRUE : SDL_FALSE, x, y, nKind == 0 ? 1.0f : 0.0f);
     }
+    Wake();
     return;
   }
   SDL_Event event{};
@@ -497,6 +525,7 @@ EMSCRIPTEN_KEEPALIVE void dropgame_pointer(int nKind, int nId, float rX, float r
   event.tfinger.pressure = nKind >= 2 ? 0.0f : 1.0f;
   event.tfinger.windowID = SDL_GetWindowID(gGame->App->Window());
   SDL_PushEvent(&event);
+  Wake();
 }
 
 // The editor's board has changes not saved (downloaded): the page asks
@@ -522,6 +551,9 @@ EMSCRIPTEN_KEEPALIVE void dropgame_store_refused() {
 
 // Game time in seconds (it stops while the page is hidden).
 EMSCRIPTEN_KEEPALIVE double dropgame_game_seconds() { return gGame ? engine::Time::Seconds() : 0; }
+
+// The screen is at rest: the loop on its slow timer, nothing drawn.
+EMSCRIPTEN_KEEPALIVE int dropgame_at_rest() { return gGame && gGame->Resting ? 1 : 0; }
 
 // Where the ball is shot from, in CSS pixels inside the canvas ("x y"), for
 // tests that play by touch; "" before the board is built.

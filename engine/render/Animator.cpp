@@ -127,10 +127,17 @@ void Animator::Rebind() {
 
 void Animator::Advance(float rDeltaTime) {
   if (!mPlaying) return;
-  mTime += rDeltaTime;
   float duration = mPlaying->Duration();
+  const bool resting = mPlaying->Loop && sLoopsAtRest;
+  if (resting && mTime >= duration) return;  // held, and left untouched
+  mTime += rDeltaTime;
   if (mTime < duration) {
     Apply(*mPlaying, mTime);
+    return;
+  }
+  if (resting) {
+    mTime = duration;
+    Apply(*mPlaying, duration);
     return;
   }
   if (mPlaying->Loop && duration > 0) {

@@ -85,6 +85,12 @@ class Animator : public Component {
   // Advances the playing clip; the Update hook calls it with the frame time.
   void Advance(float rDeltaTime);
 
+  // While set, looping clips (an idle pulse) play to the end of their
+  // round and hold its last pose, so a screen nobody touches comes to rest
+  // and costs nothing to show; once cleared they go round again.
+  static bool LoopsAtRest() { return sLoopsAtRest; }
+  static void SetLoopsAtRest(bool bValue) { sLoopsAtRest = bValue; }
+
  protected:
   void Update() override;
 
@@ -102,6 +108,7 @@ class Animator : public Component {
   std::array<bool, 4> mTouched{};
   Vector3 mRestScale{1, 1, 1};
   Vector3 mRestPosition{};
+  static inline bool sLoopsAtRest = false;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/render/Animator.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlDevice.h"
 #include "engine/sdl/SdlOffscreen.h"
@@ -36,13 +37,13 @@ int ButtonIndex(Uint8 nSdlButton) {
 
 }  // namespace
 
-int FrameClock::Advance(double rSeconds) {
+int FrameClock::Advance(double rSeconds, int nMostFrames) {
   if (rSeconds > 0) mCarry += rSeconds;
   // A hair of slack, so 1/60 s of real time is one frame despite rounding.
   int due = static_cast<int>(std::floor(mCarry * Time::kFrameRate + 1e-6));
-  if (due > kMaxCatchUp) {
+  if (due > nMostFrames) {
     mCarry = 0;
-    return kMaxCatchUp;
+    return nMostFrames;
   }
   mCarry = std::max(0.0, mCarry - static_cast<double>(due) / Time::kFrameRate);
   return due;
@@ -141,6 +142,7 @@ bool SdlApplication::CreateRenderer() {
     return false;
   }
   mRenderer = std::make_unique<SdlRenderer>(mSdlRenderer);
+  mRenderer->SetSkipUnchanged(mOptions.SkipUnchangedFrames);
   return true;
 }
 
@@ -160,6 +162,8 @@ void SdlApplication::Resize(int nScreenWidth, int nScreenHeight, Rect rSafeArea,
   mOptions.SafeArea = rSafeArea;
   ApplyScreen(mOptions);
   if (mWindow && nWindowWidth > 0 && nWindowHeight > 0) SDL_SetWindowSize(mWindow, nWindowWidth, nWindowHeight);
+  // A resized canvas is cleared.
+  if (mRenderer) mRenderer->ForgetShown();
   MeasurePoints();
 }
 
@@ -227,6 +231,20 @@ uint32_t SdlApplication::FingerCancelEvent() {
 }
 
 void SdlApplication::HandleEvent(const SDL_Event& rEvent) {
+  switch (rEvent.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      mLastInputSeconds = Time::Seconds();
+      break;
+    default:
+      break;
+  }
   if (rEvent.type == FingerCancelEvent()) {
     const SDL_TouchFingerEvent& f = rEvent.tfinger;
     Input::PushFinger(f.fingerId, PointerEvent::Kind::Cancel, Input::PointerPosition());
@@ -448,7 +466,9 @@ void SdlApplication::RunOnce(Scene& rScene) {
       mLoop.Presents = 0;
     }
   }
-  const int due = mOptions.FastForward ? 1 : mClock.Advance(elapsed);
+  if (mOptions.RestLoopsAfterSeconds > 0)
+    Animator::SetLoopsAtRest(Time::Seconds() - mLastInputSeconds >= mOptions.RestLoopsAfterSeconds);
+  const int due = mOptions.FastForward ? 1 : mClock.Advance(elapsed, AtRest() ? kRestCatchUp : FrameClock::kMaxCatchUp);
   for (int i = 0; i < due && !mQuit; ++i) {
     mLoop.DrawThisFrame = i == due - 1 && (!mOptions.FastForward || mLoop.Frames % 4 == 0);
     RunFrame(rScene, mLoop.DrawThisFrame);
@@ -458,7 +478,9 @@ void SdlApplication::RunOnce(Scene& rScene) {
   if (!mSdlRenderer) {
     // No window (a screenshot run without video): nothing to show.
   } else if (due > 0 && mLoop.DrawThisFrame) {
-    SDL_RenderPresent(mSdlRenderer);
+    const bool unchanged = mRenderer->LastStats().Unchanged;
+    if (!unchanged) SDL_RenderPresent(mSdlRenderer);
+    mLoop.Unchanged = unchanged ? mLoop.Unchanged + 1 : 0;
     ++mLoop.Presents;
   } else if (mVSync && !mOptions.FastForward) {
 #ifndef __EMSCRIPTEN__
@@ -478,6 +500,12 @@ void SdlApplication::RunOnce(Scene& rScene) {
     if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
   }
 #endif
+}
+
+bool SdlApplication::AtRest() const {
+  // A few frames, so that a change every other frame never looks like rest.
+  constexpr int kStillFrames = 8;
+  return mOptions.RestLoopsAfterSeconds > 0 && Animator::LoopsAtRest() && mLoop.Unchanged >= kStillFrames;
 }
 
 bool SdlApplication::SaveScreenshot(const Scene& rScene, const std::string& rPath) {

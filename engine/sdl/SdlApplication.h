@@ -29,8 +29,8 @@ class FrameClock {
  public:
   static constexpr int kMaxCatchUp = 4;
   // Adds rSeconds of real time and returns how many frames are due; beyond
-  // kMaxCatchUp the backlog is dropped (a stall does not fast-forward).
-  int Advance(double rSeconds);
+  // nMostFrames the backlog is dropped (a stall does not fast-forward).
+  int Advance(double rSeconds, int nMostFrames = kMaxCatchUp);
   // Forgets the time carried over (after a pause).
   void Reset() { mCarry = 0; }
   double Carry() const { return mCarry; }
@@ -56,6 +56,14 @@ class SdlApplication {
     // What the window shows from the moment it opens until the first frame
     // is drawn (the scene is built and started in between).
     Color OpeningColor{0, 0, 0, 1};
+    // A frame the same as the one shown is not drawn or presented: for a
+    // browser, whose canvas shows its last frame until drawn again (a
+    // window needs its presents to pace the loop on vsync).
+    bool SkipUnchangedFrames = false;
+    // After this many seconds of game time without a touch, click or key,
+    // idle loops come to rest (Animator::SetLoopsAtRest) until the next
+    // one; 0: never.
+    double RestLoopsAfterSeconds = 0;
   };
 
   explicit SdlApplication(Options rOptions);
@@ -90,6 +98,12 @@ class SdlApplication {
   // until QuitRequested, then EndRun.
   void BeginRun(Scene& rScene);
   void RunOnce(Scene& rScene);
+  // Nobody has touched it for RestLoopsAfterSeconds and the frames drawn
+  // since have all been the one shown (SkipUnchangedFrames): a host may
+  // call RunOnce less often until the next input, up to kRestCatchUp
+  // frames apart.
+  bool AtRest() const;
+  static constexpr int kRestCatchUp = 8;
   void EndRun(Scene& rScene);
   void Quit() { mQuit = true; }
   bool QuitRequested() const { return mQuit; }
@@ -151,10 +165,12 @@ class SdlApplication {
     uint64_t Last = 0;
     double Second = 0;  // real time since the presents were last counted
     int Presents = 0;
+    int Unchanged = 0;  // frames drawn in a row the same as the one shown
   } mLoop;
-  int mPressedButtons = 0;     // bit per button pressed inside the screen
-  bool mHasFinger = false;     // a touch drives the pointer
-  int64_t mPrimaryFinger = 0;  // ... this one
+  int mPressedButtons = 0;       // bit per button pressed inside the screen
+  double mLastInputSeconds = 0;  // game time
+  bool mHasFinger = false;       // a touch drives the pointer
+  int64_t mPrimaryFinger = 0;    // ... this one
   std::function<void()> mAfterFrame, mBetweenFrames;
   std::function<void(bool)> mPauseListener;
   std::function<bool()> mQuitGuard;

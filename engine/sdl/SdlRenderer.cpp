@@ -279,6 +279,19 @@ struct SdlRenderer::Frame {
   std::vector<SDL_Vertex> Batch;
   SDL_Texture* BatchTexture = nullptr;
   int BatchWidth = 1, BatchHeight = 1;
+  // While unchanged frames are skipped: what goes to the screen, kept until
+  // the frame is known to differ from the one shown.
+  struct Command {
+    enum class Kind : uint8_t { NoClip, Clip, Clear, Fill, Geometry } What = Kind::NoClip;
+    SDL_Rect Rect{};    // Clip
+    SDL_FRect Area{};   // Fill
+    SDL_Color Paint{};  // Clear, Fill (blended unless opaque)
+    SDL_Texture* Texture = nullptr;
+    size_t First = 0, Count = 0;  // Geometry: a run of Vertices
+  };
+  bool Record = false;
+  std::vector<Command> Commands;
+  std::vector<SDL_Vertex> Vertices;
 
   // Empty again, keeping what the vectors hold: a steady frame allocates nothing.
   void Reset(const Scene& rScene, const View& rView) {
@@ -290,6 +303,8 @@ struct SdlRenderer::Frame {
     Elements.clear();
     Canvases.clear();
     Quads.clear();
+    Commands.clear();
+    Vertices.clear();
   }
 
   // Current camera's mapping from world to output pixels.
@@ -512,6 +527,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::TargetsLost(bool bDevice) {
+  mShownHash = 0;
   mBakedHash = 0;
   mLastBottomHash = 0;
   ClearPrepared();
@@ -540,6 +556,8 @@ size_t SdlRenderer::PreparedHash::operator()(const PreparedKey& rKey) const {
 
 // Only when a text run goes, which is rare: a look through all of them.
 void SdlRenderer::ForgetPrepared(SDL_Texture* pTexture) {
+  // The frame shown needs no redrawing: a run goes only when no frame has
+  // drawn it for a while, so the one shown has not either.
   for (auto it = mPrepared.begin(); it != mPrepared.end();) {
     if (std::get<0>(it->first) != pTexture) {
       ++it;
@@ -564,6 +582,7 @@ void SdlRenderer::ClearPrepared() {
 }
 
 void SdlRenderer::ClearComposed() {
+  mShownHash = 0;  // a new picture may come at a gone one's address
   for (auto& entry : mComposed) {
     if (entry.second) SDL_DestroyTexture(entry.second);
   }
@@ -717,6 +736,7 @@ void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
   if (!mFrame) mFrame = std::make_unique<Frame>();
   Frame& frame = *mFrame;
   frame.Reset(rScene, rView);
+  frame.Record = mSkipUnchanged;
   mTexts->SetFace(SdlTextCache::FaceForLanguage(Services::Device().SystemLanguage()));
 
   for (size_t i = 0; i < rScene.RootCount(); ++i)
@@ -750,14 +770,11 @@ void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(mRenderer, &outputWidth, &outputHeight);
   const bool bars = clip.x > 0 || clip.y > 0 || clip.w < outputWidth || clip.h < outputHeight;
-  SDL_RenderSetClipRect(mRenderer, nullptr);
-  if (bars || frame.Cameras.empty()) {
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(mRenderer);
-  }
+  SetClip(frame, nullptr);
+  if (bars || frame.Cameras.empty()) Clear(frame, {0, 0, 0, 255});
   // Without bars there is nothing to clip to: a scissor the size of the
   // output would only cost a GPU driver its unclipped paths.
-  if (bars) SDL_RenderSetClipRect(mRenderer, &clip);
+  if (bars) SetClip(frame, &clip);
 
   std::vector<char>& drawn = frame.CanvasDrawn;
   drawn.assign(frame.Canvases.size(), 0);
@@ -773,8 +790,17 @@ void SdlRenderer::Draw(const Scene& rScene, const View& rView) {
   for (size_t k = 0; k < frame.Canvases.size(); ++k) {
     if (!drawn[k]) DrawCanvas(frame, k);
   }
-  SDL_RenderSetClipRect(mRenderer, nullptr);
+  SetClip(frame, nullptr);
   mTexts->EndFrame();
+  if (frame.Record) {
+    const uint64_t shown = FrameHash(frame, outputWidth, outputHeight);
+    if (shown == mShownHash) {
+      mStats.Unchanged = true;
+    } else {
+      Replay(frame);
+      mShownHash = shown;
+    }
+  }
 }
 
 void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
@@ -907,7 +933,7 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
     // Only on the software renderer: a GPU draws that layer as fast as it
     // copies a screen-sized picture of it, which would cost a screen of
     // texture memory (in system memory on phones, as with llvmpipe).
-    while (mBakingEnabled && mSoftware && bottom < visible.size() && visible[bottom]->Bakeable)
+    while (mBakingEnabled && mSoftware && !rFrame.Record && bottom < visible.size() && visible[bottom]->Bakeable)
       emit(*visible[bottom++]);
     uint64_t hash = 14695981039346656037ull;
     for (const Quad& q : quads) hash = HashQuad(hash, q);
@@ -947,9 +973,10 @@ void SdlRenderer::DrawCamera(Frame& rFrame, size_t nCamera) {
       mStats.UsedBake = true;
       ++mStats.Quads;
     } else {
-      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(mRenderer, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-      SDL_RenderFillRect(mRenderer, &vpRect);
+      Fill(rFrame,
+           {static_cast<float>(vpRect.x), static_cast<float>(vpRect.y), static_cast<float>(vpRect.w),
+            static_cast<float>(vpRect.h)},
+           {Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
       flush(0, 0);
     }
   }
@@ -1070,7 +1097,12 @@ void SdlRenderer::DrawCanvas(Frame& rFrame, size_t nCanvas) {
 // renderer draws geometry pixel by pixel, far slower than its copies: there
 // every quad is a copy as before.
 void SdlRenderer::Submit(Frame& rFrame, const Quad& rQuad, float rDx, float rDy) {
-  if (mSoftware || !rQuad.Texture) {
+  if (rFrame.Record && !rQuad.Texture) {
+    FlushBatch(rFrame);
+    Fill(rFrame, {rQuad.Dst.x + rDx, rQuad.Dst.y + rDy, rQuad.Dst.w, rQuad.Dst.h}, rQuad.Tint);
+    return;
+  }
+  if ((mSoftware && !rFrame.Record) || !rQuad.Texture) {
     FlushBatch(rFrame);
     if (!DrawPrepared(rQuad, rDx, rDy)) DrawQuad(mRenderer, rQuad, rDx, rDy);
     return;
@@ -1084,7 +1116,16 @@ void SdlRenderer::Submit(Frame& rFrame, const Quad& rQuad, float rDx, float rDy)
 }
 
 void SdlRenderer::FlushBatch(Frame& rFrame) {
-  if (!rFrame.Batch.empty()) {
+  if (!rFrame.Batch.empty() && rFrame.Record) {
+    Frame::Command c;
+    c.What = Frame::Command::Kind::Geometry;
+    c.Texture = rFrame.BatchTexture;
+    c.First = rFrame.Vertices.size();
+    c.Count = rFrame.Batch.size();
+    rFrame.Commands.push_back(c);
+    rFrame.Vertices.insert(rFrame.Vertices.end(), rFrame.Batch.begin(), rFrame.Batch.end());
+    rFrame.Batch.clear();
+  } else if (!rFrame.Batch.empty()) {
     // The tint is in the vertices; the texture's own must not add to it.
     SDL_SetTextureColorMod(rFrame.BatchTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(rFrame.BatchTexture, 255);
@@ -1093,6 +1134,104 @@ void SdlRenderer::FlushBatch(Frame& rFrame) {
     rFrame.Batch.clear();
   }
   rFrame.BatchTexture = nullptr;
+}
+
+void SdlRenderer::SetClip(Frame& rFrame, const SDL_Rect* pClip) {
+  if (!rFrame.Record) {
+    SDL_RenderSetClipRect(mRenderer, pClip);
+    return;
+  }
+  Frame::Command c;
+  c.What = pClip ? Frame::Command::Kind::Clip : Frame::Command::Kind::NoClip;
+  if (pClip) c.Rect = *pClip;
+  rFrame.Commands.push_back(c);
+}
+
+void SdlRenderer::Clear(Frame& rFrame, SDL_Color rPaint) {
+  if (!rFrame.Record) {
+    SDL_SetRenderDrawColor(mRenderer, rPaint.r, rPaint.g, rPaint.b, rPaint.a);
+    SDL_RenderClear(mRenderer);
+    return;
+  }
+  Frame::Command c;
+  c.What = Frame::Command::Kind::Clear;
+  c.Paint = rPaint;
+  rFrame.Commands.push_back(c);
+}
+
+void SdlRenderer::Fill(Frame& rFrame, const SDL_FRect& rArea, SDL_Color rPaint) {
+  if (!rFrame.Record) {
+    SDL_SetRenderDrawBlendMode(mRenderer, rPaint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(mRenderer, rPaint.r, rPaint.g, rPaint.b, rPaint.a);
+    SDL_RenderFillRectF(mRenderer, &rArea);
+    return;
+  }
+  Frame::Command c;
+  c.What = Frame::Command::Kind::Fill;
+  c.Area = rArea;
+  c.Paint = rPaint;
+  rFrame.Commands.push_back(c);
+}
+
+// Field by field (the commands have padding), the vertices eight bytes at a time.
+uint64_t SdlRenderer::FrameHash(const Frame& rFrame, int nOutputWidth, int nOutputHeight) const {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](uint64_t n) { h = (h ^ n) * 1099511628211ull; };
+  mix(static_cast<uint64_t>(nOutputWidth) << 32 | static_cast<uint32_t>(nOutputHeight));
+  auto bits = [](float r) {
+    uint32_t n = 0;
+    std::memcpy(&n, &r, sizeof n);
+    return uint64_t{n};
+  };
+  for (const Frame::Command& c : rFrame.Commands) {
+    mix(static_cast<uint64_t>(c.What));
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(c.Rect.x)) << 32 | static_cast<uint32_t>(c.Rect.y));
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(c.Rect.w)) << 32 | static_cast<uint32_t>(c.Rect.h));
+    mix(bits(c.Area.x) << 32 | bits(c.Area.y));
+    mix(bits(c.Area.w) << 32 | bits(c.Area.h));
+    mix(uint64_t{c.Paint.r} << 24 | uint64_t{c.Paint.g} << 16 | uint64_t{c.Paint.b} << 8 | c.Paint.a);
+    mix(reinterpret_cast<uintptr_t>(c.Texture));
+    mix(c.Count);
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(rFrame.Vertices.data());
+  const size_t size = rFrame.Vertices.size() * sizeof(SDL_Vertex);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t n = 0;
+    std::memcpy(&n, bytes + i, 8);
+    mix(n);
+  }
+  for (; i < size; ++i) mix(bytes[i]);
+  return h;
+}
+
+void SdlRenderer::Replay(const Frame& rFrame) {
+  for (const Frame::Command& c : rFrame.Commands) {
+    switch (c.What) {
+      case Frame::Command::Kind::NoClip:
+        SDL_RenderSetClipRect(mRenderer, nullptr);
+        break;
+      case Frame::Command::Kind::Clip:
+        SDL_RenderSetClipRect(mRenderer, &c.Rect);
+        break;
+      case Frame::Command::Kind::Clear:
+        SDL_SetRenderDrawColor(mRenderer, c.Paint.r, c.Paint.g, c.Paint.b, c.Paint.a);
+        SDL_RenderClear(mRenderer);
+        break;
+      case Frame::Command::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(mRenderer, c.Paint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(mRenderer, c.Paint.r, c.Paint.g, c.Paint.b, c.Paint.a);
+        SDL_RenderFillRectF(mRenderer, &c.Area);
+        break;
+      case Frame::Command::Kind::Geometry:
+        // The tint is in the vertices; the texture's own must not add to it.
+        SDL_SetTextureColorMod(c.Texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.Texture, 255);
+        SDL_RenderGeometry(mRenderer, c.Texture, rFrame.Vertices.data() + c.First, static_cast<int>(c.Count), nullptr,
+                           0);
+        break;
+    }
+  }
 }
 
 }  // namespace engine

@@ -22,6 +22,9 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -48,9 +51,10 @@ class SdlRenderer {
   };
 
   struct Stats {
-    size_t Quads = 0;       // textured or filled rectangles sent to SDL this frame
-    bool UsedBake = false;  // the bottom layer came from its baked texture
-    bool Rebaked = false;   // ... which was redrawn this frame
+    size_t Quads = 0;        // textured or filled rectangles sent to SDL this frame
+    bool UsedBake = false;   // the bottom layer came from its baked texture
+    bool Rebaked = false;    // ... which was redrawn this frame
+    bool Unchanged = false;  // the frame shown already: nothing went to SDL (SetSkipUnchanged)
   };
 
   // A rectangle as it went to SDL, for replaying a frame without the scene
@@ -78,6 +82,16 @@ class SdlRenderer {
 
   const Stats& LastStats() const { return mStats; }
   void SetBakingEnabled(bool bValue) { mBakingEnabled = bValue; }
+  // For an output that keeps showing its last frame until drawn again (a
+  // browser's canvas): a frame the same as the one shown is not drawn, and
+  // LastStats says so; the caller then leaves the old one up. Every quad
+  // goes through geometry, also on the software renderer.
+  void SetSkipUnchanged(bool bValue) {
+    mSkipUnchanged = bValue;
+    mShownHash = 0;
+  }
+  // The output was cleared outside the renderer (resized): the next frame is drawn.
+  void ForgetShown() { mShownHash = 0; }
   // Forgets what render targets held (SDL reports their loss, as Direct3D
   // does on a resize): the baked layer is drawn again. With bDevice every
   // texture is gone, and atlases and text runs are made again too.
@@ -95,6 +109,12 @@ class SdlRenderer {
   // One quad to SDL: on a GPU added to the frame's run of its texture.
   void Submit(Frame& rFrame, const Quad& rQuad, float rDx, float rDy);
   void FlushBatch(Frame& rFrame);
+  // To the screen, or kept for Replay while unchanged frames are skipped.
+  void SetClip(Frame& rFrame, const SDL_Rect* pClip);
+  void Clear(Frame& rFrame, SDL_Color rPaint);
+  void Fill(Frame& rFrame, const SDL_FRect& rArea, SDL_Color rPaint);
+  uint64_t FrameHash(const Frame& rFrame, int nOutputWidth, int nOutputHeight) const;
+  void Replay(const Frame& rFrame);
   bool DrawPrepared(const Quad& rQuad, float rDx, float rDy);
   bool DrawVeil(const Quad& rQuad, float rDx, float rDy);
   void ClearPrepared();
@@ -133,6 +153,8 @@ class SdlRenderer {
   int mBakeWidth = 0, mBakeHeight = 0;
   uint64_t mBakedHash = 0;
   uint64_t mLastBottomHash = 0;
+  bool mSkipUnchanged = false;
+  uint64_t mShownHash = 0;  // 0: nothing known on the screen
 };
 
 }  // namespace engine

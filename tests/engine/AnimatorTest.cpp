@@ -19,6 +19,7 @@ class AnimatorTest : public ::testing::Test {
       mAnim = &mObject->AddComponent<Animator>();
     });
   }
+  void TearDown() override { Animator::SetLoopsAtRest(false); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::RunFrame(mScene);
   }
@@ -131,6 +132,28 @@ TEST_F(AnimatorTest, LoopingClipsWrapAround) {
   Frames(45);  // 1.5 loops: at the peak again
   EXPECT_TRUE(mAnim->IsPlaying());
   EXPECT_NEAR(Scale().x, 4.0f, 1e-3);
+}
+
+TEST_F(AnimatorTest, LoopsAtRestFinishTheirRoundHoldItsEndAndGoOnWhenWoken) {
+  AnimationClip clip = AnimationClip::ScalePulse(0.5f, 1.0f);
+  clip.Loop = true;
+  mAnim->SetClip("trigger", clip);
+  mAnim->SetTrigger("trigger");
+  Frames(23);  // past the peak, on the way back to rest
+  Animator::SetLoopsAtRest(true);
+  Frames(1);
+  EXPECT_GT(Scale().x, 2.0f) << "the round in progress plays on";
+  Frames(60);
+  EXPECT_NEAR(Scale().x, 2.0f, 1e-4) << "held at the round's end, the rest scale";
+  EXPECT_TRUE(mAnim->IsPlaying());
+  // Code that moves the object while it rests is not fought.
+  mObject->GetTransform().SetLocalScale({3, 3, 1});
+  Frames(5);
+  EXPECT_FLOAT_EQ(Scale().x, 3.0f);
+  mObject->GetTransform().SetLocalScale({2, 2, 1});
+  Animator::SetLoopsAtRest(false);
+  Frames(8);  // a quarter of a round from its start
+  EXPECT_GT(Scale().x, 2.5f) << "round again once woken";
 }
 
 }  // namespace

@@ -13,10 +13,14 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/render/Animator.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlApplication.h"
 #include "engine/sdl/SdlDevice.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 
@@ -27,6 +31,7 @@ TEST(FrameClockTest, TurnsRealTimeIntoWholeFramesAndDropsALongStall) {
     const char* Name;
     std::vector<double> Steps;
     std::vector<int> Frames;
+    int Most = FrameClock::kMaxCatchUp;
   };
   const double f = 1.0 / 60;
   const Case cases[] = {
@@ -35,11 +40,13 @@ TEST(FrameClockTest, TurnsRealTimeIntoWholeFramesAndDropsALongStall) {
       {"30 Hz: two a refresh", {2 * f, 2 * f}, {2, 2}},
       {"a stall runs four frames and forgets the rest", {0.5, f}, {4, 1}},
       {"the clock never runs backwards", {-1, f}, {0, 1}},
+      {"a loop at rest, ten times a second", {0.1, 0.1}, {6, 6}, SdlApplication::kRestCatchUp},
+      {"... which drops a stall too", {0.5, 0.1}, {8, 6}, SdlApplication::kRestCatchUp},
   };
   for (const Case& c : cases) {
     FrameClock clock;
     for (size_t i = 0; i < c.Steps.size(); ++i)
-      EXPECT_EQ(clock.Advance(c.Steps[i]), c.Frames[i]) << c.Name << " step " << i;
+      EXPECT_EQ(clock.Advance(c.Steps[i], c.Most), c.Frames[i]) << c.Name << " step " << i;
   }
 }
 
@@ -308,6 +315,55 @@ TEST_F(WindowFixture, RunsFramesUntilQuitAndStopsOnTheWindowsClose) {
   SdlApplication other(options);
   other.HandleEvent(quit);
   EXPECT_TRUE(other.QuitRequested());
+}
+
+// A browser's loop: a screen nobody touches comes to rest once its idle
+// loops have played out and nothing changes; a touch wakes it at once.
+TEST(SdlApplicationRestTest, AnUntouchedScreenComesToRestAndATouchWakesIt) {
+  Input::Reset();
+  SdlApplication::Options options;
+  options.Visible = false;
+  options.VSync = false;
+  options.FastForward = true;  // a frame a call, whatever the clock says
+  options.SkipUnchangedFrames = true;
+  options.RestLoopsAfterSeconds = 1;
+  SdlApplication app(options);
+  ASSERT_TRUE(app.Open());
+  Scene scene;
+  scene.Build([&] {
+    scene.CreateObject("Camera").AddComponent<Camera>();
+    GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& glow = canvas.CreateChild("Glow");
+    glow.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {300, 300});
+    glow.AddComponent<Image>().SetColor({1, 0, 0, 1});
+    auto& pulse = glow.AddComponent<Animator>();
+    AnimationClip fade = AnimationClip::FadeOut(0.5f);
+    fade.Loop = true;
+    pulse.SetClip("idle", fade);
+    pulse.SetTrigger("idle");
+  });
+  app.BeginRun(scene);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) app.RunOnce(scene);
+  };
+  frames(50);
+  EXPECT_FALSE(app.AtRest()) << "a pulse plays";
+  frames(120);  // past the second, the round ends, then still frames
+  EXPECT_TRUE(app.AtRest());
+  EXPECT_TRUE(Animator::LoopsAtRest());
+
+  SDL_Event touch{};
+  touch.type = SDL_FINGERDOWN;
+  touch.tfinger.x = touch.tfinger.y = 0.5f;
+  app.HandleEvent(touch);
+  frames(1);
+  EXPECT_FALSE(Animator::LoopsAtRest()) << "woken by the touch";
+  frames(40);
+  EXPECT_FALSE(app.AtRest()) << "the pulse plays again";
+  app.EndRun(scene);
+  Animator::SetLoopsAtRest(false);
+  Input::Reset();
 }
 
 TEST(SdlApplicationScreenshotTest, WritesThePngAtTheScreensSize) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -516,6 +517,78 @@ TEST_F(SdlRendererTest, LabelsRenderOnceUntilTheirTextOrSizeChanges) {
   label->SetFontSize(48);
   mOut.Draw(mScene);
   EXPECT_EQ(texts.RenderCount(), 4u);
+}
+
+// Where the output keeps its last frame (a browser's canvas), a frame the
+// same as the one shown is not drawn; any change on the screen is, and looks
+// as a renderer that draws every frame draws it.
+TEST_F(SdlRendererTest, UnchangedFramesAreSkippedAndAnyChangeIsDrawnAsUsual) {
+  SpriteRenderer* sprite = nullptr;
+  Image* image = nullptr;
+  Text* label = nullptr;
+  mScene.Build([&] {
+    MakeCamera();
+    sprite = &MakeSprite("Red", sAtlas->Red, {-2, 0});
+    MakeSprite("Slice", sAtlas->Slice, {2, 3}).GetTransform().SetLocalRotation(30);
+    GameObject& canvas = MakeCanvas();
+    image = &MakeImage(canvas, "Panel", {20, 300, 60, 40});
+    image->SetColor({0, 0, 1, 0.5f});
+    GameObject& obj = canvas.CreateChild("Label");
+    obj.AddComponent<RectTransform>().Place({0, 0}, {108, 40}, {200, 60});
+    label = &obj.AddComponent<Text>("Level 12", 40);
+  });
+  SdlRenderer& renderer = mOut.Renderer();
+  renderer.SetSkipUnchanged(true);
+  // Drawn afresh each time, by the same path (geometry, also on the software renderer).
+  SdlOffscreen everyFrame(kW, kH);
+  everyFrame.Renderer().SetSkipUnchanged(true);
+  auto sameAsEveryFrame = [&]() -> ::testing::AssertionResult {
+    everyFrame.Renderer().ForgetShown();
+    everyFrame.Draw(mScene);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (!Near(At(x, y), everyFrame.PixelAt(x, y), 0.01f))
+          return Near(At(x, y), everyFrame.PixelAt(x, y), 0.01f) << " at " << x << ", " << y;
+    return ::testing::AssertionSuccess();
+  };
+  mOut.Draw(mScene);
+  EXPECT_FALSE(renderer.LastStats().Unchanged) << "the first frame";
+  EXPECT_TRUE(sameAsEveryFrame());
+  mOut.Draw(mScene);
+  EXPECT_TRUE(renderer.LastStats().Unchanged);
+
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+  } changes[] = {
+      {"a sprite moves",
+       [&] {
+         sprite->GetTransform().SetLocalPosition({-2, 1, 0});
+       }},
+      {"a sprite's tint", [&] { sprite->SetColor(kYellow); }},
+      {"a sprite hides", [&] { sprite->GetGameObject().SetActive(false); }},
+      {"an image's colour",
+       [&] {
+         image->SetColor({0, 1, 0, 0.5f});
+       }},
+      {"a label's text", [&] { label->SetText("Level 13"); }},
+      {"a label fades",
+       [&] {
+         label->SetColor({1, 1, 1, 0.5f});
+       }},
+      {"the camera's background", [&] { Camera::Main()->SetBackgroundColor(kGreen); }},
+      {"the output was cleared", [&] { renderer.ForgetShown(); }},
+      {"the textures were lost", [&] { renderer.TargetsLost(true); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.What);
+    c.Change();
+    mOut.Draw(mScene);
+    EXPECT_FALSE(renderer.LastStats().Unchanged);
+    EXPECT_TRUE(sameAsEveryFrame());
+    mOut.Draw(mScene);
+    EXPECT_TRUE(renderer.LastStats().Unchanged) << "and then held still";
+  }
 }
 
 // A centred label asked to centre off its rectangle's middle does so as far

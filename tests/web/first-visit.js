@@ -70,11 +70,19 @@ async function measure(browser, site) {
     {
       const { context, page } = await visit(browser, url);
       // Busy time of the main thread per second on the idle cover (the
-      // first level's board under its Play button), at 4x CPU.
+      // first level's board under its Play button), at 4x CPU, once its
+      // idle pulses have come to rest (the game stops them a few seconds
+      // after the last touch; a build without that is measured after as long).
       const cdp = await context.newCDPSession(page);
       await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
       await cdp.send("Performance.enable");
-      await page.waitForTimeout(3000);
+      if (await page.evaluate(() => typeof dropgame.atRest === "function")) {
+        await page.waitForFunction(() => dropgame.atRest(), null, { timeout: 60000, polling: 200 });
+        result.restAfter = (await page.evaluate(() => performance.now() - dropgame.firstFrameMs)) / 1000;
+      } else {
+        await page.waitForTimeout(9000);
+      }
+      await page.waitForTimeout(1000);
       const busy = async () => {
         const { metrics } = await cdp.send("Performance.getMetrics");
         const m = Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
@@ -115,7 +123,8 @@ async function firstFrames(browser, site, result) {
           const seen = new Map();
           for (const r of responses) if (r.status === 200 && !seen.has(r.path)) seen.set(r.path, r.bytes);
           result.build = [...seen.values()].reduce((a, b) => a + b, 0);
-          result.game = ["/dropgame.js", "/dropgame.wasm", "/dropgame.data"].reduce((sum, p) => sum + (seen.get(p) || 0), 0);
+          // The game's own files: dropgame.js, .wasm, .data and the atlases' pictures.
+          result.game = [...seen].filter(([p]) => /^\/(dropgame\.|atlas\/)/.test(p)).reduce((sum, [, bytes]) => sum + bytes, 0);
         }
         await context.close();
       }
@@ -139,7 +148,8 @@ async function firstFrames(browser, site, result) {
         `(${(r.wire / r.build).toFixed(2)}x; target <= 1.05x); the game's files ${mb(r.game)}`);
       for (const name of Object.keys(NETWORKS))
         console.log(`  ${name}, Pixel 5 at 4x CPU: loader drawn ${s(r[name].firstPaint)}, first frame ${s(r[name].firstFrame)}`);
-      console.log(`  idle cover at 4x CPU: main thread busy ${(r.idleCpu * 100).toFixed(1)} % of a core (target <= 5 %)`);
+      const rest = r.restAfter === undefined ? "" : `, at rest ${r.restAfter.toFixed(1)} s after the first frame`;
+      console.log(`  idle cover at 4x CPU: main thread busy ${(r.idleCpu * 100).toFixed(1)} % of a core (target <= 5 %)${rest}`);
     }
   } finally {
     await browser.close();

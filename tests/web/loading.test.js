@@ -41,8 +41,11 @@ test("the page loads without console errors and draws the first level", async ()
 });
 
 test("the loader shows before the game has arrived and counts the bytes; a file cut off says so, and Retry plays", async () => {
-  const total = GAME_FILES.reduce((sum, file) => sum + fs.statSync(path.join(web.served, file)).size, 0);
-  for (const file of GAME_FILES) {
+  // The atlases' pictures, which the page fetches with the game.
+  const atlasFolder = path.join(web.served, "atlas");
+  const atlases = fs.existsSync(atlasFolder) ? fs.readdirSync(atlasFolder).map((name) => "atlas/" + name) : [];
+  const total = [...GAME_FILES, ...atlases].reduce((sum, file) => sum + fs.statSync(path.join(web.served, file)).size, 0);
+  for (const file of [...GAME_FILES, ...atlases.slice(0, 1)]) {
     const context = await web.browser.newContext(phone);
     let cut = true;
     await context.route("**/" + file, async (route) => {
