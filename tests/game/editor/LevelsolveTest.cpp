@@ -1,6 +1,7 @@
 // levelsolve's figures: the best line's tolerance narrows with the target and
-// is the same whether the trials are forked or played from fresh starts, and
-// levels played side by side print what each prints alone, in order.
+// is the same whether the trials are forked or played from fresh starts,
+// levels played side by side print what each prints alone, in order, and a
+// board file's win replays as a share code's proof to the very stars.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -14,8 +15,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestPaths.h"
 #include "game/editor/LevelDocument.h"
 #include "game/editor/SolverJob.h"
+#include "game/scene/ShareProof.h"
+#include "game/share/ShareCode.h"
 
 namespace {
 
@@ -75,4 +79,33 @@ TEST(LevelsolveTest, LevelsSideBySidePrintWhatEachPrintsAloneInOrder) {
   for (int level = 2; level <= 4; ++level) alone += Solve(coarse + std::to_string(level)).Out;
   EXPECT_EQ(std::regex_replace(together.Out, seconds, "\n"), std::regex_replace(alone, seconds, "\n"));
   EXPECT_EQ(std::count(together.Out.begin(), together.Out.end(), '\n'), 3);
+}
+
+// A generated board whose win, found as level 1, once replayed to fewer
+// stars as a proof: the solver played it as the first board the physics
+// held, the proof after the first level's.
+TEST(LevelsolveTest, ABoardFilesWinReplaysAsItsProofToTheSameStars) {
+  const std::string board = DROPGAME_TEST_DATA "/generated-board.json";
+  std::ifstream in(board);
+  const nlohmann::json level = nlohmann::json::parse(in);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("levelsolve-proof-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  for (int number : {1, 2}) {
+    SCOPED_TRACE("as level " + std::to_string(number));
+    const Solved run =
+        Solve("--samples 0 --json --file " + board + " " + std::to_string(number) + " --write " + folder.string());
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    const nlohmann::json verdict = nlohmann::json::parse(run.Out.substr(run.Out.rfind("{\"verdict\"")))["verdict"];
+    ASSERT_TRUE(verdict["won"].get<bool>()) << run.Out;
+    std::ifstream win(folder / ("Level" + std::to_string(number) + ".win"));
+    const std::string script((std::istreambuf_iterator<char>(win)), std::istreambuf_iterator<char>());
+    std::string why;
+    const std::string code = ShareCode::Encode(level, ShareCode::ProofFromScript(script), why);
+    ASSERT_FALSE(code.empty()) << why;
+    const ShareVerdict proof = ShareProof::Verify(ShareCode::Decode(code).Value);
+    EXPECT_TRUE(proof.Proven) << script;
+    EXPECT_EQ(proof.Stars, verdict["stars"].get<int>()) << script;
+  }
+  std::filesystem::remove_all(folder);
 }
