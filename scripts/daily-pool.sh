@@ -4,8 +4,7 @@
 # stars, its share of random aim sequences that win lies in the band a daily
 # board wants (mid-curve: between MIN and MAX percent), and the code made of
 # it with the solver's winning line replays to three stars the way the game
-# replays a proof (sharecode --open: a board is played there as a level of
-# the game, which levelsolve's editor play-test of the file is not quite).
+# replays a proof (sharecode --open), which a sound solver win always does.
 # Boards already in the pool are checked the same way and kept; the run goes
 # on from the seed after the last. Prints one line per seed tried.
 # Usage: scripts/daily-pool.sh [COUNT] [MIN] [MAX]   (default 365 10 50)
@@ -56,7 +55,8 @@ while ((${#entries[@]} < count)); do
   share=$(sed -nE 's/.*random [0-9]+\/[0-9]+ won \(([0-9.]+)%\).*/\1/p' <<<"$verdict")
   tried=$((tried + 1))
   code=""
-  if [[ $verdict == *"with 3 stars"* && -f $work/Level1.win && -n $share ]] &&
+  # The win's own stars: the tolerance clause after it says "with 3 stars" too.
+  if [[ $verdict == *"won by aims "*" with 3 stars (also "* && -f $work/Level1.win && -n $share ]] &&
     awk -v s="$share" -v lo="$min" -v hi="$max" 'BEGIN { exit !(s >= lo && s <= hi) }'; then
     code=$("$bin/sharecode" "$work/board.json" "$work/Level1.win")
     three_stars "$code" || { echo "seed $seed: skipped (its proof replays short of three stars)"; code=""; }

@@ -727,5 +727,6 @@ void DropGame::RegisterCalls() {
   ScriptCalls::Add("DropGame.LoadNextLevel", {false, [game](int) { game()->LoadNextLevel(); }});
   ScriptCalls::Add("DropGame.AddBall", {false, [game](int) { game()->AddBall(); }});
   ScriptCalls::Add("DropGame.OnLevel_Clicked", {true, [game](int nLevel) { game()->OnLevel_Clicked(nLevel); }});
+  ScriptCalls::Add("DropGame.ReloadLevel", {true, [game](int nLevel) { game()->ReloadLevel(nLevel); }});
   ScriptCalls::Add("DropGame.OnBallSpriteChange", {true, [game](int nSprite) { game()->OnBallSpriteChange(nSprite); }});
 }

@@ -432,11 +432,14 @@ void PlayForked(GameRun& rRun, const std::vector<std::vector<double>>& rLists, s
 
 // The opening of a script that replays a trial: the steps WithBoard takes.
 std::string Opening(int nLevel) {
-  const std::string file = ShotTrial::LevelFile.empty()
-                               ? ""
-                               : "edit open " + ShotTrial::LevelFile + "\nedit source " + std::to_string(nLevel) + "\n";
-  std::string script = "start\n" + file + "comply 500\nuntil level 5\n";
-  if (nLevel != 1) script += "call DropGame.OnLevel_Clicked " + std::to_string(nLevel) + "\nuntil level 5\n";
+  const std::string level = std::to_string(nLevel);
+  std::string script = "start\ncomply 500\nuntil level 5\n";
+  if (!ShotTrial::LevelFile.empty()) {
+    script += "edit open " + ShotTrial::LevelFile + "\nedit source " + level + "\ncall DropGame.ReloadLevel " + level +
+              "\nuntil level 5\n";
+  } else if (nLevel != 1) {
+    script += "call DropGame.OnLevel_Clicked " + level + "\nuntil level 5\n";
+  }
   return script + "call DropGame.StartGame\n";
 }
 
@@ -462,8 +465,14 @@ void WithBoard(int nLevel, uint64_t nSeed, const std::function<void(GameRun&)>& 
   GameRun run(std::move(settings));
   run.Build();
   if (!run.Start()) throw std::runtime_error("levelsolve: the game cannot start: " + run.StartFailure());
-  // A level file stands in for level nLevel, read by the same load, so that
-  // it plays exactly as that level would.
+  run.Comply(500);
+  run.StepUntilLevel(kLevelWaitFrames);
+  // A level file stands in for level nLevel, read by the same load, and is
+  // opened from the first level's board, whatever nLevel is: a board plays
+  // differently as the first the physics ever holds than after another
+  // (bodies made where a board's were torn down), and the game always
+  // opens a shared board's proof after the first level, so that the
+  // solver's win is a proof that replays to the same stars.
   LevelEditor editor;
   if (!ShotTrial::LevelFile.empty() && editor.OpenFile(ShotTrial::LevelFile) && editor.Fault().empty()) {
     const std::string path = LevelLoader::LevelPath(nLevel);
@@ -471,10 +480,9 @@ void WithBoard(int nLevel, uint64_t nSeed, const std::function<void(GameRun&)>& 
     run.Board().LevelSource = [board, path](const std::string& rPath) -> std::optional<engine::Template> {
       return rPath == path ? std::optional<engine::Template>(board) : LevelLoader::Load(rPath);
     };
-  }
-  run.Comply(500);
-  run.StepUntilLevel(kLevelWaitFrames);
-  if (nLevel != 1) {
+    run.Board().ReloadLevel(nLevel);
+    run.StepUntilLevel(kLevelWaitFrames);
+  } else if (nLevel != 1) {
     run.OpenLevel(nLevel);
     run.StepUntilLevel(kLevelWaitFrames);
   }

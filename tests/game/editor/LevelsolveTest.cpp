@@ -2,7 +2,8 @@
 // the line's own wherever the grid's aim falls in its window, and is the same
 // whether the trials are forked or played from fresh starts; levels played
 // side by side print what each prints alone, in order; a script's line given
-// beside the search's is taken when it is the more tolerant.
+// beside the search's is taken when it is the more tolerant; and a board
+// file's win replays as a share code's proof to the very stars.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,7 +19,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestPaths.h"
 #include "game/editor/LevelDocument.h"
+#include "game/scene/ShareProof.h"
+#include "game/share/ShareCode.h"
 #include "game/editor/SolverJob.h"
 
 namespace {
@@ -164,6 +168,35 @@ TEST(LevelsolveTest, AGivenLineMoreTolerantThanTheSearchsIsReportedAndWritten) {
       EXPECT_EQ(given["tolerance"]["won"].get<double>(), searchWon) << c.Play;
       EXPECT_NE(written, text) << c.Play;
     }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// A generated board whose win, found as level 1, once replayed to fewer
+// stars as a proof: the solver played it as the first board the physics
+// held, the proof after the first level's.
+TEST(LevelsolveTest, ABoardFilesWinReplaysAsItsProofToTheSameStars) {
+  const std::string board = DROPGAME_SOURCE_DIR + "/tests/data/generated-board.json";
+  std::ifstream in(board);
+  const nlohmann::json level = nlohmann::json::parse(in);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("levelsolve-proof-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  for (int number : {1, 2}) {
+    SCOPED_TRACE("as level " + std::to_string(number));
+    const Solved run =
+        Solve("--samples 0 --json --file " + board + " " + std::to_string(number) + " --write " + folder.string());
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    const nlohmann::json verdict = nlohmann::json::parse(run.Out.substr(run.Out.rfind("{\"verdict\"")))["verdict"];
+    ASSERT_TRUE(verdict["won"].get<bool>()) << run.Out;
+    std::ifstream win(folder / ("Level" + std::to_string(number) + ".win"));
+    const std::string script((std::istreambuf_iterator<char>(win)), std::istreambuf_iterator<char>());
+    std::string why;
+    const std::string code = ShareCode::Encode(level, ShareCode::ProofFromScript(script), why);
+    ASSERT_FALSE(code.empty()) << why;
+    const ShareVerdict proof = ShareProof::Verify(ShareCode::Decode(code).Value);
+    EXPECT_TRUE(proof.Proven) << script;
+    EXPECT_EQ(proof.Stars, verdict["stars"].get<int>()) << script;
   }
   std::filesystem::remove_all(folder);
 }
