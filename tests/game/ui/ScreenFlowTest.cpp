@@ -18,6 +18,7 @@
 #include "engine/core/Paths.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Camera.h"
 #include "engine/services/HeadlessDevice.h"
 #include "engine/services/Services.h"
@@ -92,6 +93,7 @@ std::vector<Snap> gSnaps;
 std::vector<std::string> gRan;                     // callbacks run by message-box buttons
 std::vector<std::string> gLevelTexts;              // the panel's and the result's level captions
 std::vector<int> gPinsUnderTutorial;               // per level: pins the drag hint covers
+std::vector<int> gWallsUnderTutorial;              // per level: walls of points the drag hint runs over
 std::vector<std::vector<PieceHint::Kind>> gKinds;  // the kinds on the board, per probe
 std::vector<std::string> gMarks;                   // the card's mark on its picture at each probe
 std::vector<std::string> gHints;                   // the piece hint's text at each probe; "" while hidden
@@ -301,6 +303,32 @@ void RegisterProbes() {
             ++covered;
         }
         gPinsUnderTutorial.push_back(covered);
+        // A wall or slope of points under the line: walked in small steps.
+        int walls = 0;
+        stack = {&DropGame::Instance->CurLevel.Get()->GetGameObject()};
+        while (!stack.empty()) {
+          engine::GameObject* object = stack.back();
+          stack.pop_back();
+          for (size_t i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
+          std::vector<engine::Vector2> points;
+          if (auto* polygon = object->GetComponent<engine::PolygonCollider>()) {
+            points = polygon->Points();
+            points.push_back(points.front());
+          } else if (auto* edge = object->GetComponent<engine::EdgeCollider>()) {
+            points = edge->Points();
+          }
+          bool under = false;
+          for (size_t i = 1; i < points.size() && !under; ++i) {
+            for (float t = 0; t <= 1 && !under; t += 0.01f) {
+              const engine::Vector2 p = points[i - 1] + (points[i] - points[i - 1]) * t;
+              const engine::Vector3 at =
+                  engine::Camera::Main()->WorldToScreenPoint(object->GetTransform().TransformPoint({p.x, p.y, 0}));
+              under = at.x > line.x && at.x < line.x + line.width && at.y > line.y && at.y < line.y + line.height;
+            }
+          }
+          walls += under ? 1 : 0;
+        }
+        gWallsUnderTutorial.push_back(walls);
       }};
   calls["Probe.Hint"] = {false, [](int) {
                            GameView* view = UiFactory::FindView<GameView>();
@@ -552,8 +580,9 @@ TEST_F(ScreenFlowTest, ThePanelAndTheResultNameTheLevelAlikeInEveryLanguage) {
   }
 }
 
-TEST_F(ScreenFlowTest, TheDragHintCoversNoPinOnAnyLevel) {
+TEST_F(ScreenFlowTest, TheDragHintCoversNoPinNorWallOnAnyLevel) {
   gPinsUnderTutorial.clear();
+  gWallsUnderTutorial.clear();
   std::string script = "lang de\nstart\ncomply 500\n";
   for (int level = 1; level <= 40; ++level) {
     script += "call DropGame.OnLevel_Clicked " + std::to_string(level) + "\nwait 2.5\ncall Probe.PinsUnderTutorial\n";
@@ -561,6 +590,8 @@ TEST_F(ScreenFlowTest, TheDragHintCoversNoPinOnAnyLevel) {
   Play(script);
   for (size_t i = 0; i < gPinsUnderTutorial.size(); ++i) EXPECT_EQ(gPinsUnderTutorial[i], 0) << "level " << i + 1;
   EXPECT_EQ(gPinsUnderTutorial.size(), 40u);
+  // German's long line across level 33's nook roof once read as part of the board.
+  for (size_t i = 0; i < gWallsUnderTutorial.size(); ++i) EXPECT_EQ(gWallsUnderTutorial[i], 0) << "level " << i + 1;
 }
 
 TEST_F(ScreenFlowTest, EachKindOfPieceIsIntroducedOnceTheFirstTimeItIsOnTheBoard) {
