@@ -226,11 +226,16 @@ fonts evicted first (posix_fadvise). min / **median** / max of interleaved runs
 $(startup_table)
 
 The atlases are QOI (written by \`tools/artgen\`, pixels identical to the PNGs they replace),
-decoded by the engine on every platform: 5–7× faster than PNG. What is left before the first
-frame: the dynamic linker loading 86 libraries (Debian's SDL2_mixer and SDL2_image bring
-FluidSynth, JACK, GLib, libtiff, libwebp and more), SDL's set-up, opening the store, building
-the scene, and decoding and uploading the four atlases the loading screen's frame draws from
-(the board is drawn under the splash).
+decoded by the engine on every platform: 5–7× faster than PNG; on the software renderer they
+are decoded straight into the texture's pixels (no surface decoded first and copied: at this
+size page faults and zeroing cost more than the decode). The first frame is the splash alone:
+the loop runs it as soon as the scene is built (not a frame's time later), and the board under
+the splash's opaque backdrop is left out of it, so the board's atlas is decoded in the second
+frame. What is left before the first frame: the dynamic linker loading 86 libraries (Debian's
+SDL2_mixer and SDL2_image bring FluidSynth, JACK, GLib, libtiff, libwebp and more; "spawn" less
+"from the game's load" is that), SDL's set-up, opening the store, building the scene, and
+decoding and uploading the four atlases the splash draws from (its backdrop, 1024 × 1642, the
+largest), and the font of its one line of text.
 
 ## Memory
 

@@ -38,6 +38,11 @@ int ButtonIndex(Uint8 nSdlButton) {
 }  // namespace
 
 int FrameClock::Advance(double rSeconds, int nMostFrames) {
+  if (mFirstOwed) {
+    // The time before it was start-up's, not the game's.
+    mFirstOwed = false;
+    return 1;
+  }
   if (rSeconds > 0) mCarry += rSeconds;
   // A hair of slack, so 1/60 s of real time is one frame despite rounding.
   int due = static_cast<int>(std::floor(mCarry * Time::kFrameRate + 1e-6));
@@ -432,7 +437,7 @@ void SdlApplication::BeginRun(Scene& rScene) {
     if (mLoop.DrawThisFrame) DrawNow(rScene);
   });
   mLoop.Last = SDL_GetPerformanceCounter();
-  mClock.Reset();
+  mClock.Start();
 }
 
 void SdlApplication::EndRun(Scene& rScene) { rScene.SetDrawCallback({}); }

@@ -33,10 +33,19 @@ class FrameClock {
   int Advance(double rSeconds, int nMostFrames = kMaxCatchUp);
   // Forgets the time carried over (after a pause).
   void Reset() { mCarry = 0; }
+  // Owes one frame: a run's first is due at the first Advance, not a frame's
+  // time after the loop begins (start-up runs in it, and the window waits
+  // for it), whatever pauses come first (a window opening loses and gains
+  // focus).
+  void Start() {
+    mCarry = 0;
+    mFirstOwed = true;
+  }
   double Carry() const { return mCarry; }
 
  private:
   double mCarry = 0;
+  bool mFirstOwed = false;
 };
 
 class SdlApplication {

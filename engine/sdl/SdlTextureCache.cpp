@@ -40,19 +40,28 @@ SDL_Texture* ToTexture(SDL_Renderer* pRenderer, SDL_Surface* pSurface) {
   return texture;
 }
 
-// A QOI file decoded straight into the surface's pixels.
-SDL_Surface* LoadQoi(const std::string& rPath, std::string& rError) {
+// A QOI file's bytes and size; empty with the reason in rError.
+std::vector<uint8_t> ReadQoi(const std::string& rPath, int& rWidth, int& rHeight, std::string& rError) {
   std::ifstream in(rPath, std::ios::binary | std::ios::ate);
   if (!in) {
     rError = "cannot be read";
-    return nullptr;
+    return {};
   }
   std::vector<uint8_t> data(static_cast<size_t>(in.tellg()));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  rError = in ? QoiImage::ReadSize(data.data(), data.size(), rWidth, rHeight) : "cannot be read";
+  if (!rError.empty()) data.clear();
+  return data;
+}
+
+constexpr const char* kDamaged = "is a damaged QOI image";
+
+// A QOI file decoded straight into the surface's pixels.
+SDL_Surface* LoadQoi(const std::string& rPath, std::string& rError) {
   int w = 0, h = 0;
-  rError = in ? QoiImage::ReadSize(data.data(), data.size(), w, h) : "cannot be read";
-  if (!rError.empty()) return nullptr;
+  const std::vector<uint8_t> data = ReadQoi(rPath, w, h, rError);
+  if (data.empty()) return nullptr;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     rError = SDL_GetError();
@@ -60,18 +69,55 @@ SDL_Surface* LoadQoi(const std::string& rPath, std::string& rError) {
   }
   if (!QoiImage::Decode(data.data(), data.size(), static_cast<uint8_t*>(surface->pixels), surface->pitch)) {
     SDL_FreeSurface(surface);
-    rError = "is a damaged QOI image";
+    rError = kDamaged;
     return nullptr;
   }
   return surface;
 }
 
+bool IsQoi(const std::string& rPath) { return rPath.size() > 4 && rPath.compare(rPath.size() - 4, 4, ".qoi") == 0; }
+
+std::string Resolve(const std::string& rPath) {
+  return std::filesystem::exists(rPath) ? rPath : Assets::Root() + "/" + rPath;
+}
+
+// On the software renderer a texture is pixels in memory: the atlas is
+// decoded into them, not into a surface first and copied (start-up decodes
+// megabytes before its first frame, and every page touched twice costs).
+SDL_Texture* LoadQoiTexture(SDL_Renderer* pRenderer, const std::string& rPath, std::string& rError) {
+  int w = 0, h = 0;
+  const std::vector<uint8_t> data = ReadQoi(rPath, w, h, rError);
+  if (data.empty()) return nullptr;
+  SDL_Texture* texture = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    rError = SDL_GetError();
+    if (texture) SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  const bool decoded = QoiImage::Decode(data.data(), data.size(), static_cast<uint8_t*>(pixels), pitch);
+  SDL_UnlockTexture(texture);
+  if (!decoded) {
+    SDL_DestroyTexture(texture);
+    rError = kDamaged;
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+bool IsSoftware(SDL_Renderer* pRenderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(pRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 }  // namespace
 
 SDL_Surface* SdlTextureCache::LoadRgba(const std::string& rPath, std::string& rError) {
-  std::string path = rPath;
-  if (!std::filesystem::exists(path)) path = Assets::Root() + "/" + rPath;
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".qoi") == 0) return LoadQoi(path, rError);
+  const std::string path = Resolve(rPath);
+  if (IsQoi(path)) return LoadQoi(path, rError);
   rError = PngHeader::Refusal(path);
   if (!rError.empty()) return nullptr;
   SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -105,15 +151,19 @@ SDL_Texture* SdlTextureCache::Get(const std::string& rPath, bool bGray) {
   }
   if (mFailed.count(rPath)) return nullptr;
   std::string error;
-  SDL_Surface* surface = LoadRgba(rPath, error);
-  if (!surface) {
+  SDL_Texture* texture = nullptr;
+  if (!bGray && IsQoi(rPath) && IsSoftware(mRenderer)) {
+    texture = LoadQoiTexture(mRenderer, Resolve(rPath), error);
+  } else if (SDL_Surface* surface = LoadRgba(rPath, error)) {
+    if (bGray) MakeGray(surface);
+    texture = ToTexture(mRenderer, surface);
+    SDL_FreeSurface(surface);
+  }
+  if (!texture) {
     mFailed.insert(rPath);
     Log::Error("Cannot load image " + rPath + ": " + error);
     return nullptr;
   }
-  if (bGray) MakeGray(surface);
-  SDL_Texture* texture = ToTexture(mRenderer, surface);
-  SDL_FreeSurface(surface);
   textures[rPath] = texture;
   return texture;
 }

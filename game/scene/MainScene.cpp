@@ -455,7 +455,7 @@ void MainScene::Build(engine::Scene& rScene) {
     BuildTransition(units, canvasObj);
     theme.Cover = rScene.Find("Transition")->GetComponent<engine::Image>();
     // Over every screen, from the first frame until the first level is in.
-    LoadingSplash::Build(canvasObj);
+    LoadingSplash::Build(canvasObj, &camera);
     rScene.CreateObject("AdsManager").AddComponent<AdsManager>();
   });
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Text.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -15,13 +16,18 @@ namespace {
 constexpr int kLoadingTextId = 40;  // "Loading..."
 }  // namespace
 
-engine::GameObject& LoadingSplash::Build(engine::GameObject& rCanvas) {
+engine::GameObject& LoadingSplash::Build(engine::GameObject& rCanvas, engine::Camera* pBoard) {
   engine::GameObject& root = UiFactory::Fill(rCanvas, "LoadingSplash");
   auto& backdrop = root.AddComponent<engine::Image>();
   backdrop.SetRaycastTarget(true);  // nothing under it can be pressed yet
   root.AddComponent<SceneSprite>("Background", "bg_main");
   auto& splash = root.AddComponent<LoadingSplash>();
   splash.Backdrop = &backdrop;
+  if (pBoard) {
+    splash.mBoard = pBoard;
+    splash.mBoardMask = pBoard->CullingMask();
+    pBoard->SetCullingMask(0);  // its background colour only, under the splash's opaque backdrop
+  }
   auto& fade = root.AddComponent<engine::Animator>();
   fade.SetClip("hide", engine::AnimationClip::FadeOut(kFadeSeconds));
   splash.Fade = &fade;
@@ -60,6 +66,11 @@ engine::GameObject& LoadingSplash::Build(engine::GameObject& rCanvas) {
 // Up until the first level has been made (under the transition's opaque
 // cover), then faded out and switched off.
 void LoadingSplash::Update() {
+  if (mFirstFrame) {
+    mFirstFrame = false;
+  } else {
+    ShowBoard();
+  }
   if (!mHiding) {
     // Or until it is known that none will be: the message saying so shows beneath.
     if (!DropGame::Instance || (!DropGame::Instance->CurLevel && !DropGame::Instance->NoLevelLoads())) return;
@@ -70,4 +81,12 @@ void LoadingSplash::Update() {
   }
   mHiddenFor += engine::Time::kDeltaTime;
   if (mHiddenFor >= kFadeSeconds) GetGameObject().SetActive(false);
+}
+
+void LoadingSplash::OnDisable() { ShowBoard(); }
+
+void LoadingSplash::ShowBoard() {
+  if (!mBoard) return;
+  mBoard->SetCullingMask(mBoardMask);
+  mBoard = nullptr;
 }

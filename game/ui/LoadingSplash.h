@@ -8,6 +8,7 @@
 
 namespace engine {
 class Animator;
+class Camera;
 class GameObject;
 class Image;
 }  // namespace engine
@@ -16,16 +17,26 @@ class LoadingSplash : public engine::Component {
  public:
   static constexpr float kFadeSeconds = 0.35f;
 
-  // Builds the splash as the last (top-most) child of the canvas.
-  static engine::GameObject& Build(engine::GameObject& rCanvas);
+  // Builds the splash as the last (top-most) child of the canvas. pBoard:
+  // the camera of the world under it, which the first frame leaves out.
+  static engine::GameObject& Build(engine::GameObject& rCanvas, engine::Camera* pBoard = nullptr);
 
   engine::Animator* Fade = nullptr;   // trigger "hide" fades it out
   engine::Image* Backdrop = nullptr;  // catches presses until the fade begins
 
  protected:
   void Update() override;
+  void OnDisable() override;
 
  private:
+  // The first frame is the splash alone: the board it hides is not drawn, so
+  // start-up decodes only the atlases the splash shows. The board is drawn
+  // again from the next frame on, long before the splash fades.
+  void ShowBoard();
+
+  engine::Camera* mBoard = nullptr;
+  unsigned mBoardMask = 0;
+  bool mFirstFrame = true;
   bool mHiding = false;
   float mHiddenFor = 0;
 };

@@ -32,6 +32,7 @@ TEST(FrameClockTest, TurnsRealTimeIntoWholeFramesAndDropsALongStall) {
     std::vector<double> Steps;
     std::vector<int> Frames;
     int Most = FrameClock::kMaxCatchUp;
+    bool Started = false;  // as a run's loop begins
   };
   const double f = 1.0 / 60;
   const Case cases[] = {
@@ -42,12 +43,18 @@ TEST(FrameClockTest, TurnsRealTimeIntoWholeFramesAndDropsALongStall) {
       {"the clock never runs backwards", {-1, f}, {0, 1}},
       {"a loop at rest, ten times a second", {0.1, 0.1}, {6, 6}, SdlApplication::kRestCatchUp},
       {"... which drops a stall too", {0.5, 0.1}, {8, 6}, SdlApplication::kRestCatchUp},
+      {"a run's first frame is due at once", {0, f / 2, f / 2}, {1, 0, 1}, FrameClock::kMaxCatchUp, true},
   };
   for (const Case& c : cases) {
     FrameClock clock;
+    if (c.Started) clock.Start();
     for (size_t i = 0; i < c.Steps.size(); ++i)
       EXPECT_EQ(clock.Advance(c.Steps[i], c.Most), c.Frames[i]) << c.Name << " step " << i;
   }
+  FrameClock opening;
+  opening.Start();
+  opening.Reset();
+  EXPECT_EQ(opening.Advance(0), 1) << "focus lost and regained as the window opens does not put the first frame off";
 }
 
 TEST(SdlApplicationTest, DefaultWindowKeepsTheScreensShapeInA540By960Box) {

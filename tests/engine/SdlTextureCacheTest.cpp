@@ -122,6 +122,38 @@ TEST(SdlTextureCacheTest, QoiImagesLoadWithTheirExactPixels) {
               std::vector<uint8_t>(rgba.begin() + y * 20, rgba.begin() + y * 20 + 20));
   }
   SDL_FreeSurface(loaded);
+
+  // A software renderer's texture, decoded in place, shows the same pixels.
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr);
+  {
+    SdlTextureCache cache(renderer);
+    SDL_Texture* texture = cache.Get(path);
+    ASSERT_NE(texture, nullptr);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    for (int y = 0; y < 3; ++y) {
+      const auto* row = static_cast<const uint8_t*>(target->pixels) + y * target->pitch;
+      EXPECT_EQ(std::vector<uint8_t>(row, row + 20),
+                std::vector<uint8_t>(rgba.begin() + y * 20, rgba.begin() + y * 20 + 20))
+          << "row " << y;
+    }
+    // Cut short, the file gives no texture, and says why once.
+    std::vector<uint8_t> cut(encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(encoded.size() / 2));
+    cut.insert(cut.end(), encoded.end() - 8, encoded.end());  // the end marker kept: only the pixels are short
+    const std::string damaged = Paths::TempFolder("texture-cache-test-") + "/cut.qoi";
+    std::ofstream(damaged, std::ios::binary)
+        .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+    LogCapture log;
+    EXPECT_EQ(cache.Get(damaged), nullptr);
+    EXPECT_EQ(cache.Get(damaged), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "is a damaged QOI image"));
+    EXPECT_EQ(cache.LoadedCount(), 1u);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
 }
 
 }  // namespace

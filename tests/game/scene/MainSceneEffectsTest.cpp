@@ -10,6 +10,7 @@
 #include "engine/render/Animator.h"
 #include "engine/scene/Scene.h"
 #include "engine/sdl/SdlOffscreen.h"
+#include "engine/sdl/SdlTextureCache.h"
 #include "game/play/DropGame.h"
 #include "game/play/Level.h"
 #include "game/play/TargetBox.h"
@@ -91,6 +92,25 @@ TEST_F(MainSceneEffectsTest, ABoardAtRestIsDrawnFromItsBakedLayerFrameAfterFrame
     EXPECT_TRUE(out.Renderer().LastStats().UsedBake) << "frame " << i;
     EXPECT_FALSE(out.Renderer().LastStats().Rebaked) << "frame " << i;
   }
+}
+
+// Start-up's frame is the splash alone: the board under it, hidden by the
+// splash's opaque backdrop, waits for the next frame, and then is drawn.
+TEST_F(MainSceneEffectsTest, TheBoardUnderTheSplashIsDrawnFromTheSecondFrame) {
+  engine::Assets::SetRoot(DROPGAME_SOURCE_DIR + "/assets");
+  engine::SdlOffscreen out(540, 960);
+  GameRun::Settings settings;
+  settings.ScreenWidth = 540;
+  settings.ScreenHeight = 960;
+  GameRun run(std::move(settings));
+  run.Build([&](engine::Scene& rScene) { rScene.SetDrawCallback([&] { out.Draw(rScene); }); });
+  run.Frame(true);
+  ASSERT_EQ(run.StartFailure(), "");
+  const size_t splashOnly = out.Renderer().Textures().LoadedCount();
+  const size_t quadsFirst = out.Renderer().LastStats().Quads;
+  run.Frame(true);
+  EXPECT_GT(out.Renderer().Textures().LoadedCount(), splashOnly) << "the board's atlas comes in";
+  EXPECT_GT(out.Renderer().LastStats().Quads, quadsFirst) << "the board is drawn under the splash";
 }
 
 }  // namespace
