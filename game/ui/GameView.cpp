@@ -13,6 +13,7 @@
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/HintLine.h"
+#include "game/share/WinShare.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/PieceHint.h"
@@ -214,6 +215,7 @@ void GameView::Update() {
 }
 
 void GameView::RefreshHud() {
+  WinShare::Instance().Update();
   const int level = DropGame::Instance ? DropGame::Instance->LevelID() : 0;
   if (TxLevel && (level != mShownLevel || level == 0)) {  // one shared board may follow another
     mShownLevel = level;
