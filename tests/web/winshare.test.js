@@ -77,7 +77,7 @@ async function openCode(context) {
   });
   await page.goto(url + "#play=" + code);
   await page.waitForFunction(
-    (c) => (Module.dropgameStore?.entries.get("shared_boards")?.[1] || "").includes(c),
+    (c) => (window.Module?.dropgameStore?.entries.get("shared_boards")?.[1] || "").includes(c),
     code,
     { timeout: 120000 },
   );
