@@ -35,7 +35,7 @@ bool SharedPlay::Open(const std::string& rCode, ShareVerdict rVerdict) {
       [verdict] { Model::Instance().MessageBox().ShowToast(verdict); });
   // The verdict, and beside it the share of random aims that win (measured
   // now when the board is new to this device).
-  WinShare::Instance().Open(rCode, decoded.Value.Level.dump());
+  WinShare::Instance().Open(rCode, decoded.Value.Level.dump(), rVerdict);
   // A player's recorded run that replays to a win is watched first.
   if (decoded.Value.ExactAims && rVerdict.Proven)
     DropGame::Instance->WatchShots(DailyPlay::ShotsOf(decoded.Value.Proof));

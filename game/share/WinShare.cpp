@@ -34,9 +34,10 @@ std::string WinShare::Badge(ShareVerdict rVerdict, std::optional<double> rShare,
   return badge;
 }
 
-void WinShare::Open(const std::string& rCode, const std::string& rLevelText) {
+void WinShare::Open(const std::string& rCode, const std::string& rLevelText, ShareVerdict rVerdict) {
+  // A code too long to keep is measured at each opening.
   const std::optional<SharedBoards::Entry> entry = SharedBoards::Find(rCode);
-  const ShareVerdict verdict = entry ? entry->Maker : ShareVerdict{};
+  const ShareVerdict verdict = rVerdict;
   if (entry && entry->WinShare) {
     if (DropGame::Instance) DropGame::Instance->SetSharedBadge(Badge(verdict, entry->WinShare));
     return;

@@ -29,9 +29,9 @@ class WinShare {
 
   static WinShare& Instance();
 
-  // The board with rCode is opened (it is in the list already): measures it
-  // unless its figure is kept, or it is being measured.
-  void Open(const std::string& rCode, const std::string& rLevelText);
+  // The board with rCode is opened, its proof's verdict rVerdict: measures
+  // it unless its figure is kept, or it is being measured.
+  void Open(const std::string& rCode, const std::string& rLevelText, ShareVerdict rVerdict);
   // Follows the search (every few frames): the figure, once found, goes to
   // the list, and to the board's badge while the board is played.
   void Update();
