@@ -17,7 +17,7 @@ for lang in en ja; do
   mv "$out/daily.png" "docs/daily_$lang.png"
   mv "$out/daily_home.png" "docs/daily_home_$lang.png"
   rm -rf "$out"
-  store="$out.db"
+  store="$(mktemp -u).db"
   timeout 600 "$game" --screen 1080 1920 --lang "$lang" --store "$store" --play "$code" >/dev/null 2>&1 &
   measuring=$!
   until sqlite3 "$store" "select value from Store where key = 'shared_boards'" 2>/dev/null | grep -q winShare; do
@@ -27,5 +27,8 @@ for lang in en ja; do
   kill "$measuring"
   wait "$measuring" || true
   "$game" --screen 1080 1920 --lang "$lang" --store "$store" --play "$code" --screenshot "docs/sharing_winshare_$lang.png" --after 2.2
-  rm -f "$store" "$store-wal" "$store-shm"
+  out=$(mktemp -d)
+  "$game" --headless --screen 1080 1920 --lang "$lang" --store "$store" --script docs/shots/sharing_winshare_list.script --out "$out"
+  mv "$out/list.png" "docs/sharing_winshare_list_$lang.png"
+  rm -rf "$out" "$store" "$store-wal" "$store-shm"
 done

@@ -23,15 +23,16 @@ WinShare& WinShare::Instance() {
   return instance;
 }
 
-std::string WinShare::Badge(ShareVerdict rVerdict, std::optional<double> rShare, std::optional<double> rProgress) {
-  std::string badge = SharedBoards::VerdictText(rVerdict);
+std::string WinShare::Figure(std::optional<double> rShare, std::optional<double> rProgress) {
   const LanguageModel& language = Model::Instance().Language();
-  if (rShare) {
-    badge += "  ·  " + language.GetLanguage(kWinShareTextId, Percent(*rShare));
-  } else if (rProgress) {
-    badge += "  ·  " + language.GetLanguage(kTryingTextId, Percent(*rProgress));
-  }
-  return badge;
+  if (rShare) return language.GetLanguage(kWinShareTextId, Percent(*rShare));
+  if (rProgress) return language.GetLanguage(kTryingTextId, Percent(*rProgress));
+  return {};
+}
+
+std::string WinShare::Badge(ShareVerdict rVerdict, std::optional<double> rShare, std::optional<double> rProgress) {
+  const std::string figure = Figure(rShare, rProgress);
+  return SharedBoards::VerdictText(rVerdict) + (figure.empty() ? "" : "  ·  " + figure);
 }
 
 void WinShare::Open(const std::string& rCode, const std::string& rLevelText, ShareVerdict rVerdict) {

@@ -40,6 +40,8 @@ class WinShare {
   // The badge under a shared board's title: the verdict, and beside it the
   // figure or the search's progress.
   static std::string Badge(ShareVerdict rVerdict, std::optional<double> rShare, std::optional<double> rProgress = {});
+  // The figure ("Random aims win: 29%"), or the progress, alone; empty for neither.
+  static std::string Figure(std::optional<double> rShare, std::optional<double> rProgress = {});
 
   // Back to no search (a run's teardown, tests).
   void Reset();

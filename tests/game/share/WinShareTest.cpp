@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestPaths.h"
+#include "engine/render/Text.h"
 #include "game/editor/SolverJob.h"
 #include "game/play/DropGame.h"
 #include "game/scene/GameRun.h"
@@ -18,6 +19,7 @@
 #include "game/share/SharedBoards.h"
 #include "game/share/SharedPlay.h"
 #include "game/share/WinShare.h"
+#include "game/ui/SharedBoardsView.h"
 
 namespace {
 
@@ -114,6 +116,17 @@ TEST_F(WinShareTest, TheFigureReachesTheBadgeAndTheListAndASecondOpeningKeepsIt)
   EXPECT_EQ(mStarted.size(), 1u);
   EXPECT_EQ(mRun->Board().SharedBadge(), "Won by its maker: ★★★  ·  Random aims win: 24%");
   EXPECT_EQ(Kept(code), 0.235) << "kept as the board moves to the front";
+
+  // And the level select's list of shared boards says it below the verdict.
+  for (const char* call :
+       {"GameView.OnBtnSet_Clicked", "SetView.OnBtnLevel_Clicked", "SharedBoardsView.OnBtnShared_Clicked"}) {
+    GameRun::Calls().at(call).Run(0);
+    mRun->Step(1);
+  }
+  const SharedBoardsView* list = SharedBoardsView::Instance;
+  ASSERT_TRUE(list && !list->TxRows.empty());
+  const std::string row = list->TxRows[0]->GetText();
+  EXPECT_NE(row.find("\nWon by its maker: ★★★\nRandom aims win: 24%"), std::string::npos) << row;
 }
 
 // The player may leave the board before the figure comes: it goes to the
