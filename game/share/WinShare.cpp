@@ -1,5 +1,6 @@
 #include "game/share/WinShare.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
