@@ -254,9 +254,17 @@ int RunWindowGame(const WindowGameSettings& rSettings) {
   struct StopHints {
     ~StopHints() { SolverJob::StopServingHints(); }
   } stopHints;
+  // A shared board new to this device is measured beside them, by a job of
+  // its own so that neither cancels the other.
+  std::unique_ptr<SolverJob> shareSolver;
+  struct StopWinShare {
+    ~StopWinShare() { SolverJob::StopServingWinShare(); }
+  } stopWinShare;
   if (!editing) {
     hintSolver = std::make_unique<SolverJob>(SolverJob::FindTool());
     SolverJob::ServeHints(*hintSolver);
+    shareSolver = std::make_unique<SolverJob>(SolverJob::FindTool(), SolverJob::WinShareOptions());
+    SolverJob::ServeWinShare(*shareSolver);
   }
   if (recorder) {
     recorder->Command("screen " + std::to_string(options.ScreenWidth) + " " + std::to_string(options.ScreenHeight));

@@ -222,6 +222,12 @@ int main(int argc, char** argv) {
   struct StopHints {
     ~StopHints() { SolverJob::StopServingHints(); }
   } stopHints;
+  // And a shared board opened in a script is measured as the window's are.
+  SolverJob shares(SolverJob::FindTool(), SolverJob::WinShareOptions());
+  SolverJob::ServeWinShare(shares);
+  struct StopWinShare {
+    ~StopWinShare() { SolverJob::StopServingWinShare(); }
+  } stopWinShare;
   ScriptRunner runner(std::cout, std::cerr, settings);
   if (script.empty()) {
     WriteGuard::SetFolder(outFolder.empty() ? std::filesystem::current_path(error).string() : outFolder);

@@ -206,6 +206,8 @@ struct Game {
   std::unique_ptr<Editing> Edit;
   // Hints search with levelsolve in a Web Worker, as the editor's solver does.
   std::unique_ptr<SolverJob> HintSolver;
+  // And measures a shared board new to this device, in a worker of its own.
+  std::unique_ptr<SolverJob> ShareSolver;
   std::unique_ptr<engine::SdlApplication> App;
   engine::SdlAudio* Audio = nullptr;
   std::unique_ptr<GameRun> Run;
@@ -449,6 +451,8 @@ void StartRun() {
   if (!editing) {
     gGame->HintSolver = std::make_unique<SolverJob>(SolverJob::FindTool());
     SolverJob::ServeHints(*gGame->HintSolver);
+    gGame->ShareSolver = std::make_unique<SolverJob>(SolverJob::FindTool(), SolverJob::WinShareOptions());
+    SolverJob::ServeWinShare(*gGame->ShareSolver);
   }
   gGame->Scene = &gGame->Run->Build([editing](engine::Scene& rScene) {
     if (!editing) return;
@@ -639,6 +643,8 @@ EMSCRIPTEN_KEEPALIVE const char* dropgame_run_script(const char* pText, int bPla
   // A script's levels offer hints as the page's do, searched in the worker.
   static SolverJob hints(SolverJob::FindTool());
   SolverJob::ServeHints(hints);
+  static SolverJob shares(SolverJob::FindTool(), SolverJob::WinShareOptions());
+  SolverJob::ServeWinShare(shares);
   ScriptRunner::Settings settings;
   settings.PlayerStore = bPlayerStore != 0;
   std::ostringstream out, err;

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "engine/core/Paths.h"
+#include "game/scene/ShareProof.h"
+#include "game/share/WinShare.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -42,6 +44,7 @@ void SolverJob::Read(const json& rLine, Verdict& rVerdict) {
   rVerdict.Stars = v.value("stars", 0);
   rVerdict.StarPieces = v.value("starPieces", 0);
   const int samples = v.value("samples", 0);
+  rVerdict.Samples = samples;
   rVerdict.WinShare = samples > 0 ? static_cast<double>(v.value("sampleWon", 0)) / samples : 0;
   rVerdict.Findings.clear();
   auto at = [](const json& rPoint) {
@@ -85,6 +88,27 @@ void SolverJob::ServeHints(SolverJob& rJob) {
 void SolverJob::StopServingHints() {
   HintLine::StartSearch = nullptr;
   HintLine::PollSearch = nullptr;
+}
+
+void SolverJob::ServeWinShare(SolverJob& rJob) {
+  // Judged as the proof's replay plays the board.
+  WinShare::StartSearch = [&rJob](const std::string& rLevelText) { rJob.Start(rLevelText, ShareProof::kSlot); };
+  WinShare::PollSearch = [&rJob] {
+    const Verdict now = rJob.Current();
+    WinShare::Search search;
+    search.Running = now.Running;
+    search.Progress = now.Progress;
+    search.Done = now.Done;
+    if (now.Done && now.Samples > 0) search.Share = now.WinShare;
+    search.Error = now.Error;
+    return search;
+  };
+}
+
+void SolverJob::StopServingWinShare() {
+  WinShare::StartSearch = nullptr;
+  WinShare::PollSearch = nullptr;
+  WinShare::Instance().Reset();
 }
 
 #if defined(__EMSCRIPTEN__)

@@ -35,6 +35,7 @@ class SolverJob {
     int Stars = 0;             // of the best win found
     int StarPieces = 0;        // stars on the board
     double WinShare = 0;       // random aim sequences that win
+    int Samples = 0;           // of them played
     std::vector<Finding> Findings;
     std::vector<HintLine::Shot> Line;  // the winning shots as the game takes them
     uint64_t Seed = 1;                 // of the game's generator they were played on
@@ -70,6 +71,13 @@ class SolverJob {
   // PollSearch) until StopServingHints; rJob must outlive that.
   static void ServeHints(SolverJob& rJob);
   static void StopServingHints();
+  // Makes rJob the solver that measures shared boards new to this device
+  // (WinShare::StartSearch and PollSearch) until StopServingWinShare.
+  static void ServeWinShare(SolverJob& rJob);
+  static void StopServingWinShare();
+  // levelsolve's options for that: the random aims are all it needs, so
+  // the search before them keeps to one line.
+  static std::vector<std::string> WinShareOptions() { return {"--beam", "1"}; }
 
 #if defined(__EMSCRIPTEN__)
   // A line of run nRun from the worker; an empty line when it ended,

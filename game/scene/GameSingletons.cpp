@@ -6,6 +6,7 @@
 #include "game/model/Model.h"
 #include "game/play/HintLine.h"
 #include "game/services/ComplianceManager.h"
+#include "game/share/WinShare.h"
 #include "game/util/SpriteManager.h"
 
 void GameSingletons::ResetAll() {
@@ -16,4 +17,5 @@ void GameSingletons::ResetAll() {
   PlayerPrefManager::ResetForTests();
   ComplianceManager::ResetForTests();
   HintLine::Instance().Reset();
+  WinShare::Instance().Reset();
 }

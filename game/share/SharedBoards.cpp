@@ -16,8 +16,10 @@ constexpr int kNotProvenTextId = 124;  // "Not proven"
 void Save(const std::vector<SharedBoards::Entry>& rEntries) {
   nlohmann::json list = nlohmann::json::array();
   for (const SharedBoards::Entry& e : rEntries) {
-    list.push_back(
-        {{"code", e.Code}, {"name", e.Name}, {"proven", e.Maker.Proven}, {"stars", e.Maker.Stars}, {"best", e.Best}});
+    nlohmann::json item = {
+        {"code", e.Code}, {"name", e.Name}, {"proven", e.Maker.Proven}, {"stars", e.Maker.Stars}, {"best", e.Best}};
+    if (e.WinShare) item["winShare"] = *e.WinShare;
+    list.push_back(std::move(item));
   }
   PlayerPrefManager::Instance().SaveString(kKey, list.dump());
 }
@@ -39,6 +41,8 @@ std::vector<SharedBoards::Entry> SharedBoards::All() {
     e.Maker.Proven = item.value("proven", false);
     e.Maker.Stars = e.Maker.Proven ? std::clamp(item.value("stars", 0), 0, 3) : 0;
     e.Best = std::clamp(item.value("best", 0), 0, 3);
+    if (item.contains("winShare") && item["winShare"].is_number())
+      e.WinShare = std::clamp(item["winShare"].get<double>(), 0.0, 1.0);
     entries.push_back(std::move(e));
   }
   return entries;
@@ -51,6 +55,7 @@ void SharedBoards::Add(const std::string& rCode, const std::string& rName, Share
   auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.Code == rCode; });
   if (it != entries.end()) {
     entry.Best = it->Best;
+    entry.WinShare = it->WinShare;
     entries.erase(it);
   }
   entries.insert(entries.begin(), entry);
@@ -63,6 +68,23 @@ void SharedBoards::RecordWin(const std::string& rCode, int nStars) {
   for (Entry& e : entries) {
     if (e.Code != rCode || nStars <= e.Best) continue;
     e.Best = std::min(nStars, 3);
+    Save(entries);
+    return;
+  }
+}
+
+std::optional<SharedBoards::Entry> SharedBoards::Find(const std::string& rCode) {
+  for (Entry& e : All()) {
+    if (e.Code == rCode) return std::move(e);
+  }
+  return std::nullopt;
+}
+
+void SharedBoards::RecordWinShare(const std::string& rCode, double nShare) {
+  std::vector<Entry> entries = All();
+  for (Entry& e : entries) {
+    if (e.Code != rCode) continue;
+    e.WinShare = std::clamp(nShare, 0.0, 1.0);
     Save(entries);
     return;
   }

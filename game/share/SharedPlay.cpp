@@ -5,6 +5,7 @@
 #include "game/play/DropGame.h"
 #include "game/play/LevelLoader.h"
 #include "game/share/DailyPlay.h"
+#include "game/share/WinShare.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ bool SharedPlay::Open(const std::string& rCode, ShareVerdict rVerdict) {
         if (!DropGame::Instance || !DropGame::Instance->Watching()) SharedBoards::RecordWin(rCode, nStars);
       },
       [verdict] { Model::Instance().MessageBox().ShowToast(verdict); });
-  DropGame::Instance->SetSharedBadge(SharedBoards::VerdictText(rVerdict));
+  // The verdict, and beside it the share of random aims that win (measured
+  // now when the board is new to this device).
+  WinShare::Instance().Open(rCode, decoded.Value.Level.dump(), rVerdict);
   // A player's recorded run that replays to a win is watched first.
   if (decoded.Value.ExactAims && rVerdict.Proven)
     DropGame::Instance->WatchShots(DailyPlay::ShotsOf(decoded.Value.Proof));

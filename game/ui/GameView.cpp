@@ -13,6 +13,7 @@
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/play/HintLine.h"
+#include "game/share/WinShare.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/PieceHint.h"
@@ -95,8 +96,11 @@ GameObject& GameView::Build(GameObject& rCanvas) {
 
   view.TxLevel = &UiFactory::Label(safe, "TxLevel", 0, 56, {0.5f, 1}, {0, -72}, {420, 100}, UiFactory::kWhite);
   view.TxLevel->SetOutlineColor(UiFactory::kCaptionOutline);
-  view.TxBadge = &UiFactory::Label(safe, "TxBadge", 0, 40, {0.5f, 1}, {0, -285}, {760, 60}, UiFactory::kGold);
+  // One line over the board, the verdict and the share of random wins side
+  // by side: a long one shrinks rather than growing onto the tip below.
+  view.TxBadge = &UiFactory::Label(safe, "TxBadge", 0, 40, {0.5f, 1}, {0, -285}, {1000, 60}, UiFactory::kGold);
   view.TxBadge->SetOutlineColor(UiFactory::kCaptionOutline);
+  view.TxBadge->SetSingleLine(true);
   GameObject& meter = UiFactory::Node(safe, "StarMeter", {0.5f, 1}, {0, -132}, {170, 48});
   for (int i = 0; i < 3; ++i) {
     const engine::Vector2 at{-56.0f + 56.0f * static_cast<float>(i), 0};
@@ -214,6 +218,7 @@ void GameView::Update() {
 }
 
 void GameView::RefreshHud() {
+  WinShare::Instance().Update();
   const int level = DropGame::Instance ? DropGame::Instance->LevelID() : 0;
   if (TxLevel && (level != mShownLevel || level == 0)) {  // one shared board may follow another
     mShownLevel = level;

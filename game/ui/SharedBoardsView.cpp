@@ -16,6 +16,7 @@
 #include "game/share/ProgressBackup.h"
 #include "game/share/SharedBoards.h"
 #include "game/share/SharedPlay.h"
+#include "game/share/WinShare.h"
 #include "game/ui/CommonButton.h"
 #include "game/ui/LevelView.h"
 #include "game/ui/SetView.h"
@@ -25,15 +26,17 @@ using engine::GameObject;
 
 namespace {
 
-constexpr int kTitleTextId = 126;     // "Shared boards"
-constexpr int kPlayCodeTextId = 125;  // "Play a code"
-constexpr int kBackupTextId = 127;    // "Back up progress"
-constexpr int kRestoreTextId = 128;   // "Restore"
-constexpr int kConfirmTextId = 129;   // "Replace the progress on this device with this backup?"
-constexpr int kRestoredTextId = 131;  // "Progress restored."
-constexpr int kCopiedTextId = 134;    // "Backup code copied. Keep it somewhere safe."
-constexpr int kDailyTextId = 140;     // "Daily board"
-constexpr int kResultTextId = 143;    // "Copy my result"
+constexpr float kRowFontSize = 38;
+constexpr float kRowFigureFontSize = 31;  // three lines in the row
+constexpr int kTitleTextId = 126;         // "Shared boards"
+constexpr int kPlayCodeTextId = 125;      // "Play a code"
+constexpr int kBackupTextId = 127;        // "Back up progress"
+constexpr int kRestoreTextId = 128;       // "Restore"
+constexpr int kConfirmTextId = 129;       // "Replace the progress on this device with this backup?"
+constexpr int kRestoredTextId = 131;      // "Progress restored."
+constexpr int kCopiedTextId = 134;        // "Backup code copied. Keep it somewhere safe."
+constexpr int kDailyTextId = 140;         // "Daily board"
+constexpr int kResultTextId = 143;        // "Copy my result"
 constexpr int kResultCopiedTextId = 144;
 constexpr int kSavedTextId = 164;     // "Backup code copied and saved to {0}"
 constexpr int kNotSavedTextId = 165;  // "Backup code copied, but the backup file could not be saved."
@@ -96,8 +99,8 @@ SharedBoardsView& SharedBoardsView::Build(GameObject& rPanel) {
                                           {0, -340 - 150.0f * static_cast<float>(i)}, {820, 136});
     row.OnClick().Add(&row, [&view, i] { view.OnBtnRow_Clicked(i); });
     view.RowObjs.push_back(&row.GetGameObject());
-    view.TxRows.push_back(
-        &UiFactory::Label(row.GetGameObject(), "TxRow", 0, 38, {0.5f, 0.5f}, {0, 0}, {780, 120}, UiFactory::kWhite));
+    view.TxRows.push_back(&UiFactory::Label(row.GetGameObject(), "TxRow", 0, kRowFontSize, {0.5f, 0.5f}, {0, 0},
+                                            {780, 120}, UiFactory::kWhite));
   }
   UiFactory::Button(page, "BtnDaily", UiFactory::kGreen, "", kDailyTextId, {0.5f, 0}, {-215, 250}, {400, 130})
       .OnClick()
@@ -127,8 +130,12 @@ void SharedBoardsView::Refresh() {
     RowObjs[i]->SetActive(i < boards.size());
     if (i >= boards.size()) continue;
     const SharedBoards::Entry& board = boards[i];
+    // The share of random wins below the verdict once measured here, the
+    // three lines a little smaller to fit the row.
     TxRows[i]->SetText((board.Name.empty() ? "?" : board.Name) + "  " + StarText(board.Best) + "\n" +
-                       SharedBoards::VerdictText(board.Maker));
+                       SharedBoards::VerdictText(board.Maker) +
+                       (board.WinShare ? "\n" + WinShare::Figure(board.WinShare) : ""));
+    TxRows[i]->SetFontSize(board.WinShare ? kRowFigureFontSize : kRowFontSize);
   }
 }
 
