@@ -76,32 +76,32 @@
 
   // --- the store ---------------------------------------------------------------
   // One record per key: {kind: 0 int, 1 float, 2 text, value}. Each write
-  // (or each group saved together) is one transaction with strict
-  // durability, committed at once.
+  // (or each group saved together) is one transaction of puts alone, with
+  // strict durability, committed as it is made: when putAll returns, the
+  // browser's storage process holds the whole transaction and needs nothing
+  // more from the page, so a tab or browser closed on that frame still
+  // keeps it. It is on disk when it completes (dropgame.storeIdle), a few
+  // milliseconds later; a browser killed before that loses only it.
+  // The player's tab holds the one lock that writes progress (the editor
+  // keeps only drafts), so the page's copy is what IndexedDB holds: a
+  // default or an addition is settled against it here, not by a read that
+  // would keep the transaction waiting on the page.
   const DB_NAME = "dropgame", DB_STORE = "kv";
   const store = {
     db: null,
     entries: new Map(),
     pending: 0,
     waiters: [],
-    // Writes IndexedDB refused (the origin's quota full, the disk full), one
-    // record a key, sent again with the next write; failing while the last
-    // one was refused. The game asks both and tells the player.
+    // Writes IndexedDB refused (the origin's quota full, the disk full), the
+    // latest value a key, sent again with the next write; failing while the
+    // last one was refused. The game asks both and tells the player.
     held: [],
     failing: false,
     hold(records) {
       const byKey = new Map(this.held.map((record) => [record[0], record]));
       for (const record of records) {
-        const [key, value, , how, delta] = record;
-        const old = byKey.get(key);
-        if (how === "default") {
-          if (!old) byKey.set(key, record);
-          continue;
-        }
-        byKey.delete(key);
-        // Credits not yet saved add up; one over a plain value is that value's sum.
-        if (how === "add" && old) byKey.set(key, old[3] === "add" ? [key, value, 0, "add", old[4] + delta] : [key, value, 0]);
-        else byKey.set(key, record);
+        byKey.delete(record[0]);
+        byKey.set(record[0], record);
       }
       this.held = [...byKey.values()];
     },
@@ -120,47 +120,32 @@
     // Writes in one transaction (one, or those saved together): all of them
     // are kept, or none.
     // A record [key, value, kind, "default"] is kept only where no value is
-    // stored; [key, value, 0, "add", n] adds n to the stored integer, in the
-    // same transaction, so that another tab's credits count too.
+    // stored; [key, value, 0, "add", n] adds n to the stored integer.
     putAll(records) {
-      for (const [key, value, kind, how] of records) {
+      const puts = [];
+      for (const [key, value, kind, how, delta] of records) {
         if (how === "default" && this.entries.has(key)) continue;
+        let record = [key, value, kind];
+        if (how === "add") {
+          const [oldKind, old] = this.entries.get(key) ?? [0, 0];
+          const base = oldKind === 0 ? old : 0;
+          record = [key, Math.min(2147483647, Math.max(-2147483648, base + delta)), 0];
+        }
         // A won level: progress worth keeping, so the browser is asked not
         // to clear the site's data on its own (Safari does after a week
         // without a visit).
-        if (key === "cur_level" && value > (this.entries.get(key)?.[1] ?? 1)) askToPersist();
-        this.entries.set(key, [kind, value]);
+        if (key === "cur_level" && record[1] > (this.entries.get(key)?.[1] ?? 1)) askToPersist();
+        this.entries.set(key, [record[2], record[1]]);
+        puts.push(record);
       }
-      if (!this.db) return;
-      const sending = this.held.length ? (this.hold(records), this.held) : records;
+      if (!this.db || !puts.length) return;
+      const sending = this.held.length ? (this.hold(puts), this.held) : puts;
       this.held = [];
       let tx;
       try {
         tx = this.db.transaction(DB_STORE, "readwrite", { durability: "strict" });
         const os = tx.objectStore(DB_STORE);
-        // A default or an addition is put once its read comes back, after
-        // the puts queued behind it: one that a later record of this batch
-        // writes outright would land over that write (a first win's stars).
-        const last = new Map(sending.map(([key, , , how], i) => [key, how ? -1 : i]).filter(([, i]) => i >= 0));
-        for (const [i, [key, value, kind, how, delta]] of sending.entries()) {
-          if (!how) {
-            os.put({ kind, value }, key);
-            continue;
-          }
-          if (last.get(key) > i) continue;
-          const read = os.get(key);
-          read.onsuccess = () => {
-            const stored = read.result;
-            if (how === "default") {
-              if (!validRecord(stored)) os.put({ kind, value }, key);
-              return;
-            }
-            const base = validRecord(stored) && stored.kind === 0 ? stored.value : 0;
-            const sum = Math.min(2147483647, Math.max(-2147483648, base + delta));
-            this.entries.set(key, [0, sum]);
-            os.put({ kind: 0, value: sum }, key);
-          };
-        }
+        for (const [key, value, kind] of sending) os.put({ kind, value }, key);
       } catch (error) {
         this.refused(sending, error);
         return;
@@ -177,8 +162,8 @@
         this.refused(sending, tx.error);
         done();
       };
-      // Reads still to answer keep the transaction open; it commits by itself after them.
-      if (tx.commit && sending.every((record) => record.length === 3)) tx.commit();
+      // Without it the browser commits only once the page's task ends.
+      if (tx.commit) tx.commit();
     },
     idle() {
       return this.pending === 0 ? Promise.resolve() : new Promise((resolve) => this.waiters.push(resolve));

@@ -3,10 +3,11 @@
 //
 // The page reads the whole store before the game starts; reads are served
 // from memory. Each write (or each group of WriteTogether) is handed to
-// IndexedDB before the call returns, in one transaction with strict
-// durability, committed at once: the browser completes it in its own
+// IndexedDB before the call returns, in one transaction of puts alone with
+// strict durability, committed at once: the browser completes it in its own
 // process, also when the tab or the browser is closed right after
-// (tests/web). Only the default path is kept; any other
+// (tests/web), and it is on disk a few milliseconds later; only a browser
+// killed within those loses it. Only the default path is kept; any other
 // path (a script's store, a screenshot run's) lives in memory for the run. A
 // damaged IndexedDB store is set aside by the page before the game starts,
 // which then starts from defaults.
@@ -39,9 +40,8 @@ EM_JS(char*, dropgame_store_snapshot, (), {
   return out;
 });
 // [[key, value, kind], ...] in one transaction: all are kept, or none. A
-// record may end in "default" (kept only where IndexedDB holds no value
-// under its key) or in "add", n (n added to the integer IndexedDB holds:
-// another tab's credits count too).
+// record may end in "default" (kept only where the store holds no value
+// under its key) or in "add", n (n added to the integer the store holds).
 EM_JS(void, dropgame_store_put_all, (const char* pRecords), {
   if (!Module.dropgameStore) return;
   Module.dropgameStore.putAll(JSON.parse(UTF8ToString(pRecords)));

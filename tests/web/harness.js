@@ -147,17 +147,29 @@ async function winLevel1(page) {
   await untilGameTime(page, 0.3);
   await fingers.tap(box.w / 2, box.h * 0.47);
   await untilGameTime(page, 0.5);
+  // After each shot, until the level is written (looked at every frame) or
+  // the ball has had its time and the next shot is due: a test that closes
+  // the browser next closes it on the frame of the write.
   for (let shot = 0; shot < 3; ++shot) {
-    if (await page.evaluate(() => Module.dropgameStore.entries.get("cur_level")?.[1] === 2)) break;
     await fingers.shoot(17, shot === 0);
-    await untilGameTime(page, 4.5);
+    const due = (await page.evaluate(() => dropgame.gameSeconds())) + 4.5;
+    // One answer from the page, with no further round trip once written.
+    const outcome = await page.evaluate(
+      (s) =>
+        new Promise((resolve) => {
+          const look = () => {
+            if (Module.dropgameStore.entries.get("cur_level")?.[1] === 2) resolve("won");
+            else if (dropgame.gameSeconds() >= s) resolve("due");
+            else requestAnimationFrame(look);
+          };
+          look();
+        }),
+      due,
+    );
+    if (outcome === "won") return;
   }
-  await page
-    .waitForFunction(() => Module.dropgameStore.entries.get("cur_level")?.[1] === 2, null, { timeout: 30000 })
-    .catch(async (error) => {
-      await page.screenshot({ path: path.join(os.tmpdir(), "dropgame-web-failed.png") });
-      throw error;
-    });
+  await page.screenshot({ path: path.join(os.tmpdir(), "dropgame-web-failed.png") });
+  throw new Error("level 1 was not won in three shots");
 }
 
 // Until the service worker controls the page (its cache filled).

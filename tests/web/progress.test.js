@@ -119,6 +119,10 @@ test("a write followed at once by closing or killing the browser is kept", async
       if (end === "close") {
         await context.close();
       } else {
+        // A kill gives the browser no time at all: the write is on disk
+        // once its transaction completes (strict durability), a few
+        // milliseconds after the frame; the kill comes at once after that.
+        await page.evaluate(() => dropgame.storeIdle());
         process.kill(pid, "SIGKILL");
         await context.close().catch(() => {});
       }

@@ -169,3 +169,13 @@ test("WebKit: progress outlives a reload, and after one visit the game starts of
   await until(playable);
   assert.equal(await run(`return Module.dropgameStore.entries.get("cur_level")[1]`), 2);
 });
+
+test("WebKit: a win's save followed at once by a reload is kept, its coins too", { skip: missing.length ? "missing " + missing.join(", ") : false }, async () => {
+  await go(url);
+  await until(playable);
+  const coins = await run(`return Module.dropgameStore.entries.get("player_coin")?.[1] ?? 0`);
+  // As a win saves: the level with its coins added, the page left on that frame.
+  await run(`window.left = true; Module.dropgameStore.putAll([["cur_level", 3, 0], ["player_coin", 0, 0, "add", 7]]); location.reload();`);
+  await until("!window.left && " + playable);
+  assert.deepEqual(await run(`return ["cur_level", "player_coin"].map((k) => Module.dropgameStore.entries.get(k)[1])`), [3, coins + 7]);
+});
