@@ -2,8 +2,9 @@
 # The web build's tests (also run by scripts/test.sh): builds the web game
 # (scripts/web.sh --build) and the native one (release preset, unless
 # DROPGAME_NATIVE names one), for the native renders and event streams the
-# page is compared with (and its levelsolve, for the editor's solver), then drives Debian's chromium headless as a phone
-# with playwright-core (pinned in tests/web/package-lock.json), and WebKitGTK through its WebDriver under Xvfb.
+# page is compared with (and its levelsolve, for the editor's solver, and
+# sharecode, for the daily board's codes), then drives Debian's chromium
+# headless as a phone with playwright-core (pinned in tests/web/package-lock.json), and WebKitGTK through its WebDriver under Xvfb.
 #
 #   scripts/test-web.sh            all tests (every tests/web/*.test.js)
 #   scripts/test-web.sh PATTERN    the tests whose name matches
@@ -20,7 +21,7 @@ scripts/setup.sh chromium node:nodejs npm:npm xvfb webkit2gtk-driver
 native="${DROPGAME_NATIVE:-}"
 if [[ -z "$native" ]]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release --target dropgame levelsolve
+  cmake --build --preset release --target dropgame levelsolve sharecode
   native="$PWD/build/release/app/dropgame"
 fi
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
