@@ -38,8 +38,10 @@ void Collider::OnDisable() { DestroyFixtures(); }
 void Collider::OnDestroy() {
   DestroyFixtures();
   if (mOwnBody && mBody) {
-    PhysicsWorld::Of(GetGameObject().GetScene()).World().DestroyBody(mBody);
-    PhysicsWorld::Of(GetGameObject().GetScene()).CountBody(GetGameObject(), -1);
+    PhysicsWorld& physics = PhysicsWorld::Of(GetGameObject().GetScene());
+    physics.World().DestroyBody(mBody);
+    physics.CountBody(GetGameObject(), -1);
+    physics.BodyGone();
   }
   mBody = nullptr;
   mOwnBody = false;

@@ -72,6 +72,14 @@ void PhysicsWorld::Step() {
 
 void PhysicsWorld::CountBody(GameObject& rObject, int nDelta) { rObject.mPhysicsCount += nDelta; }
 
+void PhysicsWorld::BodyGone() {
+  b2World& world = mBox2D->World;
+  if (world.GetBodyCount() != 0 || world.IsLocked()) return;
+  const b2Vec2 gravity = world.GetGravity();
+  mBox2D = std::make_unique<Box2D>(*this);
+  mBox2D->World.SetGravity(gravity);
+}
+
 void PhysicsWorld::MarkDirty(GameObject& rObject) {
   if (rObject.mPhysicsDirty) return;
   rObject.mPhysicsDirty = true;

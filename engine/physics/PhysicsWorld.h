@@ -52,6 +52,11 @@ class PhysicsWorld final : public SceneBodies {
 
   // Bookkeeping for the physics components and transforms.
   void CountBody(GameObject& rObject, int nDelta);  // a body made (+1) or gone (-1) on rObject
+  // Called once a body is destroyed: a world left with none starts again as
+  // a new one, so that a board plays the same whatever the world held
+  // before (Box2D's tree of proxies, its lists of bodies and contacts keep
+  // an order that depends on their history).
+  void BodyGone();
   void MarkDirty(GameObject& rObject) override;
   void Forget(GameObject& rObject) override;
   void AddMoving(Rigidbody& rBody);

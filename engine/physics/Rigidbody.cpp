@@ -60,9 +60,17 @@ void Rigidbody::OnEnable() {
   if (mType != BodyType::Static) PhysicsWorld::Of(GetGameObject().GetScene()).AddMoving(*this);
 }
 
+// The body goes with the object's activity, and a new one is made when it
+// comes back: a body kept switched off holds its place in Box2D's lists,
+// and a body that comes back would meet the world in an order a new one
+// never does. Its motion is kept for the new one.
 void Rigidbody::OnDisable() {
-  if (mBody) mBody->SetEnabled(false);
-  PhysicsWorld::Of(GetGameObject().GetScene()).RemoveMoving(*this);
+  if (mBody) {
+    const b2Vec2& v = mBody->GetLinearVelocity();
+    mVelocity = {v.x, v.y};
+    mAngularVelocity = mBody->GetAngularVelocity();
+  }
+  OnDestroy();
 }
 
 void Rigidbody::OnDestroy() {
@@ -76,6 +84,7 @@ void Rigidbody::OnDestroy() {
   physics.World().DestroyBody(mBody);
   mBody = nullptr;
   physics.CountBody(GetGameObject(), -1);
+  physics.BodyGone();
 }
 
 void Rigidbody::SetType(BodyType eType) {

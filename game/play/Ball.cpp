@@ -8,6 +8,7 @@
 
 void Ball::Awake() {
   if (!Rb) Rb = GetComponent<engine::Rigidbody>();
+  if (Rb) mNewType = Rb->Type();
   if (!BallSprite) BallSprite = GetComponent<engine::SpriteRenderer>();
 }
 
@@ -33,7 +34,12 @@ void Ball::ChangeSprite(int nSpriteID, const engine::Sprite* pSprite) {
 }
 
 void Ball::OnDisable() {
-  if (Rb) Rb->SetVelocity({0, 0});
+  // Its body is made anew as it shows again, at rest and of the template's
+  // kind (a ball taken off the board in hand was kinematic).
+  if (Rb) {
+    Rb->SetVelocity({0, 0});
+    Rb->SetType(mNewType);
+  }
   // A ball handed out again starts on its body.
   mFanAge = kFanSeconds;
   mDrawnOffset = {};

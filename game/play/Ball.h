@@ -54,6 +54,7 @@ class Ball : public engine::Component {
  private:
   void PlaceLook();
 
+  engine::BodyType mNewType = engine::BodyType::Dynamic;  // as the template made it
   engine::Vector2 mFan;
   engine::Vector2 mDrawnOffset;
   float mFanAge = kFanSeconds;

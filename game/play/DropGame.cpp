@@ -391,19 +391,20 @@ void DropGame::BeginAttempt(bool bAsNew) {
   mRemainBallCount = CurLevel->BallCount;
   ShowIcons(mRemainBallCount);
   HintLine::Instance().OnAttemptBegin(bAsNew);
-  PlayAsNew(HintLine::Instance().AttemptFollows());
+  PlayAsNew();
 }
 
-// The solver plays a hint's line from a fresh start, where the pool holds
-// the one ball the first board had in hand and every other ball is new: at
-// rest, unturned, and newer than the ones before it. A ball of an earlier
-// attempt keeps its spin, and the pool's order is its own, so an attempt
-// that follows a hint pools one old ball and hands out the others as the
-// new ones would come, the oldest first, each set as new.
-void DropGame::PlayAsNew(bool bAsNew) {
+// Every attempt hands out its balls as a fresh start would: there the
+// pool holds the one ball the first board had in hand and every other ball
+// is new (at rest, unturned, newer than the ones before it). A ball of an
+// earlier attempt or board keeps the spin of its flight, and the pool's
+// order is its own, so the attempt pools one old ball and hands out the
+// others as the new ones would come, the oldest first, each set as new.
+// Within the attempt a pooled ball keeps its spin, as on a fresh start.
+void DropGame::PlayAsNew() {
   for (Ball* ball : mSpareBalls) mBallPool.push_back(ball);
   mSpareBalls.clear();
-  if (!bAsNew || mBallPool.empty()) return;
+  if (mBallPool.empty()) return;
   while (!mBallPool.empty()) {
     mSpareBalls.push_back(mBallPool.front());
     mBallPool.pop_front();
@@ -464,6 +465,10 @@ engine::Task DropGame::LoadLevel(int nLevel) {
   }
   const std::optional<engine::Template> shared = mShared;
   mLevelID = shared ? 0 : level;
+  // The balls go with the old board, so that the new one meets a physics
+  // world that holds nothing (and so starts as new).
+  ReleaseAllBall();
+  mCurBall = nullptr;
   if (!shared) Player().SetCurLevel(mLevelID);
   co_await engine::WaitSeconds(kLoadWaitSeconds);
   if (task != mLevelTask) co_return;  // a later load or restart took over

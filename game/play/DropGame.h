@@ -196,8 +196,8 @@ class DropGame : public engine::Component {
   // A ball's free flight in rDirection, onto a line local to the spawn point.
   void DrawFlight(engine::LineRenderer& rLine, engine::Vector3 rDirection) const;
   bool mHintLineDrawn = false;
-  // The attempt's balls as a fresh start has them, or back to the pool.
-  void PlayAsNew(bool bAsNew);
+  // The attempt's balls as a fresh start has them.
+  void PlayAsNew();
   Ball* TakeSpare();     // the oldest spare, set as new
   void ClearShotLine();  // the points only; the aim is kept
   engine::Task RunRestart(int nTask);
@@ -229,8 +229,8 @@ class DropGame : public engine::Component {
   const engine::Sprite* mBallSprite = nullptr;
   Ball* mCurBall = nullptr;
   engine::RingQueue<Ball*> mBallPool;
-  // While an attempt follows a hint: the pooled balls of earlier attempts,
-  // handed out as new ones would be on a fresh start (PlayAsNew).
+  // The pooled balls of earlier attempts, handed out as new ones would be
+  // on a fresh start (PlayAsNew).
   std::vector<Ball*> mSpareBalls;
   std::vector<Ball*> mLiveBalls = std::vector<Ball*>(kMaxBallObjects);  // by BallID, null when not in play
   engine::Vector3 mLastShotDirection;

@@ -114,7 +114,9 @@ TEST_F(LevelFlowTest, RestartsResetTheAttemptAndAnAddBallRetryGivesOneMore) {
   EXPECT_EQ(Game->CollectStarCount(), 0);
   EXPECT_EQ(Game->LiveBallCount(), 1);
   EXPECT_NE(Game->CurBall(), nullptr);
-  EXPECT_NE(Game->CurBall(), inHand) << "the ball in hand went to the pool, which held only it";
+  // As a fresh start has it: the oldest ball pooled, the one in hand set as new.
+  EXPECT_EQ(Game->CurBall(), inHand);
+  EXPECT_EQ(Game->BallPoolCount(), 1u);
   EXPECT_TRUE(Find<Star>("Star")->Collider->GetGameObject().ActiveSelf());
   EXPECT_EQ(Find<TargetBox>("Target")->TxTarget->GetText(), "5");
   EXPECT_EQ(Effects->TransitionAnimator->TriggerCount(), 1u) << "a restart plays no transition";

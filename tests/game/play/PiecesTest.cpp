@@ -237,9 +237,11 @@ TEST_F(PiecesTest, APortalKeepsTheVelocityAndTheShotGoesOn) {
 
 TEST_F(PiecesTest, APortalFinishingAfterARestartLeavesTheBallAlone) {
   // The ball is pooled by the restart, or pooled and handed out again at once
-  // when it is the oldest in the pool: that needs an empty pool before the
+  // as the attempt's first ball, set as new: the restart pools the oldest
+  // ball and hands out the others, so the ball is kept in the pool only when
+  // a second ball came after it. That needs an empty pool before the
   // restart, so that case runs first.
-  for (bool bReissued : {true, false}) {
+  for (bool bReissued : {false, true}) {
     SCOPED_TRACE(bReissued ? "handed out again" : "pooled");
     AddLevel(1, 2, [](GameObject& rRoot, Level& rLevel) {
       kit::AddPortal(rRoot, "Portal", {4, 0, 0}, {3, 0, 0});
@@ -247,7 +249,7 @@ TEST_F(PiecesTest, APortalFinishingAfterARestartLeavesTheBallAlone) {
     });
     Load(1);
     Ball* ball = Game->CurBall();
-    if (bReissued) {
+    if (!bReissued) {
       ASSERT_EQ(Game->BallPoolCount(), 0u);
       Game->CollectBall({-3, 0, 0});  // a second ball in play, after it in the pool
     }
@@ -282,7 +284,8 @@ TEST_F(PiecesTest, APortalWhoseLevelGoesAwayKeepsTheBallOffUntilTheNextLevelTake
   Game->LoadNextLevel();
   // The teleport ends in the frame the next level is made, just before it.
   Seconds(PortalBox::kTeleportSeconds);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Task failed")) << "the exit went with its level";
+  // The load took the ball off with the old board, before its exit went.
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "Task failed")) << "the teleport found its ball pooled";
   EXPECT_FALSE(ball->GetGameObject().ActiveSelf());
   Seconds(2);
   EXPECT_EQ(Game->LevelID(), 2);
