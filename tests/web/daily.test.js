@@ -4,54 +4,26 @@
 // browser as it does natively. Run by scripts/test-web.sh with the other
 // browser tests (WEB_SITE, DROPGAME_NATIVE as there).
 "use strict";
-const { test, before, after } = require("node:test");
+const { test } = require("node:test");
 const assert = require("node:assert/strict");
-const { spawn, execFileSync } = require("node:child_process");
+const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
-const { chromium, devices } = require("playwright-core");
+const { root, native, phone, serveSite } = require("./harness");
 
-const root = path.resolve(__dirname, "../..");
-const site = process.env.WEB_SITE || path.join(root, "build/web/site");
-const native = process.env.DROPGAME_NATIVE || path.join(root, "build/release/app/dropgame");
 // The native build's sharecode; the debug build's when that one has none.
 const sharecode = [path.join(path.dirname(native), "../tools/sharecode"), path.join(root, "build/debug/tools/sharecode")].find(
   (p) => fs.existsSync(p),
 );
-const phone = devices["Pixel 5"];
 const DATES = ["2027-01-01", "2027-01-04", "2027-02-28", "2027-06-15", "2027-12-31", "2028-02-29"];
 
-let server, browser, url;
-
-before(async () => {
-  server = spawn("/usr/bin/python3", [path.join(root, "scripts/web-serve.py"), site, "0"], {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  url = await new Promise((resolve, reject) => {
-    let rest = "";
-    server.stdout.on("data", (chunk) => {
-      const lines = (rest + chunk).split("\n");
-      rest = lines.pop();
-      for (const line of lines) {
-        const at = line.match(/^web: serving .* at (http:\S+)/);
-        if (at) resolve(at[1]);
-      }
-    });
-    server.once("exit", (code) => reject(new Error("the server stopped: " + code)));
-  });
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-});
+const web = serveSite();
 
 function nativeCode(date) {
   return execFileSync(sharecode, ["--daily", date], { encoding: "utf8" }).trim();
 }
 
-async function openGame(context, address = url) {
+async function openGame(context, address = web.url) {
   const page = await context.newPage();
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(error.message));
@@ -64,13 +36,13 @@ const dailyCode = (page, date) => page.evaluate((d) => Module.ccall("dropgame_da
 
 test("the daily board of each date is the native build's, and today is the device's date", async (t) => {
   if (!sharecode) return t.skip("no native sharecode beside " + native);
-  const context = await browser.newContext(phone);
+  const context = await web.browser.newContext(phone);
   const page = await context.newPage();
   // The phone's clock on the last date, at noon where the page runs.
   await page.clock.setFixedTime(new Date(2028, 1, 29, 12, 0, 0));
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(error.message));
-  await page.goto(url);
+  await page.goto(web.url);
   await page.waitForFunction(() => window.dropgame && dropgame.firstFrameMs !== null, null, { timeout: 120000 });
   for (const date of DATES) {
     assert.equal(await dailyCode(page, date), nativeCode(date), date);
@@ -83,9 +55,9 @@ test("the daily board of each date is the native build's, and today is the devic
 
 test("a day's board proves itself in the browser with three stars", async (t) => {
   if (!sharecode) return t.skip("no native sharecode beside " + native);
-  const context = await browser.newContext(phone);
+  const context = await web.browser.newContext(phone);
   const code = nativeCode("2027-01-04").split(" ")[1];
-  const page = await openGame(context, url + "#play=" + code);
+  const page = await openGame(context, web.url + "#play=" + code);
   await page.waitForFunction(
     (c) => (Module.dropgameStore.entries.get("shared_boards")?.[1] || "").includes(c),
     code,

@@ -4,42 +4,14 @@
 // followed in the browser wins as on the desktop.
 // Run as web.test.js is (scripts/test-web.sh, or node --test tests/web/).
 "use strict";
-const { test, before, after } = require("node:test");
+const { test } = require("node:test");
 const assert = require("node:assert/strict");
-const { spawn, execFileSync } = require("node:child_process");
+const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
-const { chromium } = require("playwright-core");
+const { root, native, levelsolve, serveSite } = require("./harness");
 
-const root = path.resolve(__dirname, "../..");
-const site = process.env.WEB_SITE || path.join(root, "build/web/site");
-const native = process.env.DROPGAME_NATIVE || path.join(root, "build/release/app/dropgame");
-const levelsolve = path.join(path.dirname(native), "../tools/levelsolve");
-let server, browser, url;
-
-before(async () => {
-  server = spawn("/usr/bin/python3", [path.join(root, "scripts/web-serve.py"), site, "0"], {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  url = await new Promise((resolve, reject) => {
-    let rest = "";
-    server.stdout.on("data", (chunk) => {
-      const lines = (rest + chunk).split("\n");
-      rest = lines.pop();
-      for (const line of lines) {
-        const at = line.match(/^web: serving .* at (http:\S+)/);
-        if (at) resolve(at[1]);
-      }
-    });
-    server.once("exit", (code) => reject(new Error("the server stopped: " + code)));
-  });
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-});
+const web = serveSite();
 
 // Level 10 played wide twice: every ball at 80 degrees, then a retry.
 const failTwice = ["start", "comply 500", "until level 5", "call DropGame.OnLevel_Clicked 10", "until level 5",
@@ -54,9 +26,9 @@ test("a level failed twice searches its hint in the worker, as the desktop does"
   const level = path.join(root, "assets/Level/Level10.json");
   const want = execFileSync(levelsolve, ["--json", "--file", level, "10"], { encoding: "utf8" }).trim().split("\n").pop();
   assert.ok(JSON.parse(want).verdict.line.length > 0, "the desktop finds a line");
-  const context = await browser.newContext();
+  const context = await web.browser.newContext();
   const page = await context.newPage();
-  await page.goto(url + "?script");
+  await page.goto(web.url + "?script");
   await page.evaluate(() => dropgame.ready);
   const out = await page.evaluate((text) => dropgame.runScript(text), failTwice.join("\n") + "\n");
   assert.equal((out.match(/"won":false/g) || []).length, 2, out);

@@ -5,17 +5,14 @@
 // scripts/test-web.sh with the other browser tests (WEB_SITE, DROPGAME_NATIVE
 // as there).
 "use strict";
-const { test, before, after } = require("node:test");
+const { test } = require("node:test");
 const assert = require("node:assert/strict");
-const { spawn, execFileSync } = require("node:child_process");
+const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const { chromium, devices } = require("playwright-core");
+const { root, native, levelsolve, phone, serveSite } = require("./harness");
 
-const root = path.resolve(__dirname, "../..");
-const site = process.env.WEB_SITE || path.join(root, "build/web/site");
-const native = process.env.DROPGAME_NATIVE || path.join(root, "build/release/app/dropgame");
 // The native build's tools; the debug build's when that one has none.
 const tool = (name) =>
   [path.join(path.dirname(native), "../tools", name), path.join(root, "build/debug/tools", name)].find((p) =>
@@ -23,31 +20,7 @@ const tool = (name) =>
   );
 const code = fs.readFileSync(path.join(root, "tests/fuzz/corpus/share/Level1.code"), "utf8").trim();
 
-let server, browser, url;
-
-before(async () => {
-  server = spawn("/usr/bin/python3", [path.join(root, "scripts/web-serve.py"), site, "0"], {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  url = await new Promise((resolve, reject) => {
-    let rest = "";
-    server.stdout.on("data", (chunk) => {
-      const lines = (rest + chunk).split("\n");
-      rest = lines.pop();
-      for (const line of lines) {
-        const at = line.match(/^web: serving .* at (http:\S+)/);
-        if (at) resolve(at[1]);
-      }
-    });
-    server.once("exit", (status) => reject(new Error("the server stopped: " + status)));
-  });
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: ["--no-sandbox"] });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-});
+const web = serveSite();
 
 // The native solver's share for the code's board, as the game asks for it.
 function nativeShare() {
@@ -75,7 +48,7 @@ async function openCode(context) {
       }
     };
   });
-  await page.goto(url + "#play=" + code);
+  await page.goto(web.url + "#play=" + code);
   await page.waitForFunction(
     (c) => (window.Module?.dropgameStore?.entries.get("shared_boards")?.[1] || "").includes(c),
     code,
@@ -89,7 +62,7 @@ const kept = async (page) => JSON.parse(await page.evaluate(() => Module.dropgam
 test("a shared board new to the browser gets the native solver's share of random wins, once", async (t) => {
   if (!tool("sharecode") || !tool("levelsolve")) return t.skip("no native sharecode and levelsolve beside " + native);
   const want = nativeShare();
-  const context = await browser.newContext(devices["Pixel 5"]);
+  const context = await web.browser.newContext(phone);
   const first = await openCode(context);
   await first.waitForFunction(
     () => "winShare" in JSON.parse(Module.dropgameStore.entries.get("shared_boards")[1])[0],
