@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/web.sh --build >/dev/null
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target frame_bench dropgame >/dev/null
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error) >&2
 node tests/web/bench.js
 # The first visit: download, first frame on 4G and slow 4G, idle cover.
 node tests/web/first-visit.js
