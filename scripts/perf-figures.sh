@@ -28,7 +28,7 @@ cleanup() {
 trap cleanup EXIT
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target frame_bench physics_bench box2d_stock_bench dropgame >/dev/null
+cmake --build --preset bench --target frame_bench physics_bench box2d_stock_bench dropgame levelsolve >/dev/null
 bin=$root/build/bench
 commit=$(git rev-parse --short HEAD)$(git diff --quiet HEAD -- . ':!docs' || echo "+changes")
 today=$(date -u +%Y-%m-%d)
@@ -127,6 +127,19 @@ startup_table() {
     echo "| $(label "$exe") | $(cols "$work/warm.txt" "$exe" 2) | $(cols "$work/warm.txt" "$exe" 5) |" \
       "$(cols "$work/cold.txt" "$exe" 2) | $(cols "$work/cold.txt" "$exe" 5) |"
   done
+}
+
+# --- levelsolve: the forty levels on the two pinned cores --------------------------
+for run in 1 2 3; do
+  /usr/bin/time -f "%e %U %S" -o "$work/solve.$run" taskset -c "$cpus" "$bin/tools/levelsolve" 1-40 >/dev/null
+done
+solve_table() {
+  echo "| levelsolve 1-40 | wall, s | CPU (user + system), s |"
+  echo "|---|---|---|"
+  local wall cpu
+  wall=$(cat "$work"/solve.* | awk '{print $1}' | sort -n | paste -sd' ')
+  cpu=$(cat "$work"/solve.* | awk '{print $2 + $3}' | sort -n | paste -sd' ')
+  echo "| $commit, cores $cpus | $(echo "$wall" | awk '{printf "%s / **%s** / %s", $1, $2, $3}') | $(echo "$cpu" | awk '{printf "%s / **%s** / %s", $1, $2, $3}') |"
 }
 
 # --- memory ---------------------------------------------------------------------
@@ -236,6 +249,19 @@ SDL2_mixer and SDL2_image bring FluidSynth, JACK, GLib, libtiff, libwebp and mor
 "from the game's load" is that), SDL's set-up, opening the store, building the scene, and
 decoding and uploading the four atlases the splash draws from (its backdrop, 1024 × 1642, the
 largest), and the font of its one line of text.
+
+## levelsolve
+
+The forty levels judged as \`docs/LEVELS.md\` shows them (the search, 200 random aim sequences,
+the best lines steadied and their tolerance, the other seeds), min / **median** / max of three
+runs on the pinned cores:
+
+$(solve_table)
+
+Each trial is a forked copy of a part-played board; about half of the CPU is the kernel's
+(page faults of copy-on-write and process creation, about 175 faults a trial). Headless trials
+leave out what nobody sees (particles, trails). Going much lower needs trials played in one
+process from a board that can be restored exactly, which the engine cannot yet do.
 
 ## Memory
 
