@@ -10,6 +10,7 @@
 #include "engine/core/Date.h"
 #include "engine/services/HeadlessDevice.h"
 #include "engine/services/Services.h"
+#include "game/share/ShareTestSupport.h"
 #include "game/model/Model.h"
 #include "game/play/DropGame.h"
 #include "game/scene/GameRun.h"
@@ -21,22 +22,9 @@
 
 namespace {
 
-class DailyPlayTest : public testing::Test {
+class DailyPlayTest : public ShareRunTest {
  protected:
-  void SetUp() override {
-    GameRun::Settings settings;
-    settings.ScreenWidth = 1080;
-    settings.ScreenHeight = 1920;
-    settings.StorePath = ":memory:";
-    mRun = std::make_unique<GameRun>(std::move(settings));
-    mRun->Build();
-    ASSERT_TRUE(mRun->Start());
-    mRun->Comply(500);
-    ASSERT_TRUE(mRun->StepUntilLevel(600));
-  }
-
   void SetToday(int nDay) { dynamic_cast<engine::HeadlessDevice&>(engine::Services::Device()).SetToday(nDay); }
-  PlayerModel& Player() { return Model::Instance().Player(); }
 
   // Plays the day's board with its proof's aims as a player would: a little
   // off the grid of the code, at times of the player's own.
@@ -54,8 +42,6 @@ class DailyPlayTest : public testing::Test {
     mRun->StepUntil([&] { return mRun->AttemptOver(); }, 1800);
     return mRun->Result();
   }
-
-  std::unique_ptr<GameRun> mRun;
 };
 
 TEST_F(DailyPlayTest, AWonDailyTellsItsRunAsACodeThatReplaysToTheSameWin) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestPaths.h"
+#include "game/share/ShareTestSupport.h"
 #include "game/scene/ShareProof.h"
 #include "game/share/ShareCode.h"
 
@@ -17,24 +18,6 @@ namespace {
 
 using Fault = ShareCode::Fault;
 using nlohmann::json;
-
-std::string ReadText(const std::string& rPath) {
-  std::ifstream in(rPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-json ShippedLevel(int nLevel) {
-  json level = json::parse(ReadText(DROPGAME_SOURCE_DIR + "/assets/Level/Level" + std::to_string(nLevel) + ".json"));
-  level.erase("$schema");
-  return level;
-}
-
-std::vector<ShareCode::Shot> ShippedProof(int nLevel) {
-  return ShareCode::ProofFromScript(
-      ReadText(DROPGAME_SOURCE_DIR + "/tests/game/levels/scripts/Level" + std::to_string(nLevel) + ".win"));
-}
 
 // The board as the loader reads it: every number a float.
 json AsFloats(json rValue) {

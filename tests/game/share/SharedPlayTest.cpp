@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestPaths.h"
+#include "game/share/ShareTestSupport.h"
 #include "engine/services/Services.h"
 #include "game/core/PlayerPrefManager.h"
 #include "game/model/Model.h"
@@ -22,51 +23,13 @@
 
 namespace {
 
-std::string ReadText(const std::string& rPath) {
-  std::ifstream in(rPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class SharedPlayTest : public testing::Test {
- protected:
-  void SetUp() override {
-    GameRun::Settings settings;
-    settings.ScreenWidth = 1080;
-    settings.ScreenHeight = 1920;
-    settings.StorePath = ":memory:";
-    mRun = std::make_unique<GameRun>(std::move(settings));
-    mRun->Build();
-    ASSERT_TRUE(mRun->Start());
-    mRun->Comply(500);
-    ASSERT_TRUE(mRun->StepUntilLevel(600));
-  }
-
-  // Level nLevel's board with the shots of its winning script.
-  static std::string LevelCode(int nLevel, bool bProof = true) {
-    nlohmann::json level =
-        nlohmann::json::parse(ReadText(DROPGAME_SOURCE_DIR + "/assets/Level/Level" + std::to_string(nLevel) + ".json"));
-    level.erase("$schema");
-    std::string why;
-    return ShareCode::Encode(
-        level,
-        bProof ? ShareCode::ProofFromScript(ReadText(DROPGAME_SOURCE_DIR + "/tests/game/levels/scripts/Level" +
-                                                     std::to_string(nLevel) + ".win"))
-               : std::vector<ShareCode::Shot>{},
-        why);
-  }
-
-  PlayerModel& Player() { return Model::Instance().Player(); }
-
-  std::unique_ptr<GameRun> mRun;
-};
+class SharedPlayTest : public ShareRunTest {};
 
 TEST_F(SharedPlayTest, AWonSharedBoardMintsNoCoinsAndLeavesTheLevelsAlone) {
   Player().SetPlayerCoin(50);
   Player().SetMaxLevel(4);
   Player().SetCurLevel(3);
-  const std::string code = LevelCode(1);
+  const std::string code = ShippedLevelCode(1);
   ASSERT_TRUE(SharedPlay::Open(code, {true, 3}));
   ASSERT_TRUE(mRun->StepUntilLevel(600));
   EXPECT_TRUE(mRun->Board().PlayingShared());
@@ -109,7 +72,7 @@ TEST_F(SharedPlayTest, AWonSharedBoardMintsNoCoinsAndLeavesTheLevelsAlone) {
 TEST_F(SharedPlayTest, ABoardOpenedLaterIsNotLeftBehindTheHomeScreen) {
   mRun->Step(120);
   ASSERT_TRUE(UIManager::Instance->UIMainframe->ActiveSelf());
-  ASSERT_TRUE(SharedPlay::Open(LevelCode(1), {true, 3}));
+  ASSERT_TRUE(SharedPlay::Open(ShippedLevelCode(1), {true, 3}));
   ASSERT_TRUE(mRun->StepUntilLevel(600));
   mRun->Step(60);
   EXPECT_FALSE(UIManager::Instance->UIMainframe->ActiveSelf());
@@ -120,7 +83,7 @@ TEST_F(SharedPlayTest, ABoardOpenedLaterIsNotLeftBehindTheHomeScreen) {
 }
 
 TEST_F(SharedPlayTest, TheListKeepsTheNewestFirstAndABoardOnce) {
-  const std::string first = LevelCode(1), second = LevelCode(2, false);
+  const std::string first = ShippedLevelCode(1), second = ShippedLevelCode(2, false);
   SharedBoards::Add(first, "First Drop", {true, 3});
   SharedBoards::RecordWin(first, 2);
   SharedBoards::Add(second, "Open Field", {});
@@ -152,7 +115,7 @@ TEST_F(SharedPlayTest, ARefusedCodeChangesNothing) {
 }
 
 TEST_F(SharedPlayTest, ABoardWithoutAProofIsNeverShownAsWon) {
-  ASSERT_TRUE(SharedPlay::Open(LevelCode(2, false), {true, 3}));
+  ASSERT_TRUE(SharedPlay::Open(ShippedLevelCode(2, false), {true, 3}));
   EXPECT_FALSE(SharedBoards::All()[0].Maker.Proven);
   EXPECT_EQ(SharedBoards::VerdictText({}), "Not proven");
   EXPECT_EQ(SharedBoards::VerdictText({true, 2}), "Won by its maker: ★★☆");
@@ -185,7 +148,7 @@ TEST_F(SharedPlayTest, PlayACodeTakesWhatThePlayerCopied) {
   press("#play=AAAA");
   EXPECT_TRUE(opened.empty());  // nothing copied, and a damaged code: told, not opened
   EXPECT_TRUE(SharedBoards::All().empty());
-  const std::string code = LevelCode(1);
+  const std::string code = ShippedLevelCode(1);
   press("https://example.org/#play=" + code + "\n");
   EXPECT_EQ(opened, std::vector<std::string>{code});  // to have its proof replayed
   SharedPlay::Opener = nullptr;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestPaths.h"
+#include "game/share/ShareTestSupport.h"
 #include "engine/render/Text.h"
 #include "game/editor/SolverJob.h"
 #include "game/play/DropGame.h"
@@ -23,39 +24,8 @@
 
 namespace {
 
-std::string ReadText(const std::string& rPath) {
-  std::ifstream in(rPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Level nLevel's board with the shots of its winning script.
-std::string LevelCode(int nLevel) {
-  nlohmann::json level =
-      nlohmann::json::parse(ReadText(DROPGAME_SOURCE_DIR + "/assets/Level/Level" + std::to_string(nLevel) + ".json"));
-  level.erase("$schema");
-  std::string why;
-  return ShareCode::Encode(
-      level,
-      ShareCode::ProofFromScript(
-          ReadText(DROPGAME_SOURCE_DIR + "/tests/game/levels/scripts/Level" + std::to_string(nLevel) + ".win")),
-      why);
-}
-
-class WinShareTest : public testing::Test {
+class WinShareTest : public ShareRunTest {
  protected:
-  void SetUp() override {
-    GameRun::Settings settings;
-    settings.ScreenWidth = 1080;
-    settings.ScreenHeight = 1920;
-    settings.StorePath = ":memory:";
-    mRun = std::make_unique<GameRun>(std::move(settings));
-    mRun->Build();
-    ASSERT_TRUE(mRun->Start());
-    mRun->Comply(500);
-    ASSERT_TRUE(mRun->StepUntilLevel(600));
-  }
   void TearDown() override {
     WinShare::StartSearch = nullptr;
     WinShare::PollSearch = nullptr;
@@ -81,14 +51,13 @@ class WinShareTest : public testing::Test {
     return entry ? entry->WinShare : std::nullopt;
   }
 
-  std::unique_ptr<GameRun> mRun;
   std::vector<std::string> mStarted;
   WinShare::Search mSearch;
 };
 
 TEST_F(WinShareTest, TheFigureReachesTheBadgeAndTheListAndASecondOpeningKeepsIt) {
   FakeSolver();
-  const std::string code = LevelCode(1);
+  const std::string code = ShippedLevelCode(1);
   OpenAndSettle(code, {true, 3});
   ASSERT_EQ(mStarted.size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(mStarted[0]), ShareCode::Decode(code).Value.Level) << "the board itself is judged";
@@ -133,7 +102,7 @@ TEST_F(WinShareTest, TheFigureReachesTheBadgeAndTheListAndASecondOpeningKeepsIt)
 // list, and the next level's badge stays its own.
 TEST_F(WinShareTest, AFigureFoundAfterTheBoardIsLeftGoesOnlyToTheList) {
   FakeSolver();
-  const std::string code = LevelCode(2);
+  const std::string code = ShippedLevelCode(2);
   OpenAndSettle(code, {});
   mRun->Board().LoadNextLevel();
   ASSERT_TRUE(mRun->StepUntilLevel(600));
@@ -164,7 +133,7 @@ TEST_F(WinShareTest, ASolverThatFailsOrIsMissingLeavesTheVerdictAlone) {
     } else {
       TearDown();
     }
-    const std::string code = LevelCode(3);
+    const std::string code = ShippedLevelCode(3);
     OpenAndSettle(code, {true, 2});
     mSearch = c.End;
     mRun->Step(30);
@@ -181,7 +150,7 @@ TEST_F(WinShareTest, LevelsolveMeasuresTheBoardAsItJudgesItsFile) {
   const std::vector<std::string> coarse{"--step", "10", "--samples", "20"};
   SolverJob job(SolverJob::FindTool(), coarse);
   SolverJob::ServeWinShare(job);
-  const std::string code = LevelCode(1);
+  const std::string code = ShippedLevelCode(1);
   OpenAndSettle(code, {true, 3});
   job.Wait();
   mRun->Step(30);
@@ -194,7 +163,7 @@ TEST_F(WinShareTest, LevelsolveMeasuresTheBoardAsItJudgesItsFile) {
 
   SolverJob missing("/nonexistent/levelsolve");
   SolverJob::ServeWinShare(missing);
-  const std::string other = LevelCode(2);
+  const std::string other = ShippedLevelCode(2);
   OpenAndSettle(other, {});
   missing.Wait();
   mRun->Step(30);
